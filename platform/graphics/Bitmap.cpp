@@ -1,0 +1,187 @@
+#include "Bitmap.h"
+
+#include "BmpReader.h"
+#include "Canvas.h"
+#include "Exceptions.h"
+#include "Messages.h"
+#include "PixelCodec.h"
+
+#include <limits>
+#include <new>
+
+namespace {
+
+int BitsPerPixelOf(TPixelFormat format)
+{
+    switch (format) {
+    case TPixelFormat::pf1bit: return 1;
+    case TPixelFormat::pf4bit: return 4;
+    case TPixelFormat::pf8bit: return 8;
+    case TPixelFormat::pf15bit:
+    case TPixelFormat::pf16bit: return 16;
+    case TPixelFormat::pf24bit: return 24;
+    case TPixelFormat::pfDevice:
+    case TPixelFormat::pf32bit: return 32;
+    case TPixelFormat::pfCustom: break;
+    }
+    throw EInvalidGraphic(SInvalidBitmap);
+}
+
+std::vector<TRGBQuad> GreyTable(int bitsPerPixel)
+{
+    const int entries = 1 << bitsPerPixel;
+    std::vector<TRGBQuad> table(static_cast<std::size_t>(entries));
+    for (int i = 0; i < entries; ++i) {
+        const auto v = static_cast<std::uint8_t>(i * 255 / (entries - 1));
+        table[static_cast<std::size_t>(i)] = TRGBQuad{v, v, v, 0};
+    }
+    return table;
+}
+
+const std::vector<TRGBQuad> NoColorTable;
+const TBitMasks NoMasks;
+
+} // namespace
+
+std::size_t BitmapImage::StrideFor(std::int64_t width, int bitsPerPixel) noexcept
+{
+    if (width < 0 || bitsPerPixel <= 0) return 0;
+    const std::int64_t bits = width * bitsPerPixel;
+    if (bits / bitsPerPixel != width || bits > std::numeric_limits<std::int64_t>::max() - 31) return 0;
+    return static_cast<std::size_t>((bits + 31) / 32 * 4);
+}
+
+TBitmap::TBitmap() = default;
+TBitmap::~TBitmap() = default;
+
+void TBitmap::LoadFromBytes(std::span<const std::uint8_t> bytes)
+{
+    SetImage(ReadBmp(bytes));
+}
+
+std::unique_ptr<TGraphic> TBitmap::Clone() const
+{
+    auto copy = std::make_unique<TBitmap>();
+    copy->Assign(*this);
+    return copy;
+}
+
+void TBitmap::Assign(const TBitmap& source)
+{
+    if (&source == this) return;
+    image_ = source.image_;
+    ownsPixels_ = false;
+    source.ownsPixels_ = false;
+    modified_ = true;
+}
+
+void TBitmap::SetImage(std::shared_ptr<BitmapImage> image)
+{
+    image_ = std::move(image);
+    ownsPixels_ = true;
+    modified_ = true;
+}
+
+void TBitmap::SetSize(int width, int height, TPixelFormat format)
+{
+    auto image = std::make_shared<BitmapImage>();
+    image->bitsPerPixel = static_cast<std::uint16_t>(BitsPerPixelOf(format));
+    if (image->bitsPerPixel <= 8) image->colorTable = GreyTable(image->bitsPerPixel);
+    if (format == TPixelFormat::pf16bit) image->masks = TBitMasks{0xF800, 0x07E0, 0x001F, 0};
+    if (width > 0 && height > 0) {
+        image->width = width;
+        image->height = height;
+        image->stride = BitmapImage::StrideFor(width, image->bitsPerPixel);
+        const std::uint64_t size = static_cast<std::uint64_t>(image->stride) * static_cast<std::uint64_t>(height);
+        if (image->stride == 0 || size > std::numeric_limits<std::size_t>::max() / 2)
+            throw EOutOfResources(SOutOfResources);
+        image->bits.assign(static_cast<std::size_t>(size), 0);
+    }
+    SetImage(std::move(image));
+}
+
+TPixelFormat TBitmap::PixelFormat() const
+{
+    if (!image_) return TPixelFormat::pfDevice;
+    switch (image_->bitsPerPixel) {
+    case 1: return TPixelFormat::pf1bit;
+    case 4: return TPixelFormat::pf4bit;
+    case 8: return TPixelFormat::pf8bit;
+    case 16: {
+        const TBitMasks m = EffectiveMasks(*image_);
+        if (m == TBitMasks{0x7C00, 0x03E0, 0x001F, m.alpha}) return TPixelFormat::pf15bit;
+        if (m == TBitMasks{0xF800, 0x07E0, 0x001F, m.alpha}) return TPixelFormat::pf16bit;
+        return TPixelFormat::pfCustom;
+    }
+    case 24: return TPixelFormat::pf24bit;
+    case 32:
+        return EffectiveMasks(*image_) == TBitMasks{0xFF0000, 0x00FF00, 0x0000FF, image_->masks.alpha}
+                   ? TPixelFormat::pf32bit
+                   : TPixelFormat::pfCustom;
+    default: return TPixelFormat::pfCustom;
+    }
+}
+
+const std::vector<TRGBQuad>& TBitmap::ColorTable() const
+{
+    return image_ ? image_->colorTable : NoColorTable;
+}
+
+const TBitMasks& TBitmap::Masks() const
+{
+    return image_ ? image_->masks : NoMasks;
+}
+
+void TBitmap::ConvertTo24Bit()
+{
+    if (!image_ || image_->bitsPerPixel == 24) return;
+    auto converted = std::make_shared<BitmapImage>();
+    converted->width = image_->width;
+    converted->height = image_->height;
+    converted->bitsPerPixel = 24;
+    converted->stride = BitmapImage::StrideFor(image_->width, 24);
+    try {
+        converted->bits.resize(converted->stride * static_cast<std::size_t>(image_->height));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory(SOutOfMemory);
+    }
+    for (int y = 0; y < image_->height; ++y) {
+        std::uint8_t* row = converted->bits.data() + static_cast<std::size_t>(y) * converted->stride;
+        for (int x = 0; x < image_->width; ++x) {
+            const TColor color = ReadPixelColor(*image_, x, y);
+            row[3 * x] = static_cast<std::uint8_t>(color >> 16);
+            row[3 * x + 1] = static_cast<std::uint8_t>(color >> 8);
+            row[3 * x + 2] = static_cast<std::uint8_t>(color);
+        }
+    }
+    SetImage(std::move(converted));
+}
+
+const std::uint8_t* TBitmap::ConstScanLine(int y) const
+{
+    if (y < 0 || !image_ || y >= image_->height) ThrowScanLineOutOfRange();
+    return image_->bits.data() + static_cast<std::size_t>(y) * image_->stride;
+}
+
+void TBitmap::ThrowScanLineOutOfRange()
+{
+    throw EInvalidOperation(SScanLine);
+}
+
+void TBitmap::MakePixelsOwn()
+{
+    if (image_.use_count() > 1) {
+        try {
+            image_ = std::make_shared<BitmapImage>(*image_);
+        } catch (const std::bad_alloc&) {
+            throw EOutOfResources(SOutOfResources);
+        }
+    }
+    ownsPixels_ = true;
+    modified_ = true;
+}
+
+void TBitmap::CreateCanvas()
+{
+    canvas_ = std::make_unique<TCanvas>(*this);
+}

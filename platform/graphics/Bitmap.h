@@ -1,0 +1,117 @@
+// TBitmap: a device-independent bitmap. Pixel storage is shared between
+// bitmaps after Assign and copied on the first change (row access or canvas
+// write), so a copy costs nothing until it is written.
+#pragma once
+
+#include "Graphic.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TCanvas;
+
+enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+
+struct TRGBQuad {
+    std::uint8_t rgbBlue = 0, rgbGreen = 0, rgbRed = 0, rgbReserved = 0;
+    friend bool operator==(const TRGBQuad&, const TRGBQuad&) = default;
+};
+
+// Bit-field masks of a 16- or 32-bit pixel; all zero means the format's
+// default layout (5-5-5 for 16 bits, B G R x bytes for 32 bits).
+struct TBitMasks {
+    std::uint32_t red = 0, green = 0, blue = 0, alpha = 0;
+    bool Present() const noexcept { return red | green | blue; }
+    friend bool operator==(const TBitMasks&, const TBitMasks&) = default;
+};
+
+// The pixels and their format. Rows are kept top row first in memory,
+// whatever order the file stored them in.
+struct BitmapImage {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t bitsPerPixel = 24;
+    std::vector<TRGBQuad> colorTable;
+    TBitMasks masks;
+    std::size_t stride = 0;
+    std::vector<std::uint8_t> bits;
+
+    // Bytes per row, a whole multiple of 4; 0 when the size overflows.
+    static std::size_t StrideFor(std::int64_t width, int bitsPerPixel) noexcept;
+};
+
+class TBitmap final : public TGraphic {
+public:
+    TBitmap();
+    ~TBitmap() override;
+
+    bool Empty() const override { return !image_ || image_->width == 0 || image_->height == 0; }
+    int Width() const override { return image_ ? image_->width : 0; }
+    int Height() const override { return image_ ? image_->height : 0; }
+    void LoadFromBytes(std::span<const std::uint8_t> bytes) override;
+    std::unique_ptr<TGraphic> Clone() const override;
+
+    // Takes the source's size, format, colour table and pixels, sharing the
+    // pixel storage until either bitmap changes it.
+    void Assign(const TBitmap& source);
+    // Takes a decoded image as this bitmap's own.
+    void SetImage(std::shared_ptr<BitmapImage> image);
+
+    // Gives the bitmap a blank (black) image of this size in the given format.
+    void SetSize(int width, int height, TPixelFormat format = TPixelFormat::pf24bit);
+    TPixelFormat PixelFormat() const;
+    int BitsPerPixel() const { return image_ ? image_->bitsPerPixel : 0; }
+    const std::vector<TRGBQuad>& ColorTable() const;
+    const TBitMasks& Masks() const;
+    // Converts the pixels to 24 bits per pixel (palette looked up, bit fields
+    // scaled to 0..255, a fourth byte dropped). A 24-bit bitmap is untouched.
+    void ConvertTo24Bit();
+
+    // Row y (0 = top) for writing; gives the bitmap its own pixel storage
+    // first. Raises EInvalidOperation "Scan line index out of range" outside.
+    std::uint8_t* ScanLine(int y)
+    {
+        if (y < 0 || !image_ || y >= image_->height) ThrowScanLineOutOfRange();
+        return MutableRow(y);
+    }
+    // Row y for reading only; never copies the storage.
+    const std::uint8_t* ConstScanLine(int y) const;
+    std::size_t RowBytes() const { return image_ ? image_->stride : 0; }
+
+    // The drawing surface, created at the first request, the same afterwards.
+    TCanvas* Canvas()
+    {
+        if (!canvas_) CreateCanvas();
+        return canvas_.get();
+    }
+
+    bool Modified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
+
+    // Unchecked row access for the canvas; y must lie inside the bitmap.
+    std::uint8_t* MutableRow(int y)
+    {
+        return MutableImage().bits.data() + static_cast<std::size_t>(y) * image_->stride;
+    }
+    // The image for writing, after the bitmap has its own pixel storage.
+    BitmapImage& MutableImage()
+    {
+        if (!ownsPixels_) MakePixelsOwn();
+        return *image_;
+    }
+    const BitmapImage* Image() const { return image_.get(); }
+
+private:
+    [[noreturn]] static void ThrowScanLineOutOfRange();
+    void MakePixelsOwn();
+    void CreateCanvas();
+
+    std::shared_ptr<BitmapImage> image_;
+    // True while no other bitmap shares image_; reset on both sides by Assign.
+    mutable bool ownsPixels_ = true;
+    bool modified_ = false;
+    std::unique_ptr<TCanvas> canvas_;
+};

@@ -1,0 +1,26 @@
+// The failure family of the picture layer. Every failure the program reports
+// is one of these; what the user sees is Message(), shaped by ErrorBoxText().
+#pragma once
+
+#include <exception>
+#include <string>
+#include <utility>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    const std::string& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+class EInvalidGraphic : public Exception { using Exception::Exception; };
+class EInvalidOperation : public Exception { using Exception::Exception; };
+class EOSError : public Exception { using Exception::Exception; };
+class EStreamError : public Exception { using Exception::Exception; };
+class EFOpenError : public EStreamError { using EStreamError::EStreamError; };
+class EReadError : public EStreamError { using EStreamError::EStreamError; };
+class EOutOfMemory : public Exception { using Exception::Exception; };
+class EOutOfResources : public EOutOfMemory { using EOutOfMemory::EOutOfMemory; };

@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# Placeholder until the fuzz target exists.
+exit 0

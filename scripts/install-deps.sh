@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that halftone needs and the machine lacks.
+# Usage: scripts/install-deps.sh [build] [gui] [test] [bench] (default: all)
+set -euo pipefail
+
+declare -A groups=(
+  [build]="g++ cmake make pkgconf"
+  [gui]="qt6-base-dev libgl-dev fonts-wqy-microhei"
+  [test]="libgtest-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick"
+  [bench]="libbenchmark-dev python3-pil netpbm imagemagick"
+)
+
+wanted=()
+for group in "${@:-build gui test bench}"; do
+  for g in $group; do wanted+=(${groups[$g]}); done
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+if ! $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
