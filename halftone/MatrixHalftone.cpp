@@ -1,0 +1,3 @@
+#include "MatrixHalftone.h"
+
+void MatrixHalftone(TPicture&, TPicture&) {}

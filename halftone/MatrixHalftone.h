@@ -1,0 +1,8 @@
+// The matrix halftone: grey values and diffused error kept in integer matrices.
+#pragma once
+
+#include "platform/graphics/Picture.h"
+
+// Halftones source's bitmap into result. Without a bitmap in source it shows
+// the notice "請載入圖檔!!" and changes nothing else. source is never written.
+void MatrixHalftone(TPicture& source, TPicture& result);

@@ -1,0 +1,3 @@
+#include "PixelColourHalftone.h"
+
+void PixelColourHalftone(TPicture&, TPicture&) {}

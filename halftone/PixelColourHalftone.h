@@ -1,0 +1,9 @@
+// The pixel-colour halftone: the error carried in the bitmap's packed colours,
+// so that a share overrunning the red byte carries into or borrows from green.
+#pragma once
+
+#include "platform/graphics/Picture.h"
+
+// Halftones source's bitmap into result. Without a bitmap in source it shows
+// the notice "請載入圖檔!!" and changes nothing else. source is never written.
+void PixelColourHalftone(TPicture& source, TPicture& result);

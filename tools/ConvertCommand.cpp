@@ -1,0 +1,3 @@
+#include "Commands.h"
+
+int RunConvert(const Arguments&) { return 1; }
