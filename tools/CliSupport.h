@@ -1,0 +1,20 @@
+// What every halftone-cli command shares: loading its input as the window
+// would, and reporting a failure the way the error box would word it.
+#pragma once
+
+#include "platform/graphics/Picture.h"
+
+#include <functional>
+#include <string>
+
+// Exit codes of halftone-cli.
+inline constexpr int ExitDone = 0;
+inline constexpr int ExitFailure = 1;
+inline constexpr int ExitUsage = 2;
+
+// Runs body; an Exception (or std::bad_alloc) is printed on standard error as
+// the error box would show it and gives ExitFailure.
+int RunReportingFailures(const std::function<int()>& body);
+
+// Loads path into picture through TPicture::LoadFromFile.
+void LoadInput(TPicture& picture, const std::string& path);
