@@ -1,0 +1,42 @@
+// The headers of a Windows BMP file: file header, information header of any
+// accepted size, bit-field masks and colour table, read and checked before
+// any pixel storage is allocated.
+#pragma once
+
+#include "Bitmap.h"
+#include "ByteReader.h"
+
+#include <cstdint>
+#include <vector>
+
+// Compression codes of the information header.
+inline constexpr std::uint32_t BI_RGB = 0;
+inline constexpr std::uint32_t BI_RLE8 = 1;
+inline constexpr std::uint32_t BI_RLE4 = 2;
+inline constexpr std::uint32_t BI_BITFIELDS = 3;
+inline constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
+
+// Limits on what a file may ask for (see BmpHeader.cpp for the reasons).
+inline constexpr std::int64_t MaxBmpSide = 65535;
+inline constexpr std::int64_t MaxBmpPixels = std::int64_t{1} << 27;
+inline constexpr std::size_t MaxColorTableEntries = 256;
+
+struct BmpLayout {
+    std::int32_t width = 0;
+    std::int32_t height = 0;     // always positive
+    bool topDown = false;        // rows stored top row first
+    std::uint16_t bitsPerPixel = 0;
+    std::uint32_t compression = BI_RGB;
+    TBitMasks masks;             // set for bit-field files only
+    std::vector<TRGBQuad> colorTable;
+    std::size_t pixelDataOffset = 0;
+
+    bool RunLengthEncoded() const { return compression == BI_RLE8 || compression == BI_RLE4; }
+};
+
+// Reads everything in front of the pixel data and leaves reader at its start.
+// maxPixels bounds width * height (tests and the fuzz target lower it).
+// Raises EReadError "Stream read error" when the file ends inside the file
+// header, information header, masks or colour table, and EInvalidGraphic
+// "Bitmap image is not valid" for a header this reader refuses.
+BmpLayout ReadBmpLayout(ByteReader& reader, std::int64_t maxPixels = MaxBmpPixels);

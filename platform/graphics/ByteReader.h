@@ -1,0 +1,58 @@
+// A cursor over a file's bytes that never reads outside them. Every read of
+// a fixed-size field raises EReadError "Stream read error" when the bytes run
+// out; Skip and Seek stop at the end instead.
+#pragma once
+
+#include "Exceptions.h"
+#include "Messages.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    std::size_t Position() const { return position_; }
+    std::size_t Size() const { return bytes_.size(); }
+    std::size_t Remaining() const { return bytes_.size() - position_; }
+
+    std::uint8_t U8() { return Take(1)[0]; }
+    std::uint16_t U16()
+    {
+        const auto b = Take(2);
+        return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    }
+    std::uint32_t U32()
+    {
+        const auto b = Take(4);
+        return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+               (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    }
+    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+
+    // Exactly count bytes, or EReadError.
+    std::span<const std::uint8_t> Take(std::uint64_t count)
+    {
+        if (count > Remaining()) throw EReadError(SReadError);
+        const auto span = bytes_.subspan(position_, static_cast<std::size_t>(count));
+        position_ += static_cast<std::size_t>(count);
+        return span;
+    }
+    // Up to count bytes: fewer when the bytes run out first.
+    std::span<const std::uint8_t> TakeUpTo(std::uint64_t count)
+    {
+        return Take(std::min<std::uint64_t>(count, Remaining()));
+    }
+    void Skip(std::uint64_t count) { position_ += static_cast<std::size_t>(std::min<std::uint64_t>(count, Remaining())); }
+    void Seek(std::uint64_t position)
+    {
+        position_ = static_cast<std::size_t>(std::min<std::uint64_t>(position, bytes_.size()));
+    }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t position_ = 0;
+};
