@@ -5,4 +5,5 @@
 
 // Halftones source's bitmap into result. Without a bitmap in source it shows
 // the notice "請載入圖檔!!" and changes nothing else. source is never written.
-void MatrixHalftone(TPicture& source, TPicture& result);
+// Returns true when result was given the halftone.
+bool MatrixHalftone(TPicture& source, TPicture& result);

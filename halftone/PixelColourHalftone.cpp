@@ -1,3 +1,15 @@
 #include "PixelColourHalftone.h"
 
-void PixelColourHalftone(TPicture&, TPicture&) {}
+#include "HalftoneFrame.h"
+#include "PixelColourDiffusion.h"
+
+#include "platform/graphics/Canvas.h"
+
+bool PixelColourHalftone(TPicture& source, TPicture& result)
+{
+    return RunHalftoneFrame(source, result, [](TBitmap& working) {
+        NoGreyStore store;
+        GreyPass(working, store);
+        DiffuseOnPixelColours(working);
+    });
+}

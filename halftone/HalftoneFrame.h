@@ -1,0 +1,72 @@
+// The frame that both halftone commands share: the source check, the working
+// bitmap, the grey pass and the hand-over of the result. Each command supplies
+// what it does between the working bitmap's creation and the hand-over.
+#pragma once
+
+#include "GreyRule.h"
+#include "HalftoneState.h"
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
+
+#include <cstdint>
+#include <memory>
+
+// Shown when there is no picture to halftone ("please load a picture file").
+inline constexpr const char* NoPictureNotice = "請載入圖檔!!";
+
+// The bitmap held by source when it holds a picture; otherwise shows the
+// notice and gives nullptr. A picture that is not a bitmap is replaced by an
+// empty bitmap on the way, as TPicture::Bitmap does.
+TBitmap* SourceBitmapOrNotice(TPicture& source);
+
+// A private copy of source in 24 bits per pixel. It shares source's pixels
+// until its first row is written, so source itself is never written.
+std::unique_ptr<TBitmap> MakeWorkingBitmap(const TBitmap& source);
+
+// Gives result a copy of working; working is released when the pointer goes.
+void HandOver(std::unique_ptr<TBitmap> working, TPicture& result);
+
+// A grey pass that keeps the grey values in the bitmap only.
+struct NoGreyStore {
+    void BeginRow(int) noexcept {}
+    void Put(int, std::uint8_t) noexcept {}
+};
+
+// Sets every pixel of working (24 bits per pixel) to its grey value in all
+// three bytes and hands each value to store as well.
+template <class GreyStore>
+void GreyPass(TBitmap& working, GreyStore& store)
+{
+    const int height = working.Height();
+    const int width = working.Width();
+    for (int y = 0; y < height; ++y) {
+        CurrentRow = working.ScanLine(y);
+        // A local copy, so that the byte stores below do not make the
+        // compiler reload the program-wide pointer for every pixel.
+        std::uint8_t* const row = CurrentRow;
+        store.BeginRow(y);
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* const pixel = row + 3 * static_cast<std::size_t>(x);
+            const std::uint8_t grey = GreyValue(pixel[2], pixel[1], pixel[0]);
+            pixel[0] = grey;
+            pixel[1] = grey;
+            pixel[2] = grey;
+            store.Put(x, grey);
+        }
+    }
+}
+
+// Runs one halftone command: the source check, then commandSteps on the
+// working bitmap, then the hand-over. Returns true when result was given a
+// picture. A failure leaves result as it was and releases the working bitmap.
+template <class CommandSteps>
+bool RunHalftoneFrame(TPicture& source, TPicture& result, CommandSteps&& commandSteps)
+{
+    TBitmap* const sourceBitmap = SourceBitmapOrNotice(source);
+    if (!sourceBitmap) return false;
+    std::unique_ptr<TBitmap> working = MakeWorkingBitmap(*sourceBitmap);
+    commandSteps(*working);
+    HandOver(std::move(working), result);
+    return true;
+}

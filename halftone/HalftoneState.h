@@ -1,0 +1,11 @@
+// The program-wide working data that the two halftone commands share. Both run
+// on the main thread and never at the same time, so nothing is locked.
+#pragma once
+
+#include <cstdint>
+
+// The row being read or written by the current pass over the bitmap's rows.
+extern std::uint8_t* CurrentRow;
+
+// The quantisation error of the pixel decided last; always a whole number.
+extern int QuantError;

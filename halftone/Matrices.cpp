@@ -1,0 +1,26 @@
+#include "Matrices.h"
+
+#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/Messages.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+HalftoneMatrix InMatrix(InMatrixColumns, MatrixRows);
+HalftoneMatrix OutMatrix(OutMatrixColumns, MatrixRows);
+
+void HalftoneMatrix::FitPicture(int width, int height)
+{
+    if (cells_ && width <= columns_ && height <= rows_) return;
+    const int columns = std::max(columns_, width);
+    const int rows = std::max(rows_, height);
+    const std::uint64_t cells = static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows);
+    if (columns <= 0 || rows <= 0 || cells > std::numeric_limits<std::size_t>::max() / sizeof(std::int32_t))
+        throw EOutOfMemory(SOutOfMemory);
+    std::int32_t* fresh = new (std::nothrow) std::int32_t[static_cast<std::size_t>(cells)]();
+    if (!fresh) throw EOutOfMemory(SOutOfMemory);
+    cells_.reset(fresh);
+    columns_ = columns;
+    rows_ = rows;
+}

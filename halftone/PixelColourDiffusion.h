@@ -1,0 +1,54 @@
+// The pixel-colour halftone's diffusion pass: the error lives in the working
+// bitmap's packed colours and every pixel access goes through Pixels of a
+// freshly requested Canvas. The decision reads the red byte only, while each
+// share is added to the neighbour's whole packed colour, so a red byte pushed
+// past 255 carries into green and one pushed below 0 borrows from it. That
+// overrun is what this command exists to show; it is kept on purpose.
+//
+// The pass is a template over the bitmap type so that a stand-in can observe
+// every canvas request and pixel access; with TBitmap everything inlines.
+#pragma once
+
+#include "Diffusion.h"
+#include "HalftoneState.h"
+
+#include "platform/graphics/Colors.h"
+
+namespace pixel_colour_detail {
+
+inline constexpr TColor RedByte = 0xFF;
+
+// One share: read the neighbour's colour whole, add the share, write it back.
+// Outside the bitmap the read gives CLR_INVALID and the write changes nothing.
+template <class Bitmap>
+inline void GiveShare(Bitmap& bitmap, int x, int y, DiffusionWeight weight, int error)
+{
+    const TColor colour = bitmap.Canvas()->Pixels[x][y];
+    bitmap.Canvas()->Pixels[x][y] = ShareRule(colour, weight, error);
+}
+
+} // namespace pixel_colour_detail
+
+// Decides every pixel of bitmap (24 bits per pixel, greys in all three bytes)
+// in raster order and leaves the last pixel's error in QuantError.
+template <class Bitmap>
+void DiffuseOnPixelColours(Bitmap& bitmap)
+{
+    using namespace pixel_colour_detail;
+    int error = QuantError;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const bool white = Threshold(bitmap.Canvas()->Pixels[x][y] & RedByte).white;
+            // The error comes from a second read; nothing has changed the
+            // pixel in between, so it sees the same red byte.
+            const int red = bitmap.Canvas()->Pixels[x][y] & RedByte;
+            error = white ? red - WhiteLevel : red;
+            bitmap.Canvas()->Pixels[x][y] = white ? clWhite : clBlack;
+            GiveShare(bitmap, x + 1, y, DiffusionWeights.right, error);
+            if (x > 0) GiveShare(bitmap, x - 1, y + 1, DiffusionWeights.lowerLeft, error);
+            GiveShare(bitmap, x, y + 1, DiffusionWeights.below, error);
+            GiveShare(bitmap, x + 1, y + 1, DiffusionWeights.lowerRight, error);
+        }
+    }
+    QuantError = error;
+}
