@@ -1,32 +1,246 @@
+// Reading BMP files: every header kind and bit depth, bit-field masks, the
+// colour table, where the pixel data starts, and pixel data cut short.
 #include "platform/graphics/BmpReader.h"
 #include "platform/graphics/PixelCodec.h"
 #include "tests/support/BmpWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
-std::array<std::uint8_t, 3> Pattern24(int x, int y)
+constexpr int W = 5;  // odd, so that every depth has row padding
+constexpr int H = 3;
+
+std::uint32_t RawPattern(int x, int y, int bitsPerPixel)
 {
-    return {static_cast<std::uint8_t>(x * 37 + y), static_cast<std::uint8_t>(y * 91 + 3), static_cast<std::uint8_t>(x ^ (y * 7))};
+    const std::uint32_t v = static_cast<std::uint32_t>(x * 0x9E3779B1u + y * 0x85EBCA77u + 0x1234567u);
+    return bitsPerPixel >= 32 ? v : v & ((1u << bitsPerPixel) - 1);
 }
 
-TEST(BmpReader24Bit, LoadsEveryByteExactlyWithTopRowFirst)
+std::vector<std::array<std::uint8_t, 3>> Palette(int entries)
 {
-    for (const int width : {1, 2, 3, 4, 5, 7}) {
-        const auto image = ReadBmp(MakeBmp24(width, 3, Pattern24));
+    std::vector<std::array<std::uint8_t, 3>> palette;
+    for (int i = 0; i < entries; ++i)
+        palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 3)});
+    return palette;
+}
+
+std::vector<TRGBQuad> AsTable(const std::vector<std::array<std::uint8_t, 3>>& palette)
+{
+    std::vector<TRGBQuad> table;
+    for (const auto& e : palette) table.push_back(TRGBQuad{e[0], e[1], e[2], 0});
+    return table;
+}
+
+struct FormatCase {
+    std::uint32_t headerSize;
+    std::uint16_t bitsPerPixel;
+    std::uint32_t compression;
+    bool topDown;
+};
+
+std::string Name(const FormatCase& c)
+{
+    return "header" + std::to_string(c.headerSize) + "_" + std::to_string(c.bitsPerPixel) + "bpp_c" +
+           std::to_string(c.compression) + (c.topDown ? "_topdown" : "_bottomup");
+}
+
+std::vector<FormatCase> AllFormats()
+{
+    std::vector<FormatCase> cases;
+    for (const bool topDown : {false, true}) {
+        for (const std::uint16_t bpp : {1, 4, 8, 24}) {
+            if (!topDown) cases.push_back({12, bpp, kBiRgb, false});  // a core header has unsigned height
+            for (const std::uint32_t os2 : {16u, 20u, 64u}) cases.push_back({os2, bpp, kBiRgb, topDown});
+        }
+        for (const std::uint32_t size : {40u, 52u, 56u, 108u, 124u}) {
+            for (const std::uint16_t bpp : {1, 4, 8, 16, 24, 32}) cases.push_back({size, bpp, kBiRgb, topDown});
+            for (const std::uint16_t bpp : {16, 32}) {
+                cases.push_back({size, bpp, kBiBitfields, topDown});
+                cases.push_back({size, bpp, kBiAlphaBitfields, topDown});
+            }
+        }
+    }
+    return cases;
+}
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << Name(c); }
+
+class BmpFormats : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(BmpFormats, KeepsSizeBitDepthColourTableMasksAndStoredRows)
+{
+    const FormatCase c = GetParam();
+    BmpSpec spec;
+    spec.headerSize = c.headerSize;
+    spec.width = W;
+    spec.height = c.topDown ? -H : H;
+    spec.bitsPerPixel = c.bitsPerPixel;
+    spec.compression = c.compression;
+    if (c.bitsPerPixel <= 8) spec.palette = Palette(1 << c.bitsPerPixel);
+    const bool bitFields = c.compression != kBiRgb;
+    if (bitFields) spec.masks = c.bitsPerPixel == 16 ? BmpMasks{0xF800, 0x07E0, 0x001F, 0} : BmpMasks{0xFF0000, 0xFF00, 0xFF, 0};
+    if (c.compression == kBiAlphaBitfields) spec.masks.alpha = c.bitsPerPixel == 16 ? 0 : 0xFF000000;
+    const auto raw = [&](int x, int y) { return RawPattern(x, y, c.bitsPerPixel); };
+    spec.pixelData = PackRows(W, H, c.bitsPerPixel, raw, c.topDown);
+
+    const auto image = ReadBmp(WriteBmp(spec));
+
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, W);
+    EXPECT_EQ(image->height, H);
+    EXPECT_EQ(image->bitsPerPixel, c.bitsPerPixel);
+    EXPECT_EQ(image->colorTable, AsTable(spec.palette));
+    const TBitMasks expectedMasks = bitFields ? TBitMasks{spec.masks.red, spec.masks.green, spec.masks.blue, spec.masks.alpha} : TBitMasks{};
+    EXPECT_EQ(image->masks, expectedMasks);
+    const auto topFirst = PackRows(W, H, c.bitsPerPixel, raw, true);
+    ASSERT_EQ(image->bits, topFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHeaderAndDepth, BmpFormats, testing::ValuesIn(AllFormats()),
+                         [](const auto& info) { return Name(info.param); });
+
+// What a stored pixel means: palette lookups and bit fields of any width and
+// position, read back through the layer's pixel codec.
+struct ColourCase {
+    const char* name;
+    BmpSpec spec;
+    std::uint32_t raw;
+    TColor expected;
+};
+
+BmpSpec OnePixel(std::uint32_t headerSize, std::uint16_t bpp, std::uint32_t compression, BmpMasks masks = {},
+                 std::vector<std::array<std::uint8_t, 3>> palette = {}, std::uint32_t colorsUsed = 0)
+{
+    BmpSpec spec;
+    spec.headerSize = headerSize;
+    spec.bitsPerPixel = bpp;
+    spec.compression = compression;
+    spec.masks = masks;
+    spec.palette = std::move(palette);
+    spec.colorsUsed = colorsUsed;
+    return spec;
+}
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+
+class BmpColours : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(BmpColours, StoredPixelReadsAsItsColour)
+{
+    ColourCase c = GetParam();
+    c.spec.pixelData = PackRows(1, 1, c.spec.bitsPerPixel, [&](int, int) { return c.raw; });
+    const auto image = ReadBmp(WriteBmp(c.spec));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ReadPixelColor(*image, 0, 0), c.expected);
+}
+
+const std::vector<std::array<std::uint8_t, 3>> kTwoColours{{0, 0, 255}, {255, 0, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    PixelMeanings, BmpColours,
+    testing::Values(
+        ColourCase{"OneBitSecondEntry", OnePixel(40, 1, kBiRgb, {}, kTwoColours), 1, 0xFF0000},
+        ColourCase{"CoreHeaderThreeByteEntries", OnePixel(12, 8, kBiRgb, {}, Palette(256)), 200, 88 | 55 << 8 | 200 << 16},
+        ColourCase{"Os2HeaderFourByteEntries", OnePixel(16, 4, kBiRgb, {}, Palette(16)), 7, 21 | 248 << 8 | 7 << 16},
+        ColourCase{"IndexBeyondShortTableIsBlack", OnePixel(40, 4, kBiRgb, {}, Palette(2), 2), 5, 0},
+        ColourCase{"SixteenBitDefaultIs555Red", OnePixel(40, 16, kBiRgb), 0x7C00, 0x0000FF},
+        ColourCase{"SixteenBitDefault555GreenRounds", OnePixel(40, 16, kBiRgb), 0x0200, 0x008400},
+        ColourCase{"SixteenBit565Green", OnePixel(40, 16, kBiBitfields, {0xF800, 0x07E0, 0x001F}), 0x0020, 0x000400},
+        ColourCase{"SixteenBitOddWidthsAndPositions", OnePixel(40, 16, kBiBitfields, {0x000F, 0x0FF0, 0x3000}), 0x1A5F, 0x55A5FF},
+        ColourCase{"ThirtyTwoBitDefaultIgnoresFourthByte", OnePixel(40, 32, kBiRgb), 0xAA112233, 0x332211},
+        ColourCase{"ThirtyTwoBitTenTenTen", OnePixel(40, 32, kBiBitfields, {0x3FF00000, 0x000FFC00, 0x000003FF}), (1023u << 20) | (512u << 10), 0x0080FF},
+        ColourCase{"ThirtyTwoBitAlphaBitfieldsAfterHeader", OnePixel(40, 32, kBiAlphaBitfields, {0xFF00, 0xFF0000, 0xFF000000, 0xFF}), 0x11223344, 0x112233},
+        ColourCase{"MasksInsideV5Header", OnePixel(124, 32, kBiBitfields, {0xFF, 0xFF00, 0xFF0000}), 0x00123456, 0x123456},
+        ColourCase{"V5HeaderMasksIgnoredWithoutBitfields", OnePixel(124, 32, kBiRgb, {0xFF, 0xFF00, 0xFF0000}), 0x00123456, 0x563412}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::uint8_t> TopRowOf(const BitmapImage& image, std::size_t bytes)
+{
+    return {image.bits.begin(), image.bits.begin() + static_cast<std::ptrdiff_t>(bytes)};
+}
+
+TEST(BmpColourTable, ReadsAtMost256EntriesAndSkipsTheRest)
+{
+    BmpSpec spec = OnePixel(40, 8, kBiRgb, {}, Palette(256), 300);
+    for (int i = 256; i < 300; ++i) spec.palette.push_back({1, 2, 3});
+    spec.dataOffset = 0;  // pixels must then follow all 300 entries
+    spec.pixelData = {255, 0, 0, 0};
+    const auto image = ReadBmp(WriteBmp(spec));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->colorTable.size(), 256u);
+    EXPECT_EQ(image->bits[0], 255);
+}
+
+TEST(BmpPixelDataStart, FollowsTheFileHeaderOffsetPastAGap)
+{
+    BmpSpec spec = OnePixel(40, 24, kBiRgb);
+    spec.gap = {9, 9, 9, 9, 9, 9};
+    spec.pixelData = {1, 2, 3, 0};
+    const auto image = ReadBmp(WriteBmp(spec));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(TopRowOf(*image, 3), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(BmpPixelDataStart, UnusableOffsetFallsBackToRightAfterTheColourTable)
+{
+    for (const std::uint32_t offset : {0u, 20u, 1000u}) {  // zero, inside the headers, beyond the file
+        BmpSpec spec = OnePixel(40, 8, kBiRgb, {}, Palette(4), 4);
+        spec.dataOffset = offset;
+        spec.pixelData = {3, 0, 0, 0};
+        const auto image = ReadBmp(WriteBmp(spec));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->bits[0], 3) << "offset " << offset;
+    }
+}
+
+TEST(BmpCutShort, LoadsWhatIsThereAndLeavesMissingPixelsZero)
+{
+    const auto full = MakeBmp24(3, 3, [](int x, int y) {
+        return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(10 + x), static_cast<std::uint8_t>(20 + y), 30};
+    });
+    const std::size_t stride = 12, header = 54;
+    auto cut = full;
+    cut.resize(header + stride + 4);  // the bottom row and the first pixel and a byte of the middle row
+    const auto image = ReadBmp(cut);
+    ASSERT_NE(image, nullptr);
+    const auto fullImage = ReadBmp(full);
+    // Bottom row (top-first row 2) complete.
+    EXPECT_TRUE(std::equal(fullImage->bits.begin() + 2 * stride, fullImage->bits.end(), image->bits.begin() + 2 * stride));
+    // Middle row: four bytes, then zeros.
+    for (std::size_t i = 0; i < stride; ++i)
+        EXPECT_EQ(image->bits[stride + i], i < 4 ? fullImage->bits[stride + i] : 0) << i;
+    // Top row: nothing.
+    for (std::size_t i = 0; i < stride; ++i) EXPECT_EQ(image->bits[i], 0);
+}
+
+TEST(BmpCutShort, NoPixelDataAtAllGivesAllZeroPicture)
+{
+    BmpSpec spec = OnePixel(40, 24, kBiRgb);
+    spec.width = 4;
+    spec.height = 2;
+    const auto image = ReadBmp(WriteBmp(spec));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->bits, std::vector<std::uint8_t>(24, 0));
+}
+
+TEST(BmpEmptyFile, GivesNoImageAndNoFailure)
+{
+    EXPECT_EQ(ReadBmp({}), nullptr);
+}
+
+TEST(BmpLimits, LargestSidesAndPixelCountAreAccepted)
+{
+    for (const auto& [width, height] : {std::pair{65535, 1}, std::pair{1, -65535}, std::pair{16384, 8192}}) {
+        BmpSpec spec = OnePixel(40, 1, kBiRgb, {}, Palette(2));
+        spec.width = width;
+        spec.height = height;
+        const auto image = ReadBmp(WriteBmp(spec));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->width, width);
-        EXPECT_EQ(image->height, 3);
-        EXPECT_EQ(image->bitsPerPixel, 24);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < width; ++x) {
-                const auto bgr = Pattern24(x, y);
-                const std::uint8_t* p = image->bits.data() + y * image->stride + 3 * x;
-                EXPECT_EQ(p[0], bgr[0]);
-                EXPECT_EQ(p[1], bgr[1]);
-                EXPECT_EQ(p[2], bgr[2]);
-            }
+        EXPECT_EQ(image->height, std::abs(height));
     }
 }
 

@@ -1,0 +1,166 @@
+// Files the BMP reader refuses, each with its failure and exact message, and
+// the limits that keep hostile headers from allocating anything large.
+#include "platform/graphics/BmpReader.h"
+#include "platform/graphics/Exceptions.h"
+#include "tests/support/BmpWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+enum class Failure { ReadError, InvalidBitmap };
+
+struct FailureCase {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> file;
+    Failure failure;
+};
+
+BmpSpec Valid24(int width = 2, int height = 2)
+{
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.pixelData = PackRows(width, std::abs(height), 24, [](int x, int y) { return static_cast<std::uint32_t>(x + 7 * y); });
+    return spec;
+}
+
+std::function<std::vector<std::uint8_t>()> With(const std::function<void(BmpSpec&)>& change)
+{
+    return [change] {
+        BmpSpec spec = Valid24();
+        change(spec);
+        return WriteBmp(spec);
+    };
+}
+
+std::function<std::vector<std::uint8_t>()> Bytes(std::string text)
+{
+    return [text] { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+}
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class BmpFailures : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(BmpFailures, RaisesItsFailureWithTheExactMessage)
+{
+    const FailureCase& c = GetParam();
+    const std::vector<std::uint8_t> file = c.file();
+    if (c.failure == Failure::ReadError) {
+        try {
+            ReadBmp(file);
+            FAIL() << "no failure";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), "Stream read error");
+        }
+    } else {
+        try {
+            ReadBmp(file);
+            FAIL() << "no failure";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(), "Bitmap image is not valid");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileHeader, BmpFailures,
+    testing::Values(
+        FailureCase{"FiveBytes", Bytes("BM\1\2\3"), Failure::ReadError},
+        FailureCase{"ThirteenBytes", Bytes("BM34567890123"), Failure::ReadError},
+        FailureCase{"TextOfFourteenBytes", Bytes("just some text"), Failure::InvalidBitmap},
+        FailureCase{"LowerCaseSignature", With([](BmpSpec& s) { s.signature = {'b', 'm'}; }), Failure::InvalidBitmap},
+        FailureCase{"OtherSignature", With([](BmpSpec& s) { s.signature = {'B', 'A'}; }), Failure::InvalidBitmap}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    InformationHeader, BmpFailures,
+    testing::Values(
+        FailureCase{"EndsBeforeHeaderSize", With([](BmpSpec& s) { s.truncateTo = 16; }), Failure::ReadError},
+        FailureCase{"EndsInsideInfoHeader", With([](BmpSpec& s) { s.truncateTo = 14 + 39; }), Failure::ReadError},
+        FailureCase{"EndsInsideCoreHeader", With([](BmpSpec& s) { s.headerSize = 12; s.truncateTo = 14 + 11; }), Failure::ReadError},
+        FailureCase{"EndsInsideV5Header", With([](BmpSpec& s) { s.headerSize = 124; s.truncateTo = 14 + 100; }), Failure::ReadError},
+        FailureCase{"HeaderSizeZero", With([](BmpSpec& s) { s.headerSize = 0; }), Failure::InvalidBitmap},
+        FailureCase{"HeaderSizeEleven", With([](BmpSpec& s) { s.headerSize = 11; }), Failure::InvalidBitmap},
+        FailureCase{"HeaderSizeFifteen", With([](BmpSpec& s) { s.headerSize = 15; }), Failure::InvalidBitmap},
+        FailureCase{"HeaderSizeSixtyFive", With([](BmpSpec& s) { s.headerSize = 65; }), Failure::InvalidBitmap},
+        FailureCase{"HeaderSize100", With([](BmpSpec& s) { s.headerSize = 100; }), Failure::InvalidBitmap},
+        FailureCase{"HeaderSize125", With([](BmpSpec& s) { s.headerSize = 125; }), Failure::InvalidBitmap},
+        FailureCase{"PlanesZero", With([](BmpSpec& s) { s.planes = 0; }), Failure::InvalidBitmap},
+        FailureCase{"PlanesTwo", With([](BmpSpec& s) { s.planes = 2; }), Failure::InvalidBitmap},
+        FailureCase{"CorePlanesTwo", With([](BmpSpec& s) { s.headerSize = 12; s.planes = 2; }), Failure::InvalidBitmap}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    SizeLimits, BmpFailures,
+    testing::Values(
+        FailureCase{"WidthZero", With([](BmpSpec& s) { s.width = 0; }), Failure::InvalidBitmap},
+        FailureCase{"HeightZero", With([](BmpSpec& s) { s.height = 0; }), Failure::InvalidBitmap},
+        FailureCase{"WidthNegative", With([](BmpSpec& s) { s.width = -2; }), Failure::InvalidBitmap},
+        FailureCase{"WidthAbove65535", With([](BmpSpec& s) { s.width = 65536; s.height = 1; }), Failure::InvalidBitmap},
+        FailureCase{"HeightAbove65535", With([](BmpSpec& s) { s.width = 1; s.height = 65536; }), Failure::InvalidBitmap},
+        FailureCase{"TopDownHeightAbove65535", With([](BmpSpec& s) { s.width = 1; s.height = -65536; }), Failure::InvalidBitmap},
+        FailureCase{"MostNegativeHeight", With([](BmpSpec& s) { s.height = INT32_MIN; }), Failure::InvalidBitmap},
+        FailureCase{"CoreWidthZero", With([](BmpSpec& s) { s.headerSize = 12; s.width = 0; }), Failure::InvalidBitmap},
+        FailureCase{"OnePixelAbove2To27", With([](BmpSpec& s) { s.width = 16384; s.height = 8193; }), Failure::InvalidBitmap},
+        FailureCase{"BothSidesAtMaximum", With([](BmpSpec& s) { s.width = 65535; s.height = 65535; s.bitsPerPixel = 32; }), Failure::InvalidBitmap}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    DepthAndCompression, BmpFailures,
+    testing::Values(
+        FailureCase{"ZeroBitsPerPixel", With([](BmpSpec& s) { s.bitsPerPixel = 0; }), Failure::InvalidBitmap},
+        FailureCase{"TwoBitsPerPixel", With([](BmpSpec& s) { s.bitsPerPixel = 2; }), Failure::InvalidBitmap},
+        FailureCase{"FortyEightBitsPerPixel", With([](BmpSpec& s) { s.bitsPerPixel = 48; }), Failure::InvalidBitmap},
+        FailureCase{"CoreSixteenBits", With([](BmpSpec& s) { s.headerSize = 12; s.bitsPerPixel = 16; }), Failure::InvalidBitmap},
+        FailureCase{"CoreThirtyTwoBits", With([](BmpSpec& s) { s.headerSize = 12; s.bitsPerPixel = 32; }), Failure::InvalidBitmap},
+        FailureCase{"Jpeg", With([](BmpSpec& s) { s.compression = kBiJpeg; s.bitsPerPixel = 0; }), Failure::InvalidBitmap},
+        FailureCase{"Png", With([](BmpSpec& s) { s.compression = kBiPng; s.bitsPerPixel = 0; }), Failure::InvalidBitmap},
+        FailureCase{"JpegWith24Bits", With([](BmpSpec& s) { s.compression = kBiJpeg; }), Failure::InvalidBitmap},
+        FailureCase{"UnknownCompression", With([](BmpSpec& s) { s.compression = 7; }), Failure::InvalidBitmap},
+        FailureCase{"CmykCompression", With([](BmpSpec& s) { s.compression = 11; }), Failure::InvalidBitmap},
+        FailureCase{"Rle8With4Bits", With([](BmpSpec& s) { s.compression = kBiRle8; s.bitsPerPixel = 4; }), Failure::InvalidBitmap},
+        FailureCase{"Rle4With8Bits", With([](BmpSpec& s) { s.compression = kBiRle4; s.bitsPerPixel = 8; }), Failure::InvalidBitmap},
+        FailureCase{"Rle8With24Bits", With([](BmpSpec& s) { s.compression = kBiRle8; }), Failure::InvalidBitmap},
+        FailureCase{"Rle8TopDown", With([](BmpSpec& s) { s.compression = kBiRle8; s.bitsPerPixel = 8; s.height = -2; }), Failure::InvalidBitmap},
+        FailureCase{"BitfieldsWith24Bits", With([](BmpSpec& s) { s.compression = kBiBitfields; s.masks = {0xFF0000, 0xFF00, 0xFF, 0}; }), Failure::InvalidBitmap},
+        FailureCase{"BitfieldsWith8Bits", With([](BmpSpec& s) { s.compression = kBiBitfields; s.bitsPerPixel = 8; s.masks = {0xE0, 0x1C, 0x3, 0}; }), Failure::InvalidBitmap},
+        FailureCase{"BitfieldsAllMasksZero", With([](BmpSpec& s) { s.compression = kBiBitfields; s.bitsPerPixel = 32; }), Failure::InvalidBitmap},
+        FailureCase{"Os2HuffmanCode", With([](BmpSpec& s) { s.headerSize = 64; s.compression = 3; s.bitsPerPixel = 1; }), Failure::InvalidBitmap},
+        FailureCase{"Os2Rle24Code", With([](BmpSpec& s) { s.headerSize = 64; s.compression = 4; }), Failure::InvalidBitmap}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    MasksAndColourTable, BmpFailures,
+    testing::Values(
+        FailureCase{"EndsInsideMasks",
+                    With([](BmpSpec& s) { s.compression = kBiBitfields; s.bitsPerPixel = 16; s.masks = {0xF800, 0x7E0, 0x1F, 0}; s.truncateTo = 14 + 40 + 8; }),
+                    Failure::ReadError},
+        FailureCase{"EndsInsideAlphaMask",
+                    With([](BmpSpec& s) { s.compression = kBiAlphaBitfields; s.bitsPerPixel = 32; s.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}; s.truncateTo = 14 + 40 + 14; }),
+                    Failure::ReadError},
+        FailureCase{"EndsInsideColourTable",
+                    With([](BmpSpec& s) { s.bitsPerPixel = 8; s.palette.assign(256, {1, 2, 3}); s.truncateTo = 14 + 40 + 1000; }),
+                    Failure::ReadError},
+        FailureCase{"EndsInsideCoreColourTable",
+                    With([](BmpSpec& s) { s.headerSize = 12; s.bitsPerPixel = 4; s.palette.assign(16, {1, 2, 3}); s.truncateTo = 14 + 12 + 47; }),
+                    Failure::ReadError},
+        FailureCase{"ColoursUsedBeyondTheFile",
+                    With([](BmpSpec& s) { s.bitsPerPixel = 8; s.colorsUsed = 200; s.palette.assign(10, {1, 2, 3}); }),
+                    Failure::ReadError}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BmpLimits, AHostileHeaderIsRefusedBeforeItsPixelsAreAllocated)
+{
+    // With a lower limit the same size is refused; the limit, not memory,
+    // decides.
+    const auto file = WriteBmp(Valid24(64, 64));
+    EXPECT_NE(ReadBmp(file, 64 * 64), nullptr);
+    EXPECT_THROW(ReadBmp(file, 64 * 64 - 1), EInvalidGraphic);
+}
+
+} // namespace
