@@ -1,0 +1,304 @@
+#include "HalftoneFixtures.h"
+
+#include "halftone/HalftoneState.h"
+#include "halftone/MatrixHalftone.h"
+#include "halftone/PixelColourDiffusion.h"
+#include "halftone/PixelColourHalftone.h"
+
+#include "platform/graphics/Canvas.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The counting seam: a bitmap whose canvas counts every canvas request and
+// every pixel read and write, and passes each on to a real TBitmap's canvas.
+class CountingBitmap {
+public:
+    explicit CountingBitmap(TBitmap& bitmap) : bitmap_(bitmap), canvas_(*this) {}
+
+    int Width() const { return bitmap_.Width(); }
+    int Height() const { return bitmap_.Height(); }
+
+    class Canvas_;
+    Canvas_* Canvas()
+    {
+        ++canvasRequests;
+        return &canvas_;
+    }
+
+    class Canvas_ {
+    public:
+        explicit Canvas_(CountingBitmap& owner) : Pixels{&owner} {}
+
+        class Ref {
+        public:
+            Ref(CountingBitmap& owner, int x, int y) : owner_(owner), x_(x), y_(y) {}
+            operator TColor() const
+            {
+                ++owner_.reads;
+                if (!owner_.Inside(x_, y_)) ++owner_.readsOutside;
+                return owner_.bitmap_.Canvas()->Pixels[x_][y_];
+            }
+            Ref& operator=(TColor value)
+            {
+                ++owner_.writes;
+                if (!owner_.Inside(x_, y_)) ++owner_.writesOutside;
+                owner_.written.push_back(value);
+                owner_.bitmap_.Canvas()->Pixels[x_][y_] = value;
+                return *this;
+            }
+
+        private:
+            CountingBitmap& owner_;
+            int x_, y_;
+        };
+        struct Column {
+            CountingBitmap* owner;
+            int x;
+            Ref operator[](int y) const { return Ref(*owner, x, y); }
+        };
+        struct Property {
+            CountingBitmap* owner;
+            Column operator[](int x) const { return Column{owner, x}; }
+        };
+        const Property Pixels;
+    };
+
+    long canvasRequests = 0, reads = 0, writes = 0, readsOutside = 0, writesOutside = 0;
+    std::vector<TColor> written;
+
+private:
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
+
+    TBitmap& bitmap_;
+    Canvas_ canvas_;
+};
+
+std::vector<std::string> PixelRows(TPicture& source)
+{
+    TPicture result;
+    EXPECT_TRUE(PixelColourHalftone(source, result));
+    return BlackWhiteRows(result);
+}
+
+std::vector<std::string> RowsOfGreys(bool (*command)(TPicture&, TPicture&), int width, int height,
+                                     const std::function<int(int, int)>& greyAt)
+{
+    TPicture source, result;
+    FillWithGreys(source, width, height, greyAt);
+    EXPECT_TRUE(command(source, result));
+    return BlackWhiteRows(result);
+}
+
+std::vector<std::string> PixelRowsOfGreys(int width, int height, const std::function<int(int, int)>& greyAt)
+{
+    return RowsOfGreys(PixelColourHalftone, width, height, greyAt);
+}
+
+std::vector<std::string> MatrixRowsOfGreys(int width, int height, const std::function<int(int, int)>& greyAt)
+{
+    return RowsOfGreys(MatrixHalftone, width, height, greyAt);
+}
+
+// A 24-bit bitmap holding these packed colours exactly (as after a grey pass
+// or a few shares), for running the diffusion pass on its own.
+void SetColours(TBitmap& bitmap, int width, int height, const std::function<TColor(int, int)>& colourAt)
+{
+    bitmap.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) bitmap.Canvas()->Pixels[x][y] = colourAt(x, y);
+}
+
+TEST(PixelColourHalftone, DecidesOnTheRedByteAlone)
+{
+    struct Case {
+        TColor colour;
+        TColor decided;
+        int error;
+    };
+    const Case cases[] = {
+        {0x000080, clBlack, 128},  {0x000081, clWhite, -126}, {0x0000FF, clWhite, 0},
+        {0x000000, clBlack, 0},    {0xFEFF7E, clBlack, 126},  {0x0101FF, clWhite, 0},
+        {0xC8C80A, clBlack, 10},   {0x000A81, clWhite, -126},
+    };
+    for (const Case& c : cases) {
+        TBitmap bitmap;
+        SetColours(bitmap, 1, 1, [&](int, int) { return c.colour; });
+        DiffuseOnPixelColours(bitmap);
+        EXPECT_EQ(static_cast<TColor>(bitmap.Canvas()->Pixels[0][0]), c.decided) << std::hex << c.colour;
+        EXPECT_EQ(QuantError, c.error) << std::hex << c.colour;
+    }
+}
+
+TEST(PixelColourHalftone, OnePixelIsWhiteExactlyAboveGrey128)
+{
+    for (int grey : {0, 1, 127, 128, 129, 200, 254})
+        EXPECT_EQ(PixelRowsOfGreys(1, 1, [&](int, int) { return grey; }),
+                  std::vector<std::string>{grey > 128 ? "W" : "B"})
+            << grey;
+}
+
+// Case 5: the right share borrows from green and a dark pixel turns white.
+// Case 6: it carries into green and a light pixel turns black.
+TEST(PixelColourHalftone, BorrowAndCarryAcrossTheRedByte)
+{
+    struct Case {
+        int greys[2];
+        std::string pixelColour, matrix;
+        TColor secondAfterShare; // the second pixel's colour as its decision sees it
+        int lastError, matrixLastError;
+    };
+    const Case cases[] = {
+        {{129, 10}, "WW", "WB", 10 << 16 | 9 << 8 | 210, -45, -45},
+        {{128, 200}, "BB", "BW", 200 << 16 | 201 << 8 | 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        auto greyAt = [&](int x, int) { return c.greys[x]; };
+        EXPECT_EQ(PixelRowsOfGreys(2, 1, greyAt), std::vector<std::string>{c.pixelColour});
+        EXPECT_EQ(QuantError, c.lastError);
+        EXPECT_EQ(MatrixRowsOfGreys(2, 1, greyAt), std::vector<std::string>{c.matrix});
+        EXPECT_EQ(QuantError, c.matrixLastError);
+
+        TBitmap bitmap;
+        SetColours(bitmap, 2, 1, [&](int x, int) { return c.greys[x] * 0x010101; });
+        CountingBitmap counting(bitmap);
+        DiffuseOnPixelColours(counting);
+        EXPECT_EQ(counting.written[1], c.secondAfterShare); // the first right share
+    }
+}
+
+// Each pixel's error is QuantError after the pass over the row cut after it,
+// since no share goes left.
+std::vector<int> RowErrors(bool (*command)(TPicture&, TPicture&), const std::vector<int>& greys)
+{
+    std::vector<int> errors;
+    for (std::size_t n = 1; n <= greys.size(); ++n) {
+        TPicture source, result;
+        FillWithGreys(source, static_cast<int>(n), 1, [&](int x, int) { return greys[x]; });
+        command(source, result);
+        errors.push_back(QuantError);
+    }
+    return errors;
+}
+
+TEST(PixelColourHalftone, RowOfEightWithItsErrors)
+{
+    const std::vector<int> greys{200, 10, 10, 10, 10, 10, 10, 10};
+    const std::vector<int> errors{-55, -14, 3, 11, 14, 16, 17, 17};
+    EXPECT_EQ(PixelRowsOfGreys(8, 1, [&](int x, int) { return greys[x]; }), std::vector<std::string>{"WWBBBBBB"});
+    EXPECT_EQ(RowErrors(PixelColourHalftone, greys), errors);
+    EXPECT_EQ(MatrixRowsOfGreys(8, 1, [&](int x, int) { return greys[x]; }), std::vector<std::string>{"WBBBBBBB"});
+    EXPECT_EQ(RowErrors(MatrixHalftone, greys), errors);
+}
+
+TEST(PixelColourHalftone, LightBandOverADarkBandGainsWhite)
+{
+    auto greyAt = [](int, int y) { return y < 2 ? 230 : 12; };
+    EXPECT_EQ(PixelRowsOfGreys(8, 4, greyAt),
+              (std::vector<std::string>{"WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "BWWWWWWW"}));
+    EXPECT_EQ(MatrixRowsOfGreys(8, 4, greyAt),
+              (std::vector<std::string>{"WWWWWWWW", "WWWWWWWW", "BBBBBBBB", "BBBBBBBB"}));
+}
+
+TEST(PixelColourHalftone, UniformAreasOf32By32)
+{
+    struct Case {
+        int grey;
+        long pixelColourWhite, matrixWhite;
+    };
+    const Case cases[] = {{5, 7, 3},       {10, 49, 24},     {20, 79, 66},     {40, 150, 144},   {100, 391, 391},
+                          {128, 509, 509}, {190, 750, 762},  {235, 912, 946},  {245, 977, 985},  {250, 996, 1007}};
+    for (const Case& c : cases) {
+        auto greyAt = [&](int, int) { return c.grey; };
+        EXPECT_EQ(CountOf(PixelRowsOfGreys(32, 32, greyAt), 'W'), c.pixelColourWhite) << "grey " << c.grey;
+        EXPECT_EQ(CountOf(MatrixRowsOfGreys(32, 32, greyAt), 'W'), c.matrixWhite) << "grey " << c.grey;
+    }
+}
+
+TEST(PixelColourHalftone, AgreesWithTheMatrixCommandAtMiddleGreys)
+{
+    for (int grey : {100, 127, 128, 129, 150, 160}) {
+        auto greyAt = [&](int, int) { return grey; };
+        EXPECT_EQ(PixelRowsOfGreys(32, 32, greyAt), MatrixRowsOfGreys(32, 32, greyAt)) << "grey " << grey;
+    }
+}
+
+// A negative share reaches the accessor, which takes it for a system colour
+// with no entry and stores black; the pixel goes on from 0.
+TEST(PixelColourHalftone, NegativeShareIsStoredAsBlack)
+{
+    TBitmap bitmap;
+    SetColours(bitmap, 2, 1, [](int x, int) { return x == 0 ? 200 * 0x010101 : 0; });
+    CountingBitmap counting(bitmap);
+    DiffuseOnPixelColours(counting);
+    EXPECT_EQ(counting.written[1], -24);
+    EXPECT_EQ(QuantError, 0);
+    EXPECT_EQ(static_cast<TColor>(bitmap.Canvas()->Pixels[1][0]), clBlack);
+    EXPECT_EQ(PixelRowsOfGreys(2, 1, [](int x, int) { return x == 0 ? 200 : 0; }), std::vector<std::string>{"WB"});
+}
+
+TEST(PixelColourHalftone, EveryAccessGoesThroughAFreshCanvasRequest)
+{
+    TBitmap bitmap;
+    SetColours(bitmap, 3, 2, [](int x, int y) { return (40 + 60 * x + 30 * y) * 0x010101; });
+    const TColor before = bitmap.Canvas()->Pixels[0][0];
+    ASSERT_EQ(before, 40 * 0x010101);
+    CountingBitmap counting(bitmap);
+    DiffuseOnPixelColours(counting);
+    EXPECT_EQ(counting.reads, 34);
+    EXPECT_EQ(counting.writes, 28);
+    EXPECT_EQ(counting.canvasRequests, 34 + 28);
+    // Right and lower-right shares of column 2, every lower share of row 1.
+    EXPECT_EQ(counting.readsOutside, 11);
+    EXPECT_EQ(counting.writesOutside, 11);
+}
+
+// The bytes after a row's last pixel belong to no pixel: neither the shares
+// aimed at column Width nor any pass may touch them.
+TEST(PixelColourHalftone, RowPaddingIsNeverTouched)
+{
+    for (bool (*command)(TPicture&, TPicture&) : {PixelColourHalftone, MatrixHalftone}) {
+        TBitmap bitmap;
+        bitmap.SetSize(3, 2); // 9 bytes of pixels, 3 of padding per row
+        for (int y = 0; y < 2; ++y) {
+            std::uint8_t* row = bitmap.ScanLine(y);
+            for (int i = 0; i < 9; ++i) row[i] = static_cast<std::uint8_t>(100 + 20 * y + i);
+            row[9] = row[10] = row[11] = 0xA5;
+        }
+        TPicture source, result;
+        source.Assign(&bitmap);
+        ASSERT_TRUE(command(source, result));
+        for (int y = 0; y < 2; ++y) {
+            const std::uint8_t* row = result.Bitmap()->ConstScanLine(y);
+            EXPECT_EQ(row[9], 0xA5);
+            EXPECT_EQ(row[10], 0xA5);
+            EXPECT_EQ(row[11], 0xA5);
+        }
+    }
+}
+
+TEST(PixelColourHalftone, EveryOutputPixelIsPureBlackOrWhite)
+{
+    TPicture source;
+    FillPicture(source, 67, 45, PhotoLike);
+    EXPECT_EQ(CountOf(PixelRows(source), '?'), 0);
+    // Hard edges between black and light areas give the negative writes.
+    EXPECT_EQ(CountOf(PixelRowsOfGreys(40, 40, [](int x, int y) { return (x / 5 + y / 7) % 2 ? 254 : 0; }), '?'), 0);
+}
+
+TEST(PixelColourHalftone, LeavesTheSourceIntactAndRepeats)
+{
+    TPicture source;
+    FillPicture(source, 33, 21, PhotoLike);
+    const std::vector<std::uint8_t> loaded = PixelBytes(source);
+    TPicture first, second, matrix;
+    ASSERT_TRUE(PixelColourHalftone(source, first));
+    EXPECT_EQ(PixelBytes(source), loaded);
+    ASSERT_TRUE(MatrixHalftone(source, matrix));
+    ASSERT_TRUE(PixelColourHalftone(source, second));
+    EXPECT_EQ(PixelBytes(first), PixelBytes(second));
+    EXPECT_EQ(PixelBytes(source), loaded);
+}
+
+} // namespace
