@@ -19,6 +19,19 @@ int RunReportingFailures(const std::function<int()>& body)
     return ExitFailure;
 }
 
+int UsageError(const std::string& problem)
+{
+    std::cerr << "halftone-cli: " << problem << "\nTry 'halftone-cli --help' for more information.\n";
+    return ExitUsage;
+}
+
+const char* const ConvertHelp =
+    "  convert IN OUT   IN as loaded, converted to 24 bits per pixel: palette\n"
+    "                   indices looked up, bit fields scaled to 0-255, a fourth\n"
+    "                   byte dropped; run-length-encoded files as decoded, with\n"
+    "                   skipped pixels black. 24-bit files are copied exactly.\n"
+    "                   An icon or metafile holds no bitmap and fails.\n";
+
 void LoadInput(TPicture& picture, const std::string& path)
 {
     picture.LoadFromFile(path);

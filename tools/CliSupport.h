@@ -16,5 +16,12 @@ inline constexpr int ExitUsage = 2;
 // the error box would show it and gives ExitFailure.
 int RunReportingFailures(const std::function<int()>& body);
 
+// Prints "halftone-cli: " and problem, then a pointer to --help, on standard
+// error; gives ExitUsage.
+int UsageError(const std::string& problem);
+
+// The --help text of the convert command.
+extern const char* const ConvertHelp;
+
 // Loads path into picture through TPicture::LoadFromFile.
 void LoadInput(TPicture& picture, const std::string& path);

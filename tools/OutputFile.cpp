@@ -1,4 +1,182 @@
 #include "OutputFile.h"
 
-bool IsSupportedOutputExtension(std::string_view) { return false; }
-void WritePictureFile(const TBitmap&, const std::string&) {}
+#include "halftone/GreyRule.h"
+#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/Messages.h"
+#include "platform/graphics/Picture.h"
+#include "platform/graphics/TextRules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class OutputKind { None, Bmp, Ppm, Pgm, Pbm };
+
+constexpr std::uint32_t BmpFileHeaderBytes = 14;
+constexpr std::uint32_t BmpInfoHeaderBytes = 40;
+constexpr std::uint32_t PixelsPerMetre96Dpi = 3780;
+// A .pbm pixel is black when its grey value lies below this.
+constexpr int PbmBlackBelow = 128;
+
+OutputKind KindOf(std::string_view path)
+{
+    std::string extension = PictureFileExtension(path);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "bmp") return OutputKind::Bmp;
+    if (extension == "ppm") return OutputKind::Ppm;
+    if (extension == "pgm") return OutputKind::Pgm;
+    if (extension == "pbm") return OutputKind::Pbm;
+    return OutputKind::None;
+}
+
+std::string FullPath(const std::string& path)
+{
+    std::error_code error;
+    const auto full = std::filesystem::absolute(path, error);
+    return error ? path : full.lexically_normal().string();
+}
+
+void Put16(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+void AppendText(std::vector<std::uint8_t>& out, const std::string& text)
+{
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+// A grey pixel (three equal bytes) keeps its value, so black and white stay
+// exactly 0 and 255; a colour pixel gets the halftone commands' grey value.
+std::uint8_t GreyOf(const std::uint8_t* bgr)
+{
+    if (bgr[0] == bgr[1] && bgr[1] == bgr[2]) return bgr[0];
+    return GreyValue(bgr[2], bgr[1], bgr[0]);
+}
+
+std::vector<std::uint8_t> EncodeBmp(const TBitmap& bitmap)
+{
+    const auto width = static_cast<std::uint32_t>(bitmap.Width());
+    const auto height = static_cast<std::uint32_t>(bitmap.Height());
+    const std::size_t stride = BitmapImage::StrideFor(width, 24);
+    const std::uint64_t imageBytes = std::uint64_t{stride} * height;
+    std::vector<std::uint8_t> out;
+    out.reserve(BmpFileHeaderBytes + BmpInfoHeaderBytes + imageBytes);
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, static_cast<std::uint32_t>(BmpFileHeaderBytes + BmpInfoHeaderBytes + imageBytes));
+    Put32(out, 0);
+    Put32(out, BmpFileHeaderBytes + BmpInfoHeaderBytes);
+    Put32(out, BmpInfoHeaderBytes);
+    Put32(out, width);
+    Put32(out, height);  // positive: bottom row first
+    Put16(out, 1);
+    Put16(out, 24);
+    Put32(out, 0);       // BI_RGB
+    Put32(out, static_cast<std::uint32_t>(imageBytes));
+    Put32(out, PixelsPerMetre96Dpi);
+    Put32(out, PixelsPerMetre96Dpi);
+    Put32(out, 0);
+    Put32(out, 0);
+    for (int y = bitmap.Height() - 1; y >= 0; --y) {
+        const std::uint8_t* row = bitmap.ConstScanLine(y);
+        out.insert(out.end(), row, row + 3 * std::size_t{width});
+        out.resize(out.size() + stride - 3 * std::size_t{width}, 0);
+    }
+    return out;
+}
+
+std::string NetpbmHeader(const char* magic, const TBitmap& bitmap, bool withMaximum)
+{
+    return std::string(magic) + "\n" + std::to_string(bitmap.Width()) + " " + std::to_string(bitmap.Height()) + "\n" +
+           (withMaximum ? "255\n" : "");
+}
+
+std::vector<std::uint8_t> EncodePpm(const TBitmap& bitmap)
+{
+    std::vector<std::uint8_t> out;
+    AppendText(out, NetpbmHeader("P6", bitmap, true));
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const std::uint8_t* row = bitmap.ConstScanLine(y);
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const std::uint8_t* bgr = row + 3 * x;
+            out.insert(out.end(), {bgr[2], bgr[1], bgr[0]});
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> EncodePgm(const TBitmap& bitmap)
+{
+    std::vector<std::uint8_t> out;
+    AppendText(out, NetpbmHeader("P5", bitmap, true));
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const std::uint8_t* row = bitmap.ConstScanLine(y);
+        for (int x = 0; x < bitmap.Width(); ++x) out.push_back(GreyOf(row + 3 * x));
+    }
+    return out;
+}
+
+// Rows of bits, eight pixels to a byte, first pixel in the high bit, 1 black.
+std::vector<std::uint8_t> EncodePbm(const TBitmap& bitmap)
+{
+    std::vector<std::uint8_t> out;
+    AppendText(out, NetpbmHeader("P4", bitmap, false));
+    const std::size_t rowBytes = (static_cast<std::size_t>(bitmap.Width()) + 7) / 8;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const std::uint8_t* row = bitmap.ConstScanLine(y);
+        const std::size_t start = out.size();
+        out.resize(start + rowBytes, 0);
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if (GreyOf(row + 3 * x) < PbmBlackBelow) out[start + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+    return out;
+}
+
+void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) throw EFCreateError(FormatMessage(SFCreateError, FullPath(path)));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) throw EWriteError(SWriteError);
+}
+
+} // namespace
+
+bool IsSupportedOutputExtension(std::string_view path)
+{
+    return KindOf(path) != OutputKind::None;
+}
+
+void WritePictureFile(const TBitmap& bitmap, const std::string& path)
+{
+    const OutputKind kind = KindOf(path);
+    if (kind == OutputKind::None) throw EInvalidGraphic(FormatMessage(SUnknownExtension, PictureFileExtension(path)));
+    if (bitmap.Empty()) throw EInvalidGraphic(SEmptyPicture);
+    TBitmap picture;
+    picture.Assign(bitmap);
+    picture.ConvertTo24Bit();
+    switch (kind) {
+    case OutputKind::Bmp: WriteWholeFile(path, EncodeBmp(picture)); break;
+    case OutputKind::Ppm: WriteWholeFile(path, EncodePpm(picture)); break;
+    case OutputKind::Pgm: WriteWholeFile(path, EncodePgm(picture)); break;
+    case OutputKind::Pbm: WriteWholeFile(path, EncodePbm(picture)); break;
+    case OutputKind::None: break;
+    }
+}

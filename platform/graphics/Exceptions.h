@@ -22,5 +22,7 @@ class EOSError : public Exception { using Exception::Exception; };
 class EStreamError : public Exception { using Exception::Exception; };
 class EFOpenError : public EStreamError { using EStreamError::EStreamError; };
 class EReadError : public EStreamError { using EStreamError::EStreamError; };
+class EFCreateError : public EStreamError { using EStreamError::EStreamError; };
+class EWriteError : public EStreamError { using EStreamError::EStreamError; };
 class EOutOfMemory : public Exception { using Exception::Exception; };
 class EOutOfResources : public EOutOfMemory { using EOutOfMemory::EOutOfMemory; };

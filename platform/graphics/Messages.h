@@ -5,6 +5,8 @@
 inline constexpr const char* SUnknownExtension = "Unknown picture file extension (.%s)";
 inline constexpr const char* SFOpenError = "Cannot open file %s";
 inline constexpr const char* SReadError = "Stream read error";
+inline constexpr const char* SFCreateError = "Cannot create file %s";
+inline constexpr const char* SWriteError = "Stream write error";
 inline constexpr const char* SInvalidBitmap = "Bitmap image is not valid";
 inline constexpr const char* SInvalidIcon = "Icon image is not valid";
 inline constexpr const char* SInvalidMetafile = "Metafile is not valid";

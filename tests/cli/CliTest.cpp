@@ -1,0 +1,355 @@
+// halftone-cli as a user runs it: convert's output for every kind of BMP
+// input, the output formats, exit codes and messages.
+#include "tests/graphics/TempDir.h"
+#include "tests/support/BmpWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path)
+{
+    const std::string text = ReadText(path);
+    return {text.begin(), text.end()};
+}
+
+std::string Quoted(const std::string& s)
+{
+    std::string q = "'";
+    for (const char c : s) q.append(c == '\'' ? std::string("'\\''") : std::string(1, c));
+    q.append("'");
+    return q;
+}
+
+CliRun Cli(const TempDir& dir, const std::vector<std::string>& arguments)
+{
+    std::string command = Quoted(HALFTONE_CLI);
+    for (const auto& a : arguments) command.append(" ").append(Quoted(a));
+    command.append(" >").append(Quoted(dir / "stdout.txt")).append(" 2>").append(Quoted(dir / "stderr.txt"));
+    const int status = std::system(command.c_str());
+    CliRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadText(dir / "stdout.txt");
+    run.err = ReadText(dir / "stderr.txt");
+    return run;
+}
+
+using Bgr = std::array<std::uint8_t, 3>;
+
+// The pixels of an uncompressed 24-bit, 40-byte-header, bottom-up .bmp, top
+// row first, after checking that the file is exactly that.
+std::vector<std::vector<Bgr>> Parse24BitBmp(const std::vector<std::uint8_t>& f)
+{
+    const auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(f.at(at) | f.at(at + 1) << 8 | f.at(at + 2) << 16 | f.at(at + 3) << 24); };
+    const auto u16 = [&](std::size_t at) { return static_cast<std::uint32_t>(f.at(at) | f.at(at + 1) << 8); };
+    EXPECT_EQ(f.at(0), 'B');
+    EXPECT_EQ(f.at(1), 'M');
+    EXPECT_EQ(u32(2), f.size());
+    EXPECT_EQ(u32(10), 54u);
+    EXPECT_EQ(u32(14), 40u);
+    EXPECT_EQ(u16(26), 1u);
+    EXPECT_EQ(u16(28), 24u);
+    EXPECT_EQ(u32(30), 0u);
+    const auto width = static_cast<int>(u32(18));
+    const auto height = static_cast<int32_t>(u32(22));
+    EXPECT_GT(height, 0);
+    const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
+    EXPECT_EQ(f.size(), 54 + stride * static_cast<std::size_t>(height));
+    std::vector<std::vector<Bgr>> rows(static_cast<std::size_t>(height), std::vector<Bgr>(static_cast<std::size_t>(width)));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = 54 + static_cast<std::size_t>(height - 1 - y) * stride + 3 * static_cast<std::size_t>(x);
+            rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = {f.at(at), f.at(at + 1), f.at(at + 2)};
+        }
+    return rows;
+}
+
+std::uint8_t Scale(std::uint32_t raw, std::uint32_t mask)
+{
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const double max = mask >> shift;
+    return static_cast<std::uint8_t>(std::lround(((raw & mask) >> shift) * 255.0 / max));
+}
+
+// One BMP input and what each of its pixels must become.
+struct Variant {
+    const char* name;
+    std::function<BmpSpec()> spec;
+    std::function<Bgr(int x, int y)> expected;
+};
+
+constexpr int W = 7, H = 5;
+
+std::vector<std::array<std::uint8_t, 3>> Palette(int n)
+{
+    std::vector<std::array<std::uint8_t, 3>> p;
+    for (int i = 0; i < n; ++i) p.push_back({static_cast<std::uint8_t>(i * 16 + 1), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 7)});
+    return p;
+}
+
+std::uint32_t Raw(int x, int y, int bits)
+{
+    const std::uint32_t v = static_cast<std::uint32_t>(x * 2654435761u + y * 40503u + 17u);
+    return bits >= 32 ? v : v % (1u << bits);
+}
+
+BmpSpec Uncompressed(std::uint32_t headerSize, int bpp, std::uint32_t compression, BmpMasks masks, bool topDown)
+{
+    BmpSpec s;
+    s.headerSize = headerSize;
+    s.width = W;
+    s.height = topDown ? -H : H;
+    s.bitsPerPixel = static_cast<std::uint16_t>(bpp);
+    s.compression = compression;
+    s.masks = masks;
+    if (bpp <= 8) s.palette = Palette(1 << bpp);
+    s.pixelData = PackRows(W, H, bpp, [bpp](int x, int y) { return Raw(x, y, bpp); }, topDown);
+    return s;
+}
+
+Variant PaletteVariant(const char* name, std::uint32_t headerSize, int bpp, bool topDown = false)
+{
+    return {name, [=] { return Uncompressed(headerSize, bpp, kBiRgb, {}, topDown); },
+            [=](int x, int y) {
+                const auto e = Palette(1 << bpp)[Raw(x, y, bpp)];
+                return Bgr{e[0], e[1], e[2]};
+            }};
+}
+
+Variant MaskVariant(const char* name, std::uint32_t headerSize, int bpp, std::uint32_t compression, BmpMasks masks,
+                    BmpMasks meaning, bool topDown = false)
+{
+    return {name, [=] { return Uncompressed(headerSize, bpp, compression, masks, topDown); },
+            [=](int x, int y) {
+                const std::uint32_t raw = Raw(x, y, bpp);
+                return Bgr{Scale(raw, meaning.blue), Scale(raw, meaning.green), Scale(raw, meaning.red)};
+            }};
+}
+
+Variant TrueColourVariant(const char* name, std::uint32_t headerSize, bool topDown)
+{
+    return {name, [=] { return Uncompressed(headerSize, 24, kBiRgb, {}, topDown); },
+            [](int x, int y) {
+                const std::uint32_t raw = Raw(x, y, 24);
+                return Bgr{static_cast<std::uint8_t>(raw), static_cast<std::uint8_t>(raw >> 8), static_cast<std::uint8_t>(raw >> 16)};
+            }};
+}
+
+// RLE8: a run of 3 of index 2, an absolute run of 3 (padded), end of line,
+// a delta, one pixel of index 5, end of bitmap. Everything else is skipped.
+Variant Rle8Variant()
+{
+    return {"Rle8",
+            [] {
+                BmpSpec s;
+                s.width = W;
+                s.height = H;
+                s.bitsPerPixel = 8;
+                s.compression = kBiRle8;
+                s.palette = Palette(8);
+                s.colorsUsed = 8;
+                s.pixelData = {3, 2, 0, 3, 4, 6, 7, 0, 0, 0, 0, 2, 2, 1, 1, 5, 0, 1};
+                return s;
+            },
+            [](int x, int y) {
+                int index = -1;
+                if (y == H - 1 && x < 3) index = 2;
+                if (y == H - 1 && x >= 3 && x < 6) index = std::array{4, 6, 7}[static_cast<std::size_t>(x - 3)];
+                if (y == H - 3 && x == 2) index = 5;
+                if (index < 0) return Bgr{0, 0, 0};
+                const auto e = Palette(8)[static_cast<std::size_t>(index)];
+                return Bgr{e[0], e[1], e[2]};
+            }};
+}
+
+Variant Rle4Variant()
+{
+    return {"Rle4",
+            [] {
+                BmpSpec s;
+                s.width = W;
+                s.height = H;
+                s.bitsPerPixel = 4;
+                s.compression = kBiRle4;
+                s.palette = Palette(16);
+                s.pixelData = {5, 0x3A, 0, 0, 0, 3, 0x12, 0x30, 0, 1};
+                return s;
+            },
+            [](int x, int y) {
+                int index = -1;
+                if (y == H - 1 && x < 5) index = x % 2 == 0 ? 3 : 10;
+                if (y == H - 2 && x < 3) index = x + 1;
+                if (index < 0) return Bgr{0, 0, 0};
+                const auto e = Palette(16)[static_cast<std::size_t>(index)];
+                return Bgr{e[0], e[1], e[2]};
+            }};
+}
+
+std::vector<Variant> AllVariants()
+{
+    return {
+        PaletteVariant("OneBit", 40, 1),
+        PaletteVariant("FourBit", 40, 4),
+        PaletteVariant("EightBit", 40, 8),
+        PaletteVariant("EightBitTopDown", 40, 8, true),
+        PaletteVariant("CoreEightBit", 12, 8),
+        PaletteVariant("Os2FourBit", 64, 4),
+        PaletteVariant("V5OneBit", 124, 1),
+        TrueColourVariant("TwentyFourBit", 40, false),
+        TrueColourVariant("TwentyFourBitTopDown", 40, true),
+        TrueColourVariant("CoreTwentyFourBit", 12, false),
+        TrueColourVariant("V4TwentyFourBit", 108, false),
+        MaskVariant("SixteenBit555", 40, 16, kBiRgb, {}, {0x7C00, 0x03E0, 0x001F, 0}),
+        MaskVariant("SixteenBit565", 40, 16, kBiBitfields, {0xF800, 0x07E0, 0x001F, 0}, {0xF800, 0x07E0, 0x001F, 0}),
+        MaskVariant("SixteenBit444Shifted", 56, 16, kBiBitfields, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x0F00, 0x00F0, 0x000F, 0}, true),
+        MaskVariant("ThirtyTwoBit", 40, 32, kBiRgb, {}, {0xFF0000, 0xFF00, 0xFF, 0}),
+        MaskVariant("ThirtyTwoBitTenTenTen", 40, 32, kBiBitfields, {0x3FF00000, 0xFFC00, 0x3FF, 0}, {0x3FF00000, 0xFFC00, 0x3FF, 0}),
+        MaskVariant("ThirtyTwoBitAlpha", 40, 32, kBiAlphaBitfields, {0xFF00, 0xFF0000, 0xFF000000, 0xFF}, {0xFF00, 0xFF0000, 0xFF000000, 0}),
+        Rle8Variant(),
+        Rle4Variant(),
+    };
+}
+
+class ConvertVariants : public testing::TestWithParam<Variant> {};
+
+void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
+
+TEST_P(ConvertVariants, WritesEveryPixelAsItsFormatDefines)
+{
+    const Variant& v = GetParam();
+    TempDir dir;
+    WriteFileBytes(dir / "in.bmp", WriteBmp(v.spec()));
+    const CliRun run = Cli(dir, {"convert", dir / "in.bmp", dir / "out.bmp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const auto rows = Parse24BitBmp(ReadBytes(dir / "out.bmp"));
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(H));
+    ASSERT_EQ(rows[0].size(), static_cast<std::size_t>(W));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) EXPECT_EQ(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)], v.expected(x, y)) << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBmpKind, ConvertVariants, testing::ValuesIn(AllVariants()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A 2 x 2 picture: white, black, mid grey, pure red.
+std::vector<std::uint8_t> FourPixels()
+{
+    return MakeBmp24(2, 2, [](int x, int y) {
+        const Bgr pixels[2][2] = {{Bgr{255, 255, 255}, Bgr{0, 0, 0}}, {Bgr{130, 130, 130}, Bgr{0, 0, 255}}};
+        return pixels[y][x];
+    });
+}
+
+TEST(ConvertOutputs, NetpbmFilesHoldTheExpectedBytes)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "in.bmp", FourPixels());
+    ASSERT_EQ(Cli(dir, {"convert", dir / "in.bmp", dir / "out.ppm"}).exitCode, 0);
+    ASSERT_EQ(Cli(dir, {"convert", dir / "in.bmp", dir / "out.PGM"}).exitCode, 0);
+    ASSERT_EQ(Cli(dir, {"convert", dir / "in.bmp", dir / "out.pbm"}).exitCode, 0);
+
+    EXPECT_EQ(ReadText(dir / "out.ppm"), std::string("P6\n2 2\n255\n") +
+                                             std::string("\xFF\xFF\xFF\x00\x00\x00\x82\x82\x82\xFF\x00\x00", 12));
+    // Grey pixels keep their value; red gets 255 x 0.299 truncated = 76.
+    EXPECT_EQ(ReadText(dir / "out.PGM"), std::string("P5\n2 2\n255\n") + std::string("\xFF\x00\x82\x4C", 4));
+    // Black where the grey value is below 128: the black and the red pixel.
+    EXPECT_EQ(ReadText(dir / "out.pbm"), std::string("P4\n2 2\n") + std::string("\x40\x40", 2));
+}
+
+TEST(ConvertOutputs, TwentyFourBitInputIsCopiedByteForByte)
+{
+    TempDir dir;
+    const auto input = MakeBmp24(5, 3, [](int x, int y) { return Bgr{static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 80), 7}; });
+    WriteFileBytes(dir / "in.bmp", input);
+    ASSERT_EQ(Cli(dir, {"convert", dir / "in.bmp", dir / "out.bmp"}).exitCode, 0);
+    const auto output = ReadBytes(dir / "out.bmp");
+    ASSERT_EQ(output.size(), input.size());
+    EXPECT_TRUE(std::equal(input.begin() + 54, input.end(), output.begin() + 54));
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<std::vector<std::string>(const TempDir&)> arguments;
+    int exitCode;
+    std::function<std::string(const TempDir&)> stderrText;  // exact, or empty to only require some text
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class CliFailures : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(CliFailures, ExitCodeAndMessage)
+{
+    const FailureCase& c = GetParam();
+    TempDir dir;
+    WriteFileBytes(dir / "good.bmp", FourPixels());
+    WriteFileBytes(dir / "text.bmp", {'n', 'o', 't', ' ', 'a', ' ', 'b', 'i', 't', 'm', 'a', 'p', ' ', '!', '\n'});
+    WriteFileBytes(dir / "five.bmp", {'B', 'M', 0, 0, 0});
+    WriteFileBytes(dir / "empty.bmp", {});
+    WriteFileBytes(dir / "notes.txt", {'h', 'i'});
+    const CliRun run = Cli(dir, c.arguments(dir));
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, "");
+    const std::string expected = c.stderrText(dir);
+    if (expected.empty())
+        EXPECT_NE(run.err, "");
+    else
+        EXPECT_EQ(run.err, expected);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp"));
+}
+
+const auto kUsage = [](const TempDir&) { return std::string(); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Convert, CliFailures,
+    testing::Values(
+        FailureCase{"NoCommand", [](const TempDir&) { return std::vector<std::string>{}; }, 2, kUsage},
+        FailureCase{"UnknownCommand", [](const TempDir& d) { return std::vector<std::string>{"flip", d / "good.bmp", d / "out.bmp"}; }, 2, kUsage},
+        FailureCase{"OneArgument", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp"}; }, 2, kUsage},
+        FailureCase{"ThreeArguments", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "out.bmp", "x"}; }, 2, kUsage},
+        FailureCase{"UnknownOutputKind", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "out.png"}; }, 2, kUsage},
+        FailureCase{"MissingInput", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "missing.bmp", d / "out.bmp"}; }, 1,
+                    [](const TempDir& d) { return "Cannot open file " + d / "missing.bmp" + ".\n"; }},
+        FailureCase{"TextExtension", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "notes.txt", d / "out.bmp"}; }, 1,
+                    [](const TempDir&) { return std::string("Unknown picture file extension (.txt)\n"); }},
+        FailureCase{"NotABitmap", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "text.bmp", d / "out.bmp"}; }, 1,
+                    [](const TempDir&) { return std::string("Bitmap image is not valid.\n"); }},
+        FailureCase{"FiveBytes", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "five.bmp", d / "out.bmp"}; }, 1,
+                    [](const TempDir&) { return std::string("Stream read error.\n"); }},
+        FailureCase{"EmptyPicture", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "empty.bmp", d / "out.bmp"}; }, 1,
+                    [](const TempDir&) { return std::string("The picture is empty: there is nothing to write.\n"); }},
+        FailureCase{"OutputFolderMissing", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "no/out.bmp"}; }, 1,
+                    [](const TempDir& d) { return "Cannot create file " + d / "no/out.bmp" + ".\n"; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliHelp, DocumentsEveryCommandAndExitsZero)
+{
+    TempDir dir;
+    const CliRun run = Cli(dir, {"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* word : {"convert", "matrix", "pixel", "compare", ".bmp", ".ppm", ".pgm", ".pbm", "differing"})
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+}
+
+} // namespace
