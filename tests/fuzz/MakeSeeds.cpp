@@ -1,0 +1,123 @@
+// Writes the fuzz target's seed corpus into the folder given: small valid
+// files of every BMP header kind, bit depth, mask kind and RLE escape, and a
+// valid icon and metafiles, so that fuzzing starts from every code path.
+#include "tests/support/BmpWriter.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::vector<std::array<std::uint8_t, 3>> Palette(int entries)
+{
+    std::vector<std::array<std::uint8_t, 3>> palette;
+    for (int i = 0; i < entries; ++i)
+        palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i)});
+    return palette;
+}
+
+BmpSpec Uncompressed(std::uint32_t headerSize, std::uint16_t bpp, std::uint32_t compression, bool topDown)
+{
+    BmpSpec spec;
+    spec.headerSize = headerSize;
+    spec.width = 5;
+    spec.height = topDown ? -3 : 3;
+    spec.bitsPerPixel = bpp;
+    spec.compression = compression;
+    if (bpp <= 8) {
+        spec.palette = Palette(bpp == 8 ? 16 : 1 << bpp);
+        spec.colorsUsed = static_cast<std::uint32_t>(spec.palette.size());
+    }
+    if (compression == kBiBitfields || compression == kBiAlphaBitfields)
+        spec.masks = bpp == 16 ? BmpMasks{0xF800, 0x07E0, 0x001F, 0} : BmpMasks{0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000};
+    spec.pixelData = PackRows(5, 3, bpp, [bpp](int x, int y) { return static_cast<std::uint32_t>(x * 31 + y * 7) & (bpp >= 32 ? ~0u : (1u << bpp) - 1); }, topDown);
+    return spec;
+}
+
+BmpSpec Rle(std::uint16_t bpp, std::vector<std::uint8_t> codes)
+{
+    BmpSpec spec;
+    spec.width = 6;
+    spec.height = 4;
+    spec.bitsPerPixel = bpp;
+    spec.compression = bpp == 8 ? kBiRle8 : kBiRle4;
+    spec.palette = Palette(16);
+    spec.colorsUsed = 16;
+    spec.pixelData = std::move(codes);
+    return spec;
+}
+
+void Put16(std::vector<std::uint8_t>& b, std::uint32_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); }
+void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
+
+std::vector<std::uint8_t> Icon()
+{
+    std::vector<std::uint8_t> b;
+    Put16(b, 0); Put16(b, 1); Put16(b, 1);
+    b.insert(b.end(), {16, 16, 0, 0, 1, 0, 32, 0});
+    Put32(b, 16); Put32(b, 22);
+    b.resize(38, 0x11);
+    return b;
+}
+
+std::vector<std::uint8_t> Wmf(bool placeable)
+{
+    std::vector<std::uint8_t> b;
+    if (placeable) {
+        const std::uint16_t words[10] = {0xCDD7, 0x9AC6, 0, 0, 0, 100, 50, 1440, 0, 0};
+        std::uint16_t sum = 0;
+        for (const auto w : words) { Put16(b, w); sum ^= w; }
+        Put16(b, sum);
+    }
+    Put16(b, 1); Put16(b, 9); Put16(b, 0x300); Put32(b, 12); Put16(b, 0); Put32(b, 3); Put16(b, 0);
+    Put32(b, 3); Put16(b, 0);
+    return b;
+}
+
+std::vector<std::uint8_t> Emf()
+{
+    std::vector<std::uint8_t> b;
+    Put32(b, 1); Put32(b, 88);
+    for (int i = 0; i < 4; ++i) Put32(b, 0);
+    Put32(b, 0); Put32(b, 0); Put32(b, 1000); Put32(b, 500);
+    Put32(b, 0x464D4520);
+    b.resize(88, 0);
+    return b;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    int count = 0;
+    const auto write = [&](const std::vector<std::uint8_t>& bytes) {
+        WriteFileBytes(folder + "/seed-" + std::to_string(count++), bytes);
+    };
+    for (const bool topDown : {false, true}) {
+        for (const std::uint16_t bpp : {1, 4, 8, 24}) {
+            if (!topDown) write(WriteBmp(Uncompressed(12, bpp, kBiRgb, false)));
+            write(WriteBmp(Uncompressed(16, bpp, kBiRgb, topDown)));
+            write(WriteBmp(Uncompressed(64, bpp, kBiRgb, topDown)));
+        }
+        for (const std::uint32_t size : {40u, 52u, 56u, 108u, 124u}) {
+            for (const std::uint16_t bpp : {1, 4, 8, 16, 24, 32}) write(WriteBmp(Uncompressed(size, bpp, kBiRgb, topDown)));
+            for (const std::uint16_t bpp : {16, 32}) {
+                write(WriteBmp(Uncompressed(size, bpp, kBiBitfields, topDown)));
+                write(WriteBmp(Uncompressed(size, bpp, kBiAlphaBitfields, topDown)));
+            }
+        }
+    }
+    write(WriteBmp(Rle(8, {3, 1, 0, 3, 2, 3, 4, 0, 0, 0, 0, 2, 1, 1, 2, 5, 0, 0, 6, 9, 0, 1})));
+    write(WriteBmp(Rle(4, {5, 0x12, 0, 5, 0x34, 0x56, 0x70, 0, 0, 0, 0, 2, 2, 1, 3, 0x89, 0, 1})));
+    write(Icon());
+    write(Wmf(false));
+    write(Wmf(true));
+    write(Emf());
+    std::printf("%d seeds written to %s\n", count, folder.c_str());
+    return 0;
+}
