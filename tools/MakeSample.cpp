@@ -1,0 +1,134 @@
+// Draws the project's sample picture: a synthetic test chart with grey and
+// colour ramps, smooth gradients and fine detail, 24 bits per pixel.
+// Usage: halftone-make-sample OUT.bmp
+#include "OutputFile.h"
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Exceptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+
+namespace {
+
+constexpr int ChartWidth = 800;
+constexpr int ChartHeight = 600;
+
+struct Rgb {
+    double r, g, b;  // 0..1
+};
+
+using Painter = std::function<Rgb(int x, int y)>;  // x, y relative to the area
+
+struct Area {
+    int left, top, width, height;
+};
+
+std::uint8_t ToByte(double v)
+{
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+}
+
+void Paint(TBitmap& chart, Area area, const Painter& painter)
+{
+    for (int y = 0; y < area.height; ++y) {
+        std::uint8_t* row = chart.ScanLine(area.top + y);
+        for (int x = 0; x < area.width; ++x) {
+            const Rgb c = painter(x, y);
+            std::uint8_t* p = row + 3 * (area.left + x);
+            p[0] = ToByte(c.b);
+            p[1] = ToByte(c.g);
+            p[2] = ToByte(c.r);
+        }
+    }
+}
+
+Rgb Grey(double v) { return {v, v, v}; }
+
+// Black to the full colour over the left half, on to white over the right.
+Rgb ColourRamp(Rgb colour, double t)
+{
+    if (t < 0.5) return {colour.r * 2 * t, colour.g * 2 * t, colour.b * 2 * t};
+    const double w = 2 * t - 1;
+    return {colour.r + (1 - colour.r) * w, colour.g + (1 - colour.g) * w, colour.b + (1 - colour.b) * w};
+}
+
+Rgb Hue(double h)
+{
+    const double k[3] = {std::fmod(5 + h * 6, 6), std::fmod(3 + h * 6, 6), std::fmod(1 + h * 6, 6)};
+    double c[3];
+    for (int i = 0; i < 3; ++i) c[i] = 1 - std::max(0.0, std::min({k[i], 4 - k[i], 1.0}));
+    return {c[0], c[1], c[2]};
+}
+
+// Hue across, from white at the top through the pure hue to black below.
+Rgb HueLightness(double hue, double lightness)
+{
+    const Rgb h = Hue(hue);
+    if (lightness > 0.5) {
+        const double w = 2 * lightness - 1;
+        return {h.r + (1 - h.r) * w, h.g + (1 - h.g) * w, h.b + (1 - h.b) * w};
+    }
+    return {h.r * 2 * lightness, h.g * 2 * lightness, h.b * 2 * lightness};
+}
+
+// Concentric rings whose spacing shrinks outwards: every spatial frequency.
+Rgb ZonePlate(int x, int y, int width, int height)
+{
+    const double dx = x - width / 2.0, dy = y - height / 2.0;
+    return Grey(0.5 + 0.5 * std::cos(std::numbers::pi * (dx * dx + dy * dy) / 400.0));
+}
+
+// Black and white wedges round a centre point.
+Rgb Starburst(int x, int y, int size)
+{
+    const double angle = std::atan2(y - size / 2.0, x - size / 2.0);
+    return Grey(std::sin(36 * angle) >= 0 ? 1.0 : 0.0);
+}
+
+// Columns of checkerboards and line pairs of 1, 2, 3 and 4 pixels.
+Rgb FineDetail(int x, int y)
+{
+    const int cell = 1 + (x / 50) % 4;
+    if (y < 80) return Grey(((x / cell) + (y / cell)) % 2 ? 1.0 : 0.0);
+    if (y < 120) return Grey((x / cell) % 2 ? 0.9 : 0.1);
+    return Grey((y / cell) % 2 ? 0.8 : 0.2);
+}
+
+void DrawChart(TBitmap& chart)
+{
+    Paint(chart, {0, 0, ChartWidth, 60}, [](int x, int) { return Grey(x / (ChartWidth - 1.0)); });
+    Paint(chart, {0, 60, ChartWidth, 40}, [](int x, int) { return Grey((x * 16 / ChartWidth) / 15.0); });
+    const Rgb colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}};
+    for (int i = 0; i < 6; ++i)
+        Paint(chart, {0, 100 + 30 * i, ChartWidth, 30}, [&](int x, int) { return ColourRamp(colours[i], x / (ChartWidth - 1.0)); });
+    Paint(chart, {0, 280, 400, 320}, [](int x, int y) { return HueLightness(x / 400.0, 1 - y / 319.0); });
+    Paint(chart, {400, 280, 400, 160}, [](int x, int y) { return ZonePlate(x, y, 400, 160); });
+    Paint(chart, {400, 440, 160, 160}, [](int x, int y) { return Starburst(x, y, 160); });
+    Paint(chart, {560, 440, 240, 160}, [](int x, int y) { return FineDetail(x, y); });
+    // A smooth diagonal blend in a corner of the hue field.
+    Paint(chart, {0, 520, 120, 80}, [](int x, int y) { return Rgb{x / 119.0, y / 79.0, 1 - (x + y) / 198.0}; });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT.bmp\n", argv[0]);
+        return 2;
+    }
+    try {
+        TBitmap chart;
+        chart.SetSize(ChartWidth, ChartHeight, TPixelFormat::pf24bit);
+        DrawChart(chart);
+        WritePictureFile(chart, argv[1]);
+    } catch (const Exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.Message().c_str());
+        return 1;
+    }
+    return 0;
+}
