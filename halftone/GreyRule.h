@@ -22,3 +22,31 @@ constexpr std::uint8_t GreyValue(std::uint8_t red, std::uint8_t green, std::uint
     const std::uint64_t sum = red * GreyWeightRed + green * GreyWeightGreen + blue * GreyWeightBlue;
     return static_cast<std::uint8_t>(sum >> GreyWeightShift);
 }
+
+// The same sum from three tables of products, which the grey pass uses: three
+// loads from 6 KiB that stay in the first-level cache cost less than three
+// 64-bit multiplications, which the processor runs on one unit only.
+struct GreyProducts {
+    std::uint64_t red[256];
+    std::uint64_t green[256];
+    std::uint64_t blue[256];
+};
+
+constexpr GreyProducts MakeGreyProducts() noexcept
+{
+    GreyProducts products{};
+    for (std::uint64_t v = 0; v < 256; ++v) {
+        products.red[v] = v * GreyWeightRed;
+        products.green[v] = v * GreyWeightGreen;
+        products.blue[v] = v * GreyWeightBlue;
+    }
+    return products;
+}
+
+inline constexpr GreyProducts GreyProductTable = MakeGreyProducts();
+
+inline std::uint8_t GreyValueFromTable(std::uint8_t red, std::uint8_t green, std::uint8_t blue) noexcept
+{
+    const std::uint64_t sum = GreyProductTable.red[red] + GreyProductTable.green[green] + GreyProductTable.blue[blue];
+    return static_cast<std::uint8_t>(sum >> GreyWeightShift);
+}

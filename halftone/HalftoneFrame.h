@@ -48,7 +48,7 @@ void GreyPass(TBitmap& working, GreyStore& store)
         store.BeginRow(y);
         for (int x = 0; x < width; ++x) {
             std::uint8_t* const pixel = row + 3 * static_cast<std::size_t>(x);
-            const std::uint8_t grey = GreyValue(pixel[2], pixel[1], pixel[0]);
+            const std::uint8_t grey = GreyValueFromTable(pixel[2], pixel[1], pixel[0]);
             pixel[0] = grey;
             pixel[1] = grey;
             pixel[2] = grey;

@@ -38,6 +38,7 @@ TEST(GreyRule, MatchesTheExactWeightedSumForEveryColour)
 {
     static_assert(std::numeric_limits<long double>::digits >= 64, "the oracle needs a 64-bit significand");
     long mismatches = 0;
+    long tableMismatches = 0;
     long doubleDiffers = 0;
     for (int r = 0; r < 256; ++r)
         for (int g = 0; g < 256; ++g)
@@ -45,9 +46,12 @@ TEST(GreyRule, MatchesTheExactWeightedSumForEveryColour)
                 const int exact = GreyByExtendedPrecision(r, g, b);
                 mismatches += GreyValue(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                                         static_cast<std::uint8_t>(b)) != exact;
+                tableMismatches += GreyValueFromTable(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                                      static_cast<std::uint8_t>(b)) != exact;
                 doubleDiffers += GreyByDoublePrecision(r, g, b) != exact;
             }
     EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(tableMismatches, 0);
     // Double precision rounds these sums up; the oracle must not be one of them.
     EXPECT_EQ(doubleDiffers, 13189);
 }

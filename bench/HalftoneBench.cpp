@@ -1,0 +1,140 @@
+// The two halftone commands as the window runs them, whole: working bitmap,
+// grey pass, diffusion and output, hand-over. Reported in ns per pixel.
+#include "halftone/GreyRule.h"
+#include "halftone/HalftoneFrame.h"
+#include "halftone/Matrices.h"
+#include "halftone/MatrixDiffusion.h"
+#include "halftone/MatrixHalftone.h"
+#include "halftone/PixelColourDiffusion.h"
+#include "halftone/PixelColourHalftone.h"
+
+#include "platform/graphics/Canvas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace {
+
+// Smooth gradients, edges and some noise, like a photograph: enough dark and
+// light areas that the errors run outside 0..255 now and then.
+std::uint8_t Channel(int x, int y, int width, int height, int salt)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
+                      static_cast<std::uint32_t>(salt) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    const int noise = static_cast<int>(h % 25) - 12;
+    const int gradient = (x * 255 / width + y * 255 / height) / 2;
+    const int blob = ((x / 97 + y / 61 + salt) % 3) * 50 - 50;
+    const int v = gradient + blob + noise;
+    return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+void FillPhotoLike(TPicture& picture, int width, int height)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = bitmap.ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = Channel(x, y, width, height, 0);
+            row[3 * x + 1] = Channel(x, y, width, height, 1);
+            row[3 * x + 2] = Channel(x, y, width, height, 2);
+        }
+    }
+    picture.Assign(&bitmap);
+}
+
+void ReportPerPixel(benchmark::State& state, std::int64_t pixels)
+{
+    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(pixels) * 1e-9,
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+template <bool (*Command)(TPicture&, TPicture&)>
+void WholeCommand(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    TPicture source, result;
+    FillPhotoLike(source, width, height);
+    Command(source, result); // the matrices grow once, as in the program's first run
+    for (auto _ : state) {
+        const bool done = Command(source, result);
+        benchmark::DoNotOptimize(done);
+    }
+    ReportPerPixel(state, static_cast<std::int64_t>(width) * height);
+}
+
+void MatrixCommand(benchmark::State& state) { WholeCommand<MatrixHalftone>(state); }
+void PixelColourCommand(benchmark::State& state) { WholeCommand<PixelColourHalftone>(state); }
+
+// The parts, to see where the time goes.
+void WorkingBitmapAndGreyPass(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    TPicture source;
+    FillPhotoLike(source, width, height);
+    InMatrix.FitPicture(width, height);
+    for (auto _ : state) {
+        std::unique_ptr<TBitmap> working = MakeWorkingBitmap(*source.Bitmap());
+        InMatrixStore store;
+        GreyPass(*working, store);
+        benchmark::DoNotOptimize(working->ConstScanLine(0));
+    }
+    ReportPerPixel(state, static_cast<std::int64_t>(width) * height);
+}
+
+void MatrixDiffusionPass(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    TPicture source, result;
+    FillPhotoLike(source, width, height);
+    MatrixHalftone(source, result);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TBitmap> working = MakeWorkingBitmap(*source.Bitmap());
+        InMatrixStore store;
+        GreyPass(*working, store);
+        state.ResumeTiming();
+        DiffuseOverMatrices(width, height);
+    }
+    ReportPerPixel(state, static_cast<std::int64_t>(width) * height);
+}
+
+void PixelColourDiffusionPass(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    TPicture source;
+    FillPhotoLike(source, width, height);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TBitmap> working = MakeWorkingBitmap(*source.Bitmap());
+        NoGreyStore store;
+        GreyPass(*working, store);
+        state.ResumeTiming();
+        DiffuseOnPixelColours(*working);
+    }
+    ReportPerPixel(state, static_cast<std::int64_t>(width) * height);
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({1024, 1124})->Args({4096, 4096})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK(MatrixCommand)->Apply(Sizes);
+BENCHMARK(PixelColourCommand)->Apply(Sizes);
+BENCHMARK(WorkingBitmapAndGreyPass)->Apply(Sizes);
+BENCHMARK(MatrixDiffusionPass)->Apply(Sizes);
+BENCHMARK(PixelColourDiffusionPass)->Apply(Sizes);
+
+BENCHMARK_MAIN();
