@@ -49,7 +49,8 @@ inline std::int32_t ErrorOf(std::int32_t decidedValue)
 
 // Gives cells [from, to) of the row below their shares from the decided row
 // `above`, which must be decided up to column `to` (or to its end).
-void GiveLowerShares(const std::int32_t* __restrict above, std::int32_t* __restrict below, int width, int from,
+// Built for AVX2 as well where the processor has it: twice the cells per step.
+__attribute__((target_clones("avx2", "default"))) void GiveLowerShares(const std::int32_t* __restrict above, std::int32_t* __restrict below, int width, int from,
                      int to)
 {
     if (from >= to) return;

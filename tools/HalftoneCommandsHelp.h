@@ -13,6 +13,6 @@ inline constexpr const char* HalftoneCommandsHelp =
     "                   pixel-colour halftone is white, blue where only the matrix\n"
     "                   halftone is white. Prints both white counts and the number\n"
     "                   of differing pixels on standard output.\n"
-    "  OUT by extension: .bmp (24-bit), .ppm, .pgm, .pbm (compare: use .bmp or\n"
-    "  .ppm to keep its colours). Without a bitmap in IN the notice goes to\n"
-    "  standard error and the command exits 1 writing nothing.\n";
+    "                   Write it as .bmp or .ppm to keep its colours.\n"
+    "  Without a bitmap in IN (an empty .bmp) matrix, pixel and compare print\n"
+    "  the notice on standard error and exit 1, writing nothing.\n";

@@ -1,0 +1,188 @@
+// halftone-cli's halftone commands, run as the built program on files made
+// here.
+#include "HalftoneFixtures.h"
+
+#include "halftone/MatrixHalftone.h"
+#include "halftone/PixelColourHalftone.h"
+#include "tests/support/BmpWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int exitCode;
+    std::string out, err;
+};
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class HalftoneCli : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::path(testing::TempDir()) /
+               ("halftone_cli_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Path(const std::string& name) const { return dir_ / name; }
+
+    fs::path WriteGreys(const std::string& name, int width, int height, const std::function<int(int, int)>& greyAt)
+    {
+        const fs::path path = Path(name);
+        WriteFileBytes(path.string(), MakeBmp24(width, height, [&](int x, int y) {
+                           const Bgr bgr = NeutralForGrey(greyAt(x, y));
+                           return std::array<std::uint8_t, 3>{bgr[0], bgr[1], bgr[2]};
+                       }));
+        return path;
+    }
+
+    CliRun Cli(const std::string& arguments) const
+    {
+        const fs::path out = Path("stdout.txt"), err = Path("stderr.txt");
+        const std::string command =
+            std::string(HALFTONE_CLI) + " " + arguments + " >" + out.string() + " 2>" + err.string();
+        const int status = std::system(command.c_str());
+        return {WEXITSTATUS(status), ReadText(out), ReadText(err)};
+    }
+
+    // The grey bytes of a binary .pgm file.
+    static std::string PgmPixels(const fs::path& path, int width, int height)
+    {
+        const std::string bytes = ReadText(path);
+        const std::string header = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+        EXPECT_EQ(bytes.substr(0, header.size()), header);
+        return bytes.substr(header.size());
+    }
+
+private:
+    fs::path dir_;
+};
+
+std::string AsBlackWhite(const std::string& greys)
+{
+    std::string text;
+    for (unsigned char g : greys) text += g == 0 ? 'B' : g == 255 ? 'W' : '?';
+    return text;
+}
+
+TEST_F(HalftoneCli, MatrixAndPixelWriteTheirHalftones)
+{
+    // Borrow across the red byte: the two commands part on the second pixel.
+    const fs::path in = WriteGreys("in.bmp", 2, 1, [](int x, int) { return x == 0 ? 129 : 10; });
+    CliRun run = Cli("matrix " + in.string() + " " + Path("m.pgm").string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(AsBlackWhite(PgmPixels(Path("m.pgm"), 2, 1)), "WB");
+    run = Cli("pixel " + in.string() + " " + Path("p.pgm").string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(AsBlackWhite(PgmPixels(Path("p.pgm"), 2, 1)), "WW");
+}
+
+TEST_F(HalftoneCli, BmpOutputHoldsExactlyWhatTheWindowWouldShow)
+{
+    const fs::path in = Path("photo.bmp");
+    WriteFileBytes(in.string(), MakeBmp24(45, 31, [](int x, int y) {
+                       const Bgr bgr = PhotoLike(x, y);
+                       return std::array<std::uint8_t, 3>{bgr[0], bgr[1], bgr[2]};
+                   }));
+    TPicture source;
+    source.LoadFromFile(in.string());
+    using Command = bool (*)(TPicture&, TPicture&);
+    const std::pair<std::string, Command> commands[] = {{"matrix", MatrixHalftone}, {"pixel", PixelColourHalftone}};
+    for (const auto& [command, halftone] : commands) {
+        const fs::path out = Path(command + ".bmp");
+        const CliRun run = Cli(command + " " + in.string() + " " + out.string());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        TPicture written, expected;
+        written.LoadFromFile(out.string());
+        ASSERT_TRUE(halftone(source, expected));
+        EXPECT_EQ(PixelBytes(written), PixelBytes(expected)) << command;
+    }
+}
+
+TEST_F(HalftoneCli, CompareColoursWhereTheHalftonesPartAndCountsThem)
+{
+    // Light band over a dark band: rows 2 and 3 gain white in the pixel-colour
+    // halftone only.
+    const fs::path in = WriteGreys("bands.bmp", 8, 4, [](int, int y) { return y < 2 ? 230 : 12; });
+    const CliRun run = Cli("compare " + in.string() + " " + Path("c.ppm").string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "matrix white: 16\npixel white: 31\ndiffering: 15\n");
+
+    const std::string bytes = ReadText(Path("c.ppm"));
+    const std::string header = "P6\n8 4\n255\n";
+    ASSERT_EQ(bytes.substr(0, header.size()), header);
+    const std::string rgb = bytes.substr(header.size());
+    ASSERT_EQ(rgb.size(), 8u * 4 * 3);
+    auto at = [&](int x, int y) { return rgb.substr(static_cast<std::size_t>(3 * (y * 8 + x)), 3); };
+    const std::string white("\xFF\xFF\xFF", 3), black("\0\0\0", 3), red("\xFF\0\0", 3);
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(at(x, 0), white);
+        EXPECT_EQ(at(x, 1), white);
+        EXPECT_EQ(at(x, 2), red);
+        EXPECT_EQ(at(x, 3), x == 0 ? black : red);
+    }
+}
+
+TEST_F(HalftoneCli, CompareShowsTheMatrixOnlyWhiteInBlue)
+{
+    // Carry across the red byte: only the matrix halftone keeps the second
+    // pixel white.
+    const fs::path in = WriteGreys("carry.bmp", 2, 1, [](int x, int) { return x == 0 ? 128 : 200; });
+    const CliRun run = Cli("compare " + in.string() + " " + Path("c.ppm").string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "matrix white: 1\npixel white: 0\ndiffering: 1\n");
+    const std::string bytes = ReadText(Path("c.ppm"));
+    EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("\0\0\0\0\0\xFF", 6));
+}
+
+TEST_F(HalftoneCli, WithoutABitmapTheNoticeGoesToStandardErrorAndNothingIsWritten)
+{
+    const fs::path empty = Path("empty.bmp");
+    WriteFileBytes(empty.string(), {});
+    for (const char* command : {"matrix", "pixel", "compare"}) {
+        const fs::path out = Path(std::string(command) + ".bmp");
+        const CliRun run = Cli(std::string(command) + " " + empty.string() + " " + out.string());
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_EQ(run.err, "請載入圖檔!!\n") << command;
+        EXPECT_EQ(run.out, "") << command;
+        EXPECT_FALSE(fs::exists(out)) << command;
+    }
+}
+
+TEST_F(HalftoneCli, FailuresAndUsageErrors)
+{
+    const fs::path in = WriteGreys("in.bmp", 3, 3, [](int x, int y) { return 40 * x + 30 * y; });
+    struct Case {
+        std::string arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"matrix " + in.string(), 2},
+        {"pixel " + in.string() + " " + Path("a.bmp").string() + " extra", 2},
+        {"compare " + in.string() + " " + Path("a.png").string(), 2},
+        {"matrix " + Path("missing.bmp").string() + " " + Path("a.bmp").string(), 1},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Cli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+        EXPECT_NE(run.err, "") << c.arguments;
+        EXPECT_FALSE(fs::exists(Path("a.bmp"))) << c.arguments;
+    }
+}
+
+} // namespace
