@@ -1,0 +1,31 @@
+#include "WinMain.h"
+
+#include "platform/graphics/Messages.h"
+#include "platform/widgets/Application.h"
+#include "ui/Unit1.h"
+
+#include <new>
+
+int WinMain()
+{
+    try {
+        Application->Initialize();
+        Application->CreateForm(Form1);
+        Application->Run();
+    } catch (const Exception& E) {
+        Application->ShowException(E);
+        return ExitAfterStartupFailure;
+    } catch (const std::bad_alloc&) {
+        Application->ShowException(EOutOfMemory(SOutOfMemory));
+        return ExitAfterStartupFailure;
+    } catch (...) {
+        // A failure from outside the family has no message to show.
+        try {
+            throw Exception("");
+        } catch (const Exception& E) {
+            Application->ShowException(E);
+        }
+        return ExitAfterStartupFailure;
+    }
+    return ExitAfterClose;
+}

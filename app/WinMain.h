@@ -1,0 +1,11 @@
+// The program's entry, run once the application object exists.
+#pragma once
+
+// The process's exit code after the main window has closed.
+inline constexpr int ExitAfterClose = 0;
+// A failure while starting is not reported as success.
+inline constexpr int ExitAfterStartupFailure = 1;
+
+// Creates the main window, runs the message loop and returns the exit code.
+// A failure while starting is shown in the error box.
+int WinMain();

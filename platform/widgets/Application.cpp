@@ -1,0 +1,141 @@
+#include "Application.h"
+
+#include "MessageBoxes.h"
+#include "Resources.h"
+#include "platform/graphics/Messages.h"
+#include "platform/graphics/Notices.h"
+#include "platform/graphics/TextRules.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+constexpr std::string_view MainIconResource = "MAINICON";
+
+// Every event is handled inside a guard, so that a failure in any handler
+// reaches the error box and the loop carries on.
+class GuardedApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            if (Application) Application->HandleException(nullptr);
+            return false;
+        }
+    }
+};
+
+// The window system aborts when it cannot open its display; the user gets a
+// clear message and exit code 1 instead.
+void ExitOnFatalMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        return;
+    }
+    std::fprintf(stderr, "halftone: cannot open a window: %s\n", message.toLocal8Bit().constData());
+    std::_Exit(1);
+}
+
+QIcon MainIcon()
+{
+    const auto bytes = FindResource(MainIconResource);
+    if (bytes.empty()) return {};
+    const QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "ICO");
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace
+
+struct TApplication::Impl {
+    Impl(int& argc, char** argv)
+    {
+        const QtMessageHandler previous = qInstallMessageHandler(ExitOnFatalMessage);
+        application = std::make_unique<GuardedApplication>(argc, argv);
+        qInstallMessageHandler(previous);
+    }
+
+    std::unique_ptr<GuardedApplication> application;
+};
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(std::make_unique<Impl>(argc, argv))
+{
+    Application = this;
+    title_ = DefaultTitle(QCoreApplication::applicationFilePath().toStdString());
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("halftone"));
+    if (const QIcon icon = MainIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
+    SetNoticeHandler([this](const std::string& text) { ShowStandardNoticeBox(title_, text); });
+}
+
+TApplication::~TApplication()
+{
+    SetNoticeHandler(nullptr);
+    // The forms go while the window system is still open.
+    DestroyComponents();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    if (InitProc) InitProc();
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_) return;
+    mainForm_->Show();
+    if (!terminated_) QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TApplication::ShowException(const Exception& E)
+{
+    ShowErrorBox(title_, ErrorBoxText(E.Message()));
+}
+
+void TApplication::HandleException(TObject*)
+{
+    try {
+        throw;
+    } catch (const Exception& failure) {
+        ShowException(failure);
+    } catch (const std::bad_alloc&) {
+        ShowException(EOutOfMemory(SOutOfMemory));
+    } catch (...) {
+        ShowException(Exception(""));
+    }
+}
+
+void RunGuarded(TObject* sender, const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (...) {
+        if (!Application) throw;
+        Application->HandleException(sender);
+    }
+}

@@ -1,0 +1,9 @@
+// The colour names a form description may use.
+#pragma once
+
+#include "platform/graphics/Colors.h"
+
+#include <optional>
+#include <string_view>
+
+std::optional<TColor> ColorFromName(std::string_view name);
