@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <new>
 
 HalftoneMatrix InMatrix(InMatrixColumns, MatrixRows);
 HalftoneMatrix OutMatrix(OutMatrixColumns, MatrixRows);
@@ -18,7 +17,10 @@ void HalftoneMatrix::FitPicture(int width, int height)
     const std::uint64_t cells = static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows);
     if (columns <= 0 || rows <= 0 || cells > std::numeric_limits<std::size_t>::max() / sizeof(std::int32_t))
         throw EOutOfMemory(SOutOfMemory);
-    std::int32_t* fresh = new (std::nothrow) std::int32_t[static_cast<std::size_t>(cells)]();
+    // Zeroed by calloc, which for a block this large maps pages that the
+    // system zeroes only when they are first touched: a small picture costs
+    // nothing for the cells it never uses.
+    auto* fresh = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(cells), sizeof(std::int32_t)));
     if (!fresh) throw EOutOfMemory(SOutOfMemory);
     cells_.reset(fresh);
     columns_ = columns;

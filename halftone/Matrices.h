@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 class HalftoneMatrix {
@@ -28,9 +29,13 @@ public:
     std::int32_t& At(int x, int y) noexcept { return Row(y)[x]; }
 
 private:
+    struct FreeCells {
+        void operator()(std::int32_t* cells) const noexcept { std::free(cells); }
+    };
+
     int columns_;
     int rows_;
-    std::unique_ptr<std::int32_t[]> cells_;
+    std::unique_ptr<std::int32_t, FreeCells> cells_;
 };
 
 inline constexpr int InMatrixColumns = 1124;
