@@ -89,6 +89,11 @@ TApplication::~TApplication()
     if (Application == this) Application = nullptr;
 }
 
+void TApplication::FormDestroyed(TForm* form)
+{
+    if (mainForm_ == form) mainForm_ = nullptr;
+}
+
 void TApplication::Initialize()
 {
     if (InitProc) InitProc();

@@ -47,6 +47,9 @@ public:
     const std::string& Title() const { return title_; }
     TForm* MainForm() const { return mainForm_; }
 
+    // For the layer: a form tells the application that it is going.
+    void FormDestroyed(TForm* form);
+
     // Runs before the main form is created; empty by default.
     std::function<void()> InitProc;
 

@@ -87,6 +87,7 @@ TForm::TForm(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl
 
 TForm::~TForm()
 {
+    if (Application) Application->FormDestroyed(this);
     // The components' views live inside the window; they go first.
     DestroyComponents();
 }

@@ -1,0 +1,17 @@
+// The widget tests run against the offscreen window system, inside one
+// application object, as the program itself does.
+#include "platform/widgets/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // The file dialog starts threads; a death test re-runs the program.
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
