@@ -33,14 +33,13 @@ struct NoGreyStore {
     void Put(int, std::uint8_t) noexcept {}
 };
 
-// Sets every pixel of working (24 bits per pixel) to its grey value in all
-// three bytes and hands each value to store as well.
+// Sets every pixel of rows [firstRow, endRow) of working (24 bits per pixel)
+// to its grey value in all three bytes and hands each value to store as well.
 template <class GreyStore>
-void GreyPass(TBitmap& working, GreyStore& store)
+void GreyPassRows(TBitmap& working, GreyStore& store, int firstRow, int endRow)
 {
-    const int height = working.Height();
     const int width = working.Width();
-    for (int y = 0; y < height; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         CurrentRow = working.ScanLine(y);
         // A local copy, so that the byte stores below do not make the
         // compiler reload the program-wide pointer for every pixel.
@@ -55,6 +54,13 @@ void GreyPass(TBitmap& working, GreyStore& store)
             store.Put(x, grey);
         }
     }
+}
+
+// The grey pass over the whole of working.
+template <class GreyStore>
+void GreyPass(TBitmap& working, GreyStore& store)
+{
+    GreyPassRows(working, store, 0, working.Height());
 }
 
 // Runs one halftone command: the source check, then commandSteps on the

@@ -24,7 +24,6 @@ namespace {
 // Deciding on `scaled` directly keeps the chain short, and the decision is
 // made with masks rather than branches, whose outcome no predictor can guess.
 constexpr std::int32_t WhiteScaledFrom = (WhiteThreshold + 1) * WeightDenominator;
-constexpr std::int32_t WhiteErrorOffsetScaled = WhiteLevel * WeightDenominator;
 
 // Decides pixel x of a row: takes the error of the pixel on its left (0 for
 // the first), leaves in its cell the value it is decided on, stores the
@@ -35,9 +34,11 @@ inline std::int32_t DecidePixel(std::int32_t* __restrict cells, std::int32_t* __
     const std::int32_t scaled = WeightDenominator * cells[x] + DiffusionWeights.right.sixteenths * errorOnLeft;
     const std::int32_t towardZero = scaled + ((scaled >> 31) & (WeightDenominator - 1));
     const std::int32_t white = (WhiteScaledFrom - 1 - scaled) >> 31; // all ones when white
-    cells[x] = towardZero >> 4;
-    decisions[x] = white & WhiteLevel;
-    return (towardZero - (white & WhiteErrorOffsetScaled)) >> 4;
+    const std::int32_t value = towardZero >> 4;
+    const std::int32_t decision = white & WhiteLevel;
+    cells[x] = value;
+    decisions[x] = decision;
+    return value - decision;
 }
 
 // The error of a pixel from the value it was decided on.
@@ -126,24 +127,29 @@ std::int32_t DecideRowPair(int y, int width)
 
 } // namespace
 
-void DiffuseOverMatrices(int width, int height)
+void MatrixDiffusion::DecideBand(int firstRow)
 {
-    if (width <= 0 || height <= 0) return;
-    std::int32_t error = 0;
-    int y = 0;
-    for (; y + 1 < height; y += 2) {
-        error = DecideRowPair(y, width);
-        if (y + 2 < height) GiveLowerShares(InMatrix.Row(y + 1), InMatrix.Row(y + 2), width, 0, width);
-    }
-    if (y < height) error = DecideLoneRow(InMatrix.Row(y), OutMatrix.Row(y), width);
-    QuantError = error;
+    if (width_ <= 0 || firstRow >= height_) return;
+    // The rows above have been decided: the first row of the band takes its
+    // shares from the last of them.
+    if (firstRow > 0) GiveLowerShares(InMatrix.Row(firstRow - 1), InMatrix.Row(firstRow), width_, 0, width_);
+    if (firstRow + 1 < height_)
+        lastError_ = DecideRowPair(firstRow, width_);
+    else
+        lastError_ = DecideLoneRow(InMatrix.Row(firstRow), OutMatrix.Row(firstRow), width_);
 }
 
-void OutputPass(TBitmap& bitmap)
+void DiffuseOverMatrices(int width, int height)
 {
-    const int height = bitmap.Height();
+    MatrixDiffusion diffusion(width, height);
+    for (int y = 0; y < height; y += MatrixDiffusion::BandRows) diffusion.DecideBand(y);
+    if (width > 0 && height > 0) QuantError = diffusion.LastError();
+}
+
+void OutputRows(TBitmap& bitmap, int firstRow, int endRow)
+{
     const int width = bitmap.Width();
-    for (int y = 0; y < height; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         CurrentRow = bitmap.ScanLine(y);
         std::uint8_t* const row = CurrentRow;
         const std::int32_t* const decisions = OutMatrix.Row(y);
@@ -154,4 +160,9 @@ void OutputPass(TBitmap& bitmap)
             row[3 * x + 2] = level;
         }
     }
+}
+
+void OutputPass(TBitmap& bitmap)
+{
+    OutputRows(bitmap, 0, bitmap.Height());
 }
