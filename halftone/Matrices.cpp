@@ -6,15 +6,16 @@
 #include <algorithm>
 #include <limits>
 
-HalftoneMatrix InMatrix(InMatrixColumns, MatrixRows);
-HalftoneMatrix OutMatrix(OutMatrixColumns, MatrixRows);
+MatrixStore Matrices;
+HalftoneMatrix InMatrix(false);
+HalftoneMatrix OutMatrix(true);
 
-void HalftoneMatrix::FitPicture(int width, int height)
+void MatrixStore::FitPicture(int width, int height)
 {
     if (cells_ && width <= columns_ && height <= rows_) return;
     const int columns = std::max(columns_, width);
     const int rows = std::max(rows_, height);
-    const std::uint64_t cells = static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows);
+    const std::uint64_t cells = 2 * static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows);
     if (columns <= 0 || rows <= 0 || cells > std::numeric_limits<std::size_t>::max() / sizeof(std::int32_t))
         throw EOutOfMemory(SOutOfMemory);
     // Zeroed by calloc, which for a block this large maps pages that the

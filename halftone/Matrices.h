@@ -1,9 +1,13 @@
 // InMatrix and OutMatrix of the matrix halftone: program-wide matrices of
-// signed 32-bit cells. They start at 1124 x 1124 and 1024 x 1124 cells and
-// grow when a larger picture comes, never shrinking, so every picture that
-// loads can be halftoned. A run writes every cell of its picture's area before
-// it reads it, so nothing is ever cleared. Cells are kept row by row, so that
-// the passes, which run in raster order, walk memory forwards.
+// signed 32-bit cells, at first 1124 x 1124 and 1024 x 1124 cells. They grow
+// when a larger picture comes, never shrinking, so every picture that loads
+// can be halftoned. A run writes every cell of its picture's area before it
+// reads it, so nothing is ever cleared.
+//
+// Layout: the two share one block, row by row: row y of InMatrix, then row y
+// of OutMatrix, both Columns() cells long. The passes run in raster order and
+// walk memory forwards, and a cell's decision lies a fixed distance after the
+// cell, so the diffusion reaches both through one pointer.
 #pragma once
 
 #include <cstddef>
@@ -11,36 +15,61 @@
 #include <cstdlib>
 #include <memory>
 
-class HalftoneMatrix {
-public:
-    HalftoneMatrix(int columns, int rows) : columns_(columns), rows_(rows) {}
-    HalftoneMatrix(const HalftoneMatrix&) = delete;
-    HalftoneMatrix& operator=(const HalftoneMatrix&) = delete;
+inline constexpr int InMatrixColumns = 1124;
+inline constexpr int OutMatrixColumns = 1024;
+inline constexpr int MatrixRows = 1124;
 
-    // Makes room for a picture of width x height cells. Raises EOutOfMemory
-    // when that much memory cannot be had; the matrix is then unchanged.
+// The block that holds both matrices.
+class MatrixStore {
+public:
+    // Makes room for a picture of width x height pixels in both matrices.
+    // Raises EOutOfMemory when that much memory cannot be had; the matrices
+    // are then unchanged.
     void FitPicture(int width, int height);
 
+    // Cells of one row of either matrix; the same for both.
     int Columns() const noexcept { return columns_; }
     int Rows() const noexcept { return rows_; }
+    // From a cell of InMatrix to the cell of OutMatrix for the same pixel.
+    std::ptrdiff_t OutOffset() const noexcept { return columns_; }
 
-    // The cells of row y, column 0 first. Only valid after FitPicture.
-    std::int32_t* Row(int y) noexcept { return cells_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_); }
-    std::int32_t& At(int x, int y) noexcept { return Row(y)[x]; }
+    std::int32_t* InRow(int y) noexcept { return cells_.get() + RowStart(y); }
+    std::int32_t* OutRow(int y) noexcept { return cells_.get() + RowStart(y) + columns_; }
 
 private:
+    std::size_t RowStart(int y) const noexcept
+    {
+        return 2 * static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_);
+    }
+
     struct FreeCells {
         void operator()(std::int32_t* cells) const noexcept { std::free(cells); }
     };
 
-    int columns_;
-    int rows_;
+    int columns_ = InMatrixColumns; // the wider of the two first matrices
+    int rows_ = MatrixRows;
     std::unique_ptr<std::int32_t, FreeCells> cells_;
 };
 
-inline constexpr int InMatrixColumns = 1124;
-inline constexpr int OutMatrixColumns = 1024;
-inline constexpr int MatrixRows = 1124;
+extern MatrixStore Matrices;
+
+// One of the two matrices, indexed [column x][row y] through At(x, y).
+class HalftoneMatrix {
+public:
+    explicit HalftoneMatrix(bool out) : out_(out) {}
+    HalftoneMatrix(const HalftoneMatrix&) = delete;
+    HalftoneMatrix& operator=(const HalftoneMatrix&) = delete;
+
+    // Makes room in both matrices for a picture of width x height pixels.
+    void FitPicture(int width, int height) { Matrices.FitPicture(width, height); }
+
+    // The cells of row y, column 0 first. Only valid after FitPicture.
+    std::int32_t* Row(int y) noexcept { return out_ ? Matrices.OutRow(y) : Matrices.InRow(y); }
+    std::int32_t& At(int x, int y) noexcept { return Row(y)[x]; }
+
+private:
+    bool out_;
+};
 
 // The grey value of each pixel plus the error shares it has taken so far.
 extern HalftoneMatrix InMatrix;

@@ -25,19 +25,18 @@ namespace {
 // made with masks rather than branches, whose outcome no predictor can guess.
 constexpr std::int32_t WhiteScaledFrom = (WhiteThreshold + 1) * WeightDenominator;
 
-// Decides pixel x of a row: takes the error of the pixel on its left (0 for
-// the first), leaves in its cell the value it is decided on, stores the
-// decision and gives its error.
-inline std::int32_t DecidePixel(std::int32_t* __restrict cells, std::int32_t* __restrict decisions, int x,
-                                std::int32_t errorOnLeft)
+// Decides the pixel of `cell`: takes the error of the pixel on its left (0
+// for the first), leaves in the cell the value it is decided on, stores the
+// decision `outOffset` cells further on, in OutMatrix, and gives its error.
+inline std::int32_t DecidePixel(std::int32_t* cell, std::ptrdiff_t outOffset, std::int32_t errorOnLeft)
 {
-    const std::int32_t scaled = WeightDenominator * cells[x] + DiffusionWeights.right.sixteenths * errorOnLeft;
+    const std::int32_t scaled = WeightDenominator * cell[0] + DiffusionWeights.right.sixteenths * errorOnLeft;
     const std::int32_t towardZero = scaled + ((scaled >> 31) & (WeightDenominator - 1));
     const std::int32_t white = (WhiteScaledFrom - 1 - scaled) >> 31; // all ones when white
     const std::int32_t value = towardZero >> 4;
     const std::int32_t decision = white & WhiteLevel;
-    cells[x] = value;
-    decisions[x] = decision;
+    cell[0] = value;
+    cell[outOffset] = decision;
     return value - decision;
 }
 
@@ -82,47 +81,52 @@ __attribute__((target_clones("avx2", "default"))) void GiveLowerShares(const std
 // Columns the upper row's chain runs ahead between two batches of shares.
 constexpr int BatchColumns = 64;
 
+// One row's chain of decisions, as few registers as possible: a pointer to
+// the cell to decide next and the error of the one before it, so that four
+// chains fit in the processor's registers at once.
 struct RowChain {
-    std::int32_t* cells;
-    std::int32_t* decisions;
-    int next = 0; // the column to decide next
+    std::int32_t* row = nullptr; // the row's first InMatrix cell
+    std::int32_t* cell = nullptr;
     std::int32_t error = 0;
 
-    void Decide() { error = DecidePixel(cells, decisions, next++, error); }
+    int Next() const { return static_cast<int>(cell - row); }
+    void Decide(std::ptrdiff_t outOffset) { error = DecidePixel(cell++, outOffset, error); }
 };
 
-// Decides a lone row (no row below it in the picture); gives its last error.
-std::int32_t DecideLoneRow(std::int32_t* cells, std::int32_t* decisions, int width)
+// Decides rows y ... y + Rows - 1 together, each row's chain a batch of
+// columns behind the one above it; the first row's cells must hold all shares
+// from the row above them. Gives the last row's last error.
+template <int Rows>
+std::int32_t DecideRowBand(int y, int width)
 {
-    RowChain row{cells, decisions};
-    while (row.next < width) row.Decide();
-    return row.error;
-}
-
-// Decides rows y and y + 1 together; the upper row's cells must hold all
-// shares from the row above them. Gives the lower row's last error.
-std::int32_t DecideRowPair(int y, int width)
-{
-    RowChain upper{InMatrix.Row(y), OutMatrix.Row(y)};
-    RowChain lower{InMatrix.Row(y + 1), OutMatrix.Row(y + 1)};
-    int readyBelow = 0; // cells of the lower row that hold all their shares
-    while (upper.next < width) {
-        const int batchEnd = upper.next + BatchColumns < width ? upper.next + BatchColumns : width;
-        // The lower row may decide only cells that hold all their shares.
-        int together = batchEnd - upper.next;
-        if (readyBelow - lower.next < together) together = readyBelow - lower.next;
-        for (int i = 0; i < together; ++i) {
-            upper.Decide();
-            lower.Decide();
-        }
-        while (upper.next < batchEnd) upper.Decide();
-        // A cell's last upper share comes from the pixel up-right of it.
-        const int ready = batchEnd == width ? width : batchEnd - 1;
-        GiveLowerShares(upper.cells, lower.cells, width, readyBelow, ready);
-        readyBelow = ready;
+    const std::ptrdiff_t outOffset = Matrices.OutOffset();
+    RowChain chains[Rows];
+    int ready[Rows]; // cells of each row that hold all shares from the row above
+    for (int i = 0; i < Rows; ++i) {
+        chains[i].row = chains[i].cell = InMatrix.Row(y + i);
+        ready[i] = 0;
     }
-    while (lower.next < width) lower.Decide();
-    return lower.error;
+    ready[0] = width;
+    while (chains[Rows - 1].Next() < width) {
+        const int leaderNext = chains[0].Next();
+        const int leaderEnd = leaderNext + BatchColumns < width ? leaderNext + BatchColumns : width;
+        int together = leaderEnd - leaderNext;
+        for (int i = 1; i < Rows; ++i)
+            if (ready[i] - chains[i].Next() < together) together = ready[i] - chains[i].Next();
+        for (int step = 0; step < together; ++step)
+            for (int i = 0; i < Rows; ++i) chains[i].Decide(outOffset);
+        while (chains[0].Next() < leaderEnd) chains[0].Decide(outOffset);
+        for (int i = 1; i < Rows; ++i)
+            while (chains[i].Next() < ready[i]) chains[i].Decide(outOffset);
+        for (int i = 1; i < Rows; ++i) {
+            // A cell's last share from above comes from the pixel up-right of it.
+            const int above = chains[i - 1].Next();
+            const int nowReady = above == width ? width : above > ready[i] ? above - 1 : ready[i];
+            GiveLowerShares(chains[i - 1].row, chains[i].row, width, ready[i], nowReady);
+            ready[i] = nowReady;
+        }
+    }
+    return chains[Rows - 1].error;
 }
 
 } // namespace
@@ -133,10 +137,12 @@ void MatrixDiffusion::DecideBand(int firstRow)
     // The rows above have been decided: the first row of the band takes its
     // shares from the last of them.
     if (firstRow > 0) GiveLowerShares(InMatrix.Row(firstRow - 1), InMatrix.Row(firstRow), width_, 0, width_);
-    if (firstRow + 1 < height_)
-        lastError_ = DecideRowPair(firstRow, width_);
-    else
-        lastError_ = DecideLoneRow(InMatrix.Row(firstRow), OutMatrix.Row(firstRow), width_);
+    switch (height_ - firstRow) {
+    case 1: lastError_ = DecideRowBand<1>(firstRow, width_); break;
+    case 2: lastError_ = DecideRowBand<2>(firstRow, width_); break;
+    case 3: lastError_ = DecideRowBand<3>(firstRow, width_); break;
+    default: lastError_ = DecideRowBand<BandRows>(firstRow, width_); break;
+    }
 }
 
 void DiffuseOverMatrices(int width, int height)

@@ -28,9 +28,9 @@ class MatrixDiffusion {
 public:
     MatrixDiffusion(int width, int height) : width_(width), height_(height) {}
 
-    // The rows decided together: two, so that the processor can work on two
+    // The rows decided together, so that the processor works on that many
     // rows' chains of right shares at once.
-    static constexpr int BandRows = 2;
+    static constexpr int BandRows = 4;
 
     // Decides rows [firstRow, firstRow + BandRows) (fewer at the bottom);
     // bands must come in order from row 0.

@@ -11,7 +11,7 @@ namespace {
 // bitmap rows and matrix rows stay in the cache between the passes, enough
 // that each pass runs long stretches. Measured best at both 1024 and 4096
 // pixels wide. A whole number of the diffusion's bands.
-constexpr int RowsPerStep = 4 * MatrixDiffusion::BandRows;
+constexpr int RowsPerStep = 8 * MatrixDiffusion::BandRows;
 
 // The grey pass, the diffusion and the output pass, run a few rows at a
 // time: the rows are made grey, decided and written out while they are still

@@ -177,10 +177,12 @@ TEST(MatrixHalftone, UniformAreasOf32By32)
 
 TEST(MatrixHalftone, MatchesThePlainComputationOnMixedPictures)
 {
-    // Sizes around the matrices' own, odd widths, one row, one column, and
-    // wider and higher than the first matrices, so that they grow.
-    const std::pair<int, int> sizes[] = {{1, 1},    {1, 9},   {9, 1},      {2, 3},   {17, 13},
-                                         {64, 31},  {1500, 3}, {3, 1200}, {1030, 1130}};
+    // One row, one column, heights around the rows decided together, widths
+    // around the columns decided between batches of lower shares, and
+    // pictures wider and higher than the first matrices, so that they grow.
+    const std::pair<int, int> sizes[] = {{1, 1},   {1, 9},   {9, 1},    {2, 3},    {3, 5},     {5, 4},
+                                         {2, 7},   {17, 13}, {64, 31},  {65, 6},   {63, 17},   {130, 9},
+                                         {129, 2}, {1500, 3}, {3, 1200}, {1030, 1130}};
     unsigned seed = 1;
     for (const auto& [width, height] : sizes) {
         const auto greys = RandomGreys(width, height, seed++);
