@@ -12,12 +12,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 inline constexpr int InMatrixColumns = 1124;
 inline constexpr int OutMatrixColumns = 1024;
 inline constexpr int MatrixRows = 1124;
+
+// Gives the matrices' block back to the system.
+struct ReleaseMatrixCells {
+    std::size_t bytes = 0;
+    void operator()(std::int32_t* cells) const noexcept;
+};
 
 // The block that holds both matrices.
 class MatrixStore {
@@ -42,13 +47,9 @@ private:
         return 2 * static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_);
     }
 
-    struct FreeCells {
-        void operator()(std::int32_t* cells) const noexcept { std::free(cells); }
-    };
-
     int columns_ = InMatrixColumns; // the wider of the two first matrices
     int rows_ = MatrixRows;
-    std::unique_ptr<std::int32_t, FreeCells> cells_;
+    std::unique_ptr<std::int32_t, ReleaseMatrixCells> cells_;
 };
 
 extern MatrixStore Matrices;
