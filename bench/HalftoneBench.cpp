@@ -79,7 +79,7 @@ void WorkingBitmapAndGreyPass(benchmark::State& state)
     const int height = static_cast<int>(state.range(1));
     TPicture source;
     FillPhotoLike(source, width, height);
-    InMatrix.FitPicture(width, height);
+    Matrices.FitPicture(width, height);
     for (auto _ : state) {
         std::unique_ptr<TBitmap> working = MakeWorkingBitmap(*source.Bitmap());
         InMatrixStore store;

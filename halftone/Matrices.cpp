@@ -49,18 +49,18 @@ HalftoneMatrix OutMatrix(true);
 
 void MatrixStore::FitPicture(int width, int height)
 {
-    if (cells_ && width <= columns_ && height <= rows_) return;
-    const int columns = std::max(columns_, width);
-    const int rows = std::max(rows_, height);
-    const std::uint64_t cells = 2 * static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows);
-    if (columns <= 0 || rows <= 0 || cells > std::numeric_limits<std::size_t>::max() / sizeof(std::int32_t))
-        throw EOutOfMemory(SOutOfMemory);
-    // The pages are zeroed when first touched: a small picture costs nothing
-    // for the cells it never uses.
-    const std::size_t bytes = static_cast<std::size_t>(cells) * sizeof(std::int32_t);
-    std::int32_t* const fresh = ZeroedCells(bytes);
-    if (!fresh) throw EOutOfMemory(SOutOfMemory);
-    cells_ = std::unique_ptr<std::int32_t, ReleaseMatrixCells>(fresh, ReleaseMatrixCells{bytes});
-    columns_ = columns;
-    rows_ = rows;
+    if (width <= 0 || height <= 0) throw EOutOfMemory(SOutOfMemory);
+    const std::uint64_t needed = 2 * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (needed > std::numeric_limits<std::size_t>::max() / sizeof(std::int32_t)) throw EOutOfMemory(SOutOfMemory);
+    if (!cells_ || needed > capacity_) {
+        const std::size_t capacity = std::max<std::size_t>({capacity_, FirstCapacity, static_cast<std::size_t>(needed)});
+        // The pages are zeroed when first touched: a small picture costs
+        // nothing for the cells it never uses.
+        const std::size_t bytes = capacity * sizeof(std::int32_t);
+        std::int32_t* const fresh = ZeroedCells(bytes);
+        if (!fresh) throw EOutOfMemory(SOutOfMemory);
+        cells_ = std::unique_ptr<std::int32_t, ReleaseMatrixCells>(fresh, ReleaseMatrixCells{bytes});
+        capacity_ = capacity;
+    }
+    columns_ = width;
 }

@@ -1,13 +1,16 @@
 // InMatrix and OutMatrix of the matrix halftone: program-wide matrices of
-// signed 32-bit cells, at first 1124 x 1124 and 1024 x 1124 cells. They grow
-// when a larger picture comes, never shrinking, so every picture that loads
-// can be halftoned. A run writes every cell of its picture's area before it
-// reads it, so nothing is ever cleared.
+// signed 32-bit cells, at first room for 1124 x 1124 and 1024 x 1124 cells.
+// The room grows when a larger picture comes, never shrinking, so every
+// picture that loads can be halftoned. A run writes every cell of its
+// picture's area before it reads it, so nothing is ever cleared.
 //
-// Layout: the two share one block, row by row: row y of InMatrix, then row y
-// of OutMatrix, both Columns() cells long. The passes run in raster order and
-// walk memory forwards, and a cell's decision lies a fixed distance after the
-// cell, so the diffusion reaches both through one pointer.
+// Layout: the two share one block, laid out afresh for each picture, row by
+// row: row y of InMatrix, then row y of OutMatrix, each as long as the picture
+// is wide. The passes run in raster order and walk memory forwards, a cell's
+// decision lies a fixed distance after the cell, so the diffusion reaches
+// both through one pointer, and the block never holds more than two cells
+// for each pixel of the largest picture so far, whatever the shapes of the
+// pictures that came before.
 #pragma once
 
 #include <cstddef>
@@ -27,14 +30,13 @@ struct ReleaseMatrixCells {
 // The block that holds both matrices.
 class MatrixStore {
 public:
-    // Makes room for a picture of width x height pixels in both matrices.
-    // Raises EOutOfMemory when that much memory cannot be had; the matrices
-    // are then unchanged.
+    // Lays both matrices out for a picture of width x height pixels, making
+    // room first when there is too little. Raises EOutOfMemory when that much
+    // memory cannot be had; the matrices are then as they were.
     void FitPicture(int width, int height);
 
-    // Cells of one row of either matrix; the same for both.
+    // Cells of one row of either matrix: the width of the latest picture.
     int Columns() const noexcept { return columns_; }
-    int Rows() const noexcept { return rows_; }
     // From a cell of InMatrix to the cell of OutMatrix for the same pixel.
     std::ptrdiff_t OutOffset() const noexcept { return columns_; }
 
@@ -47,8 +49,12 @@ private:
         return 2 * static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_);
     }
 
-    int columns_ = InMatrixColumns; // the wider of the two first matrices
-    int rows_ = MatrixRows;
+    // Room for the two first matrices.
+    static constexpr std::size_t FirstCapacity =
+        static_cast<std::size_t>(InMatrixColumns + OutMatrixColumns) * MatrixRows;
+
+    int columns_ = 0;
+    std::size_t capacity_ = 0; // cells
     std::unique_ptr<std::int32_t, ReleaseMatrixCells> cells_;
 };
 
@@ -61,10 +67,7 @@ public:
     HalftoneMatrix(const HalftoneMatrix&) = delete;
     HalftoneMatrix& operator=(const HalftoneMatrix&) = delete;
 
-    // Makes room in both matrices for a picture of width x height pixels.
-    void FitPicture(int width, int height) { Matrices.FitPicture(width, height); }
-
-    // The cells of row y, column 0 first. Only valid after FitPicture.
+    // The cells of row y, column 0 first, as laid out by Matrices.FitPicture.
     std::int32_t* Row(int y) noexcept { return out_ ? Matrices.OutRow(y) : Matrices.InRow(y); }
     std::int32_t& At(int x, int y) noexcept { return Row(y)[x]; }
 

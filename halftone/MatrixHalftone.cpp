@@ -23,8 +23,7 @@ void HalftoneThroughMatrices(TBitmap& working)
 {
     const int width = working.Width();
     const int height = working.Height();
-    InMatrix.FitPicture(width, height);
-    OutMatrix.FitPicture(width, height);
+    Matrices.FitPicture(width, height);
     InMatrixStore store;
     MatrixDiffusion diffusion(width, height);
     for (int y = 0; y < height; y += RowsPerStep) {

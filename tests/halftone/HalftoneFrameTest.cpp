@@ -20,7 +20,7 @@ TEST_P(WithoutAPicture, ShowsTheNoticeAndChangesNothingElse)
     const std::vector<std::uint8_t> before = PixelBytes(shown);
     TPicture empty;
     QuantError = 77;
-    InMatrix.FitPicture(1, 1);
+    Matrices.FitPicture(1, 1);
     InMatrix.At(0, 0) = 4242;
     NoticeRecorder recorder;
 

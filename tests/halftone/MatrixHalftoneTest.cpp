@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/graphics/Exceptions.h"
+
+#include <limits>
 #include <random>
 
 namespace {
@@ -208,6 +211,15 @@ TEST(MatrixHalftone, ASmallerPictureAfterALargerOneGivesItsOwnResult)
     EXPECT_EQ(MatrixRowsOfGreys(23, 19, [&](int x, int y) { return small[y][x]; }), expected);
     MatrixRowsOfGreys(1024, 1124, [](int, int) { return 254; });
     EXPECT_EQ(MatrixRowsOfGreys(23, 19, [&](int x, int y) { return small[y][x]; }), expected);
+}
+
+TEST(MatrixHalftone, MatricesThatCannotGrowFailCleanly)
+{
+    EXPECT_THROW(Matrices.FitPicture(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()),
+                 EOutOfMemory);
+    const auto greys = RandomGreys(31, 7, 5);
+    ReferenceResult reference;
+    EXPECT_EQ(MatrixRowsOfGreys(31, 7, [&](int x, int y) { return greys[y][x]; }), ReferenceRows(greys, reference));
 }
 
 TEST(MatrixHalftone, EveryOutputPixelIsPureBlackOrWhite)
