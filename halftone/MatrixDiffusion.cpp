@@ -14,9 +14,9 @@ namespace {
 // have to reach each cell of the row below in raster order (from the pixel
 // up-left, the pixel above, the pixel up-right) and before that cell's own
 // row decides it. So the lower shares are given in batches that the compiler
-// vectorises, and the next row's chain follows the current one a batch
-// behind, in the same loop, so that the processor works on two independent
-// chains at once instead of waiting on one.
+// vectorises, and each row's chain follows the one above it a batch of
+// columns behind, in the same loop, so that the processor works on a band of
+// independent chains at once instead of waiting on one.
 
 // The chain in sixteenths: scaled = 16 x value + 7 x error of the pixel on
 // the left. The new value is scaled / 16 truncated toward zero, and the pixel
