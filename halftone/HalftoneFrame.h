@@ -5,6 +5,7 @@
 
 #include "GreyRule.h"
 #include "HalftoneState.h"
+#include "NeutralPixels.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
@@ -45,7 +46,21 @@ void GreyPassRows(TBitmap& working, GreyStore& store, int firstRow, int endRow)
         // compiler reload the program-wide pointer for every pixel.
         std::uint8_t* const row = CurrentRow;
         store.BeginRow(y);
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+        if constexpr (NeutralPixelWordsFit) {
+            // Each group's twelve bytes are all read before any is written.
+            for (; x + 4 <= width; x += 4) {
+                std::uint8_t* const pixels = row + 3 * static_cast<std::size_t>(x);
+                std::uint8_t greys[4];
+                for (int i = 0; i < 4; ++i) {
+                    const std::uint8_t* const pixel = pixels + 3 * i;
+                    greys[i] = GreyValueFromTable(pixel[2], pixel[1], pixel[0]);
+                    store.Put(x + i, greys[i]);
+                }
+                WriteFourNeutralPixels(pixels, greys);
+            }
+        }
+        for (; x < width; ++x) {
             std::uint8_t* const pixel = row + 3 * static_cast<std::size_t>(x);
             const std::uint8_t grey = GreyValueFromTable(pixel[2], pixel[1], pixel[0]);
             pixel[0] = grey;

@@ -2,6 +2,7 @@
 
 #include "Diffusion.h"
 #include "HalftoneState.h"
+#include "NeutralPixels.h"
 
 namespace {
 
@@ -159,7 +160,15 @@ void OutputRows(TBitmap& bitmap, int firstRow, int endRow)
         CurrentRow = bitmap.ScanLine(y);
         std::uint8_t* const row = CurrentRow;
         const std::int32_t* const decisions = OutMatrix.Row(y);
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+        if constexpr (NeutralPixelWordsFit)
+            for (; x + 4 <= width; x += 4) {
+                const std::uint8_t levels[4] = {
+                    static_cast<std::uint8_t>(decisions[x]), static_cast<std::uint8_t>(decisions[x + 1]),
+                    static_cast<std::uint8_t>(decisions[x + 2]), static_cast<std::uint8_t>(decisions[x + 3])};
+                WriteFourNeutralPixels(row + 3 * static_cast<std::size_t>(x), levels);
+            }
+        for (; x < width; ++x) {
             const auto level = static_cast<std::uint8_t>(decisions[x]);
             row[3 * x] = level;
             row[3 * x + 1] = level;
