@@ -5,7 +5,12 @@
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColourHalftone.h"
 
+#include "platform/graphics/Icon.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -48,6 +53,34 @@ TEST_P(WithoutAPicture, TheNoticeIsTheOnlyOutcomeWithNoHandler)
 {
     TPicture source, result;
     EXPECT_FALSE(GetParam()(source, result));
+    EXPECT_EQ(result.Graphic(), nullptr);
+}
+
+// An icon holds no bitmap: asking for one replaces it with an empty bitmap.
+TEST_P(WithoutAPicture, AnIconIsReplacedByAnEmptyBitmap)
+{
+    const std::vector<std::uint8_t> icon = {
+        0, 0, 1, 0, 1, 0,                               // icon directory, one entry
+        1, 1, 0, 0, 1, 0, 32, 0, 4, 0, 0, 0, 22, 0, 0, 0, // 1 x 1, 32 bits, 4 bytes at 22
+        0, 0, 0, 0};
+    const std::string path = testing::TempDir() + "halftone_frame_test.ico";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(icon.data()), static_cast<std::streamsize>(icon.size()));
+    }
+    TPicture source, result;
+    source.LoadFromFile(path);
+    std::remove(path.c_str());
+    ASSERT_NE(dynamic_cast<TIcon*>(source.Graphic()), nullptr);
+    NoticeRecorder recorder;
+
+    EXPECT_FALSE(GetParam()(source, result));
+    EXPECT_FALSE(GetParam()(source, result));
+
+    EXPECT_EQ(recorder.notices.size(), 2u);
+    auto* bitmap = dynamic_cast<TBitmap*>(source.Graphic());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_TRUE(bitmap->Empty());
     EXPECT_EQ(result.Graphic(), nullptr);
 }
 
