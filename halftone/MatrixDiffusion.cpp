@@ -4,6 +4,8 @@
 #include "HalftoneState.h"
 #include "NeutralPixels.h"
 
+#include <algorithm>
+
 namespace {
 
 // How the diffusion runs fast while giving exactly the values of applying the
@@ -94,63 +96,149 @@ struct RowChain {
     void Decide(std::ptrdiff_t outOffset) { error = DecidePixel(cell++, outOffset, error); }
 };
 
-// Decides rows y ... y + Rows - 1 together, each row's chain a batch of
-// columns behind the one above it; the first row's cells must hold all shares
-// from the row above them. Gives the last row's last error.
-template <int Rows>
-std::int32_t DecideRowBand(int y, int width)
-{
-    const std::ptrdiff_t outOffset = Matrices.OutOffset();
-    RowChain chains[Rows];
-    int ready[Rows]; // cells of each row that hold all shares from the row above
-    for (int i = 0; i < Rows; ++i) {
-        chains[i].row = chains[i].cell = InMatrix.Row(y + i);
-        ready[i] = 0;
+// Rows whose chains run at once: as many as the processor's registers hold.
+constexpr int WavefrontRows = 4;
+
+// The rows being decided, top to bottom, each chain following the one above
+// it. When the top row is done its chain takes the next row below the last,
+// so the band of chains slides down the picture without ever draining.
+class Wavefront {
+public:
+    Wavefront(int width, int height, RowSteps& steps)
+        : width_(width), height_(height), steps_(steps), outOffset_(Matrices.OutOffset())
+    {
     }
-    ready[0] = width;
-    while (chains[Rows - 1].Next() < width) {
-        const int leaderNext = chains[0].Next();
-        const int leaderEnd = leaderNext + BatchColumns < width ? leaderNext + BatchColumns : width;
-        int together = leaderEnd - leaderNext;
-        for (int i = 1; i < Rows; ++i)
-            if (ready[i] - chains[i].Next() < together) together = ready[i] - chains[i].Next();
-        for (int step = 0; step < together; ++step)
-            for (int i = 0; i < Rows; ++i) chains[i].Decide(outOffset);
-        while (chains[0].Next() < leaderEnd) chains[0].Decide(outOffset);
-        for (int i = 1; i < Rows; ++i)
-            while (chains[i].Next() < ready[i]) chains[i].Decide(outOffset);
-        for (int i = 1; i < Rows; ++i) {
-            // A cell's last share from above comes from the pixel up-right of it.
-            const int above = chains[i - 1].Next();
-            const int nowReady = above == width ? width : above > ready[i] ? above - 1 : ready[i];
-            GiveLowerShares(chains[i - 1].row, chains[i].row, width, ready[i], nowReady);
-            ready[i] = nowReady;
+
+    int Run()
+    {
+        while (active_ < WavefrontRows && nextRow_ < height_) StartRow();
+        while (active_ > 0) {
+            const int together = StepsForAll();
+            if (together > 0) {
+                DecideTogether(together);
+            } else {
+                // Some row waits for the one above it: let each row go as
+                // far as it may on its own (only near the picture's top).
+                for (int k = 0; k < active_; ++k) {
+                    RowChain& chain = chains_[Slot(k)];
+                    for (int n = Available(k); n > 0; --n) chain.Decide(outOffset_);
+                }
+            }
+            ShareDownwards();
+            if (chains_[Slot(0)].Next() == width_) FinishTopRow();
+        }
+        return lastError_;
+    }
+
+private:
+    // The chain of the k-th row from the top.
+    int Slot(int k) const { return (top_ + k) % WavefrontRows; }
+
+    void StartRow()
+    {
+        const int slot = Slot(active_);
+        steps_.BeforeRow(nextRow_);
+        chains_[slot].row = chains_[slot].cell = InMatrix.Row(nextRow_);
+        chains_[slot].error = 0;
+        // The top row of the picture takes no shares from above.
+        ready_[slot] = nextRow_ == 0 ? width_ : 0;
+        ++nextRow_;
+        ++active_;
+    }
+
+    // How many pixels the k-th row may decide now: the top row a batch at a
+    // time, the others up to the cells that hold all shares from above.
+    int Available(int k) const
+    {
+        const RowChain& chain = chains_[Slot(k)];
+        if (k == 0) return std::min(BatchColumns, width_ - chain.Next());
+        return ready_[Slot(k)] - chain.Next();
+    }
+
+    int StepsForAll() const
+    {
+        int together = Available(0);
+        for (int k = 1; k < active_; ++k) together = std::min(together, Available(k));
+        return together;
+    }
+
+    void DecideTogether(int steps)
+    {
+        if (active_ == WavefrontRows) {
+            RowChain& a = chains_[0];
+            RowChain& b = chains_[1];
+            RowChain& c = chains_[2];
+            RowChain& d = chains_[3];
+            for (int step = 0; step < steps; ++step) {
+                a.Decide(outOffset_);
+                b.Decide(outOffset_);
+                c.Decide(outOffset_);
+                d.Decide(outOffset_);
+            }
+            return;
+        }
+        for (int step = 0; step < steps; ++step)
+            for (int k = 0; k < active_; ++k) chains_[Slot(k)].Decide(outOffset_);
+    }
+
+    // Gives each row below the top the shares that the row above it can now
+    // give: a cell's last share from above comes from the pixel up-right of it.
+    void ShareDownwards()
+    {
+        for (int k = 1; k < active_; ++k) {
+            const RowChain& above = chains_[Slot(k - 1)];
+            const int slot = Slot(k);
+            const int done = above.Next();
+            const int nowReady = done == width_ ? width_ : std::max(ready_[slot], done - 1);
+            GiveLowerShares(above.row, chains_[slot].row, width_, ready_[slot], nowReady);
+            ready_[slot] = nowReady;
         }
     }
-    return chains[Rows - 1].error;
-}
+
+    void FinishTopRow()
+    {
+        const int row = nextRow_ - active_;
+        lastError_ = chains_[Slot(0)].error;
+        steps_.AfterRow(row);
+        top_ = Slot(1);
+        --active_;
+        if (nextRow_ < height_) {
+            StartRow();
+            // At once, so that the new row can go along with the others.
+            ShareDownwards();
+        }
+    }
+
+    int width_;
+    int height_;
+    RowSteps& steps_;
+    std::ptrdiff_t outOffset_;
+    RowChain chains_[WavefrontRows];
+    int ready_[WavefrontRows] = {}; // cells of each chain's row holding all shares from above
+    int top_ = 0;                   // slot of the top row's chain
+    int active_ = 0;                // rows being decided
+    int nextRow_ = 0;               // the next row to start
+    int lastError_ = 0;
+};
+
+class NoRowSteps final : public RowSteps {
+public:
+    void BeforeRow(int) override {}
+    void AfterRow(int) override {}
+};
 
 } // namespace
 
-void MatrixDiffusion::DecideBand(int firstRow)
+int DiffuseAsWavefront(int width, int height, RowSteps& steps)
 {
-    if (width_ <= 0 || firstRow >= height_) return;
-    // The rows above have been decided: the first row of the band takes its
-    // shares from the last of them.
-    if (firstRow > 0) GiveLowerShares(InMatrix.Row(firstRow - 1), InMatrix.Row(firstRow), width_, 0, width_);
-    switch (height_ - firstRow) {
-    case 1: lastError_ = DecideRowBand<1>(firstRow, width_); break;
-    case 2: lastError_ = DecideRowBand<2>(firstRow, width_); break;
-    case 3: lastError_ = DecideRowBand<3>(firstRow, width_); break;
-    default: lastError_ = DecideRowBand<BandRows>(firstRow, width_); break;
-    }
+    if (width <= 0 || height <= 0) return 0;
+    return Wavefront(width, height, steps).Run();
 }
 
 void DiffuseOverMatrices(int width, int height)
 {
-    MatrixDiffusion diffusion(width, height);
-    for (int y = 0; y < height; y += MatrixDiffusion::BandRows) diffusion.DecideBand(y);
-    if (width > 0 && height > 0) QuantError = diffusion.LastError();
+    NoRowSteps none;
+    if (width > 0 && height > 0) QuantError = DiffuseAsWavefront(width, height, none);
 }
 
 void OutputRows(TBitmap& bitmap, int firstRow, int endRow)

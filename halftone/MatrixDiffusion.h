@@ -18,34 +18,27 @@ private:
     std::int32_t* row_ = nullptr;
 };
 
-// The diffusion over InMatrix and OutMatrix, in bands of rows from the top.
-// Each pixel is decided in raster order (255 white, 0 black into OutMatrix)
-// and its error spread over InMatrix by the four shares; shares aimed outside
-// the picture are lost. A band may be decided once its rows hold their grey
-// values, so that the passes over the bitmap can follow band by band while
-// its rows are still in the cache. The matrices must fit the picture.
-class MatrixDiffusion {
+// What runs beside the diffusion for each row of the picture.
+class RowSteps {
 public:
-    MatrixDiffusion(int width, int height) : width_(width), height_(height) {}
-
-    // The rows decided together, so that the processor works on that many
-    // rows' chains of right shares at once.
-    static constexpr int BandRows = 4;
-
-    // Decides rows [firstRow, firstRow + BandRows) (fewer at the bottom);
-    // bands must come in order from row 0.
-    void DecideBand(int firstRow);
-    // The error of the pixel decided last.
-    int LastError() const noexcept { return lastError_; }
-
-private:
-    int width_;
-    int height_;
-    int lastError_ = 0;
+    virtual ~RowSteps() = default;
+    // Row y is about to take its first share: its cells must hold their grey
+    // values now. Called for the rows in order.
+    virtual void BeforeRow(int y) = 0;
+    // Row y is decided: its cells and decisions are final. Called in order.
+    virtual void AfterRow(int y) = 0;
 };
 
-// Decides the whole width x height picture and leaves the last pixel's error
-// in QuantError.
+// Decides every pixel of the width x height picture in raster order into
+// OutMatrix (255 white, 0 black), spreading each error over InMatrix by the
+// four shares; shares aimed outside the picture are lost. Several rows are
+// decided at once, each a little behind the one above it, so steps tells
+// when each row is needed and when it is done. Gives the last pixel's error.
+// The matrices must fit the picture.
+int DiffuseAsWavefront(int width, int height, RowSteps& steps);
+
+// The same for a picture whose grey values are all in InMatrix already;
+// leaves the last pixel's error in QuantError.
 void DiffuseOverMatrices(int width, int height);
 
 // Writes the low 8 bits of each OutMatrix cell of rows [firstRow, endRow) into
