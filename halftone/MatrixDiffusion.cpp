@@ -6,6 +6,14 @@
 
 #include <algorithm>
 
+// On x86-64 the lower shares are also built for AVX2, chosen at load time
+// where the processor has it: twice the cells per vector step.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ALSO_BUILT_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
+#else
+#define ALSO_BUILT_FOR_AVX2
+#endif
+
 namespace {
 
 // How the diffusion runs fast while giving exactly the values of applying the
@@ -52,8 +60,7 @@ inline std::int32_t ErrorOf(std::int32_t decidedValue)
 
 // Gives cells [from, to) of the row below their shares from the decided row
 // `above`, which must be decided up to column `to` (or to its end).
-// Built for AVX2 as well where the processor has it: twice the cells per step.
-__attribute__((target_clones("avx2", "default"))) void GiveLowerShares(const std::int32_t* __restrict above, std::int32_t* __restrict below, int width, int from,
+ALSO_BUILT_FOR_AVX2 void GiveLowerShares(const std::int32_t* __restrict above, std::int32_t* __restrict below, int width, int from,
                      int to)
 {
     if (from >= to) return;
