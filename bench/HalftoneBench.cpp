@@ -47,11 +47,12 @@ void FillPhotoLike(TPicture& picture, int width, int height)
     picture.Assign(&bitmap);
 }
 
+// Shown as seconds per pixel with an SI prefix: "2.9n" is 2.9 ns per pixel.
 void ReportPerPixel(benchmark::State& state, std::int64_t pixels)
 {
-    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(pixels) * 1e-9,
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per_pixel"] = benchmark::Counter(static_cast<double>(pixels),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 template <bool (*Command)(TPicture&, TPicture&)>
