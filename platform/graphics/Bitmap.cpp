@@ -73,6 +73,8 @@ void TBitmap::Assign(const TBitmap& source)
     ownsPixels_ = false;
     source.ownsPixels_ = false;
     modified_ = true;
+    RefreshCanvas();
+    source.RefreshCanvas();
 }
 
 void TBitmap::SetImage(std::shared_ptr<BitmapImage> image)
@@ -80,6 +82,7 @@ void TBitmap::SetImage(std::shared_ptr<BitmapImage> image)
     image_ = std::move(image);
     ownsPixels_ = true;
     modified_ = true;
+    RefreshCanvas();
 }
 
 void TBitmap::SetSize(int width, int height, TPixelFormat format)
@@ -179,9 +182,15 @@ void TBitmap::MakePixelsOwn()
     }
     ownsPixels_ = true;
     modified_ = true;
+    RefreshCanvas();
 }
 
 void TBitmap::CreateCanvas()
 {
     canvas_ = std::make_unique<TCanvas>(*this);
+}
+
+void TBitmap::RefreshCanvas() const
+{
+    if (canvas_) canvas_->Refresh();
 }

@@ -103,11 +103,15 @@ public:
         return *image_;
     }
     const BitmapImage* Image() const { return image_.get(); }
+    // True while no other bitmap shares the pixel storage.
+    bool OwnsPixels() const { return ownsPixels_; }
 
 private:
     [[noreturn]] static void ThrowScanLineOutOfRange();
     void MakePixelsOwn();
     void CreateCanvas();
+    // Tells the canvas, if there is one, that the image or its ownership changed.
+    void RefreshCanvas() const;
 
     std::shared_ptr<BitmapImage> image_;
     // True while no other bitmap shares image_; reset on both sides by Assign.

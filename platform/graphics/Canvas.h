@@ -4,7 +4,8 @@
 // outside it CLR_INVALID. Write: the value passes through ColorToRGB, is
 // stored exactly inside the bitmap and ignored outside; each write is wrapped
 // in the canvas's two change notifications. Accesses to 24-bit bitmaps stay
-// inline because the pixel-colour halftone makes eleven of them per pixel.
+// inline and touch only the canvas's own copy of the bitmap's geometry,
+// because the pixel-colour halftone makes eleven of them per pixel.
 #pragma once
 
 #include "Bitmap.h"
@@ -15,7 +16,7 @@
 
 class TCanvas {
 public:
-    explicit TCanvas(TBitmap& owner) : Pixels{this}, owner_(owner) {}
+    explicit TCanvas(TBitmap& owner) : Pixels{this}, owner_(owner) { Refresh(); }
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
@@ -25,23 +26,21 @@ public:
 
     TColor GetPixel(int x, int y) const
     {
-        const BitmapImage* image = owner_.Image();
-        if (!Inside(image, x, y)) return static_cast<TColor>(CLR_INVALID);
-        if (image->bitsPerPixel == 24) {
-            const std::uint8_t* p = image->bits.data() + static_cast<std::size_t>(y) * image->stride + 3 * static_cast<std::size_t>(x);
+        if (!Inside(x, y)) return static_cast<TColor>(CLR_INVALID);
+        if (direct24_) {
+            const std::uint8_t* p = readBits_ + static_cast<std::size_t>(y) * stride_ + 3 * static_cast<std::size_t>(x);
             return p[2] | (p[1] << 8) | (p[0] << 16);
         }
-        return GetPixelSlow(*image, x, y);
+        return GetPixelSlow(x, y);
     }
 
     void SetPixel(int x, int y, TColor value)
     {
         const TColor color = ColorToRGB(value) & 0xFFFFFF;
         Changing();
-        const BitmapImage* image = owner_.Image();
-        if (Inside(image, x, y)) {
-            if (image->bitsPerPixel == 24) {
-                std::uint8_t* p = owner_.MutableRow(y) + 3 * static_cast<std::size_t>(x);
+        if (Inside(x, y)) {
+            if (writeBits_) {
+                std::uint8_t* p = writeBits_ + static_cast<std::size_t>(y) * stride_ + 3 * static_cast<std::size_t>(x);
                 p[0] = static_cast<std::uint8_t>(color >> 16);
                 p[1] = static_cast<std::uint8_t>(color >> 8);
                 p[2] = static_cast<std::uint8_t>(color);
@@ -51,6 +50,10 @@ public:
         }
         Changed();
     }
+
+    // Takes the bitmap's current image and storage; the bitmap calls it
+    // whenever either changes.
+    void Refresh();
 
     class PixelRef {
     public:
@@ -82,10 +85,10 @@ public:
     const PixelsProperty Pixels;
 
 private:
-    static bool Inside(const BitmapImage* image, int x, int y)
+    bool Inside(int x, int y) const
     {
-        return image && static_cast<unsigned>(x) < static_cast<unsigned>(image->width) &&
-               static_cast<unsigned>(y) < static_cast<unsigned>(image->height);
+        return static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
+               static_cast<unsigned>(y) < static_cast<unsigned>(height_);
     }
     void Changing()
     {
@@ -96,8 +99,16 @@ private:
         owner_.SetModified(true);
         if (OnChange) OnChange(*this);
     }
-    TColor GetPixelSlow(const BitmapImage& image, int x, int y) const;
+    TColor GetPixelSlow(int x, int y) const;
     void SetPixelSlow(int x, int y, TColor color);
 
     TBitmap& owner_;
+    // The bitmap's pixel geometry, copied here so that an access reads one
+    // object instead of following bitmap, image and storage in turn.
+    const std::uint8_t* readBits_ = nullptr;
+    std::uint8_t* writeBits_ = nullptr; // null while the storage is shared or not 24-bit
+    std::size_t stride_ = 0;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    bool direct24_ = false;
 };

@@ -69,6 +69,45 @@ TEST(BitmapAssign, ACanvasWriteGivesTheTargetItsOwnCopy)
     EXPECT_EQ(static_cast<TColor>(target.Canvas()->Pixels[2][0]), 0x010203);
 }
 
+TEST(BitmapAssign, CanvasesMadeBeforeTheAssignFollowTheNewSharing)
+{
+    TBitmap source;
+    Load(source);
+    TCanvas* sourceCanvas = source.Canvas();
+    TBitmap target;
+    target.SetSize(1, 1);
+    TCanvas* targetCanvas = target.Canvas();
+
+    target.Assign(source);
+    EXPECT_EQ(static_cast<TColor>(targetCanvas->Pixels[2][1]), PackedPattern(2, 1));
+    EXPECT_EQ(static_cast<TColor>(targetCanvas->Pixels[3][0]), static_cast<TColor>(CLR_INVALID));
+
+    // Both sides now share storage: a write through either canvas must copy it first.
+    sourceCanvas->Pixels[0][0] = 0x0A0B0C;
+    targetCanvas->Pixels[1][0] = 0x0D0E0F;
+    EXPECT_EQ(static_cast<TColor>(targetCanvas->Pixels[0][0]), PackedPattern(0, 0));
+    EXPECT_EQ(static_cast<TColor>(sourceCanvas->Pixels[1][0]), PackedPattern(1, 0));
+    EXPECT_EQ(static_cast<TColor>(sourceCanvas->Pixels[0][0]), 0x0A0B0C);
+    EXPECT_EQ(static_cast<TColor>(targetCanvas->Pixels[1][0]), 0x0D0E0F);
+}
+
+TEST(BitmapAssign, ACanvasFollowsANewImageAndFormat)
+{
+    TBitmap bitmap;
+    TCanvas* canvas = bitmap.Canvas();
+    EXPECT_EQ(static_cast<TColor>(canvas->Pixels[0][0]), static_cast<TColor>(CLR_INVALID));
+
+    bitmap.SetSize(2, 2, TPixelFormat::pf8bit);
+    canvas->Pixels[1][1] = clWhite;
+    EXPECT_EQ(static_cast<TColor>(canvas->Pixels[1][1]), clWhite);
+
+    bitmap.ConvertTo24Bit();
+    canvas->Pixels[0][1] = 0x123456;
+    EXPECT_EQ(static_cast<TColor>(canvas->Pixels[0][1]), 0x123456);
+    EXPECT_EQ(static_cast<TColor>(canvas->Pixels[1][1]), clWhite);
+    EXPECT_EQ(bitmap.ConstScanLine(1)[0], 0x12);  // blue, the packed colour's top byte, comes first in the row
+}
+
 TEST(BitmapAssign, KeepsColourTableAndBitDepth)
 {
     BmpSpec spec;
