@@ -8,12 +8,12 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 
 echo "== normal build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHALFTONE_GUI=ON -DHALFTONE_TESTS=ON -DHALFTONE_BENCH=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== sanitizer build and tests"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALFTONE_SANITIZE=ON -DHALFTONE_BENCH=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALFTONE_GUI=ON -DHALFTONE_TESTS=ON -DHALFTONE_SANITIZE=ON -DHALFTONE_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
