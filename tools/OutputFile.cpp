@@ -1,5 +1,8 @@
 #include "OutputFile.h"
 
+#include "platform/graphics/ByteWriter.h"
+#include "platform/graphics/FileBytes.h"
+
 #include "halftone/GreyRule.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/graphics/Messages.h"
@@ -37,25 +40,6 @@ OutputKind KindOf(std::string_view path)
     return OutputKind::None;
 }
 
-std::string FullPath(const std::string& path)
-{
-    std::error_code error;
-    const auto full = std::filesystem::absolute(path, error);
-    return error ? path : full.lexically_normal().string();
-}
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 void AppendText(std::vector<std::uint8_t>& out, const std::string& text)
 {
     out.insert(out.end(), text.begin(), text.end());
@@ -79,20 +63,20 @@ std::vector<std::uint8_t> EncodeBmp(const TBitmap& bitmap)
     out.reserve(BmpFileHeaderBytes + BmpInfoHeaderBytes + imageBytes);
     out.push_back('B');
     out.push_back('M');
-    Put32(out, static_cast<std::uint32_t>(BmpFileHeaderBytes + BmpInfoHeaderBytes + imageBytes));
-    Put32(out, 0);
-    Put32(out, BmpFileHeaderBytes + BmpInfoHeaderBytes);
-    Put32(out, BmpInfoHeaderBytes);
-    Put32(out, width);
-    Put32(out, height);  // positive: bottom row first
-    Put16(out, 1);
-    Put16(out, 24);
-    Put32(out, 0);       // BI_RGB
-    Put32(out, static_cast<std::uint32_t>(imageBytes));
-    Put32(out, PixelsPerMetre96Dpi);
-    Put32(out, PixelsPerMetre96Dpi);
-    Put32(out, 0);
-    Put32(out, 0);
+    PutLe32(out, static_cast<std::uint32_t>(BmpFileHeaderBytes + BmpInfoHeaderBytes + imageBytes));
+    PutLe32(out, 0);
+    PutLe32(out, BmpFileHeaderBytes + BmpInfoHeaderBytes);
+    PutLe32(out, BmpInfoHeaderBytes);
+    PutLe32(out, width);
+    PutLe32(out, height);  // positive: bottom row first
+    PutLe16(out, 1);
+    PutLe16(out, 24);
+    PutLe32(out, 0);       // BI_RGB
+    PutLe32(out, static_cast<std::uint32_t>(imageBytes));
+    PutLe32(out, PixelsPerMetre96Dpi);
+    PutLe32(out, PixelsPerMetre96Dpi);
+    PutLe32(out, 0);
+    PutLe32(out, 0);
     for (int y = bitmap.Height() - 1; y >= 0; --y) {
         const std::uint8_t* row = bitmap.ConstScanLine(y);
         out.insert(out.end(), row, row + 3 * std::size_t{width});

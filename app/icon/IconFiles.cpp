@@ -1,5 +1,7 @@
 #include "IconFiles.h"
 
+#include "platform/graphics/ByteWriter.h"
+
 #include <array>
 #include <string_view>
 
@@ -12,17 +14,6 @@ constexpr std::uint32_t MaskRowBytes = IconSize / 8;       // 1 bit per pixel, a
 constexpr std::uint32_t ImageBytes = InfoHeaderBytes + PaletteBytes + IconSize * (ColourRowBytes + MaskRowBytes);
 constexpr std::uint32_t DirectoryBytes = 6 + 16;
 
-void PutLe16(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void PutLe32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    PutLe16(out, value & 0xFFFF);
-    PutLe16(out, value >> 16);
-}
 
 void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t value)
 {

@@ -15,13 +15,6 @@
 
 namespace {
 
-std::string FullPath(const std::string& fileName)
-{
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(fileName, error);
-    return error ? fileName : path.lexically_normal().string();
-}
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -34,6 +27,13 @@ private:
 };
 
 } // namespace
+
+std::string FullPath(const std::string& fileName)
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(fileName, error);
+    return error ? fileName : path.lexically_normal().string();
+}
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName)
 {

@@ -1,21 +1,11 @@
 #include "BmpWriter.h"
 
+#include "platform/graphics/ByteWriter.h"
+
 #include <fstream>
 #include <stdexcept>
 
 namespace {
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 std::size_t MasksAfterHeader(const BmpSpec& spec)
 {
@@ -41,22 +31,22 @@ std::uint32_t ImageSize(const BmpSpec& spec)
 std::vector<std::uint8_t> FullInfoHeader(const BmpSpec& spec)
 {
     std::vector<std::uint8_t> h;
-    Put32(h, spec.headerSize);
-    Put32(h, static_cast<std::uint32_t>(spec.width));
-    Put32(h, static_cast<std::uint32_t>(spec.height));
-    Put16(h, spec.planes);
-    Put16(h, spec.bitsPerPixel);
-    Put32(h, spec.compression);
-    Put32(h, ImageSize(spec));
-    Put32(h, 2835);  // 72 dpi
-    Put32(h, 2835);
-    Put32(h, spec.colorsUsed);
-    Put32(h, 0);     // colours important
-    Put32(h, spec.masks.red);
-    Put32(h, spec.masks.green);
-    Put32(h, spec.masks.blue);
-    Put32(h, spec.masks.alpha);
-    Put32(h, 0x73524742);  // 'sRGB'
+    PutLe32(h, spec.headerSize);
+    PutLe32(h, static_cast<std::uint32_t>(spec.width));
+    PutLe32(h, static_cast<std::uint32_t>(spec.height));
+    PutLe16(h, spec.planes);
+    PutLe16(h, spec.bitsPerPixel);
+    PutLe32(h, spec.compression);
+    PutLe32(h, ImageSize(spec));
+    PutLe32(h, 2835);  // 72 dpi
+    PutLe32(h, 2835);
+    PutLe32(h, spec.colorsUsed);
+    PutLe32(h, 0);     // colours important
+    PutLe32(h, spec.masks.red);
+    PutLe32(h, spec.masks.green);
+    PutLe32(h, spec.masks.blue);
+    PutLe32(h, spec.masks.alpha);
+    PutLe32(h, 0x73524742);  // 'sRGB'
     h.resize(124, 0);
     return h;
 }
@@ -65,11 +55,11 @@ std::vector<std::uint8_t> InfoHeader(const BmpSpec& spec)
 {
     if (spec.headerSize == 12) {
         std::vector<std::uint8_t> h;
-        Put32(h, 12);
-        Put16(h, static_cast<std::uint32_t>(spec.width) & 0xFFFF);
-        Put16(h, static_cast<std::uint32_t>(spec.height) & 0xFFFF);
-        Put16(h, spec.planes);
-        Put16(h, spec.bitsPerPixel);
+        PutLe32(h, 12);
+        PutLe16(h, static_cast<std::uint32_t>(spec.width) & 0xFFFF);
+        PutLe16(h, static_cast<std::uint32_t>(spec.height) & 0xFFFF);
+        PutLe16(h, spec.planes);
+        PutLe16(h, spec.bitsPerPixel);
         return h;
     }
     std::vector<std::uint8_t> h = FullInfoHeader(spec);
@@ -93,7 +83,7 @@ std::vector<std::uint8_t> WriteBmp(const BmpSpec& spec)
     const std::uint32_t allMasks[4] = {spec.masks.red, spec.masks.green, spec.masks.blue, spec.masks.alpha};
     const std::size_t wanted = spec.compression == kBiAlphaBitfields ? 4 : 3;
     const std::size_t after = MasksAfterHeader(spec);
-    for (std::size_t i = wanted - after; i < wanted; ++i) Put32(body, allMasks[i]);
+    for (std::size_t i = wanted - after; i < wanted; ++i) PutLe32(body, allMasks[i]);
     for (const auto& entry : spec.palette) {
         body.insert(body.end(), entry.begin(), entry.end());
         if (PaletteEntryBytes(spec) == 4) body.push_back(0);
@@ -104,9 +94,9 @@ std::vector<std::uint8_t> WriteBmp(const BmpSpec& spec)
     file.push_back(static_cast<std::uint8_t>(spec.signature[0]));
     file.push_back(static_cast<std::uint8_t>(spec.signature[1]));
     const auto realSize = static_cast<std::uint32_t>(14 + body.size() + spec.pixelData.size());
-    Put32(file, spec.fileSize.value_or(realSize));
-    Put32(file, 0);
-    Put32(file, spec.dataOffset.value_or(static_cast<std::uint32_t>(14 + body.size())));
+    PutLe32(file, spec.fileSize.value_or(realSize));
+    PutLe32(file, 0);
+    PutLe32(file, spec.dataOffset.value_or(static_cast<std::uint32_t>(14 + body.size())));
     file.insert(file.end(), body.begin(), body.end());
     file.insert(file.end(), spec.pixelData.begin(), spec.pixelData.end());
     if (spec.truncateTo && *spec.truncateTo < file.size()) file.resize(*spec.truncateTo);
