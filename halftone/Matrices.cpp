@@ -1,46 +1,15 @@
 #include "Matrices.h"
 
 #include "platform/graphics/Exceptions.h"
+#include "platform/graphics/LargeBlocks.h"
 #include "platform/graphics/Messages.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-namespace {
-
-// Zeroed memory for the cells. On Linux it is mapped directly and marked for
-// huge pages: the system then zeroes the cells in 2 MiB pages when they are
-// first touched, instead of taking a page fault every 4 KiB, which for a
-// large picture's first run costs more than the diffusion itself. Elsewhere
-// calloc gives the same, page by page.
-std::int32_t* ZeroedCells(std::size_t bytes) noexcept
-{
-#if defined(__linux__)
-    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) return nullptr;
-#if defined(MADV_HUGEPAGE)
-    madvise(block, bytes, MADV_HUGEPAGE); // a hint; without it the pages are small
-#endif
-    return static_cast<std::int32_t*>(block);
-#else
-    return static_cast<std::int32_t*>(std::calloc(bytes, 1));
-#endif
-}
-
-} // namespace
 
 void ReleaseMatrixCells::operator()(std::int32_t* cells) const noexcept
 {
-#if defined(__linux__)
-    munmap(cells, bytes);
-#else
-    std::free(cells);
-#endif
+    UnmapBlock(cells, bytes);
 }
 
 MatrixStore Matrices;
@@ -57,7 +26,7 @@ void MatrixStore::FitPicture(int width, int height)
         // The pages are zeroed when first touched: a small picture costs
         // nothing for the cells it never uses.
         const std::size_t bytes = capacity * sizeof(std::int32_t);
-        std::int32_t* const fresh = ZeroedCells(bytes);
+        auto* const fresh = static_cast<std::int32_t*>(MapZeroedBlock(bytes));
         if (!fresh) throw EOutOfMemory(SOutOfMemory);
         cells_ = std::unique_ptr<std::int32_t, ReleaseMatrixCells>(fresh, ReleaseMatrixCells{bytes});
         capacity_ = capacity;

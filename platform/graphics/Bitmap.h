@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Graphic.h"
+#include "LargeBlocks.h"
 
 #include <array>
 #include <cstddef>
@@ -37,7 +38,7 @@ struct BitmapImage {
     std::vector<TRGBQuad> colorTable;
     TBitMasks masks;
     std::size_t stride = 0;
-    std::vector<std::uint8_t> bits;
+    PixelStorage bits;
 
     // Bytes per row, a whole multiple of 4; 0 when the size overflows.
     static std::size_t StrideFor(std::int64_t width, int bitsPerPixel) noexcept;

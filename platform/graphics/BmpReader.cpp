@@ -15,10 +15,10 @@ namespace {
 
 // The pixel storage, zeroed. Allocation failure is the system's refusal to
 // create the bitmap, reported with its error code.
-std::vector<std::uint8_t> AllocatePixels(std::size_t bytes)
+PixelStorage AllocatePixels(std::size_t bytes)
 {
     try {
-        return std::vector<std::uint8_t>(bytes, 0);
+        return PixelStorage(bytes, 0);
     } catch (const std::bad_alloc&) {
         // "%s" first: the code's text then fills the "%d".
         const std::string withText = FormatMessage(SOSError, std::strerror(ENOMEM));

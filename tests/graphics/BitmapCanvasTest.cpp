@@ -265,7 +265,7 @@ TEST(CanvasPixels, WriteOutsideChangesNothing)
 {
     TBitmap bitmap;
     Load(bitmap, 3, 2);
-    const std::vector<std::uint8_t> before(bitmap.Image()->bits);
+    const PixelStorage before(bitmap.Image()->bits);
     for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{3, 0}, std::pair{0, 2}, std::pair{3, 2}})
         bitmap.Canvas()->Pixels[x][y] = 0xFFFFFF;
     EXPECT_EQ(bitmap.Image()->bits, before);

@@ -96,7 +96,7 @@ TEST_P(BmpFormats, KeepsSizeBitDepthColourTableMasksAndStoredRows)
     const TBitMasks expectedMasks = bitFields ? TBitMasks{spec.masks.red, spec.masks.green, spec.masks.blue, spec.masks.alpha} : TBitMasks{};
     EXPECT_EQ(image->masks, expectedMasks);
     const auto topFirst = PackRows(W, H, c.bitsPerPixel, raw, true);
-    ASSERT_EQ(image->bits, topFirst);
+    ASSERT_EQ(std::vector<std::uint8_t>(image->bits.begin(), image->bits.end()), topFirst);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHeaderAndDepth, BmpFormats, testing::ValuesIn(AllFormats()),
@@ -223,7 +223,7 @@ TEST(BmpCutShort, NoPixelDataAtAllGivesAllZeroPicture)
     spec.height = 2;
     const auto image = ReadBmp(WriteBmp(spec));
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->bits, std::vector<std::uint8_t>(24, 0));
+    EXPECT_EQ(image->bits, PixelStorage(24, 0));
 }
 
 TEST(BmpEmptyFile, GivesNoImageAndNoFailure)
