@@ -1,10 +1,9 @@
 #include "OutputFile.h"
 
-#include "platform/graphics/ByteWriter.h"
-#include "platform/graphics/FileBytes.h"
-
 #include "halftone/GreyRule.h"
+#include "platform/graphics/ByteWriter.h"
 #include "platform/graphics/Exceptions.h"
+#include "platform/graphics/FileBytes.h"
 #include "platform/graphics/Messages.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/TextRules.h"
@@ -38,11 +37,6 @@ OutputKind KindOf(std::string_view path)
     if (extension == "pgm") return OutputKind::Pgm;
     if (extension == "pbm") return OutputKind::Pbm;
     return OutputKind::None;
-}
-
-void AppendText(std::vector<std::uint8_t>& out, const std::string& text)
-{
-    out.insert(out.end(), text.begin(), text.end());
 }
 
 // A grey pixel (three equal bytes) keeps its value, so black and white stay
@@ -91,45 +85,55 @@ std::string NetpbmHeader(const char* magic, const TBitmap& bitmap, bool withMaxi
            (withMaximum ? "255\n" : "");
 }
 
+// The header, then room for height rows of rowBytes each, filled by fillRow.
+template <class FillRow>
+std::vector<std::uint8_t> EncodeNetpbm(const std::string& header, const TBitmap& bitmap, std::size_t rowBytes,
+                                       FillRow fillRow)
+{
+    std::vector<std::uint8_t> out(header.size() + rowBytes * static_cast<std::size_t>(bitmap.Height()));
+    std::copy(header.begin(), header.end(), out.begin());
+    std::uint8_t* target = out.data() + header.size();
+    for (int y = 0; y < bitmap.Height(); ++y, target += rowBytes) fillRow(bitmap.ConstScanLine(y), target);
+    return out;
+}
+
 std::vector<std::uint8_t> EncodePpm(const TBitmap& bitmap)
 {
-    std::vector<std::uint8_t> out;
-    AppendText(out, NetpbmHeader("P6", bitmap, true));
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        const std::uint8_t* row = bitmap.ConstScanLine(y);
-        for (int x = 0; x < bitmap.Width(); ++x) {
-            const std::uint8_t* bgr = row + 3 * x;
-            out.insert(out.end(), {bgr[2], bgr[1], bgr[0]});
-        }
-    }
-    return out;
+    const int width = bitmap.Width();
+    return EncodeNetpbm(NetpbmHeader("P6", bitmap, true), bitmap, 3 * static_cast<std::size_t>(width),
+                        [width](const std::uint8_t* row, std::uint8_t* rgb) {
+                            for (int x = 0; x < width; ++x, row += 3, rgb += 3) {
+                                rgb[0] = row[2];
+                                rgb[1] = row[1];
+                                rgb[2] = row[0];
+                            }
+                        });
 }
 
 std::vector<std::uint8_t> EncodePgm(const TBitmap& bitmap)
 {
-    std::vector<std::uint8_t> out;
-    AppendText(out, NetpbmHeader("P5", bitmap, true));
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        const std::uint8_t* row = bitmap.ConstScanLine(y);
-        for (int x = 0; x < bitmap.Width(); ++x) out.push_back(GreyOf(row + 3 * x));
-    }
-    return out;
+    const int width = bitmap.Width();
+    return EncodeNetpbm(NetpbmHeader("P5", bitmap, true), bitmap, static_cast<std::size_t>(width),
+                        [width](const std::uint8_t* row, std::uint8_t* grey) {
+                            for (int x = 0; x < width; ++x) grey[x] = GreyOf(row + 3 * x);
+                        });
 }
 
 // Rows of bits, eight pixels to a byte, first pixel in the high bit, 1 black.
 std::vector<std::uint8_t> EncodePbm(const TBitmap& bitmap)
 {
-    std::vector<std::uint8_t> out;
-    AppendText(out, NetpbmHeader("P4", bitmap, false));
-    const std::size_t rowBytes = (static_cast<std::size_t>(bitmap.Width()) + 7) / 8;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        const std::uint8_t* row = bitmap.ConstScanLine(y);
-        const std::size_t start = out.size();
-        out.resize(start + rowBytes, 0);
-        for (int x = 0; x < bitmap.Width(); ++x)
-            if (GreyOf(row + 3 * x) < PbmBlackBelow) out[start + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-    }
-    return out;
+    const int width = bitmap.Width();
+    return EncodeNetpbm(NetpbmHeader("P4", bitmap, false), bitmap, (static_cast<std::size_t>(width) + 7) / 8,
+                        [width](const std::uint8_t* row, std::uint8_t* bits) {
+                            for (int x0 = 0; x0 < width; x0 += 8) {
+                                std::uint8_t byte = 0;
+                                for (int x = x0; x < x0 + 8; ++x) {
+                                    const bool black = x < width && GreyOf(row + 3 * x) < PbmBlackBelow;
+                                    byte = static_cast<std::uint8_t>(byte << 1 | black);
+                                }
+                                *bits++ = byte;
+                            }
+                        });
 }
 
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)

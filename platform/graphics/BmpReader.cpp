@@ -18,7 +18,7 @@ namespace {
 PixelStorage AllocatePixels(std::size_t bytes)
 {
     try {
-        return PixelStorage(bytes, 0);
+        return PixelStorage(bytes);  // zeroed: pixels the file lacks stay 0
     } catch (const std::bad_alloc&) {
         // "%s" first: the code's text then fills the "%d".
         const std::string withText = FormatMessage(SOSError, std::strerror(ENOMEM));

@@ -35,7 +35,7 @@ std::string FullPath(const std::string& fileName)
     return error ? fileName : path.lexically_normal().string();
 }
 
-std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName)
+ByteBlock ReadFileBytes(const std::string& fileName)
 {
     const FileDescriptor file(fileName.empty() ? -1 : ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
@@ -43,7 +43,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName)
         throw EFOpenError(FormatMessage(SFOpenError, FullPath(fileName)));
 
     const auto size = std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), MaxPictureFileBytes);
-    std::vector<std::uint8_t> bytes;
+    ByteBlock bytes;
     try {
         bytes.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,8 @@
 // Reading a picture file into memory.
 #pragma once
 
+#include "LargeBlocks.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,4 +17,4 @@ std::string FullPath(const std::string& fileName);
 // The file's bytes. Raises EFOpenError "Cannot open file %s" with the full
 // path when it cannot be opened (missing, unreadable, a folder) and
 // EReadError "Stream read error" when reading fails part way.
-std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName);
+ByteBlock ReadFileBytes(const std::string& fileName);

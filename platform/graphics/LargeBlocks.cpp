@@ -18,12 +18,11 @@ constexpr std::size_t MappedFrom = std::size_t{32} << 20;
 void* MapZeroedBlock(std::size_t bytes) noexcept
 {
 #if defined(__linux__)
-    void* block = mmap(nullptr, bytes == 0 ? 1 : bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) return nullptr;
-#if defined(MADV_HUGEPAGE)
-    madvise(block, bytes, MADV_HUGEPAGE); // a hint; without it the pages are small
-#endif
-    return block;
+    // Populated at once: one call zeroes every page, where touching them one
+    // by one would take a page fault each.
+    void* block = mmap(nullptr, bytes == 0 ? 1 : bytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
 #else
     return std::calloc(bytes == 0 ? 1 : bytes, 1);
 #endif

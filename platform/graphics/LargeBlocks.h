@@ -1,17 +1,19 @@
-// Memory for pixels and other per-picture arrays. A large block is mapped
-// straight from the system and marked for huge pages: a 4096 x 4096 bitmap
-// would otherwise take a page fault every 4 KiB, some twelve thousand of them,
-// each time a bitmap gets pixel storage of its own, and a long-lived array
-// walked over and over would keep missing the address-translation cache.
+// Memory for pixels, file contents and other per-picture arrays. A large
+// block is mapped straight from the system with all its pages at once: a
+// 4096 x 4096 bitmap would otherwise take a page fault every 4 KiB, some
+// twelve thousand of them, each time a bitmap gets pixel storage of its own.
+// (Huge pages would save more, but the system may stall for a good part of a
+// second to find them.)
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
-// A zeroed block mapped from the system in huge pages where it can; nullptr
-// when the system has no memory. Meant for blocks that live long or are large.
+// A zeroed block mapped from the system, every page present; nullptr when
+// the system has no memory. Meant for blocks that live long or are large.
 void* MapZeroedBlock(std::size_t bytes) noexcept;
 // Gives back a block of MapZeroedBlock with the same size.
 void UnmapBlock(void* block, std::size_t bytes) noexcept;
@@ -42,6 +44,21 @@ struct LargeBlockAllocator {
     }
     void deallocate(T* block, std::size_t count) noexcept { ReleaseBlock(block, count * sizeof(T)); }
 
+    // An element made without a value keeps what its memory holds, which in
+    // a fresh block is zero: a new bitmap's pixels then cost no second pass
+    // of zeroing. (A container that shrinks and grows again without a value
+    // gets its old bytes back; ours give values or fresh blocks.)
+    template <class U>
+    void construct(U* element) noexcept
+    {
+        ::new (static_cast<void*>(element)) U;
+    }
+    template <class U, class... Values>
+    void construct(U* element, Values&&... values)
+    {
+        ::new (static_cast<void*>(element)) U(std::forward<Values>(values)...);
+    }
+
     template <class U>
     friend bool operator==(const LargeBlockAllocator&, const LargeBlockAllocator<U>&) noexcept
     {
@@ -49,5 +66,6 @@ struct LargeBlockAllocator {
     }
 };
 
-// The pixel storage of a bitmap.
+// The pixel storage of a bitmap, and the bytes of a file.
 using PixelStorage = std::vector<std::uint8_t, LargeBlockAllocator<std::uint8_t>>;
+using ByteBlock = PixelStorage;

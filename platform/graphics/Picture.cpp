@@ -63,7 +63,7 @@ void TPicture::LoadFromFile(const std::string& fileName)
     const std::string extension = PictureFileExtension(fileName);
     std::unique_ptr<TGraphic> graphic = NewGraphicForExtension(extension);
     if (!graphic) throw EInvalidGraphic(FormatMessage(SUnknownExtension, extension));
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(fileName);
+    const ByteBlock bytes = ReadFileBytes(fileName);
     graphic->LoadFromBytes(bytes);
     Replace(std::move(graphic));
 }
