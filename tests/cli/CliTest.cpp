@@ -94,7 +94,7 @@ std::uint8_t Scale(std::uint32_t raw, std::uint32_t mask)
 // One BMP input and what each of its pixels must become.
 struct Variant {
     const char* name;
-    std::function<BmpSpec()> spec;
+    std::function<BmpRecipe()> recipe;
     std::function<Bgr(int x, int y)> expected;
 };
 
@@ -113,9 +113,9 @@ std::uint32_t Raw(int x, int y, int bits)
     return bits >= 32 ? v : v % (1u << bits);
 }
 
-BmpSpec Uncompressed(std::uint32_t headerSize, int bpp, std::uint32_t compression, BmpMasks masks, bool topDown)
+BmpRecipe Uncompressed(std::uint32_t headerSize, int bpp, std::uint32_t compression, BmpMasks masks, bool topDown)
 {
-    BmpSpec s;
+    BmpRecipe s;
     s.headerSize = headerSize;
     s.width = W;
     s.height = topDown ? -H : H;
@@ -161,7 +161,7 @@ Variant Rle8Variant()
 {
     return {"Rle8",
             [] {
-                BmpSpec s;
+                BmpRecipe s;
                 s.width = W;
                 s.height = H;
                 s.bitsPerPixel = 8;
@@ -186,7 +186,7 @@ Variant Rle4Variant()
 {
     return {"Rle4",
             [] {
-                BmpSpec s;
+                BmpRecipe s;
                 s.width = W;
                 s.height = H;
                 s.bitsPerPixel = 4;
@@ -238,7 +238,7 @@ TEST_P(ConvertVariants, WritesEveryPixelAsItsFormatDefines)
 {
     const Variant& v = GetParam();
     TempDir dir;
-    WriteFileBytes(dir / "in.bmp", WriteBmp(v.spec()));
+    WriteFileBytes(dir / "in.bmp", WriteBmp(v.recipe()));
     const CliRun run = Cli(dir, {"convert", dir / "in.bmp", dir / "out.bmp"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");

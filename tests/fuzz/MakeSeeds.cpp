@@ -16,35 +16,35 @@ std::vector<std::array<std::uint8_t, 3>> Palette(int entries)
     return palette;
 }
 
-BmpSpec Uncompressed(std::uint32_t headerSize, std::uint16_t bpp, std::uint32_t compression, bool topDown)
+BmpRecipe Uncompressed(std::uint32_t headerSize, std::uint16_t bpp, std::uint32_t compression, bool topDown)
 {
-    BmpSpec spec;
-    spec.headerSize = headerSize;
-    spec.width = 5;
-    spec.height = topDown ? -3 : 3;
-    spec.bitsPerPixel = bpp;
-    spec.compression = compression;
+    BmpRecipe recipe;
+    recipe.headerSize = headerSize;
+    recipe.width = 5;
+    recipe.height = topDown ? -3 : 3;
+    recipe.bitsPerPixel = bpp;
+    recipe.compression = compression;
     if (bpp <= 8) {
-        spec.palette = Palette(bpp == 8 ? 16 : 1 << bpp);
-        spec.colorsUsed = static_cast<std::uint32_t>(spec.palette.size());
+        recipe.palette = Palette(bpp == 8 ? 16 : 1 << bpp);
+        recipe.colorsUsed = static_cast<std::uint32_t>(recipe.palette.size());
     }
     if (compression == kBiBitfields || compression == kBiAlphaBitfields)
-        spec.masks = bpp == 16 ? BmpMasks{0xF800, 0x07E0, 0x001F, 0} : BmpMasks{0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000};
-    spec.pixelData = PackRows(5, 3, bpp, [bpp](int x, int y) { return static_cast<std::uint32_t>(x * 31 + y * 7) & (bpp >= 32 ? ~0u : (1u << bpp) - 1); }, topDown);
-    return spec;
+        recipe.masks = bpp == 16 ? BmpMasks{0xF800, 0x07E0, 0x001F, 0} : BmpMasks{0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000};
+    recipe.pixelData = PackRows(5, 3, bpp, [bpp](int x, int y) { return static_cast<std::uint32_t>(x * 31 + y * 7) & (bpp >= 32 ? ~0u : (1u << bpp) - 1); }, topDown);
+    return recipe;
 }
 
-BmpSpec Rle(std::uint16_t bpp, std::vector<std::uint8_t> codes)
+BmpRecipe Rle(std::uint16_t bpp, std::vector<std::uint8_t> codes)
 {
-    BmpSpec spec;
-    spec.width = 6;
-    spec.height = 4;
-    spec.bitsPerPixel = bpp;
-    spec.compression = bpp == 8 ? kBiRle8 : kBiRle4;
-    spec.palette = Palette(16);
-    spec.colorsUsed = 16;
-    spec.pixelData = std::move(codes);
-    return spec;
+    BmpRecipe recipe;
+    recipe.width = 6;
+    recipe.height = 4;
+    recipe.bitsPerPixel = bpp;
+    recipe.compression = bpp == 8 ? kBiRle8 : kBiRle4;
+    recipe.palette = Palette(16);
+    recipe.colorsUsed = 16;
+    recipe.pixelData = std::move(codes);
+    return recipe;
 }
 
 void Put16(std::vector<std::uint8_t>& b, std::uint32_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); }

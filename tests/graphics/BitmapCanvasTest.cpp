@@ -110,14 +110,14 @@ TEST(BitmapAssign, ACanvasFollowsANewImageAndFormat)
 
 TEST(BitmapAssign, KeepsColourTableAndBitDepth)
 {
-    BmpSpec spec;
-    spec.width = 2;
-    spec.bitsPerPixel = 4;
-    spec.palette = {{1, 2, 3}, {4, 5, 6}};
-    spec.colorsUsed = 2;
-    spec.pixelData = PackRows(2, 1, 4, [](int x, int) { return static_cast<std::uint32_t>(x); });
+    BmpRecipe recipe;
+    recipe.width = 2;
+    recipe.bitsPerPixel = 4;
+    recipe.palette = {{1, 2, 3}, {4, 5, 6}};
+    recipe.colorsUsed = 2;
+    recipe.pixelData = PackRows(2, 1, 4, [](int x, int) { return static_cast<std::uint32_t>(x); });
     TBitmap source;
-    source.LoadFromBytes(WriteBmp(spec));
+    source.LoadFromBytes(WriteBmp(recipe));
     TBitmap target;
     target.Assign(source);
     EXPECT_EQ(target.PixelFormat(), TPixelFormat::pf4bit);
@@ -126,7 +126,7 @@ TEST(BitmapAssign, KeepsColourTableAndBitDepth)
 
 TEST(BitmapScanLine, RowZeroIsTheTopRowForEitherStoredOrder)
 {
-    BmpSpec topDown;
+    BmpRecipe topDown;
     topDown.width = 3;
     topDown.height = -2;
     topDown.pixelData = PackRows(3, 2, 24, [](int x, int y) {
@@ -189,14 +189,14 @@ TEST(CanvasPixels, ReadInsideGivesRedPlus256GreenPlus65536Blue)
 
 TEST(CanvasPixels, ReadOfAPaletteBitmapGivesTheTableColour)
 {
-    BmpSpec spec;
-    spec.width = 2;
-    spec.bitsPerPixel = 8;
-    spec.palette = {{1, 2, 3}, {0x40, 0x50, 0x60}};
-    spec.colorsUsed = 2;
-    spec.pixelData = {1, 0, 0, 0};
+    BmpRecipe recipe;
+    recipe.width = 2;
+    recipe.bitsPerPixel = 8;
+    recipe.palette = {{1, 2, 3}, {0x40, 0x50, 0x60}};
+    recipe.colorsUsed = 2;
+    recipe.pixelData = {1, 0, 0, 0};
     TBitmap bitmap;
-    bitmap.LoadFromBytes(WriteBmp(spec));
+    bitmap.LoadFromBytes(WriteBmp(recipe));
     EXPECT_EQ(static_cast<TColor>(bitmap.Canvas()->Pixels[0][0]), 0x405060);
     EXPECT_EQ(static_cast<TColor>(bitmap.Canvas()->Pixels[1][0]), 0x010203);
 }

@@ -73,27 +73,27 @@ class BmpFormats : public testing::TestWithParam<FormatCase> {};
 TEST_P(BmpFormats, KeepsSizeBitDepthColourTableMasksAndStoredRows)
 {
     const FormatCase c = GetParam();
-    BmpSpec spec;
-    spec.headerSize = c.headerSize;
-    spec.width = W;
-    spec.height = c.topDown ? -H : H;
-    spec.bitsPerPixel = c.bitsPerPixel;
-    spec.compression = c.compression;
-    if (c.bitsPerPixel <= 8) spec.palette = Palette(1 << c.bitsPerPixel);
+    BmpRecipe recipe;
+    recipe.headerSize = c.headerSize;
+    recipe.width = W;
+    recipe.height = c.topDown ? -H : H;
+    recipe.bitsPerPixel = c.bitsPerPixel;
+    recipe.compression = c.compression;
+    if (c.bitsPerPixel <= 8) recipe.palette = Palette(1 << c.bitsPerPixel);
     const bool bitFields = c.compression != kBiRgb;
-    if (bitFields) spec.masks = c.bitsPerPixel == 16 ? BmpMasks{0xF800, 0x07E0, 0x001F, 0} : BmpMasks{0xFF0000, 0xFF00, 0xFF, 0};
-    if (c.compression == kBiAlphaBitfields) spec.masks.alpha = c.bitsPerPixel == 16 ? 0 : 0xFF000000;
+    if (bitFields) recipe.masks = c.bitsPerPixel == 16 ? BmpMasks{0xF800, 0x07E0, 0x001F, 0} : BmpMasks{0xFF0000, 0xFF00, 0xFF, 0};
+    if (c.compression == kBiAlphaBitfields) recipe.masks.alpha = c.bitsPerPixel == 16 ? 0 : 0xFF000000;
     const auto raw = [&](int x, int y) { return RawPattern(x, y, c.bitsPerPixel); };
-    spec.pixelData = PackRows(W, H, c.bitsPerPixel, raw, c.topDown);
+    recipe.pixelData = PackRows(W, H, c.bitsPerPixel, raw, c.topDown);
 
-    const auto image = ReadBmp(WriteBmp(spec));
+    const auto image = ReadBmp(WriteBmp(recipe));
 
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, W);
     EXPECT_EQ(image->height, H);
     EXPECT_EQ(image->bitsPerPixel, c.bitsPerPixel);
-    EXPECT_EQ(image->colorTable, AsTable(spec.palette));
-    const TBitMasks expectedMasks = bitFields ? TBitMasks{spec.masks.red, spec.masks.green, spec.masks.blue, spec.masks.alpha} : TBitMasks{};
+    EXPECT_EQ(image->colorTable, AsTable(recipe.palette));
+    const TBitMasks expectedMasks = bitFields ? TBitMasks{recipe.masks.red, recipe.masks.green, recipe.masks.blue, recipe.masks.alpha} : TBitMasks{};
     EXPECT_EQ(image->masks, expectedMasks);
     const auto topFirst = PackRows(W, H, c.bitsPerPixel, raw, true);
     ASSERT_EQ(std::vector<std::uint8_t>(image->bits.begin(), image->bits.end()), topFirst);
@@ -106,22 +106,22 @@ INSTANTIATE_TEST_SUITE_P(EveryHeaderAndDepth, BmpFormats, testing::ValuesIn(AllF
 // position, read back through the layer's pixel codec.
 struct ColourCase {
     const char* name;
-    BmpSpec spec;
+    BmpRecipe recipe;
     std::uint32_t raw;
     TColor expected;
 };
 
-BmpSpec OnePixel(std::uint32_t headerSize, std::uint16_t bpp, std::uint32_t compression, BmpMasks masks = {},
+BmpRecipe OnePixel(std::uint32_t headerSize, std::uint16_t bpp, std::uint32_t compression, BmpMasks masks = {},
                  std::vector<std::array<std::uint8_t, 3>> palette = {}, std::uint32_t colorsUsed = 0)
 {
-    BmpSpec spec;
-    spec.headerSize = headerSize;
-    spec.bitsPerPixel = bpp;
-    spec.compression = compression;
-    spec.masks = masks;
-    spec.palette = std::move(palette);
-    spec.colorsUsed = colorsUsed;
-    return spec;
+    BmpRecipe recipe;
+    recipe.headerSize = headerSize;
+    recipe.bitsPerPixel = bpp;
+    recipe.compression = compression;
+    recipe.masks = masks;
+    recipe.palette = std::move(palette);
+    recipe.colorsUsed = colorsUsed;
+    return recipe;
 }
 
 void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
@@ -131,8 +131,8 @@ class BmpColours : public testing::TestWithParam<ColourCase> {};
 TEST_P(BmpColours, StoredPixelReadsAsItsColour)
 {
     ColourCase c = GetParam();
-    c.spec.pixelData = PackRows(1, 1, c.spec.bitsPerPixel, [&](int, int) { return c.raw; });
-    const auto image = ReadBmp(WriteBmp(c.spec));
+    c.recipe.pixelData = PackRows(1, 1, c.recipe.bitsPerPixel, [&](int, int) { return c.raw; });
+    const auto image = ReadBmp(WriteBmp(c.recipe));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(ReadPixelColor(*image, 0, 0), c.expected);
 }
@@ -164,11 +164,11 @@ std::vector<std::uint8_t> TopRowOf(const BitmapImage& image, std::size_t bytes)
 
 TEST(BmpColourTable, ReadsAtMost256EntriesAndSkipsTheRest)
 {
-    BmpSpec spec = OnePixel(40, 8, kBiRgb, {}, Palette(256), 300);
-    for (int i = 256; i < 300; ++i) spec.palette.push_back({1, 2, 3});
-    spec.dataOffset = 0;  // pixels must then follow all 300 entries
-    spec.pixelData = {255, 0, 0, 0};
-    const auto image = ReadBmp(WriteBmp(spec));
+    BmpRecipe recipe = OnePixel(40, 8, kBiRgb, {}, Palette(256), 300);
+    for (int i = 256; i < 300; ++i) recipe.palette.push_back({1, 2, 3});
+    recipe.dataOffset = 0;  // pixels must then follow all 300 entries
+    recipe.pixelData = {255, 0, 0, 0};
+    const auto image = ReadBmp(WriteBmp(recipe));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->colorTable.size(), 256u);
     EXPECT_EQ(image->bits[0], 255);
@@ -176,10 +176,10 @@ TEST(BmpColourTable, ReadsAtMost256EntriesAndSkipsTheRest)
 
 TEST(BmpPixelDataStart, FollowsTheFileHeaderOffsetPastAGap)
 {
-    BmpSpec spec = OnePixel(40, 24, kBiRgb);
-    spec.gap = {9, 9, 9, 9, 9, 9};
-    spec.pixelData = {1, 2, 3, 0};
-    const auto image = ReadBmp(WriteBmp(spec));
+    BmpRecipe recipe = OnePixel(40, 24, kBiRgb);
+    recipe.gap = {9, 9, 9, 9, 9, 9};
+    recipe.pixelData = {1, 2, 3, 0};
+    const auto image = ReadBmp(WriteBmp(recipe));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(TopRowOf(*image, 3), (std::vector<std::uint8_t>{1, 2, 3}));
 }
@@ -187,10 +187,10 @@ TEST(BmpPixelDataStart, FollowsTheFileHeaderOffsetPastAGap)
 TEST(BmpPixelDataStart, UnusableOffsetFallsBackToRightAfterTheColourTable)
 {
     for (const std::uint32_t offset : {0u, 20u, 1000u}) {  // zero, inside the headers, beyond the file
-        BmpSpec spec = OnePixel(40, 8, kBiRgb, {}, Palette(4), 4);
-        spec.dataOffset = offset;
-        spec.pixelData = {3, 0, 0, 0};
-        const auto image = ReadBmp(WriteBmp(spec));
+        BmpRecipe recipe = OnePixel(40, 8, kBiRgb, {}, Palette(4), 4);
+        recipe.dataOffset = offset;
+        recipe.pixelData = {3, 0, 0, 0};
+        const auto image = ReadBmp(WriteBmp(recipe));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->bits[0], 3) << "offset " << offset;
     }
@@ -218,10 +218,10 @@ TEST(BmpCutShort, LoadsWhatIsThereAndLeavesMissingPixelsZero)
 
 TEST(BmpCutShort, NoPixelDataAtAllGivesAllZeroPicture)
 {
-    BmpSpec spec = OnePixel(40, 24, kBiRgb);
-    spec.width = 4;
-    spec.height = 2;
-    const auto image = ReadBmp(WriteBmp(spec));
+    BmpRecipe recipe = OnePixel(40, 24, kBiRgb);
+    recipe.width = 4;
+    recipe.height = 2;
+    const auto image = ReadBmp(WriteBmp(recipe));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->bits, PixelStorage(24, 0));
 }
@@ -234,10 +234,10 @@ TEST(BmpEmptyFile, GivesNoImageAndNoFailure)
 TEST(BmpLimits, LargestSidesAndPixelCountAreAccepted)
 {
     for (const auto& [width, height] : {std::pair{65535, 1}, std::pair{1, -65535}, std::pair{16384, 8192}}) {
-        BmpSpec spec = OnePixel(40, 1, kBiRgb, {}, Palette(2));
-        spec.width = width;
-        spec.height = height;
-        const auto image = ReadBmp(WriteBmp(spec));
+        BmpRecipe recipe = OnePixel(40, 1, kBiRgb, {}, Palette(2));
+        recipe.width = width;
+        recipe.height = height;
+        const auto image = ReadBmp(WriteBmp(recipe));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->width, width);
         EXPECT_EQ(image->height, std::abs(height));

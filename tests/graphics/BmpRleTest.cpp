@@ -37,16 +37,16 @@ class BmpRle : public testing::TestWithParam<RleCase> {};
 TEST_P(BmpRle, DecodesToExpectedPixels)
 {
     const RleCase& c = GetParam();
-    BmpSpec spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.bitsPerPixel = c.bitsPerPixel;
-    spec.compression = c.bitsPerPixel == 8 ? kBiRle8 : kBiRle4;
-    spec.palette = RlePalette(c.paletteEntries);
-    spec.colorsUsed = static_cast<std::uint32_t>(c.paletteEntries);
-    spec.pixelData = c.codes;
+    BmpRecipe recipe;
+    recipe.width = c.width;
+    recipe.height = c.height;
+    recipe.bitsPerPixel = c.bitsPerPixel;
+    recipe.compression = c.bitsPerPixel == 8 ? kBiRle8 : kBiRle4;
+    recipe.palette = RlePalette(c.paletteEntries);
+    recipe.colorsUsed = static_cast<std::uint32_t>(c.paletteEntries);
+    recipe.pixelData = c.codes;
 
-    const auto image = ReadBmp(WriteBmp(spec));
+    const auto image = ReadBmp(WriteBmp(recipe));
 
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->bitsPerPixel, 32);

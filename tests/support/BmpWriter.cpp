@@ -7,99 +7,99 @@
 
 namespace {
 
-std::size_t MasksAfterHeader(const BmpSpec& spec)
+std::size_t MasksAfterHeader(const BmpRecipe& recipe)
 {
-    const bool bitfields = spec.compression == kBiBitfields || spec.compression == kBiAlphaBitfields;
+    const bool bitfields = recipe.compression == kBiBitfields || recipe.compression == kBiAlphaBitfields;
     if (!bitfields) return 0;
-    const std::size_t wanted = spec.compression == kBiAlphaBitfields ? 4 : 3;
-    const std::size_t inHeader = spec.headerSize >= 56 ? 4 : spec.headerSize >= 52 ? 3 : 0;
-    if (spec.headerSize != 40 && spec.headerSize != 52 && spec.headerSize < 56) return 0;
+    const std::size_t wanted = recipe.compression == kBiAlphaBitfields ? 4 : 3;
+    const std::size_t inHeader = recipe.headerSize >= 56 ? 4 : recipe.headerSize >= 52 ? 3 : 0;
+    if (recipe.headerSize != 40 && recipe.headerSize != 52 && recipe.headerSize < 56) return 0;
     return wanted > inHeader ? wanted - inHeader : 0;
 }
 
-std::size_t PaletteEntryBytes(const BmpSpec& spec)
+std::size_t PaletteEntryBytes(const BmpRecipe& recipe)
 {
-    return spec.headerSize == 12 ? 3 : 4;
+    return recipe.headerSize == 12 ? 3 : 4;
 }
 
-std::uint32_t ImageSize(const BmpSpec& spec)
+std::uint32_t ImageSize(const BmpRecipe& recipe)
 {
-    return spec.imageSize.value_or(static_cast<std::uint32_t>(spec.pixelData.size()));
+    return recipe.imageSize.value_or(static_cast<std::uint32_t>(recipe.pixelData.size()));
 }
 
 // The longest information header, of which the first headerSize bytes are written.
-std::vector<std::uint8_t> FullInfoHeader(const BmpSpec& spec)
+std::vector<std::uint8_t> FullInfoHeader(const BmpRecipe& recipe)
 {
     std::vector<std::uint8_t> h;
-    PutLe32(h, spec.headerSize);
-    PutLe32(h, static_cast<std::uint32_t>(spec.width));
-    PutLe32(h, static_cast<std::uint32_t>(spec.height));
-    PutLe16(h, spec.planes);
-    PutLe16(h, spec.bitsPerPixel);
-    PutLe32(h, spec.compression);
-    PutLe32(h, ImageSize(spec));
+    PutLe32(h, recipe.headerSize);
+    PutLe32(h, static_cast<std::uint32_t>(recipe.width));
+    PutLe32(h, static_cast<std::uint32_t>(recipe.height));
+    PutLe16(h, recipe.planes);
+    PutLe16(h, recipe.bitsPerPixel);
+    PutLe32(h, recipe.compression);
+    PutLe32(h, ImageSize(recipe));
     PutLe32(h, 2835);  // 72 dpi
     PutLe32(h, 2835);
-    PutLe32(h, spec.colorsUsed);
+    PutLe32(h, recipe.colorsUsed);
     PutLe32(h, 0);     // colours important
-    PutLe32(h, spec.masks.red);
-    PutLe32(h, spec.masks.green);
-    PutLe32(h, spec.masks.blue);
-    PutLe32(h, spec.masks.alpha);
+    PutLe32(h, recipe.masks.red);
+    PutLe32(h, recipe.masks.green);
+    PutLe32(h, recipe.masks.blue);
+    PutLe32(h, recipe.masks.alpha);
     PutLe32(h, 0x73524742);  // 'sRGB'
     h.resize(124, 0);
     return h;
 }
 
-std::vector<std::uint8_t> InfoHeader(const BmpSpec& spec)
+std::vector<std::uint8_t> InfoHeader(const BmpRecipe& recipe)
 {
-    if (spec.headerSize == 12) {
+    if (recipe.headerSize == 12) {
         std::vector<std::uint8_t> h;
         PutLe32(h, 12);
-        PutLe16(h, static_cast<std::uint32_t>(spec.width) & 0xFFFF);
-        PutLe16(h, static_cast<std::uint32_t>(spec.height) & 0xFFFF);
-        PutLe16(h, spec.planes);
-        PutLe16(h, spec.bitsPerPixel);
+        PutLe16(h, static_cast<std::uint32_t>(recipe.width) & 0xFFFF);
+        PutLe16(h, static_cast<std::uint32_t>(recipe.height) & 0xFFFF);
+        PutLe16(h, recipe.planes);
+        PutLe16(h, recipe.bitsPerPixel);
         return h;
     }
-    std::vector<std::uint8_t> h = FullInfoHeader(spec);
-    h.resize(spec.headerSize, 0);
+    std::vector<std::uint8_t> h = FullInfoHeader(recipe);
+    h.resize(recipe.headerSize, 0);
     return h;
 }
 
 } // namespace
 
-std::uint32_t PixelDataOffset(const BmpSpec& spec)
+std::uint32_t PixelDataOffset(const BmpRecipe& recipe)
 {
-    return static_cast<std::uint32_t>(14 + spec.headerSize + 4 * MasksAfterHeader(spec) +
-                                      PaletteEntryBytes(spec) * spec.palette.size());
+    return static_cast<std::uint32_t>(14 + recipe.headerSize + 4 * MasksAfterHeader(recipe) +
+                                      PaletteEntryBytes(recipe) * recipe.palette.size());
 }
 
-std::vector<std::uint8_t> WriteBmp(const BmpSpec& spec)
+std::vector<std::uint8_t> WriteBmp(const BmpRecipe& recipe)
 {
-    std::vector<std::uint8_t> body = InfoHeader(spec);
+    std::vector<std::uint8_t> body = InfoHeader(recipe);
     // The masks the header has no room for follow it, in red, green, blue,
     // alpha order.
-    const std::uint32_t allMasks[4] = {spec.masks.red, spec.masks.green, spec.masks.blue, spec.masks.alpha};
-    const std::size_t wanted = spec.compression == kBiAlphaBitfields ? 4 : 3;
-    const std::size_t after = MasksAfterHeader(spec);
+    const std::uint32_t allMasks[4] = {recipe.masks.red, recipe.masks.green, recipe.masks.blue, recipe.masks.alpha};
+    const std::size_t wanted = recipe.compression == kBiAlphaBitfields ? 4 : 3;
+    const std::size_t after = MasksAfterHeader(recipe);
     for (std::size_t i = wanted - after; i < wanted; ++i) PutLe32(body, allMasks[i]);
-    for (const auto& entry : spec.palette) {
+    for (const auto& entry : recipe.palette) {
         body.insert(body.end(), entry.begin(), entry.end());
-        if (PaletteEntryBytes(spec) == 4) body.push_back(0);
+        if (PaletteEntryBytes(recipe) == 4) body.push_back(0);
     }
-    body.insert(body.end(), spec.gap.begin(), spec.gap.end());
+    body.insert(body.end(), recipe.gap.begin(), recipe.gap.end());
 
     std::vector<std::uint8_t> file;
-    file.push_back(static_cast<std::uint8_t>(spec.signature[0]));
-    file.push_back(static_cast<std::uint8_t>(spec.signature[1]));
-    const auto realSize = static_cast<std::uint32_t>(14 + body.size() + spec.pixelData.size());
-    PutLe32(file, spec.fileSize.value_or(realSize));
+    file.push_back(static_cast<std::uint8_t>(recipe.signature[0]));
+    file.push_back(static_cast<std::uint8_t>(recipe.signature[1]));
+    const auto realSize = static_cast<std::uint32_t>(14 + body.size() + recipe.pixelData.size());
+    PutLe32(file, recipe.fileSize.value_or(realSize));
     PutLe32(file, 0);
-    PutLe32(file, spec.dataOffset.value_or(static_cast<std::uint32_t>(14 + body.size())));
+    PutLe32(file, recipe.dataOffset.value_or(static_cast<std::uint32_t>(14 + body.size())));
     file.insert(file.end(), body.begin(), body.end());
-    file.insert(file.end(), spec.pixelData.begin(), spec.pixelData.end());
-    if (spec.truncateTo && *spec.truncateTo < file.size()) file.resize(*spec.truncateTo);
+    file.insert(file.end(), recipe.pixelData.begin(), recipe.pixelData.end());
+    if (recipe.truncateTo && *recipe.truncateTo < file.size()) file.resize(*recipe.truncateTo);
     return file;
 }
 
@@ -130,15 +130,15 @@ std::vector<std::uint8_t> PackRows(int width, int height, int bitsPerPixel,
 std::vector<std::uint8_t> MakeBmp24(int width, int height,
                                     const std::function<std::array<std::uint8_t, 3>(int x, int y)>& bgrAt)
 {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitsPerPixel = 24;
-    spec.pixelData = PackRows(width, height, 24, [&](int x, int y) {
+    BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.bitsPerPixel = 24;
+    recipe.pixelData = PackRows(width, height, 24, [&](int x, int y) {
         const auto bgr = bgrAt(x, y);
         return static_cast<std::uint32_t>(bgr[0] | (bgr[1] << 8) | (bgr[2] << 16));
     });
-    return WriteBmp(spec);
+    return WriteBmp(recipe);
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)

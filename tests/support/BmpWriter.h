@@ -34,7 +34,7 @@ struct BmpMasks {
 
 // Everything a BMP file says about itself. Fields left unset are filled in
 // with the values a correct file would hold.
-struct BmpSpec {
+struct BmpRecipe {
     std::array<char, 2> signature{'B', 'M'};
     // 12 (core), 16..64 (OS/2 2.x; 40, 52 and 56 are the Windows kinds), 108, 124.
     std::uint32_t headerSize = 40;
@@ -59,7 +59,7 @@ struct BmpSpec {
     std::optional<std::size_t> truncateTo;     // cut the finished file to this many bytes
 };
 
-std::vector<std::uint8_t> WriteBmp(const BmpSpec& spec);
+std::vector<std::uint8_t> WriteBmp(const BmpRecipe& recipe);
 
 // Pixel data of an uncompressed picture: rawAt(x, y) is the pixel's stored
 // value (palette index or packed bits), y = 0 the top row. Rows are padded
@@ -69,4 +69,4 @@ std::vector<std::uint8_t> PackRows(int width, int height, int bitsPerPixel,
 
 // Size of the headers, masks and colour table that WriteBmp puts before the
 // pixel data (when no gap is given).
-std::uint32_t PixelDataOffset(const BmpSpec& spec);
+std::uint32_t PixelDataOffset(const BmpRecipe& recipe);
