@@ -5,227 +5,220 @@
 #include "NeutralPixels.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
-// On x86-64 the lower shares are also built for AVX2, chosen at load time
-// where the processor has it: twice the cells per vector step.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// On x86-64 the bands are also built for AVX2, chosen at load time where the
+// processor has it: a band's sixteen rows then fit one register.
+#if defined(__x86_64__) && defined(__GNUC__)
 #define ALSO_BUILT_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
 #else
 #define ALSO_BUILT_FOR_AVX2
 #endif
 
+// The helpers below pass whole vectors by value; each is inlined into the
+// band's loop, so no vector ever crosses a real call and the calling
+// convention the compiler warns about never applies.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace {
 
 // How the diffusion runs fast while giving exactly the values of applying the
-// four shares pixel by pixel in raster order.
+// four shares pixel by pixel in raster order (the plain version is the
+// reference model of the tests).
 //
-// A row's pixels form a chain: each pixel's right share goes into the next
-// pixel's value before that one is decided. The three lower shares need not
-// be given at once, since nothing in the row reads the row below; they only
-// have to reach each cell of the row below in raster order (from the pixel
-// up-left, the pixel above, the pixel up-right) and before that cell's own
-// row decides it. So the lower shares are given in batches that the compiler
-// vectorises, and each row's chain follows the one above it a batch of
-// columns behind, in the same loop, so that the processor works on a band of
-// independent chains at once instead of waiting on one.
+// Each cell (x, y) takes, in raster order, the lower-right share of (x-1,
+// y-1), the share below of (x, y-1), the lower-left share of (x+1, y-1) and
+// then the right share of (x-1, y), and is decided. So a row may decide column
+// x as soon as the row above has decided column x+1: a row lags two columns
+// behind the one above it. A band of sixteen rows is decided together, one
+// row in each lane of a vector: at step t, lane k decides column t - 2k of
+// the band's row k, taking the errors of lane k-1 from the three steps before
+// (columns x+1, x and x-1) and the error of its own previous step. Every cell
+// takes the same shares in the same order as in raster order.
+//
+// The cells come in blocks of 16 steps: sixteen rows of 16 columns each,
+// every row starting two columns further left, turned into 16 steps of
+// sixteen lanes (a transposition), and turned back afterwards. Columns before
+// the first or after the last lie in the rows' margins (MatrixMargin); their
+// errors are made 0, so they give no shares, as a share aimed outside the
+// picture is lost. The row below a band takes its shares from the band's last
+// row once the band is done (GiveLowerShares), before the next band begins.
 
-// The chain in sixteenths: scaled = 16 x value + 7 x error of the pixel on
-// the left. The new value is scaled / 16 truncated toward zero, and the pixel
-// is white when that value exceeds 128, that is when scaled >= 129 x 16.
-// Deciding on `scaled` directly keeps the chain short, and the decision is
-// made with masks rather than branches, whose outcome no predictor can guess.
-constexpr std::int32_t WhiteScaledFrom = (WhiteThreshold + 1) * WeightDenominator;
+constexpr int BandRows = 16;
+constexpr int RowLag = 2;                       // columns each row lags behind the one above
+constexpr int BandSkew = RowLag * (BandRows - 1); // how far the last row lags the first
+constexpr int BlockSteps = 16;
+static_assert(BandSkew <= MatrixMargin && BandSkew + BlockSteps - 1 <= MatrixMargin,
+              "a block of the band's rows stays inside the rows' margins");
 
-// Decides the pixel of `cell`: takes the error of the pixel on its left (0
-// for the first), leaves in the cell the value it is decided on, stores the
-// decision `outOffset` cells further on, in OutMatrix, and gives its error.
-inline std::int32_t DecidePixel(std::int32_t* cell, std::ptrdiff_t outOffset, std::int32_t errorOnLeft)
+using Lanes = InMatrixCell __attribute__((vector_size(BandRows * sizeof(InMatrixCell))));
+using DecisionLanes = OutMatrixCell __attribute__((vector_size(BandRows * sizeof(OutMatrixCell))));
+static_assert(BlockSteps == BandRows, "a block is square, so that it can be transposed");
+
+// The value after a share of error with weight k sixteenths: the truncation
+// toward zero of (16 x value + k x error) / 16. Values and errors keep the
+// sum far inside 16 bits (see Matrices.h).
+[[gnu::always_inline]] inline Lanes Shared(Lanes value, Lanes weightedError)
 {
-    const std::int32_t scaled = WeightDenominator * cell[0] + DiffusionWeights.right.sixteenths * errorOnLeft;
-    const std::int32_t towardZero = scaled + ((scaled >> 31) & (WeightDenominator - 1));
-    const std::int32_t white = (WhiteScaledFrom - 1 - scaled) >> 31; // all ones when white
-    const std::int32_t value = towardZero >> 4;
-    const std::int32_t decision = white & WhiteLevel;
-    cell[0] = value;
-    cell[outOffset] = decision;
-    return value - decision;
+    const Lanes scaled = (value << 4) + weightedError;
+    return (scaled + ((scaled >> 15) & (WeightDenominator - 1))) >> 4;
+}
+
+// Lane k takes lane k-1's value; lane 0 takes 0 (the row above the band gave
+// its shares before the band began).
+[[gnu::always_inline]] inline Lanes FromLaneAbove(Lanes errors)
+{
+    const Lanes none{};
+    return __builtin_shufflevector(none, errors, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
+}
+
+// Interleaves within each half of the vectors, as the processor's unpack
+// instructions do.
+[[gnu::always_inline]] inline Lanes LowInterleave(Lanes a, Lanes b)
+{
+    return __builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 8, 24, 9, 25, 10, 26, 11, 27);
+}
+[[gnu::always_inline]] inline Lanes HighInterleave(Lanes a, Lanes b)
+{
+    return __builtin_shufflevector(a, b, 4, 20, 5, 21, 6, 22, 7, 23, 12, 28, 13, 29, 14, 30, 15, 31);
+}
+
+// Transposes the 16 x 16 cells of m: three rounds of interleaving transpose
+// the 8 x 8 quarter in each half of eight vectors, and swapping halves puts
+// the quarters in place.
+[[gnu::always_inline]] inline void Transpose(Lanes m[BandRows])
+{
+    Lanes t[BandRows];
+    for (int group = 0; group < BandRows; group += 8) {
+        Lanes* const x = m + group;
+        for (int round = 0; round < 3; ++round) {
+            Lanes y[8];
+            for (int i = 0; i < 4; ++i) {
+                y[2 * i] = LowInterleave(x[i], x[i + 4]);
+                y[2 * i + 1] = HighInterleave(x[i], x[i + 4]);
+            }
+            for (int i = 0; i < 8; ++i) x[i] = y[i];
+        }
+        for (int i = 0; i < 8; ++i) t[group + i] = x[i];
+    }
+    for (int j = 0; j < 8; ++j) {
+        m[j] = __builtin_shufflevector(t[j], t[j + 8], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+        m[j + 8] =
+            __builtin_shufflevector(t[j], t[j + 8], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31);
+    }
+}
+
+// What one band's lanes carry from step to step.
+struct BandErrors {
+    Lanes left{};      // each lane's error of its previous step (the pixel on the left)
+    Lanes upRight{};   // lane k-1's error one step ago: the pixel up-right of lane k's
+    Lanes up{};        // two steps ago: the pixel above
+    Lanes upLeft{};    // three steps ago: the pixel up-left
+};
+
+// Decides one step of the band: lane k at column step - 2k, its cell value in
+// `cells`, which it leaves holding the value it was decided on. valid marks
+// the lanes whose column lies inside the picture.
+template <bool AtEdge>
+[[gnu::always_inline]] inline Lanes DecideStep(Lanes cells, BandErrors& e, Lanes valid)
+{
+    Lanes v = Shared(cells, e.upLeft * static_cast<InMatrixCell>(DiffusionWeights.lowerRight.sixteenths));
+    v = Shared(v, e.up * static_cast<InMatrixCell>(DiffusionWeights.below.sixteenths));
+    v = Shared(v, e.upRight * static_cast<InMatrixCell>(DiffusionWeights.lowerLeft.sixteenths));
+    const Lanes value = Shared(v, e.left * static_cast<InMatrixCell>(DiffusionWeights.right.sixteenths));
+    const Lanes white = value > static_cast<InMatrixCell>(WhiteThreshold); // all ones when white
+    Lanes error = value - (white & static_cast<InMatrixCell>(WhiteLevel));
+    if constexpr (AtEdge) error &= valid;
+    e.left = error;
+    e.upLeft = e.up;
+    e.up = e.upRight;
+    e.upRight = FromLaneAbove(error);
+    return value;
+}
+
+// Decides the band whose rows start at in[k] (InMatrix) and out[k]
+// (OutMatrix), width columns each, every row's margins included.
+ALSO_BUILT_FOR_AVX2 void DecideBand(InMatrixCell* const in[BandRows], OutMatrixCell* const out[BandRows], int width)
+{
+    Lanes lag{};
+    for (int k = 0; k < BandRows; ++k) lag[k] = static_cast<InMatrixCell>(RowLag * k);
+    BandErrors errors;
+    for (int first = 0; first < width + BandSkew; first += BlockSteps) {
+        Lanes cells[BandRows];
+        for (int k = 0; k < BandRows; ++k) std::memcpy(&cells[k], in[k] + first - RowLag * k, sizeof(Lanes));
+        Transpose(cells);
+        if (first >= BandSkew && first + BlockSteps <= width) {
+            for (int s = 0; s < BlockSteps; ++s) cells[s] = DecideStep<false>(cells[s], errors, Lanes{});
+        } else {
+            for (int s = 0; s < BlockSteps; ++s) {
+                // Lane k's column is step - lag[k]: inside the picture when
+                // lag[k] <= step and lag[k] > step - width. Both sides are
+                // capped to stay in 16 bits, where the outcome is the same.
+                const int step = first + s;
+                constexpr int Cap = 2 * (BandSkew + BlockSteps);
+                const auto sinceFirst = static_cast<InMatrixCell>(std::min(step, Cap));
+                const auto pastLast = static_cast<InMatrixCell>(std::clamp(step - width, -Cap, Cap));
+                const Lanes valid = (lag <= sinceFirst) & (lag > pastLast);
+                cells[s] = DecideStep<true>(cells[s], errors, valid);
+            }
+        }
+        Transpose(cells);
+        for (int k = 0; k < BandRows; ++k) {
+            std::memcpy(in[k] + first - RowLag * k, &cells[k], sizeof(Lanes));
+            const DecisionLanes decisions =
+                __builtin_convertvector(cells[k] > static_cast<InMatrixCell>(WhiteThreshold), DecisionLanes);
+            std::memcpy(out[k] + first - RowLag * k, &decisions, sizeof(DecisionLanes));
+        }
+    }
 }
 
 // The error of a pixel from the value it was decided on.
-inline std::int32_t ErrorOf(std::int32_t decidedValue)
+inline int ErrorOf(int decidedValue)
 {
-    const std::int32_t white = (WhiteThreshold - decidedValue) >> 31;
-    return decidedValue - (white & WhiteLevel);
+    return Threshold(decidedValue).error;
 }
 
-// Gives cells [from, to) of the row below their shares from the decided row
-// `above`, which must be decided up to column `to` (or to its end).
-ALSO_BUILT_FOR_AVX2 void GiveLowerShares(const std::int32_t* __restrict above, std::int32_t* __restrict below, int width, int from,
-                     int to)
+// Gives each cell of the row below the three shares from the decided row
+// above it, in the order the pixels above give them.
+void GiveLowerShares(const InMatrixCell* above, InMatrixCell* below, int width)
 {
-    if (from >= to) return;
+    auto share = [](int cell, DiffusionWeight weight, int decidedAbove) {
+        return static_cast<InMatrixCell>(ShareRule(cell, weight, ErrorOf(decidedAbove)));
+    };
     if (width == 1) {
-        below[0] = ShareRule(below[0], DiffusionWeights.below, ErrorOf(above[0]));
+        below[0] = share(below[0], DiffusionWeights.below, above[0]);
         return;
     }
-    if (from == 0) {
-        below[0] = ShareRule(ShareRule(below[0], DiffusionWeights.below, ErrorOf(above[0])),
-                             DiffusionWeights.lowerLeft, ErrorOf(above[1]));
-        from = 1;
-    }
+    // Column 0 has no pixel up-left of it, the last column none up-right.
+    below[0] = share(share(below[0], DiffusionWeights.below, above[0]), DiffusionWeights.lowerLeft, above[1]);
     const int last = width - 1;
-    const int interiorEnd = to < last ? to : last;
-    for (int x = from; x < interiorEnd; ++x) {
-        std::int32_t cell = below[x];
-        cell = ShareRule(cell, DiffusionWeights.lowerRight, ErrorOf(above[x - 1]));
-        cell = ShareRule(cell, DiffusionWeights.below, ErrorOf(above[x]));
-        cell = ShareRule(cell, DiffusionWeights.lowerLeft, ErrorOf(above[x + 1]));
-        below[x] = cell;
+    for (int x = 1; x < last; ++x) {
+        InMatrixCell cell = share(below[x], DiffusionWeights.lowerRight, above[x - 1]);
+        cell = share(cell, DiffusionWeights.below, above[x]);
+        below[x] = share(cell, DiffusionWeights.lowerLeft, above[x + 1]);
     }
-    if (to == width && from <= last) {
-        below[last] = ShareRule(ShareRule(below[last], DiffusionWeights.lowerRight, ErrorOf(above[last - 1])),
-                                DiffusionWeights.below, ErrorOf(above[last]));
-    }
+    below[last] = share(share(below[last], DiffusionWeights.lowerRight, above[last - 1]), DiffusionWeights.below,
+                        above[last]);
 }
 
-// Columns the upper row's chain runs ahead between two batches of shares.
-constexpr int BatchColumns = 64;
-
-// One row's chain of decisions, as few registers as possible: a pointer to
-// the cell to decide next and the error of the one before it, so that four
-// chains fit in the processor's registers at once.
-struct RowChain {
-    std::int32_t* row = nullptr; // the row's first InMatrix cell
-    std::int32_t* cell = nullptr;
-    std::int32_t error = 0;
-
-    int Next() const { return static_cast<int>(cell - row); }
-    void Decide(std::ptrdiff_t outOffset) { error = DecidePixel(cell++, outOffset, error); }
-};
-
-// Rows whose chains run at once: as many as the processor's registers hold.
-constexpr int WavefrontRows = 4;
-
-// The rows being decided, top to bottom, each chain following the one above
-// it. When the top row is done its chain takes the next row below the last,
-// so the band of chains slides down the picture without ever draining.
-class Wavefront {
+// Rows of a band below the picture's last row work on rows of their own,
+// which nothing reads.
+class SpareRows {
 public:
-    Wavefront(int width, int height, RowSteps& steps)
-        : width_(width), height_(height), steps_(steps), outOffset_(Matrices.OutOffset())
+    explicit SpareRows(int width)
+        : in_(static_cast<std::size_t>(width) + 2 * MatrixMargin),
+          out_(static_cast<std::size_t>(width) + 2 * MatrixMargin)
     {
     }
-
-    int Run()
-    {
-        while (active_ < WavefrontRows && nextRow_ < height_) StartRow();
-        while (active_ > 0) {
-            const int together = StepsForAll();
-            if (together > 0) {
-                DecideTogether(together);
-            } else {
-                // Some row waits for the one above it: let each row go as
-                // far as it may on its own (only near the picture's top).
-                for (int k = 0; k < active_; ++k) {
-                    RowChain& chain = chains_[Slot(k)];
-                    for (int n = Available(k); n > 0; --n) chain.Decide(outOffset_);
-                }
-            }
-            ShareDownwards();
-            if (chains_[Slot(0)].Next() == width_) FinishTopRow();
-        }
-        return lastError_;
-    }
+    InMatrixCell* In() { return in_.data() + MatrixMargin; }
+    OutMatrixCell* Out() { return out_.data() + MatrixMargin; }
 
 private:
-    // The chain of the k-th row from the top.
-    int Slot(int k) const { return (top_ + k) % WavefrontRows; }
-
-    void StartRow()
-    {
-        const int slot = Slot(active_);
-        steps_.BeforeRow(nextRow_);
-        chains_[slot].row = chains_[slot].cell = InMatrix.Row(nextRow_);
-        chains_[slot].error = 0;
-        // The top row of the picture takes no shares from above.
-        ready_[slot] = nextRow_ == 0 ? width_ : 0;
-        ++nextRow_;
-        ++active_;
-    }
-
-    // How many pixels the k-th row may decide now: the top row a batch at a
-    // time, the others up to the cells that hold all shares from above.
-    int Available(int k) const
-    {
-        const RowChain& chain = chains_[Slot(k)];
-        if (k == 0) return std::min(BatchColumns, width_ - chain.Next());
-        return ready_[Slot(k)] - chain.Next();
-    }
-
-    int StepsForAll() const
-    {
-        int together = Available(0);
-        for (int k = 1; k < active_; ++k) together = std::min(together, Available(k));
-        return together;
-    }
-
-    void DecideTogether(int steps)
-    {
-        if (active_ == WavefrontRows) {
-            RowChain& a = chains_[0];
-            RowChain& b = chains_[1];
-            RowChain& c = chains_[2];
-            RowChain& d = chains_[3];
-            for (int step = 0; step < steps; ++step) {
-                a.Decide(outOffset_);
-                b.Decide(outOffset_);
-                c.Decide(outOffset_);
-                d.Decide(outOffset_);
-            }
-            return;
-        }
-        for (int step = 0; step < steps; ++step)
-            for (int k = 0; k < active_; ++k) chains_[Slot(k)].Decide(outOffset_);
-    }
-
-    // Gives each row below the top the shares that the row above it can now
-    // give: a cell's last share from above comes from the pixel up-right of it.
-    void ShareDownwards()
-    {
-        for (int k = 1; k < active_; ++k) {
-            const RowChain& above = chains_[Slot(k - 1)];
-            const int slot = Slot(k);
-            const int done = above.Next();
-            const int nowReady = done == width_ ? width_ : std::max(ready_[slot], done - 1);
-            GiveLowerShares(above.row, chains_[slot].row, width_, ready_[slot], nowReady);
-            ready_[slot] = nowReady;
-        }
-    }
-
-    void FinishTopRow()
-    {
-        const int row = nextRow_ - active_;
-        lastError_ = chains_[Slot(0)].error;
-        steps_.AfterRow(row);
-        top_ = Slot(1);
-        --active_;
-        if (nextRow_ < height_) {
-            StartRow();
-            // At once, so that the new row can go along with the others.
-            ShareDownwards();
-        }
-    }
-
-    int width_;
-    int height_;
-    RowSteps& steps_;
-    std::ptrdiff_t outOffset_;
-    RowChain chains_[WavefrontRows];
-    int ready_[WavefrontRows] = {}; // cells of each chain's row holding all shares from above
-    int top_ = 0;                   // slot of the top row's chain
-    int active_ = 0;                // rows being decided
-    int nextRow_ = 0;               // the next row to start
-    int lastError_ = 0;
+    std::vector<InMatrixCell> in_;
+    std::vector<OutMatrixCell> out_;
 };
 
 class NoRowSteps final : public RowSteps {
@@ -236,16 +229,32 @@ public:
 
 } // namespace
 
-int DiffuseAsWavefront(int width, int height, RowSteps& steps)
+int DiffuseInBands(int width, int height, RowSteps& steps)
 {
     if (width <= 0 || height <= 0) return 0;
-    return Wavefront(width, height, steps).Run();
+    SpareRows spare(width);
+    for (int y = 0; y < std::min(BandRows, height); ++y) steps.BeforeRow(y);
+    for (int top = 0; top < height; top += BandRows) {
+        const int end = std::min(top + BandRows, height);
+        InMatrixCell* in[BandRows];
+        OutMatrixCell* out[BandRows];
+        for (int k = 0; k < BandRows; ++k) {
+            in[k] = top + k < height ? InMatrix.Row(top + k) : spare.In();
+            out[k] = top + k < height ? OutMatrix.Row(top + k) : spare.Out();
+        }
+        DecideBand(in, out, width);
+        const int nextEnd = std::min(end + BandRows, height);
+        for (int y = end; y < nextEnd; ++y) steps.BeforeRow(y);
+        if (end < height) GiveLowerShares(InMatrix.Row(end - 1), InMatrix.Row(end), width);
+        for (int y = top; y < end; ++y) steps.AfterRow(y);
+    }
+    return ErrorOf(InMatrix.At(width - 1, height - 1));
 }
 
 void DiffuseOverMatrices(int width, int height)
 {
     NoRowSteps none;
-    if (width > 0 && height > 0) QuantError = DiffuseAsWavefront(width, height, none);
+    if (width > 0 && height > 0) QuantError = DiffuseInBands(width, height, none);
 }
 
 void OutputRows(TBitmap& bitmap, int firstRow, int endRow)
@@ -254,17 +263,12 @@ void OutputRows(TBitmap& bitmap, int firstRow, int endRow)
     for (int y = firstRow; y < endRow; ++y) {
         CurrentRow = bitmap.ScanLine(y);
         std::uint8_t* const row = CurrentRow;
-        const std::int32_t* const decisions = OutMatrix.Row(y);
+        const OutMatrixCell* const decisions = OutMatrix.Row(y);
         int x = 0;
         if constexpr (NeutralPixelWordsFit)
-            for (; x + 4 <= width; x += 4) {
-                const std::uint8_t levels[4] = {
-                    static_cast<std::uint8_t>(decisions[x]), static_cast<std::uint8_t>(decisions[x + 1]),
-                    static_cast<std::uint8_t>(decisions[x + 2]), static_cast<std::uint8_t>(decisions[x + 3])};
-                WriteFourNeutralPixels(row + 3 * static_cast<std::size_t>(x), levels);
-            }
+            for (; x + 4 <= width; x += 4) WriteFourNeutralPixels(row + 3 * static_cast<std::size_t>(x), decisions + x);
         for (; x < width; ++x) {
-            const auto level = static_cast<std::uint8_t>(decisions[x]);
+            const OutMatrixCell level = decisions[x];
             row[3 * x] = level;
             row[3 * x + 1] = level;
             row[3 * x + 2] = level;

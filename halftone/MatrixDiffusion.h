@@ -9,13 +9,8 @@
 #include <cstdint>
 
 // Keeps each grey value of the grey pass in InMatrix as well.
-class InMatrixStore {
-public:
-    void BeginRow(int y) noexcept { row_ = InMatrix.Row(y); }
-    void Put(int x, std::uint8_t grey) noexcept { row_[x] = grey; }
-
-private:
-    std::int32_t* row_ = nullptr;
+struct InMatrixStore {
+    InMatrixCell* Row(int y) noexcept { return InMatrix.Row(y); }
 };
 
 // What runs beside the diffusion for each row of the picture.
@@ -31,18 +26,17 @@ public:
 
 // Decides every pixel of the width x height picture in raster order into
 // OutMatrix (255 white, 0 black), spreading each error over InMatrix by the
-// four shares; shares aimed outside the picture are lost. Several rows are
-// decided at once, each a little behind the one above it, so steps tells
-// when each row is needed and when it is done. Gives the last pixel's error.
-// The matrices must fit the picture.
-int DiffuseAsWavefront(int width, int height, RowSteps& steps);
+// four shares; shares aimed outside the picture are lost. Rows are decided in
+// bands, several at once, so steps tells when each row is needed and when it
+// is done. Gives the last pixel's error. The matrices must fit the picture.
+int DiffuseInBands(int width, int height, RowSteps& steps);
 
 // The same for a picture whose grey values are all in InMatrix already;
 // leaves the last pixel's error in QuantError.
 void DiffuseOverMatrices(int width, int height);
 
-// Writes the low 8 bits of each OutMatrix cell of rows [firstRow, endRow) into
-// all three bytes of its pixel in bitmap (24 bits per pixel).
+// Writes each OutMatrix cell of rows [firstRow, endRow) into all three bytes
+// of its pixel in bitmap (24 bits per pixel).
 void OutputRows(TBitmap& bitmap, int firstRow, int endRow);
 
 // The output pass over all of bitmap's rows.

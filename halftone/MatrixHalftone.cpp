@@ -13,12 +13,13 @@ namespace {
 // only each row is fetched from memory once instead of three times.
 class GreyAndOutputRows final : public RowSteps {
 public:
-    explicit GreyAndOutputRows(TBitmap& working) : working_(working) {}
-    void BeforeRow(int y) override { GreyPassRows(working_, store_, y, y + 1); }
+    explicit GreyAndOutputRows(TBitmap& working) : working_(working), input_(working) {}
+    void BeforeRow(int y) override { GreyPassRows(working_, input_, store_, y, y + 1); }
     void AfterRow(int y) override { OutputRows(working_, y, y + 1); }
 
 private:
     TBitmap& working_;
+    GreyPassInput input_;
     InMatrixStore store_;
 };
 
@@ -28,7 +29,7 @@ void HalftoneThroughMatrices(TBitmap& working)
     const int height = working.Height();
     Matrices.FitPicture(width, height);
     GreyAndOutputRows rows(working);
-    QuantError = DiffuseAsWavefront(width, height, rows);
+    QuantError = DiffuseInBands(width, height, rows);
 }
 
 } // namespace
