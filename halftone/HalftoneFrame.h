@@ -69,15 +69,18 @@ void WriteGreyRow(const std::uint8_t* from, std::uint8_t* to, std::int16_t* cell
 
 // Sets every pixel of rows [firstRow, endRow) of working (24 bits per pixel)
 // to its grey value in all three bytes and hands each row's values to store
-// as well.
+// as well. rowPointer is set to each row in turn: CurrentRow, unless the pass
+// runs beside the command on a thread of its own.
 template <class GreyStore>
-void GreyPassRows(TBitmap& working, const GreyPassInput& input, GreyStore& store, int firstRow, int endRow)
+void GreyPassRows(TBitmap& working, const GreyPassInput& input, GreyStore& store, int firstRow, int endRow,
+                  std::uint8_t*& rowPointer = CurrentRow)
 {
     const int width = working.Width();
     for (int y = firstRow; y < endRow; ++y) {
-        CurrentRow = working.ScanLine(y);
-        WriteGreyRow(input.Row(y, CurrentRow), CurrentRow, store.Row(y), width);
-        input.CopyRowPadding(y, CurrentRow, width);
+        rowPointer = working.ScanLine(y);
+        std::uint8_t* const row = rowPointer;
+        WriteGreyRow(input.Row(y, row), row, store.Row(y), width);
+        input.CopyRowPadding(y, row, width);
     }
 }
 

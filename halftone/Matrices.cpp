@@ -35,11 +35,13 @@ void MatrixStore::FitPicture(int width, int height)
     const std::size_t held = BlockBytes();
     // A block far larger than the picture needs is given back: memory follows
     // the latest picture, not the largest one so far.
-    if (!block_ || needed > held || needed < held / 2) {
-        const auto bytes = static_cast<std::size_t>(needed);
-        // Its pages cost nothing until the grey pass writes them.
+    if (!block_ || needed > held || LargePageRounded(static_cast<std::size_t>(needed)) < held / 2) {
+        // Its pages cost nothing until the grey pass writes them, which it
+        // does to every row: large pages save most of the faults.
+        const std::size_t bytes = LargePageRounded(static_cast<std::size_t>(needed));
         auto* const fresh = static_cast<std::byte*>(AllocateZeroedBlock(bytes));
         if (!fresh) throw EOutOfMemory(SOutOfMemory);
+        PreferLargePages(fresh, static_cast<std::size_t>(needed));
         block_ = std::unique_ptr<std::byte, ReleaseMatrixBlock>(fresh, ReleaseMatrixBlock{bytes});
     }
     columns_ = width;

@@ -5,7 +5,11 @@
 #include "NeutralPixels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 // On x86-64 the bands are also built for AVX2, chosen at load time where the
@@ -223,19 +227,97 @@ private:
 
 class NoRowSteps final : public RowSteps {
 public:
-    void BeforeRow(int) override {}
-    void AfterRow(int) override {}
+    void PrepareRows(int, int, std::uint8_t*&) override {}
+    void FinishRows(int, int) override {}
 };
 
-} // namespace
+// Bands the helper thread may prepare ahead of the one being decided: enough
+// to keep it busy, few enough that the rows are still in the cache when the
+// diffusion reaches them.
+constexpr int LeadBands = 4;
+// Pictures of fewer bands than this are prepared on the diffusion's thread: a
+// thread would cost more than it gains.
+constexpr int HelperFromBands = 3;
 
-int DiffuseInBands(int width, int height, RowSteps& steps)
+// Waits, without sleeping, until done() holds; gives way to other threads
+// between looks, as the thread it waits for may share its processor.
+template <class Done>
+void WaitUntil(Done done)
 {
-    if (width <= 0 || height <= 0) return 0;
+    for (int spins = 0; !done(); ++spins)
+        if (spins >= 64) std::this_thread::yield();
+}
+
+// Rows prepared on a helper thread, ahead of the diffusion and at most
+// LeadBands bands ahead of it. The counts pass each band's rows from one
+// thread to the other: a band is written wholly before its count is
+// published (release) and read only after the count is seen (acquire).
+class RowsPreparedAhead {
+public:
+    RowsPreparedAhead(RowSteps& steps, int height)
+        : helper_([this, &steps, height] { PrepareAll(steps, height); })
+    {
+    }
+    ~RowsPreparedAhead()
+    {
+        stop_.store(true, std::memory_order_relaxed);
+        helper_.join();
+    }
+    RowsPreparedAhead(const RowsPreparedAhead&) = delete;
+    RowsPreparedAhead& operator=(const RowsPreparedAhead&) = delete;
+
+    void WaitForRows(int end) const
+    {
+        WaitUntil([&] { return prepared_.load(std::memory_order_acquire) >= end; });
+    }
+    void RowsDecided(int end) { decided_.store(end, std::memory_order_release); }
+
+private:
+    void PrepareAll(RowSteps& steps, int height)
+    {
+        std::uint8_t* rowPointer = nullptr; // this thread's own, never CurrentRow
+        for (int first = 0; first < height; first += BandRows) {
+            WaitUntil([&] {
+                return stop_.load(std::memory_order_relaxed) ||
+                       first - decided_.load(std::memory_order_acquire) < LeadBands * BandRows;
+            });
+            if (stop_.load(std::memory_order_relaxed)) return;
+            const int end = std::min(first + BandRows, height);
+            steps.PrepareRows(first, end, rowPointer);
+            prepared_.store(end, std::memory_order_release);
+        }
+    }
+
+    std::atomic<int> prepared_{0};
+    std::atomic<int> decided_{0};
+    std::atomic<bool> stop_{false};
+    std::thread helper_; // last: starts once the counts exist
+};
+
+// Rows prepared on the diffusion's own thread, just in time.
+class RowsPreparedHere {
+public:
+    RowsPreparedHere(RowSteps& steps, int height) : steps_(steps), height_(height) {}
+    void WaitForRows(int end)
+    {
+        for (; prepared_ < end; prepared_ = std::min(prepared_ + BandRows, height_))
+            steps_.PrepareRows(prepared_, std::min(prepared_ + BandRows, height_), CurrentRow);
+    }
+    void RowsDecided(int) {}
+
+private:
+    RowSteps& steps_;
+    int height_;
+    int prepared_ = 0;
+};
+
+template <class PreparedRows>
+int DecideAllBands(int width, int height, RowSteps& steps, PreparedRows& rows)
+{
     SpareRows spare(width);
-    for (int y = 0; y < std::min(BandRows, height); ++y) steps.BeforeRow(y);
     for (int top = 0; top < height; top += BandRows) {
         const int end = std::min(top + BandRows, height);
+        rows.WaitForRows(end);
         InMatrixCell* in[BandRows];
         OutMatrixCell* out[BandRows];
         for (int k = 0; k < BandRows; ++k) {
@@ -243,18 +325,38 @@ int DiffuseInBands(int width, int height, RowSteps& steps)
             out[k] = top + k < height ? OutMatrix.Row(top + k) : spare.Out();
         }
         DecideBand(in, out, width);
-        const int nextEnd = std::min(end + BandRows, height);
-        for (int y = end; y < nextEnd; ++y) steps.BeforeRow(y);
-        if (end < height) GiveLowerShares(InMatrix.Row(end - 1), InMatrix.Row(end), width);
-        for (int y = top; y < end; ++y) steps.AfterRow(y);
+        if (end < height) {
+            rows.WaitForRows(std::min(end + BandRows, height));
+            GiveLowerShares(InMatrix.Row(end - 1), InMatrix.Row(end), width);
+        }
+        steps.FinishRows(top, end);
+        rows.RowsDecided(end);
     }
     return ErrorOf(InMatrix.At(width - 1, height - 1));
+}
+
+} // namespace
+
+int DiffuseInBands(int width, int height, RowSteps& steps, PrepareRowsOn where)
+{
+    if (width <= 0 || height <= 0) return 0;
+    if (where == PrepareRowsOn::HelperThread && height >= HelperFromBands * BandRows) {
+        std::optional<RowsPreparedAhead> ahead;
+        try {
+            ahead.emplace(steps, height);
+        } catch (const std::system_error&) {
+            // No thread to be had: the rows are prepared here instead.
+        }
+        if (ahead) return DecideAllBands(width, height, steps, *ahead);
+    }
+    RowsPreparedHere here(steps, height);
+    return DecideAllBands(width, height, steps, here);
 }
 
 void DiffuseOverMatrices(int width, int height)
 {
     NoRowSteps none;
-    if (width > 0 && height > 0) QuantError = DiffuseInBands(width, height, none);
+    if (width > 0 && height > 0) QuantError = DiffuseInBands(width, height, none, PrepareRowsOn::ThisThread);
 }
 
 void OutputRows(TBitmap& bitmap, int firstRow, int endRow)

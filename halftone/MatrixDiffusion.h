@@ -13,23 +13,34 @@ struct InMatrixStore {
     InMatrixCell* Row(int y) noexcept { return InMatrix.Row(y); }
 };
 
-// What runs beside the diffusion for each row of the picture.
+// What runs beside the diffusion, a band of rows at a time.
 class RowSteps {
 public:
     virtual ~RowSteps() = default;
-    // Row y is about to take its first share: its cells must hold their grey
-    // values now. Called for the rows in order.
-    virtual void BeforeRow(int y) = 0;
-    // Row y is decided: its cells and decisions are final. Called in order.
-    virtual void AfterRow(int y) = 0;
+    // Rows [first, end) are about to take their first shares: their cells
+    // must hold their grey values now. Called for the bands in order, on the
+    // diffusion's thread or on a helper thread ahead of it; rowPointer is
+    // the row pointer that thread may write (CurrentRow on the diffusion's).
+    virtual void PrepareRows(int first, int end, std::uint8_t*& rowPointer) = 0;
+    // Rows [first, end) are decided: their cells and decisions are final.
+    // Called in order, on the diffusion's thread.
+    virtual void FinishRows(int first, int end) = 0;
+};
+
+// Where the rows are prepared.
+enum class PrepareRowsOn {
+    ThisThread,
+    HelperThread, // ahead of the diffusion, when the picture is large enough to gain
 };
 
 // Decides every pixel of the width x height picture in raster order into
 // OutMatrix (255 white, 0 black), spreading each error over InMatrix by the
 // four shares; shares aimed outside the picture are lost. Rows are decided in
-// bands, several at once, so steps tells when each row is needed and when it
+// bands, several at once, so steps tells when each band is needed and when it
 // is done. Gives the last pixel's error. The matrices must fit the picture.
-int DiffuseInBands(int width, int height, RowSteps& steps);
+// Every cell takes the same values in the same order whichever thread
+// prepares the rows.
+int DiffuseInBands(int width, int height, RowSteps& steps, PrepareRowsOn where = PrepareRowsOn::HelperThread);
 
 // The same for a picture whose grey values are all in InMatrix already;
 // leaves the last pixel's error in QuantError.

@@ -171,8 +171,11 @@ std::shared_ptr<const BitmapImage> TBitmap::TakeBlankPixels()
     blank->masks = image_->masks;
     blank->stride = image_->stride;
     try {
-        // Made without values: the fresh block's zeros, not yet written.
+        // Made without values: the fresh block's zeros, not yet written. The
+        // caller writes every row at once, so large pages may hold them.
+        blank->bits.reserve(LargePageRounded(image_->bits.size()));
         blank->bits.resize(image_->bits.size());
+        PreferLargePages(blank->bits.data(), blank->bits.size());
     } catch (const std::bad_alloc&) {
         throw EOutOfResources(SOutOfResources);
     }

@@ -1,9 +1,11 @@
 // Memory for pixels, file contents and other per-picture arrays. A large
-// block is mapped straight from the system with all its pages at once: a
-// 4096 x 4096 bitmap would otherwise take a page fault every 4 KiB, some
-// twelve thousand of them, each time a bitmap gets pixel storage of its own.
-// (Huge pages would save more, but the system may stall for a good part of a
-// second to find them.)
+// block is mapped straight from the system and given back to it whole when it
+// is released, so that memory follows the pictures there are. Its pages are
+// the system's shared zero page until they are first written: a bitmap whose
+// file lacks its pixels, or a block of which a small picture uses the start,
+// costs only what has been written. (Populating the pages at once would save
+// page faults, but then every block costs its full size at once, written or
+// not.)
 #pragma once
 
 #include <cstddef>
@@ -12,8 +14,9 @@
 #include <utility>
 #include <vector>
 
-// A zeroed block mapped from the system, every page present; nullptr when
-// the system has no memory. Meant for blocks that live long or are large.
+// A zeroed block mapped from the system, its pages made present as they are
+// written; nullptr when the system has no memory. Meant for blocks that live
+// long or are large.
 void* MapZeroedBlock(std::size_t bytes) noexcept;
 // Gives back a block of MapZeroedBlock with the same size.
 void UnmapBlock(void* block, std::size_t bytes) noexcept;
@@ -69,3 +72,14 @@ struct LargeBlockAllocator {
 // The pixel storage of a bitmap, and the bytes of a file.
 using PixelStorage = std::vector<std::uint8_t, LargeBlockAllocator<std::uint8_t>>;
 using ByteBlock = PixelStorage;
+
+// A block that is about to be written whole, soon (a working bitmap, the
+// halftone matrices): the system may give its first `bytes` large pages
+// (2 MiB) instead of small ones, where the first write of each small page
+// costs a fault, and a large one costs one fault for 512 pages. Only whole
+// large pages inside the block are asked for, so nothing beyond it is ever
+// made present. A mapped block (AllocateZeroedBlock's large ones) whose size
+// is LargePageRounded starts where large pages fit (a block smaller than one
+// large page keeps its size).
+void PreferLargePages(void* block, std::size_t bytes) noexcept;
+std::size_t LargePageRounded(std::size_t bytes) noexcept;
