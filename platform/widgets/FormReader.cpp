@@ -137,11 +137,6 @@ std::int64_t FormReader::Integer(const FormProperty& property, std::int64_t mini
     return property.value.integer;
 }
 
-int FormReader::Int(const FormProperty& property) const
-{
-    return static_cast<int>(Integer(property, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 bool FormReader::Boolean(const FormProperty& property) const
 {
     const std::string& name = Identifier(property);
