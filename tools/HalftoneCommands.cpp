@@ -2,7 +2,7 @@
 
 #include "CliSupport.h"
 #include "HalftoneCommandsHelp.h"
-#include "HalftoneComparison.h"
+#include "compare/DifferenceMap.h"
 #include "formats/PictureWriter.h"
 
 #include "halftone/MatrixHalftone.h"
