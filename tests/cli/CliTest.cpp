@@ -352,4 +352,19 @@ TEST(CliHelp, DocumentsEveryCommandAndExitsZero)
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 
+TEST(CliCutShort, WarnsOnStandardErrorAndStillWritesThePicture)
+{
+    TempDir dir;
+    auto input = MakeBmp24(4, 5, [](int x, int y) { return Bgr{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 9}; });
+    input.resize(54 + 2 * 12 + 5);  // two whole rows and a part of the third
+    WriteFileBytes(dir / "short.bmp", input);
+    for (const char* command : {"convert", "matrix"}) {
+        const CliRun run = Cli(dir, {command, dir / "short.bmp", dir / "out.bmp"});
+        EXPECT_EQ(run.exitCode, 0) << command;
+        EXPECT_EQ(run.err, "halftone-cli: " + dir / "short.bmp" + ": warning: pixel data cut short, 3 of 5 rows missing\n")
+            << command;
+        EXPECT_EQ(Parse24BitBmp(ReadBytes(dir / "out.bmp")).size(), 5u) << command;
+    }
+}
+
 } // namespace
