@@ -37,9 +37,13 @@ void HalftoneThroughMatrices(TBitmap& working)
     QuantError = DiffuseInBands(width, height, rows);
 }
 
+// InMatrix and OutMatrix: one cell of each for every pixel (the rows'
+// margins are within the budget's slack).
+constexpr std::uint64_t MatrixBytesPerPixel = sizeof(InMatrixCell) + sizeof(OutMatrixCell);
+
 } // namespace
 
 bool MatrixHalftone(TPicture& source, TPicture& result)
 {
-    return RunHalftoneFrame(source, result, HalftoneThroughMatrices);
+    return RunHalftoneFrame(source, result, HalftoneThroughMatrices, MatrixBytesPerPixel);
 }
