@@ -27,10 +27,10 @@ using InMatrixCell = std::int16_t;
 using OutMatrixCell = std::uint8_t;
 
 // Cells on either side of each row that belong to no pixel: the diffusion's
-// rows lag two columns each behind the one above, over bands of 16 rows, and
-// it moves whole blocks of 16 columns, so it reaches up to 30 cells before a
-// row and 45 after it.
-inline constexpr int MatrixMargin = 48;
+// rows lag two columns each behind the one above, over bands of 32 rows, and
+// it moves whole blocks of 16 columns, so it reaches up to 62 cells before a
+// row and 77 after it.
+inline constexpr int MatrixMargin = 80;
 
 // Gives the matrices' block back to the system.
 struct ReleaseMatrixBlock {

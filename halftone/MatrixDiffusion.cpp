@@ -37,30 +37,39 @@ namespace {
 // y-1), the share below of (x, y-1), the lower-left share of (x+1, y-1) and
 // then the right share of (x-1, y), and is decided. So a row may decide column
 // x as soon as the row above has decided column x+1: a row lags two columns
-// behind the one above it. A band of sixteen rows is decided together, one
-// row in each lane of a vector: at step t, lane k decides column t - 2k of
-// the band's row k, taking the errors of lane k-1 from the three steps before
-// (columns x+1, x and x-1) and the error of its own previous step. Every cell
-// takes the same shares in the same order as in raster order.
+// behind the one above it. A band of 32 rows is decided together, one row in
+// each lane of two vectors of sixteen (two chains, so that the processor has
+// two independent steps to work on at once): at step t, lane k decides
+// column t - 2k of the band's row k, taking the errors of lane k-1 from the
+// three steps before (columns x+1, x and x-1) and the error of its own
+// previous step. Every cell takes the same shares in the same order as in
+// raster order.
 //
-// The cells come in blocks of 16 steps: sixteen rows of 16 columns each,
-// every row starting two columns further left, turned into 16 steps of
-// sixteen lanes (a transposition), and turned back afterwards. Columns before
-// the first or after the last lie in the rows' margins (MatrixMargin); their
-// errors are made 0, so they give no shares, as a share aimed outside the
-// picture is lost. The row below a band takes its shares from the band's last
-// row once the band is done (GiveLowerShares), before the next band begins.
+// The cells come in blocks of 16 steps: for each chain, sixteen rows of 16
+// columns each, every row starting two columns further left, turned into 16
+// steps of sixteen lanes (a transposition), and turned back afterwards.
+// Columns before the first or after the last lie in the rows' margins
+// (MatrixMargin); their errors are made 0, so they give no shares, as a share
+// aimed outside the picture is lost. The row below a band takes its shares
+// from the band's last row once the band is done (GiveLowerShares), before
+// the next band begins.
 
-constexpr int BandRows = 16;
-constexpr int RowLag = 2;                       // columns each row lags behind the one above
+constexpr int ChainRows = 16;                   // rows in one vector
+constexpr int Chains = 2;
+constexpr int BandRows = Chains * ChainRows;
+constexpr int RowLag = 2;                         // columns each row lags behind the one above
 constexpr int BandSkew = RowLag * (BandRows - 1); // how far the last row lags the first
 constexpr int BlockSteps = 16;
 static_assert(BandSkew <= MatrixMargin && BandSkew + BlockSteps - 1 <= MatrixMargin,
               "a block of the band's rows stays inside the rows' margins");
 
-using Lanes = InMatrixCell __attribute__((vector_size(BandRows * sizeof(InMatrixCell))));
-using DecisionLanes = OutMatrixCell __attribute__((vector_size(BandRows * sizeof(OutMatrixCell))));
-static_assert(BlockSteps == BandRows, "a block is square, so that it can be transposed");
+using Lanes = InMatrixCell __attribute__((vector_size(ChainRows * sizeof(InMatrixCell))));
+using DecisionLanes = OutMatrixCell __attribute__((vector_size(ChainRows * sizeof(OutMatrixCell))));
+// The same, at any address: a block of a row starts wherever the row's lag
+// puts it. Read and written whole, so that each is one load or store.
+using UnalignedLanes = InMatrixCell __attribute__((vector_size(sizeof(Lanes)), aligned(1)));
+using UnalignedDecisionLanes = OutMatrixCell __attribute__((vector_size(sizeof(DecisionLanes)), aligned(1)));
+static_assert(BlockSteps == ChainRows, "a chain's block is square, so that it can be transposed");
 
 // The value after a share of error with weight k sixteenths: the truncation
 // toward zero of (16 x value + k x error) / 16. Values and errors keep the
@@ -71,12 +80,13 @@ static_assert(BlockSteps == BandRows, "a block is square, so that it can be tran
     return (scaled + ((scaled >> 15) & (WeightDenominator - 1))) >> 4;
 }
 
-// Lane k takes lane k-1's value; lane 0 takes 0 (the row above the band gave
-// its shares before the band began).
-[[gnu::always_inline]] inline Lanes FromLaneAbove(Lanes errors)
+// Lane k takes lane k-1's value of `errors`; lane 0 takes the last lane of
+// `chainAbove` (the chain of the rows above), or 0 for the band's first chain
+// (the row above the band gave its shares before the band began).
+[[gnu::always_inline]] inline Lanes FromLaneAbove(Lanes chainAbove, Lanes errors)
 {
-    const Lanes none{};
-    return __builtin_shufflevector(none, errors, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
+    return __builtin_shufflevector(chainAbove, errors, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+                                   30);
 }
 
 // Interleaves within each half of the vectors, as the processor's unpack
@@ -93,10 +103,10 @@ static_assert(BlockSteps == BandRows, "a block is square, so that it can be tran
 // Transposes the 16 x 16 cells of m: three rounds of interleaving transpose
 // the 8 x 8 quarter in each half of eight vectors, and swapping halves puts
 // the quarters in place.
-[[gnu::always_inline]] inline void Transpose(Lanes m[BandRows])
+[[gnu::always_inline]] inline void Transpose(Lanes (&m)[ChainRows])
 {
-    Lanes t[BandRows];
-    for (int group = 0; group < BandRows; group += 8) {
+    Lanes t[ChainRows];
+    for (int group = 0; group < ChainRows; group += 8) {
         Lanes* const x = m + group;
         for (int round = 0; round < 3; ++round) {
             Lanes y[8];
@@ -115,7 +125,7 @@ static_assert(BlockSteps == BandRows, "a block is square, so that it can be tran
     }
 }
 
-// What one band's lanes carry from step to step.
+// What one chain's lanes carry from step to step.
 struct BandErrors {
     Lanes left{};      // each lane's error of its previous step (the pixel on the left)
     Lanes upRight{};   // lane k-1's error one step ago: the pixel up-right of lane k's
@@ -123,11 +133,11 @@ struct BandErrors {
     Lanes upLeft{};    // three steps ago: the pixel up-left
 };
 
-// Decides one step of the band: lane k at column step - 2k, its cell value in
-// `cells`, which it leaves holding the value it was decided on. valid marks
-// the lanes whose column lies inside the picture.
+// Decides one step of a chain: lane k at column step - lag[k], its cell value
+// in `cells`, which it leaves holding the value it was decided on. valid
+// marks the lanes whose column lies inside the picture. Gives the error.
 template <bool AtEdge>
-[[gnu::always_inline]] inline Lanes DecideStep(Lanes cells, BandErrors& e, Lanes valid)
+[[gnu::always_inline]] inline Lanes DecideStep(Lanes& cells, BandErrors& e, Lanes valid)
 {
     Lanes v = Shared(cells, e.upLeft * static_cast<InMatrixCell>(DiffusionWeights.lowerRight.sixteenths));
     v = Shared(v, e.up * static_cast<InMatrixCell>(DiffusionWeights.below.sixteenths));
@@ -136,45 +146,70 @@ template <bool AtEdge>
     const Lanes white = value > static_cast<InMatrixCell>(WhiteThreshold); // all ones when white
     Lanes error = value - (white & static_cast<InMatrixCell>(WhiteLevel));
     if constexpr (AtEdge) error &= valid;
+    cells = value;
     e.left = error;
     e.upLeft = e.up;
     e.up = e.upRight;
-    e.upRight = FromLaneAbove(error);
-    return value;
+    return error;
+}
+
+// Whether lane k of a chain whose lanes lag `lag` columns decides a column
+// inside the picture at `step`: column step - lag[k] from 0 to width - 1.
+// Both sides are capped to stay in 16 bits, where the outcome is the same.
+[[gnu::always_inline]] inline Lanes InsidePicture(Lanes lag, int step, int width)
+{
+    constexpr int Cap = 2 * (BandSkew + BlockSteps);
+    const auto sinceFirst = static_cast<InMatrixCell>(std::min(step, Cap));
+    const auto pastLast = static_cast<InMatrixCell>(std::clamp(step - width, -Cap, Cap));
+    return (lag <= sinceFirst) & (lag > pastLast);
+}
+
+// Decides the steps [first, first + BlockSteps) of both chains, whose cells
+// are in cells[chain][step].
+template <bool AtEdge>
+[[gnu::always_inline]] inline void DecideBlock(Lanes (&cells)[Chains][BlockSteps], BandErrors (&errors)[Chains],
+                                               const Lanes (&lag)[Chains], int first, int width)
+{
+    for (int s = 0; s < BlockSteps; ++s) {
+        Lanes error[Chains];
+        for (int c = 0; c < Chains; ++c)
+            error[c] = DecideStep<AtEdge>(cells[c][s], errors[c],
+                                          AtEdge ? InsidePicture(lag[c], first + s, width) : Lanes{});
+        errors[0].upRight = FromLaneAbove(Lanes{}, error[0]);
+        for (int c = 1; c < Chains; ++c) errors[c].upRight = FromLaneAbove(error[c - 1], error[c]);
+    }
 }
 
 // Decides the band whose rows start at in[k] (InMatrix) and out[k]
 // (OutMatrix), width columns each, every row's margins included.
 ALSO_BUILT_FOR_AVX2 void DecideBand(InMatrixCell* const in[BandRows], OutMatrixCell* const out[BandRows], int width)
 {
-    Lanes lag{};
-    for (int k = 0; k < BandRows; ++k) lag[k] = static_cast<InMatrixCell>(RowLag * k);
-    BandErrors errors;
+    Lanes lag[Chains];
+    for (int c = 0; c < Chains; ++c)
+        for (int k = 0; k < ChainRows; ++k) lag[c][k] = static_cast<InMatrixCell>(RowLag * (c * ChainRows + k));
+    BandErrors errors[Chains];
     for (int first = 0; first < width + BandSkew; first += BlockSteps) {
-        Lanes cells[BandRows];
-        for (int k = 0; k < BandRows; ++k) std::memcpy(&cells[k], in[k] + first - RowLag * k, sizeof(Lanes));
-        Transpose(cells);
-        if (first >= BandSkew && first + BlockSteps <= width) {
-            for (int s = 0; s < BlockSteps; ++s) cells[s] = DecideStep<false>(cells[s], errors, Lanes{});
-        } else {
-            for (int s = 0; s < BlockSteps; ++s) {
-                // Lane k's column is step - lag[k]: inside the picture when
-                // lag[k] <= step and lag[k] > step - width. Both sides are
-                // capped to stay in 16 bits, where the outcome is the same.
-                const int step = first + s;
-                constexpr int Cap = 2 * (BandSkew + BlockSteps);
-                const auto sinceFirst = static_cast<InMatrixCell>(std::min(step, Cap));
-                const auto pastLast = static_cast<InMatrixCell>(std::clamp(step - width, -Cap, Cap));
-                const Lanes valid = (lag <= sinceFirst) & (lag > pastLast);
-                cells[s] = DecideStep<true>(cells[s], errors, valid);
+        Lanes cells[Chains][BlockSteps];
+        for (int c = 0; c < Chains; ++c) {
+            for (int k = 0; k < ChainRows; ++k) {
+                const int row = c * ChainRows + k;
+                cells[c][k] = *reinterpret_cast<const UnalignedLanes*>(in[row] + first - RowLag * row);
             }
+            Transpose(cells[c]);
         }
-        Transpose(cells);
-        for (int k = 0; k < BandRows; ++k) {
-            std::memcpy(in[k] + first - RowLag * k, &cells[k], sizeof(Lanes));
-            const DecisionLanes decisions =
-                __builtin_convertvector(cells[k] > static_cast<InMatrixCell>(WhiteThreshold), DecisionLanes);
-            std::memcpy(out[k] + first - RowLag * k, &decisions, sizeof(DecisionLanes));
+        if (first >= BandSkew && first + BlockSteps <= width)
+            DecideBlock<false>(cells, errors, lag, first, width);
+        else
+            DecideBlock<true>(cells, errors, lag, first, width);
+        for (int c = 0; c < Chains; ++c) {
+            Transpose(cells[c]);
+            for (int k = 0; k < ChainRows; ++k) {
+                const int row = c * ChainRows + k;
+                const std::ptrdiff_t at = first - RowLag * row;
+                *reinterpret_cast<UnalignedLanes*>(in[row] + at) = cells[c][k];
+                *reinterpret_cast<UnalignedDecisionLanes*>(out[row] + at) =
+                    __builtin_convertvector(cells[c][k] > static_cast<InMatrixCell>(WhiteThreshold), DecisionLanes);
+            }
         }
     }
 }
