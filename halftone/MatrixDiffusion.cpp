@@ -14,7 +14,9 @@
 
 // On x86-64 the bands are also built for AVX2, chosen at load time where the
 // processor has it: a band's sixteen rows then fit one register.
-#if defined(__x86_64__) && defined(__GNUC__)
+// (Not under ThreadSanitizer, whose runtime is not ready yet when the loader
+// asks which build to use.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
 #define ALSO_BUILT_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
 #else
 #define ALSO_BUILT_FOR_AVX2
@@ -74,7 +76,7 @@ static_assert(BlockSteps == ChainRows, "a chain's block is square, so that it ca
 // The value after a share of error with weight k sixteenths: the truncation
 // toward zero of (16 x value + k x error) / 16. Values and errors keep the
 // sum far inside 16 bits (see Matrices.h).
-[[gnu::always_inline]] inline Lanes Shared(Lanes value, Lanes weightedError)
+[[gnu::always_inline]] inline Lanes Shared(const Lanes& value, const Lanes& weightedError)
 {
     const Lanes scaled = (value << 4) + weightedError;
     return (scaled + ((scaled >> 15) & (WeightDenominator - 1))) >> 4;
@@ -83,7 +85,7 @@ static_assert(BlockSteps == ChainRows, "a chain's block is square, so that it ca
 // Lane k takes lane k-1's value of `errors`; lane 0 takes the last lane of
 // `chainAbove` (the chain of the rows above), or 0 for the band's first chain
 // (the row above the band gave its shares before the band began).
-[[gnu::always_inline]] inline Lanes FromLaneAbove(Lanes chainAbove, Lanes errors)
+[[gnu::always_inline]] inline Lanes FromLaneAbove(const Lanes& chainAbove, const Lanes& errors)
 {
     return __builtin_shufflevector(chainAbove, errors, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
                                    30);
@@ -91,11 +93,11 @@ static_assert(BlockSteps == ChainRows, "a chain's block is square, so that it ca
 
 // Interleaves within each half of the vectors, as the processor's unpack
 // instructions do.
-[[gnu::always_inline]] inline Lanes LowInterleave(Lanes a, Lanes b)
+[[gnu::always_inline]] inline Lanes LowInterleave(const Lanes& a, const Lanes& b)
 {
     return __builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 8, 24, 9, 25, 10, 26, 11, 27);
 }
-[[gnu::always_inline]] inline Lanes HighInterleave(Lanes a, Lanes b)
+[[gnu::always_inline]] inline Lanes HighInterleave(const Lanes& a, const Lanes& b)
 {
     return __builtin_shufflevector(a, b, 4, 20, 5, 21, 6, 22, 7, 23, 12, 28, 13, 29, 14, 30, 15, 31);
 }
@@ -137,7 +139,7 @@ struct BandErrors {
 // in `cells`, which it leaves holding the value it was decided on. valid
 // marks the lanes whose column lies inside the picture. Gives the error.
 template <bool AtEdge>
-[[gnu::always_inline]] inline Lanes DecideStep(Lanes& cells, BandErrors& e, Lanes valid)
+[[gnu::always_inline]] inline Lanes DecideStep(Lanes& cells, BandErrors& e, const Lanes& valid)
 {
     Lanes v = Shared(cells, e.upLeft * static_cast<InMatrixCell>(DiffusionWeights.lowerRight.sixteenths));
     v = Shared(v, e.up * static_cast<InMatrixCell>(DiffusionWeights.below.sixteenths));
@@ -156,7 +158,7 @@ template <bool AtEdge>
 // Whether lane k of a chain whose lanes lag `lag` columns decides a column
 // inside the picture at `step`: column step - lag[k] from 0 to width - 1.
 // Both sides are capped to stay in 16 bits, where the outcome is the same.
-[[gnu::always_inline]] inline Lanes InsidePicture(Lanes lag, int step, int width)
+[[gnu::always_inline]] inline Lanes InsidePicture(const Lanes& lag, int step, int width)
 {
     constexpr int Cap = 2 * (BandSkew + BlockSteps);
     const auto sinceFirst = static_cast<InMatrixCell>(std::min(step, Cap));
