@@ -2,6 +2,8 @@
 // input, the output formats, exit codes and messages.
 #include "tests/graphics/TempDir.h"
 #include "tests/support/BmpWriter.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -363,7 +365,9 @@ TEST(CliCutShort, WarnsOnStandardErrorAndStillWritesThePicture)
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_EQ(run.err, "halftone-cli: " + dir / "short.bmp" + ": warning: pixel data cut short, 3 of 5 rows missing\n")
             << command;
-        EXPECT_EQ(Parse24BitBmp(ReadBytes(dir / "out.bmp")).size(), 5u) << command;
+        TPicture written;
+        written.LoadFromFile(dir / "out.bmp");
+        EXPECT_EQ(written.Height(), 5) << command;
     }
 }
 
