@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -285,14 +286,19 @@ void WaitUntil(Done done)
         if (spins >= 64) std::this_thread::yield();
 }
 
-// Rows prepared on a helper thread, ahead of the diffusion and at most
-// LeadBands bands ahead of it. The counts pass each band's rows from one
-// thread to the other: a band is written wholly before its count is
-// published (release) and read only after the count is seen (acquire).
+// Rows prepared ahead of the diffusion by a helper thread, band by band, at
+// most LeadBands bands ahead of it. When the diffusion needs a band that
+// nobody has taken yet, its own thread prepares it rather than wait, so the
+// two threads share the preparing whenever it is the slower part. Each band
+// is taken once (a shared count hands them out in order), written wholly by
+// the thread that took it, then marked ready (release); the diffusion reads
+// its rows only after it sees the mark (acquire).
 class RowsPreparedAhead {
 public:
     RowsPreparedAhead(RowSteps& steps, int height)
-        : helper_([this, &steps, height] { PrepareAll(steps, height); })
+        : steps_(steps), height_(height), bands_((height + BandRows - 1) / BandRows),
+          ready_(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(bands_))),
+          helper_([this] { HelpAhead(); })
     {
     }
     ~RowsPreparedAhead()
@@ -303,32 +309,55 @@ public:
     RowsPreparedAhead(const RowsPreparedAhead&) = delete;
     RowsPreparedAhead& operator=(const RowsPreparedAhead&) = delete;
 
-    void WaitForRows(int end) const
+    void WaitForRows(int end)
     {
-        WaitUntil([&] { return prepared_.load(std::memory_order_acquire) >= end; });
-    }
-    void RowsDecided(int end) { decided_.store(end, std::memory_order_release); }
-
-private:
-    void PrepareAll(RowSteps& steps, int height)
-    {
-        std::uint8_t* rowPointer = nullptr; // this thread's own, never CurrentRow
-        for (int first = 0; first < height; first += BandRows) {
-            WaitUntil([&] {
-                return stop_.load(std::memory_order_relaxed) ||
-                       first - decided_.load(std::memory_order_acquire) < LeadBands * BandRows;
-            });
-            if (stop_.load(std::memory_order_relaxed)) return;
-            const int end = std::min(first + BandRows, height);
-            steps.PrepareRows(first, end, rowPointer);
-            prepared_.store(end, std::memory_order_release);
+        const int band = (end - 1) / BandRows;
+        while (!Ready(band)) {
+            // Bands are taken in order: while the one needed is not taken,
+            // the next one to take comes before it or is it.
+            if (next_.load(std::memory_order_relaxed) > band)
+                WaitUntil([&] { return Ready(band); });
+            else
+                PrepareNextBand(CurrentRow);
         }
     }
+    void RowsDecided(int end) { decidedBands_.store(end / BandRows, std::memory_order_relaxed); }
 
-    std::atomic<int> prepared_{0};
-    std::atomic<int> decided_{0};
+private:
+    bool Ready(int band) const { return ready_[static_cast<std::size_t>(band)].load(std::memory_order_acquire); }
+
+    // Prepares the next band nobody has taken; false when there is none.
+    bool PrepareNextBand(std::uint8_t*& rowPointer)
+    {
+        const int band = next_.fetch_add(1, std::memory_order_relaxed);
+        if (band >= bands_) return false;
+        const int first = band * BandRows;
+        steps_.PrepareRows(first, std::min(first + BandRows, height_), rowPointer);
+        ready_[static_cast<std::size_t>(band)].store(true, std::memory_order_release);
+        return true;
+    }
+
+    void HelpAhead()
+    {
+        std::uint8_t* rowPointer = nullptr; // this thread's own, never CurrentRow
+        do {
+            WaitUntil([&] {
+                return stop_.load(std::memory_order_relaxed) ||
+                       next_.load(std::memory_order_relaxed) - decidedBands_.load(std::memory_order_relaxed) <
+                           LeadBands;
+            });
+            if (stop_.load(std::memory_order_relaxed)) return;
+        } while (PrepareNextBand(rowPointer));
+    }
+
+    RowSteps& steps_;
+    int height_;
+    int bands_;
+    std::unique_ptr<std::atomic<bool>[]> ready_;
+    std::atomic<int> next_{0};         // the next band to take
+    std::atomic<int> decidedBands_{0}; // only paces the helper
     std::atomic<bool> stop_{false};
-    std::thread helper_; // last: starts once the counts exist
+    std::thread helper_; // last: starts once the rest exists
 };
 
 // Rows prepared on the diffusion's own thread, just in time.

@@ -18,9 +18,10 @@ class RowSteps {
 public:
     virtual ~RowSteps() = default;
     // Rows [first, end) are about to take their first shares: their cells
-    // must hold their grey values now. Called for the bands in order, on the
-    // diffusion's thread or on a helper thread ahead of it; rowPointer is
-    // the row pointer that thread may write (CurrentRow on the diffusion's).
+    // must hold their grey values now. Called once for each band, mostly in
+    // order, on the diffusion's thread or on a helper thread ahead of it, two
+    // bands at once at times; rowPointer is the row pointer that thread may
+    // write (CurrentRow on the diffusion's).
     virtual void PrepareRows(int first, int end, std::uint8_t*& rowPointer) = 0;
     // Rows [first, end) are decided: their cells and decisions are final.
     // Called in order, on the diffusion's thread.
