@@ -3,7 +3,7 @@
 // what it does between the working bitmap's creation and the hand-over.
 #pragma once
 
-#include "GreyRule.h"
+#include "GreyRow.h"
 #include "HalftoneState.h"
 
 #include "platform/graphics/Bitmap.h"
@@ -61,11 +61,6 @@ private:
 struct NoGreyStore {
     std::int16_t* Row(int) noexcept { return nullptr; }
 };
-
-// Sets each of width pixels of `to` to the grey value of the same pixel of
-// `from` in all three bytes (both rows of 3-byte pixels, possibly the same
-// row), and stores the grey values in cells unless that is nullptr.
-void WriteGreyRow(const std::uint8_t* from, std::uint8_t* to, std::int16_t* cells, int width);
 
 // Sets every pixel of rows [firstRow, endRow) of working (24 bits per pixel)
 // to its grey value in all three bytes and hands each row's values to store
