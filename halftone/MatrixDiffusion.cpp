@@ -2,7 +2,6 @@
 
 #include "Diffusion.h"
 #include "HalftoneState.h"
-#include "NeutralPixels.h"
 
 #include <algorithm>
 #include <atomic>
@@ -425,22 +424,37 @@ void DiffuseOverMatrices(int width, int height)
     if (width > 0 && height > 0) QuantError = DiffuseInBands(width, height, none, PrepareRowsOn::ThisThread);
 }
 
+namespace {
+
+using EightDecisions = OutMatrixCell __attribute__((vector_size(8), aligned(1)));
+using NeutralBytes = std::uint8_t __attribute__((vector_size(32)));
+
+// Each decision into the three bytes of its pixel, eight pixels at a time.
+ALSO_BUILT_FOR_AVX2 void OutputRow(const OutMatrixCell* decisions, std::uint8_t* row, int width)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const EightDecisions levels = *reinterpret_cast<const EightDecisions*>(decisions + x);
+        const NeutralBytes neutral = __builtin_shufflevector(levels, levels, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4,
+                                                             4, 5, 5, 5, 6, 6, 6, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 0);
+        std::memcpy(row + 3 * static_cast<std::size_t>(x), &neutral, 24);
+    }
+    for (; x < width; ++x) {
+        const OutMatrixCell level = decisions[x];
+        row[3 * x] = level;
+        row[3 * x + 1] = level;
+        row[3 * x + 2] = level;
+    }
+}
+
+} // namespace
+
 void OutputRows(TBitmap& bitmap, int firstRow, int endRow)
 {
     const int width = bitmap.Width();
     for (int y = firstRow; y < endRow; ++y) {
         CurrentRow = bitmap.ScanLine(y);
-        std::uint8_t* const row = CurrentRow;
-        const OutMatrixCell* const decisions = OutMatrix.Row(y);
-        int x = 0;
-        if constexpr (NeutralPixelWordsFit)
-            for (; x + 4 <= width; x += 4) WriteFourNeutralPixels(row + 3 * static_cast<std::size_t>(x), decisions + x);
-        for (; x < width; ++x) {
-            const OutMatrixCell level = decisions[x];
-            row[3 * x] = level;
-            row[3 * x + 1] = level;
-            row[3 * x + 2] = level;
-        }
+        OutputRow(OutMatrix.Row(y), CurrentRow, width);
     }
 }
 
