@@ -1,0 +1,36 @@
+// The one list of halftone-cli's commands. Parsing, --help, the manual page's
+// list and the README's list are made from it or checked against it.
+#pragma once
+
+#include "HalftoneComparison.h"
+
+#include "formats/OutputFormats.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+// What a command leaves to be written.
+struct CommandResult {
+    TBitmap picture;
+    std::optional<HalftoneComparison> counts;  // compare's counts
+};
+
+// Runs the command on source. Returns false when the command showed the
+// notice instead of a result (source holds no bitmap).
+using CommandBody = bool (*)(TPicture& source, CommandResult& result);
+
+struct CommandEntry {
+    const char* name;
+    const char* summary;      // one line for lists
+    const char* description;  // the paragraph of its --help and manual page
+    PictureKind outputKind;   // a halftone is written black and white
+    bool printsCounts;        // takes --json
+    CommandBody run;
+};
+
+std::span<const CommandEntry> Commands();
+
+const CommandEntry* CommandNamed(std::string_view name);
