@@ -90,6 +90,11 @@ int RunJob(const Job& job)
         }))
         return ExitFailure;
     if (!shown) return ExitFailure;  // the notice has been shown
+    // An icon, a metafile or an empty .bmp leaves nothing to write: IN's fault.
+    if (!Stage(inputName, [&] {
+            if (result.picture.Empty()) throw EInvalidGraphic(SEmptyPicture);
+        }))
+        return ExitFailure;
     if (!Stage(outputName, [&] { WriteResult(job, result); })) return ExitFailure;
     if (!result.counts) return ExitDone;
     const std::string counts = CountsText(*result.counts, job);
