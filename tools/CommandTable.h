@@ -2,8 +2,7 @@
 // list and the README's list are made from it or checked against it.
 #pragma once
 
-#include "HalftoneComparison.h"
-
+#include "compare/DifferenceMap.h"
 #include "formats/OutputFormats.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"

@@ -1,6 +1,7 @@
 #include "InputPicture.h"
 
 #include "CommandLine.h"
+#include "Report.h"
 
 #include "formats/PictureReaders.h"
 #include "platform/graphics/Exceptions.h"
@@ -63,9 +64,16 @@ void Decode(PictureFileKind kind, std::span<const std::uint8_t> bytes, TPicture&
     picture.Assign(&bitmap);
 }
 
-} // namespace
+// A picture whose pixel data was cut short still loads; say so.
+void WarnWhenCutShort(const TPicture& picture, const std::string& file)
+{
+    const auto* bitmap = dynamic_cast<const TBitmap*>(picture.Graphic());
+    if (bitmap && bitmap->MissingRows() > 0)
+        ReportWarning(InputName(file), "pixel data cut short, " + std::to_string(bitmap->MissingRows()) + " of " +
+                                           std::to_string(bitmap->Height()) + " rows missing");
+}
 
-void LoadInput(TPicture& picture, const std::string& file)
+void Load(TPicture& picture, const std::string& file)
 {
     if (file == StandardStream) {
         const std::vector<std::uint8_t> bytes = ReadStandardInput();
@@ -75,9 +83,17 @@ void LoadInput(TPicture& picture, const std::string& file)
         return;
     }
     if (const auto kind = KindByExtension(file)) {
-        const ByteBlock bytes = ReadFileBytes(file);
+        const ByteBlock bytes = ReadAllBytes(OpenedFile(file));
         Decode(*kind, std::span(bytes.data(), bytes.size()), picture);
         return;
     }
     picture.LoadFromFile(file);
+}
+
+} // namespace
+
+void LoadInput(TPicture& picture, const std::string& file)
+{
+    Load(picture, file);
+    WarnWhenCutShort(picture, file);
 }

@@ -45,6 +45,11 @@ void ReportFailure(const std::string& fileName, const std::string& message)
     PrintToStandardError(FailureLine(fileName, message));
 }
 
+void ReportWarning(const std::string& fileName, const std::string& text)
+{
+    PrintToStandardError(std::string(ProgramName) + ": " + fileName + ": warning: " + text + "\n");
+}
+
 int ReportUsageProblem(const UsageProblem& problem)
 {
     const std::string help = problem.command ? std::string(ProgramName) + " " + problem.command->name + " --help"

@@ -27,6 +27,9 @@ std::string FailureLine(const std::string& fileName, const std::string& message)
 // Prints FailureLine on standard error.
 void ReportFailure(const std::string& fileName, const std::string& message);
 
+// Prints "halftone-cli: FILE: warning: text" on standard error.
+void ReportWarning(const std::string& fileName, const std::string& text);
+
 // Prints "halftone-cli: problem" and a pointer to --help on standard error;
 // gives ExitUsage.
 int ReportUsageProblem(const UsageProblem& problem);

@@ -399,4 +399,19 @@ TEST(CliHelp, VersionIsOneLine)
     EXPECT_EQ(run.out, std::string("halftone-cli ") + HALFTONE_VERSION + "\n");
 }
 
+TEST(CliCutShort, WarnsOnStandardErrorAndStillWritesThePicture)
+{
+    TempDir dir;
+    auto input = MakeBmp24(4, 5, [](int x, int y) { return Bgr{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 9}; });
+    input.resize(54 + 2 * 12 + 5);  // two whole rows and a part of the third
+    WriteFileBytes(dir / "short.bmp", input);
+    for (const char* command : {"convert", "matrix"}) {
+        const CliRun run = Cli(dir, {command, dir / "short.bmp", dir / "out.ppm"});
+        EXPECT_EQ(run.exitCode, 0) << command;
+        EXPECT_EQ(run.err, "halftone-cli: " + dir / "short.bmp" + ": warning: pixel data cut short, 3 of 5 rows missing\n")
+            << command;
+        EXPECT_EQ(ReadText(dir / "out.ppm").size(), std::string("P6\n4 5\n255\n").size() + 3 * 4 * 5) << command;
+    }
+}
+
 } // namespace
