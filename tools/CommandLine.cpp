@@ -30,6 +30,32 @@ OptionValue TakeValue(std::string_view option, std::span<const std::string> argu
     return {};
 }
 
+// OUT's format: --format's, else OUT's extension's.
+std::variant<Invocation, Problem> WithOutputFormat(Invocation invocation, std::optional<OutputFormat> format)
+{
+    const CommandEntry* command = invocation.command;
+    if (!format && invocation.output == StandardStream)
+        return Problem{"standard output (-) needs --format: " + FormatNamesList(), command};
+    if (!format) format = OutputFormatOfPath(invocation.output);
+    if (!format)
+        return Problem{"OUT must end in " + FormatNamesList(".") + " (or --format must name one): " + invocation.output,
+                       command};
+    invocation.format = *format;
+    return invocation;
+}
+
+// A command that makes its own pictures: OUT alone.
+std::variant<Invocation, Problem> ParseOutputOnly(Invocation invocation, std::vector<std::string> operands,
+                                                  std::optional<OutputFormat> format)
+{
+    const CommandEntry* command = invocation.command;
+    if (invocation.outputDir) return Problem{std::string(command->name) + " takes no IN, so no --output-dir", command};
+    if (operands.size() != 1)
+        return Problem{operands.empty() ? "missing OUT" : std::string(command->name) + " takes OUT alone", command};
+    invocation.output = operands[0];
+    return WithOutputFormat(std::move(invocation), format);
+}
+
 // Options and operands after the command's name.
 std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& command, std::span<const std::string> arguments)
 {
@@ -79,6 +105,7 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
         if (!format) return Problem{"unknown format '" + *formatName + "': use " + FormatNamesList(), &command};
     }
 
+    if (!command.takesInput) return ParseOutputOnly(invocation, std::move(operands), format);
     if (invocation.outputDir) {
         if (operands.empty()) return Problem{"missing IN: --output-dir takes one or more pictures", &command};
         for (const auto& operand : operands)
@@ -94,14 +121,7 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
         return Problem{"too many files: one IN and one OUT, or --output-dir DIR for several", &command};
     invocation.inputs = {operands[0]};
     invocation.output = operands[1];
-    if (!format && invocation.output == StandardStream)
-        return Problem{"standard output (-) needs --format: " + FormatNamesList(), &command};
-    if (!format) format = OutputFormatOfPath(invocation.output);
-    if (!format)
-        return Problem{"OUT must end in " + FormatNamesList(".") + " (or --format must name one): " + invocation.output,
-                       &command};
-    invocation.format = *format;
-    return invocation;
+    return WithOutputFormat(std::move(invocation), format);
 }
 
 } // namespace

@@ -27,6 +27,7 @@ struct CommandEntry {
     const char* description;  // the paragraph of its --help and manual page
     PictureKind outputKind;   // a halftone is written black and white
     bool printsCounts;        // takes --json
+    bool takesInput;          // false: OUT alone, the command makes its own pictures
     CommandBody run;
 };
 

@@ -37,9 +37,10 @@ std::string Padded(std::string text, std::size_t width)
     return text;
 }
 
-std::string UsageLines(const std::string& command)
+std::string UsageLines(const std::string& command, bool takesInput = true)
 {
     const std::string name = std::string(ProgramName) + " " + command;
+    if (!takesInput) return "usage: " + name + " [OPTIONS] OUT\n";
     return "usage: " + name + " [OPTIONS] IN OUT\n       " + name + " [OPTIONS] --output-dir DIR IN...\n";
 }
 
@@ -48,9 +49,10 @@ std::string OptionsText(const CommandEntry* command)
     std::string text = "Options:\n";
     text += "  --format FORMAT   write FORMAT (" + FormatNamesList() + ") whatever OUT's\n"
             "                    extension; needed when OUT is - (standard output)\n";
-    text += "  --output-dir DIR  write each IN to DIR under its own name with the format's\n"
-            "                    extension (png unless --format says otherwise), on all\n"
-            "                    processors; two INs that would share a name are refused\n";
+    if (!command || command->takesInput)
+        text += "  --output-dir DIR  write each IN to DIR under its own name with the format's\n"
+                "                    extension (png unless --format says otherwise), on all\n"
+                "                    processors; two INs that would share a name are refused\n";
     if (!command || command->printsCounts)
         text += "  --json            print the counts as one JSON object" +
                 std::string(command ? "" : " (compare)") + "\n";
@@ -83,7 +85,7 @@ std::string ProgramHelp()
     text += UsageLines("COMMAND");
     text += "       " + std::string(ProgramName) + " COMMAND --help\n       " + ProgramName +
             " --help | --version\n\nCommands:\n";
-    for (const auto& command : Commands()) text.append("  ").append(Padded(command.name, 9)).append(command.summary).append("\n");
+    for (const auto& command : Commands()) text.append("  ").append(Padded(command.name, 15)).append(command.summary).append("\n");
     text.append("\n").append(OptionsText(nullptr)).append("\n").append(FilesText());
     text += "\nWithout a bitmap in IN (an empty .bmp) the halftone commands print the notice\n"
             "on standard error and exit 1, writing nothing.\n"
@@ -94,7 +96,7 @@ std::string ProgramHelp()
 
 std::string CommandHelp(const CommandEntry& command)
 {
-    return UsageLines(command.name) + "\n" + Wrapped(command.description, 0) + "\n" + OptionsText(&command);
+    return UsageLines(command.name, command.takesInput) + "\n" + Wrapped(command.description, 0) + "\n" + OptionsText(&command);
 }
 
 std::string VersionLine()

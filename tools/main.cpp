@@ -56,6 +56,6 @@ int main(int argc, char** argv)
     case Invocation::Action::Run: break;
     }
     if (invocation.outputDir) return RunBatch(invocation, AvailableProcessors());
-    return RunJob(Job{invocation.command, invocation.inputs[0], invocation.output, invocation.format, invocation.json,
-                      false});
+    const std::string input = invocation.inputs.empty() ? std::string() : invocation.inputs[0];
+    return RunJob(Job{invocation.command, input, invocation.output, invocation.format, invocation.json, false});
 }

@@ -258,6 +258,20 @@ TEST_F(CliFormats, CompareJsonIsOneObject)
                             ",\"differing\":" + std::to_string(differing) + "}\n");
 }
 
+// The comparison pictures of the window's workbench, written from the same
+// command table.
+TEST_F(CliFormats, ToneMapAndToneResponseArePictures)
+{
+    Ok({"tone-map", dir_ / "chart.bmp", dir_ / "map.ppm"});
+    const Ppm map = ParsePpm(ReadText(dir_ / "map.ppm"));
+    EXPECT_GE(map.width, 37);
+    EXPECT_GT(map.height, 23) << "the map with its legend below";
+    Ok({"tone-response", dir_ / "plot.ppm"});
+    const Ppm plot = ParsePpm(ReadText(dir_ / "plot.ppm"));
+    EXPECT_EQ(plot.rgb.size(), 3u * static_cast<std::size_t>(plot.width) * static_cast<std::size_t>(plot.height));
+    EXPECT_GT(plot.width, 256) << "a plot with a column for every grey";
+}
+
 // Several pictures, one of them not a picture: the others are written, the
 // failure is reported with its file, the exit status is 1 and nothing else
 // lands in the folder.

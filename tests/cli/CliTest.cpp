@@ -329,6 +329,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Usage("unknown option '-x'", "convert ")},
         FailureCase{"StandardInputInABatch", [](const TempDir& d) { return Args{"matrix", "--output-dir", d / "o", "-", d / "good.bmp"}; }, 2,
                     Usage("standard input (-) cannot be one of several pictures of --output-dir", "matrix ")},
+        FailureCase{"ToneResponseTakesNoInput", [](const TempDir& d) { return Args{"tone-response", d / "good.bmp", d / "out.bmp"}; }, 2,
+                    Usage("tone-response takes OUT alone", "tone-response ")},
         FailureCase{"BatchWithoutInput", [](const TempDir& d) { return Args{"matrix", "--output-dir", d / "o"}; }, 2,
                     Usage("missing IN: --output-dir takes one or more pictures", "matrix ")},
         // Failures: "halftone-cli: FILE: message", or "halftone-cli: message"
