@@ -1,7 +1,5 @@
 #include "FuzzBody.h"
 
-#include "formats/OutputFormats.h"
-#include "formats/PictureWriter.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColourHalftone.h"
 #include "platform/graphics/Bitmap.h"
@@ -12,12 +10,11 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/PixelCodec.h"
+#include "formats/PictureWriter.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
@@ -45,22 +42,16 @@ void RequireHalftone(TPicture& result, int width, int height, bool blackOrWhite)
     }
 }
 
-// A file name of this process's own for each output kind.
-std::string OutputPath(const char* extension)
-{
-    static const std::string folder = std::filesystem::temp_directory_path().string();
-    return folder + "/halftone-fuzz-" + std::to_string(::getpid()) + "." + extension;
-}
-
+// Every output format of both kinds, encoded in memory.
 void WriteEveryOutput(const TBitmap& bitmap)
 {
-    for (const auto& format : OutputFormats())
+    for (const OutputFormatEntry& entry : OutputFormats()) {
         for (const PictureKind kind : {PictureKind::Colour, PictureKind::BlackAndWhite}) {
-            const std::string path = OutputPath(format.name);
-            WritePictureFile(bitmap, path, format.format, kind);
-            Require(std::filesystem::file_size(path) > 0);
-            std::filesystem::remove(path);
+            MemorySink sink;
+            EncodePicture(bitmap, entry.format, kind, sink);
+            Require(!sink.Bytes().empty());
         }
+    }
 }
 
 void HalftoneAndWrite(const TBitmap& bitmap)
