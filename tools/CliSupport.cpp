@@ -1,6 +1,7 @@
 #include "CliSupport.h"
 
 #include "platform/graphics/Exceptions.h"
+#include "platform/graphics/MemoryBudget.h"
 #include "platform/graphics/Messages.h"
 #include "platform/graphics/TextRules.h"
 
@@ -32,11 +33,12 @@ const char* const ConvertHelp =
     "                   skipped pixels black. 24-bit files are copied exactly.\n"
     "                   An icon or metafile holds no bitmap and fails.\n";
 
-void LoadInput(TPicture& picture, const std::string& path)
+void LoadInput(TPicture& picture, const std::string& path, std::uint64_t commandBytesPerPixel)
 {
     picture.LoadFromFile(path);
     // A picture whose pixel data was cut short still loads; say so.
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(picture.Graphic()); bitmap && bitmap->MissingRows() > 0)
         std::cerr << "halftone-cli: " << path << ": warning: pixel data cut short, " << bitmap->MissingRows() << " of "
                   << bitmap->Height() << " rows missing\n";
+    RequireMemory(MemoryNeed().AddPerPixel(picture.Width(), picture.Height(), commandBytesPerPixel));
 }

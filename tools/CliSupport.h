@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Picture.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,17 @@ int UsageError(const std::string& problem);
 // The --help text of the convert command.
 extern const char* const ConvertHelp;
 
+// What a command allocates for each pixel of its input after loading it, in
+// bytes, so that it can refuse at once what it could not finish. A 24-bit
+// picture-sized bitmap is 3: a working bitmap, a comparison picture, an output
+// file encoded in memory; the matrix halftone's matrices are 8.
+inline constexpr std::uint64_t ConvertBytesPerPixel = 3 + 3;      // 24-bit copy, output
+inline constexpr std::uint64_t MatrixBytesPerPixel = 3 + 8 + 3;   // working bitmap, matrices, output
+inline constexpr std::uint64_t PixelBytesPerPixel = 3 + 3;        // working bitmap, output
+inline constexpr std::uint64_t CompareBytesPerPixel = 3 + 8 + 3 + 3 + 3;  // both runs, comparison, output
+
 // Loads path into picture through TPicture::LoadFromFile, and warns on
-// standard error when the file's pixel data was cut short.
-void LoadInput(TPicture& picture, const std::string& path);
+// standard error when the file's pixel data was cut short. Raises
+// EOutOfMemory "Out of memory" when the process has no room for
+// commandBytesPerPixel for each of the picture's pixels.
+void LoadInput(TPicture& picture, const std::string& path, std::uint64_t commandBytesPerPixel = 0);

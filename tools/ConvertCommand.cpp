@@ -22,7 +22,7 @@ int RunConvert(const Arguments& arguments)
         return UsageError("convert: OUT must end in .bmp, .ppm, .pgm or .pbm: " + arguments[1]);
     return RunReportingFailures([&] {
         TPicture picture;
-        LoadInput(picture, arguments[0]);
+        LoadInput(picture, arguments[0], ConvertBytesPerPixel);
         // An icon or metafile holds no bitmap: Bitmap() then gives an empty one.
         WritePictureFile(*picture.Bitmap(), arguments[1]);
         return ExitDone;

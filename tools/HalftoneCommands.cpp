@@ -51,7 +51,7 @@ bool ValidInOut(const char* command, const Arguments& arguments)
 
 using HalftoneCommand = bool (*)(TPicture& source, TPicture& result);
 
-int RunOneHalftone(const char* name, HalftoneCommand halftone, const Arguments& arguments)
+int RunOneHalftone(const char* name, HalftoneCommand halftone, std::uint64_t bytesPerPixel, const Arguments& arguments)
 {
     if (AsksForHelp(arguments)) {
         std::cout << HalftoneCommandsHelp;
@@ -62,7 +62,7 @@ int RunOneHalftone(const char* name, HalftoneCommand halftone, const Arguments& 
         NoticesToStandardError notices;
         TPicture source;
         TPicture result;
-        LoadInput(source, arguments[0]);
+        LoadInput(source, arguments[0], bytesPerPixel);
         if (!halftone(source, result)) return ExitFailure;
         WritePictureFile(*result.Bitmap(), arguments[1]);
         return ExitDone;
@@ -73,12 +73,12 @@ int RunOneHalftone(const char* name, HalftoneCommand halftone, const Arguments& 
 
 int RunMatrix(const Arguments& arguments)
 {
-    return RunOneHalftone("matrix", MatrixHalftone, arguments);
+    return RunOneHalftone("matrix", MatrixHalftone, MatrixBytesPerPixel, arguments);
 }
 
 int RunPixel(const Arguments& arguments)
 {
-    return RunOneHalftone("pixel", PixelColourHalftone, arguments);
+    return RunOneHalftone("pixel", PixelColourHalftone, PixelBytesPerPixel, arguments);
 }
 
 int RunCompare(const Arguments& arguments)
@@ -93,7 +93,7 @@ int RunCompare(const Arguments& arguments)
         TPicture source;
         TPicture matrixResult;
         TPicture pixelColourResult;
-        LoadInput(source, arguments[0]);
+        LoadInput(source, arguments[0], CompareBytesPerPixel);
         if (!MatrixHalftone(source, matrixResult)) return ExitFailure;
         PixelColourHalftone(source, pixelColourResult);
         TBitmap picture;
