@@ -25,13 +25,15 @@ int UsageError(const std::string& problem);
 extern const char* const ConvertHelp;
 
 // What a command allocates for each pixel of its input after loading it, in
-// bytes, so that it can refuse at once what it could not finish. A 24-bit
-// picture-sized bitmap is 3: a working bitmap, a comparison picture, an output
-// file encoded in memory; the matrix halftone's matrices are 8.
-inline constexpr std::uint64_t ConvertBytesPerPixel = 3 + 3;      // 24-bit copy, output
-inline constexpr std::uint64_t MatrixBytesPerPixel = 3 + 8 + 3;   // working bitmap, matrices, output
-inline constexpr std::uint64_t PixelBytesPerPixel = 3 + 3;        // working bitmap, output
-inline constexpr std::uint64_t CompareBytesPerPixel = 3 + 8 + 3 + 3 + 3;  // both runs, comparison, output
+// bytes, so that it can refuse at once what it could not finish: 3 for each
+// 24-bit picture-sized bitmap (a conversion, a working bitmap kept as a
+// result, the comparison picture), 8 for the matrix halftone's matrices, 1 for
+// the black-and-white packing of a halftone (an eighth, rounded up). The
+// writers themselves go row by row.
+inline constexpr std::uint64_t ConvertBytesPerPixel = 3;
+inline constexpr std::uint64_t MatrixBytesPerPixel = 3 + 8 + 1;
+inline constexpr std::uint64_t PixelBytesPerPixel = 3 + 1;
+inline constexpr std::uint64_t CompareBytesPerPixel = 3 + 8 + 3 + 1 + 3;  // both runs, their bits, the picture
 
 // Loads path into picture through TPicture::LoadFromFile, and warns on
 // standard error when the file's pixel data was cut short. Raises

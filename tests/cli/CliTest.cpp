@@ -3,6 +3,8 @@
 #include "tests/graphics/ChildProcess.h"
 #include "tests/graphics/TempDir.h"
 #include "tests/support/BmpWriter.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -329,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownCommand", [](const TempDir& d) { return std::vector<std::string>{"flip", d / "good.bmp", d / "out.bmp"}; }, 2, kUsage},
         FailureCase{"OneArgument", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp"}; }, 2, kUsage},
         FailureCase{"ThreeArguments", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "out.bmp", "x"}; }, 2, kUsage},
-        FailureCase{"UnknownOutputKind", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "out.png"}; }, 2, kUsage},
+        FailureCase{"UnknownOutputKind", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "out.gif"}; }, 2, kUsage},
         FailureCase{"MissingInput", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "missing.bmp", d / "out.bmp"}; }, 1,
                     [](const TempDir& d) { return "Cannot open file " + d / "missing.bmp" + ".\n"; }},
         FailureCase{"TextExtension", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "notes.txt", d / "out.bmp"}; }, 1,
@@ -341,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EmptyPicture", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "empty.bmp", d / "out.bmp"}; }, 1,
                     [](const TempDir&) { return std::string("The picture is empty: there is nothing to write.\n"); }},
         FailureCase{"OutputFolderMissing", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "no/out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "Cannot create file " + d / "no/out.bmp" + ".\n"; }}),
+                    [](const TempDir& d) { return "Cannot create file " + d / "no/out.bmp" + ": No such file or directory.\n"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliHelp, DocumentsEveryCommandAndExitsZero)
@@ -364,7 +366,9 @@ TEST(CliCutShort, WarnsOnStandardErrorAndStillWritesThePicture)
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_EQ(run.err, "halftone-cli: " + dir / "short.bmp" + ": warning: pixel data cut short, 3 of 5 rows missing\n")
             << command;
-        EXPECT_EQ(Parse24BitBmp(ReadBytes(dir / "out.bmp")).size(), 5u) << command;
+        TPicture written;
+        written.LoadFromFile(dir / "out.bmp");
+        EXPECT_EQ(written.Height(), 5) << command;
     }
 }
 

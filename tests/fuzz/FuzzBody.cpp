@@ -10,13 +10,11 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/PixelCodec.h"
-#include "tools/OutputFile.h"
+#include "formats/PictureWriter.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
@@ -44,20 +42,15 @@ void RequireHalftone(TPicture& result, int width, int height, bool blackOrWhite)
     }
 }
 
-// A file name of this process's own for each output kind.
-std::string OutputPath(const char* extension)
-{
-    static const std::string folder = std::filesystem::temp_directory_path().string();
-    return folder + "/halftone-fuzz-" + std::to_string(::getpid()) + extension;
-}
-
+// Every output format of both kinds, encoded in memory.
 void WriteEveryOutput(const TBitmap& bitmap)
 {
-    for (const char* extension : {".bmp", ".ppm", ".pgm", ".pbm"}) {
-        const std::string path = OutputPath(extension);
-        WritePictureFile(bitmap, path);
-        Require(std::filesystem::file_size(path) > 0);
-        std::filesystem::remove(path);
+    for (const OutputFormatEntry& entry : OutputFormats()) {
+        for (const PictureKind kind : {PictureKind::Colour, PictureKind::BlackAndWhite}) {
+            MemorySink sink;
+            EncodePicture(bitmap, entry.format, kind, sink);
+            Require(!sink.Bytes().empty());
+        }
     }
 }
 

@@ -1,0 +1,33 @@
+// Where the two halftones of one picture part, pixel by pixel: a picture that
+// is black or white where they agree and coloured where only one of them is
+// white, with the counts that halftone-cli compare prints.
+#pragma once
+
+#include "HalftoneBits.h"
+#include "Raster.h"
+
+#include "platform/graphics/Bitmap.h"
+
+#include <cstdint>
+
+// Red where only the pixel-colour halftone is white, blue where only the
+// matrix halftone is: the same two colours mark the two commands in the tone
+// map and the tone-response plot.
+inline constexpr Rgb OnlyPixelColourWhite{255, 0, 0};
+inline constexpr Rgb OnlyMatrixWhite{0, 0, 255};
+
+struct HalftoneComparison {
+    std::int64_t matrixWhite = 0;   // white pixels of the matrix halftone
+    std::int64_t pixelWhite = 0;    // white pixels of the pixel-colour halftone
+    std::int64_t differing = 0;     // pixels where the two differ
+};
+
+// Both halftones must have the same size.
+HalftoneComparison CountDifferences(const HalftoneBits& matrix, const HalftoneBits& pixelColour);
+
+// Draws the per-pixel map into picture (24 bits per pixel, the halftones' size).
+void DrawDifferenceMap(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture);
+
+// The map and the counts straight from the two commands' results (same
+// size, as the halftone commands make them).
+HalftoneComparison CompareHalftones(const TBitmap& matrixResult, const TBitmap& pixelColourResult, TBitmap& picture);

@@ -1,0 +1,98 @@
+#include "ToneMap.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// A diverging scale from blue through a light neutral grey to red, after
+// ColorBrewer's RdBu: stops at -1, -0.5, 0, 0.5 and 1 of the limit.
+constexpr std::array<Rgb, 5> ScaleStops{
+    Rgb{33, 102, 172}, Rgb{146, 197, 222}, ToneNeutral, Rgb{244, 165, 130}, Rgb{178, 24, 43},
+};
+
+std::uint8_t Mix(std::uint8_t a, std::uint8_t b, double t)
+{
+    return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
+}
+
+constexpr int LegendWidth = 420;
+constexpr int LegendHeight = 86;
+constexpr int LegendBarLeft = 30, LegendBarWidth = 360, LegendBarTop = 22, LegendBarHeight = 16;
+constexpr Rgb LegendInk{40, 40, 40};
+constexpr int LegendGap = 8;  // between the map and its legend
+
+void DrawCentred(TBitmap& bitmap, int centre, int top, const std::string& text, int scale)
+{
+    DrawText(bitmap, centre - TextWidth(text, scale) / 2, top, text, LegendInk, scale);
+}
+
+} // namespace
+
+Rgb ToneScaleColour(double difference)
+{
+    const double t = std::clamp(difference / ToneScaleLimit, -1.0, 1.0);
+    // Exactly 0 is the neutral stop itself, so an even map is one colour.
+    const double position = (t + 1) * 2;  // 0..4 over the stops
+    const int stop = std::min(static_cast<int>(position), 3);
+    const double within = position - stop;
+    const Rgb a = ScaleStops[static_cast<std::size_t>(stop)], b = ScaleStops[static_cast<std::size_t>(stop + 1)];
+    return {Mix(a.red, b.red, within), Mix(a.green, b.green, within), Mix(a.blue, b.blue, within)};
+}
+
+void DrawToneMap(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture)
+{
+    picture.SetSize(0, 0);
+    if (matrix.Empty()) return;
+    picture.SetSize(matrix.Width(), matrix.Height());
+    ForEachToneDifferenceRow(matrix, pixelColour, [&](int y, const std::vector<double>& values) {
+        std::uint8_t* const row = picture.ScanLine(y);
+        for (std::size_t x = 0; x < values.size(); ++x) {
+            const Rgb colour = ToneScaleColour(values[x]);
+            row[3 * x] = colour.blue;
+            row[3 * x + 1] = colour.green;
+            row[3 * x + 2] = colour.red;
+        }
+    });
+}
+
+void DrawToneLegend(TBitmap& legend)
+{
+    SetFilled(legend, LegendWidth, LegendHeight, RgbWhite);
+    DrawCentred(legend, LegendWidth / 2, 2, "LOCAL TONE, TBITMAP MINUS MATRIX (GAUSSIAN, SIGMA 4 PX)", 1);
+    for (int x = 0; x < LegendBarWidth; ++x) {
+        const double difference = ((x + 0.5) / LegendBarWidth * 2 - 1) * ToneScaleLimit;
+        FillRectangle(legend, LegendBarLeft + x, LegendBarTop, 1, LegendBarHeight, ToneScaleColour(difference));
+    }
+    // Frame and ticks at -25, -12.5 (unlabelled), 0, +12.5 (unlabelled), +25 %.
+    const int bottom = LegendBarTop + LegendBarHeight;
+    DrawLine(legend, LegendBarLeft - 1, LegendBarTop - 1, LegendBarLeft + LegendBarWidth, LegendBarTop - 1, LegendInk);
+    DrawLine(legend, LegendBarLeft - 1, bottom, LegendBarLeft + LegendBarWidth, bottom, LegendInk);
+    const char* const labels[] = {"-25%", "", "0", "", "+25%"};
+    for (int i = 0; i <= 4; ++i) {
+        const int x = LegendBarLeft - 1 + i * (LegendBarWidth + 1) / 4;
+        DrawLine(legend, x, LegendBarTop - 1, x, bottom + (i % 2 ? 2 : 4), LegendInk);
+        if (*labels[i]) DrawCentred(legend, x, bottom + 5, labels[i], 2);
+    }
+    DrawText(legend, LegendBarLeft - 1, bottom + 26, "TBITMAP DARKER", LegendInk, 1);
+    const std::string lighter = "TBITMAP LIGHTER";
+    DrawText(legend, LegendBarLeft + LegendBarWidth - TextWidth(lighter, 1), bottom + 26, lighter, LegendInk, 1);
+    DrawCentred(legend, LegendWidth / 2, bottom + 26, "SAME TONE", 1);
+}
+
+void DrawToneMapWithLegend(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture)
+{
+    TBitmap map, legend;
+    DrawToneMap(matrix, pixelColour, map);
+    DrawToneLegend(legend);
+    const int width = std::max(map.Width(), legend.Width());
+    SetFilled(picture, width, map.Height() + LegendGap + legend.Height(), RgbWhite);
+    for (int y = 0; y < map.Height(); ++y)
+        std::copy_n(map.ConstScanLine(y), 3 * static_cast<std::size_t>(map.Width()), picture.ScanLine(y));
+    for (int y = 0; y < legend.Height(); ++y)
+        std::copy_n(legend.ConstScanLine(y), 3 * static_cast<std::size_t>(legend.Width()),
+                    picture.ScanLine(map.Height() + LegendGap + y));
+}

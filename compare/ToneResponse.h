@@ -1,0 +1,44 @@
+// How each halftone command renders a flat grey: for every grey level 0-255,
+// the share of white pixels that the command gives on a flat patch of that
+// grey, measured by running the commands themselves, and a plot of the two
+// responses against the ideal line (share = grey / 255).
+#pragma once
+
+#include "Raster.h"
+
+#include "platform/graphics/Bitmap.h"
+
+#include <array>
+
+inline constexpr int ToneResponsePatchSide = 64;
+
+struct ToneResponse {
+    std::array<double, 256> matrix{};       // share of white, 0..1
+    std::array<double, 256> pixelColour{};
+};
+
+// Runs both halftone commands, through their whole frame, on a 64 x 64
+// picture of (g, g, g) for each g. Uses the commands' program-wide state, so
+// it runs where the commands may run (one at a time).
+ToneResponse MeasureToneResponse();
+
+// The plot's colours: the commands keep their colours of the difference maps.
+inline constexpr Rgb PlotMatrixColour{33, 102, 172};
+inline constexpr Rgb PlotPixelColourColour{178, 24, 43};
+inline constexpr Rgb PlotIdealColour{120, 120, 120};
+
+// Where the plot's data area lies in the plot picture: grey g at
+// x = left + g * 2, share s at y = bottom - round(s * height).
+struct PlotFrame {
+    static constexpr int width = 512, height = 400;
+    static constexpr int left = 78, top = 56;
+    static constexpr int bottom = top + height;
+    static constexpr int pictureWidth = left + width + 28;
+    static constexpr int pictureHeight = bottom + 64;
+    static int X(int grey) { return left + grey * width / 256; }
+    static int Y(double share);
+};
+
+// Draws the plot: axes with ticks and labels, the ideal line, the two
+// responses and a key.
+void DrawToneResponsePlot(const ToneResponse& response, TBitmap& plot);

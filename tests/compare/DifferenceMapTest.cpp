@@ -1,0 +1,77 @@
+// The per-pixel difference map, the counts, and the halftones kept at one
+// bit per pixel.
+#include "CompareFixtures.h"
+
+#include "compare/DifferenceMap.h"
+#include "compare/ToneStatistics.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DifferenceMapTest, EachPairOfDecisionsHasItsColour)
+{
+    const HalftoneBits matrix = BitsFromRows({"..##", "...."});
+    const HalftoneBits pixelColour = BitsFromRows({".#.#", "...."});
+    TBitmap map;
+    DrawDifferenceMap(matrix, pixelColour, map);
+    EXPECT_EQ(PixelAt(map, 0, 0), RgbBlack);
+    EXPECT_EQ(PixelAt(map, 1, 0), OnlyPixelColourWhite);
+    EXPECT_EQ(PixelAt(map, 2, 0), OnlyMatrixWhite);
+    EXPECT_EQ(PixelAt(map, 3, 0), RgbWhite);
+    const HalftoneComparison counts = CountDifferences(matrix, pixelColour);
+    EXPECT_EQ(counts.matrixWhite, 2);
+    EXPECT_EQ(counts.pixelWhite, 2);
+    EXPECT_EQ(counts.differing, 2);
+}
+
+TEST(DifferenceMapTest, CountsAgreeWithThePictureOfTwoRealHalftones)
+{
+    // Widths that are no multiple of 8 leave padding bits in every row.
+    const HalftonePair pair = HalftonesOfGreys(61, 37, [](int x, int y) { return (x * 9 + y * 5) % 256; });
+    TBitmap map;
+    DrawDifferenceMap(pair.matrix, pair.pixelColour, map);
+    std::int64_t coloured = 0, white = 0;
+    for (int y = 0; y < map.Height(); ++y) {
+        for (int x = 0; x < map.Width(); ++x) {
+            const Rgb colour = PixelAt(map, x, y);
+            coloured += colour == OnlyMatrixWhite || colour == OnlyPixelColourWhite;
+            white += colour == RgbWhite || colour == OnlyMatrixWhite;
+        }
+    }
+    const HalftoneComparison counts = CountDifferences(pair.matrix, pair.pixelColour);
+    EXPECT_GT(counts.differing, 0);
+    EXPECT_EQ(counts.differing, coloured);
+    EXPECT_EQ(counts.matrixWhite, white);
+}
+
+TEST(HalftoneBitsTest, KeepsEveryDecisionOfAResultAndGivesItBack)
+{
+    const HalftonePair pair = HalftonesOfGreys(29, 7, [](int x, int y) { return x * 8 + y; });
+    TBitmap result;
+    pair.matrix.ToBitmap24(result);
+    EXPECT_EQ(HalftoneBits::FromResult(result), pair.matrix);
+
+    TBitmap oneBit;
+    pair.matrix.ToBitmap(oneBit);
+    EXPECT_EQ(oneBit.BitsPerPixel(), 1);
+    ASSERT_EQ(oneBit.ColorTable().size(), 2u);
+    EXPECT_EQ(oneBit.ColorTable()[0], (TRGBQuad{0, 0, 0, 0}));
+    EXPECT_EQ(oneBit.ColorTable()[1], (TRGBQuad{255, 255, 255, 0}));
+    EXPECT_EQ(HalftoneBits::FromResult(oneBit), pair.matrix);
+}
+
+TEST(ToneStatisticsTest, WhiteShareAndMeanGrey)
+{
+    EXPECT_DOUBLE_EQ(WhiteShare(BitsFromRows({"#...", "##.."})), 3.0 / 8);
+    EXPECT_EQ(WhiteShare(HalftoneBits()), 0);
+    TBitmap original;
+    original.SetSize(2, 1);
+    // Neutral (v, v, v) has grey value v - 1: 255 gives 254, 1 gives 0.
+    std::uint8_t* row = original.ScanLine(0);
+    std::fill(row, row + 3, 255);
+    std::fill(row + 3, row + 6, 1);
+    EXPECT_DOUBLE_EQ(MeanGreyShare(original), 254.0 / 2 / 255);
+}
+
+} // namespace

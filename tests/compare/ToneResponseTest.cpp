@@ -1,0 +1,65 @@
+// The tone-response measurement runs the real commands; its known points,
+// and where the plot puts them.
+#include "compare/ToneResponse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class ToneResponseTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { response_ = MeasureToneResponse(); }
+    static ToneResponse response_;
+};
+ToneResponse ToneResponseTest::response_;
+
+TEST_F(ToneResponseTest, KnownPoints)
+{
+    // Black stays black. White (grey value 254) leaves an error of -1 a
+    // pixel, which the matrix halftone spends on a black dot now and then;
+    // in the pixel-colour halftone it borrows from green and darkens more.
+    EXPECT_EQ(response_.matrix[0], 0);
+    EXPECT_EQ(response_.pixelColour[0], 0);
+    EXPECT_GT(response_.matrix[255], 0.99);
+    EXPECT_LT(response_.pixelColour[255], response_.matrix[255]);
+    // On grey 128 the two commands agree.
+    EXPECT_EQ(response_.matrix[128], response_.pixelColour[128]);
+    EXPECT_NEAR(response_.matrix[128], 0.5, 0.02);
+}
+
+TEST_F(ToneResponseTest, MatrixFollowsTheIdealLineAndPixelColourDepartsFromIt)
+{
+    double worstMatrix = 0, worstPixelColour = 0;
+    for (int g = 0; g < 256; ++g) {
+        worstMatrix = std::max(worstMatrix, std::abs(response_.matrix[static_cast<std::size_t>(g)] - g / 255.0));
+        worstPixelColour = std::max(worstPixelColour, std::abs(response_.pixelColour[static_cast<std::size_t>(g)] - g / 255.0));
+    }
+    EXPECT_LT(worstMatrix, 0.03);
+    EXPECT_GT(worstPixelColour, 0.05);
+}
+
+TEST_F(ToneResponseTest, PlotDrawsEachCurveThroughItsPoints)
+{
+    TBitmap plot;
+    DrawToneResponsePlot(response_, plot);
+    ASSERT_EQ(plot.Width(), PlotFrame::pictureWidth);
+    ASSERT_EQ(plot.Height(), PlotFrame::pictureHeight);
+    // The pixel-colour curve, drawn last, lies on top at every grey.
+    for (const int g : {0, 64, 128, 200, 255}) {
+        const double share = response_.pixelColour[static_cast<std::size_t>(g)];
+        EXPECT_EQ(PixelAt(plot, PlotFrame::X(g), PlotFrame::Y(share)), PlotPixelColourColour) << g;
+    }
+    // Where the matrix curve runs apart from it, the matrix colour shows.
+    for (int g = 1; g < 255; ++g) {
+        const double matrix = response_.matrix[static_cast<std::size_t>(g)];
+        if (std::abs(matrix - response_.pixelColour[static_cast<std::size_t>(g)]) < 0.05) continue;
+        EXPECT_EQ(PixelAt(plot, PlotFrame::X(g), PlotFrame::Y(matrix)), PlotMatrixColour) << g;
+        break;
+    }
+    EXPECT_EQ(PlotFrame::Y(0), PlotFrame::bottom);
+    EXPECT_EQ(PlotFrame::Y(1), PlotFrame::top);
+}
+
+} // namespace
