@@ -7,8 +7,10 @@
 #include <algorithm>
 
 // On x86-64 the lower shares are also built for AVX2, chosen at load time
-// where the processor has it: twice the cells per vector step.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// where the processor has it: twice the cells per vector step. Not under
+// ThreadSanitizer, whose instrumented chooser would run before the sanitizer
+// has started and crash the program at load.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__SANITIZE_THREAD__)
 #define ALSO_BUILT_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
 #else
 #define ALSO_BUILT_FOR_AVX2

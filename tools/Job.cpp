@@ -83,7 +83,7 @@ int RunJob(const Job& job)
     TPicture source;
     CommandResult result;
     bool shown = false;
-    if (job.command->takesInput && !Stage(inputName, [&] { LoadInput(source, job.input); })) return ExitFailure;
+    if (job.command->takesInput && !Stage(inputName, [&] { LoadInput(source, job.input, job.command->bytesPerPixel); })) return ExitFailure;
     if (!Stage(inputName, [&] {
             const NoticeSubject subject(inputName);
             shown = job.command->run(source, result);
