@@ -1,5 +1,6 @@
 #include "HalftoneFrame.h"
 
+#include "platform/graphics/MemoryBudget.h"
 #include "platform/graphics/Notices.h"
 
 TBitmap* SourceBitmapOrNotice(TPicture& source)
@@ -10,6 +11,15 @@ TBitmap* SourceBitmapOrNotice(TPicture& source)
         return nullptr;
     }
     return bitmap;
+}
+
+void RequireMemoryForRun(const TBitmap& source, std::uint64_t stepBytesPerPixel)
+{
+    // The working bitmap always gets storage of its own: a conversion, or the
+    // copy the first written row makes of a 24-bit source.
+    RequireMemory(MemoryNeed()
+                      .AddBitmap(source.Width(), source.Height(), 24)
+                      .AddPerPixel(source.Width(), source.Height(), stepBytesPerPixel));
 }
 
 std::unique_ptr<TBitmap> MakeWorkingBitmap(const TBitmap& source)

@@ -78,14 +78,22 @@ void GreyPass(TBitmap& working, GreyStore& store)
     GreyPassRows(working, store, 0, working.Height());
 }
 
-// Runs one halftone command: the source check, then commandSteps on the
-// working bitmap, then the hand-over. Returns true when result was given a
-// picture. A failure leaves result as it was and releases the working bitmap.
+// Raises EOutOfMemory "Out of memory", before anything is allocated, when
+// this process has no room for a run on source: its working bitmap and
+// stepBytesPerPixel for each pixel (what the command's own steps allocate).
+void RequireMemoryForRun(const TBitmap& source, std::uint64_t stepBytesPerPixel);
+
+// Runs one halftone command: the source check, the memory check, then
+// commandSteps on the working bitmap, then the hand-over. Returns true when
+// result was given a picture. A failure leaves result as it was and releases
+// the working bitmap.
 template <class CommandSteps>
-bool RunHalftoneFrame(TPicture& source, TPicture& result, CommandSteps&& commandSteps)
+bool RunHalftoneFrame(TPicture& source, TPicture& result, CommandSteps&& commandSteps,
+                      std::uint64_t stepBytesPerPixel = 0)
 {
     TBitmap* const sourceBitmap = SourceBitmapOrNotice(source);
     if (!sourceBitmap) return false;
+    RequireMemoryForRun(*sourceBitmap, stepBytesPerPixel);
     std::unique_ptr<TBitmap> working = MakeWorkingBitmap(*sourceBitmap);
     commandSteps(*working);
     HandOver(std::move(working), result);

@@ -21,8 +21,11 @@ void MatrixStore::FitPicture(int width, int height)
     if (width <= 0 || height <= 0) throw EOutOfMemory(SOutOfMemory);
     const std::uint64_t needed = 2 * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (needed > std::numeric_limits<std::size_t>::max() / sizeof(std::int32_t)) throw EOutOfMemory(SOutOfMemory);
-    if (!cells_ || needed > capacity_) {
-        const std::size_t capacity = std::max<std::size_t>({capacity_, FirstCapacity, static_cast<std::size_t>(needed)});
+    // The block follows the pictures: it grows for a larger picture and is
+    // given back for a smaller one that a block of the first size holds, so
+    // that memory is not kept at a past picture's peak.
+    const std::size_t capacity = std::max<std::size_t>(FirstCapacity, static_cast<std::size_t>(needed));
+    if (!cells_ || capacity != capacity_) {
         // The pages are zeroed when first touched: a small picture costs
         // nothing for the cells it never uses.
         const std::size_t bytes = capacity * sizeof(std::int32_t);

@@ -1,7 +1,7 @@
 // InMatrix and OutMatrix of the matrix halftone: program-wide matrices of
-// signed 32-bit cells, at first room for 1124 x 1124 and 1024 x 1124 cells.
-// The room grows when a larger picture comes, never shrinking, so every
-// picture that loads can be halftoned. A run writes every cell of its
+// signed 32-bit cells, at least room for 1124 x 1124 and 1024 x 1124 cells.
+// The room grows when a larger picture comes, so every picture that loads can
+// be halftoned, and shrinks back when a smaller one follows. A run writes every cell of its
 // picture's area before it reads it, so nothing is ever cleared.
 //
 // Layout: the two share one block, laid out afresh for each picture, row by

@@ -31,9 +31,12 @@ void HalftoneThroughMatrices(TBitmap& working)
     QuantError = DiffuseAsWavefront(width, height, rows);
 }
 
+// InMatrix and OutMatrix: one cell of each for every pixel.
+constexpr std::uint64_t MatrixBytesPerPixel = 2 * sizeof(*Matrices.InRow(0));
+
 } // namespace
 
 bool MatrixHalftone(TPicture& source, TPicture& result)
 {
-    return RunHalftoneFrame(source, result, HalftoneThroughMatrices);
+    return RunHalftoneFrame(source, result, HalftoneThroughMatrices, MatrixBytesPerPixel);
 }

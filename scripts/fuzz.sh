@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the BMP reader and the icon and metafile checks with libFuzzer under
+# Fuzzes the BMP reader, the icon and metafile checks, and the halftone
+# commands and output writers on the small pictures it decodes, with libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 # Usage: scripts/fuzz.sh [SECONDS]   (default 60)
 # Configures build-fuzz/ with clang, builds the target and its seed

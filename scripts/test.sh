@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a normal build,
-# a build under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
-# fuzzing run of the BMP reader.
+# a build under AddressSanitizer and UndefinedBehaviorSanitizer, a build of
+# the plain C++ targets under ThreadSanitizer, and a short fuzzing run of the
+# BMP reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,6 +17,11 @@ echo "== sanitizer build and tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALFTONE_GUI=ON -DHALFTONE_TESTS=ON -DHALFTONE_SANITIZE=ON -DHALFTONE_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== ThreadSanitizer build and tests (build-tsan: the plain C++ targets)"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALFTONE_GUI=OFF -DHALFTONE_TESTS=ON -DHALFTONE_TSAN=ON -DHALFTONE_BENCH=OFF
+cmake --build build-tsan -j"$jobs"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j"$jobs"
 
 echo "== fuzzing the BMP reader"
 bash scripts/fuzz.sh "${HALFTONE_FUZZ_SECONDS:-60}"

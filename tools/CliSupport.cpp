@@ -35,4 +35,8 @@ const char* const ConvertHelp =
 void LoadInput(TPicture& picture, const std::string& path)
 {
     picture.LoadFromFile(path);
+    // A picture whose pixel data was cut short still loads; say so.
+    if (const auto* bitmap = dynamic_cast<const TBitmap*>(picture.Graphic()); bitmap && bitmap->MissingRows() > 0)
+        std::cerr << "halftone-cli: " << path << ": warning: pixel data cut short, " << bitmap->MissingRows() << " of "
+                  << bitmap->Height() << " rows missing\n";
 }

@@ -23,5 +23,6 @@ int UsageError(const std::string& problem);
 // The --help text of the convert command.
 extern const char* const ConvertHelp;
 
-// Loads path into picture through TPicture::LoadFromFile.
+// Loads path into picture through TPicture::LoadFromFile, and warns on
+// standard error when the file's pixel data was cut short.
 void LoadInput(TPicture& picture, const std::string& path);

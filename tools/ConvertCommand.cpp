@@ -1,7 +1,7 @@
 #include "Commands.h"
 
 #include "CliSupport.h"
-#include "OutputFile.h"
+#include "formats/PictureWriter.h"
 
 #include <iostream>
 
@@ -18,13 +18,13 @@ int RunConvert(const Arguments& arguments)
         return ExitDone;
     }
     if (arguments.size() != 2) return UsageError(ConvertUsage);
-    if (!IsSupportedOutputExtension(arguments[1]))
-        return UsageError("convert: OUT must end in .bmp, .ppm, .pgm or .pbm: " + arguments[1]);
+    const auto format = OutputFormatOfPath(arguments[1]);
+    if (!format) return UsageError("convert: OUT must end in .bmp, .png, .ppm, .pgm or .pbm: " + arguments[1]);
     return RunReportingFailures([&] {
         TPicture picture;
         LoadInput(picture, arguments[0]);
         // An icon or metafile holds no bitmap: Bitmap() then gives an empty one.
-        WritePictureFile(*picture.Bitmap(), arguments[1]);
+        WritePictureFile(*picture.Bitmap(), arguments[1], *format, PictureKind::Colour);
         return ExitDone;
     });
 }

@@ -3,7 +3,7 @@
 #include "CliSupport.h"
 #include "HalftoneCommandsHelp.h"
 #include "compare/DifferenceMap.h"
-#include "OutputFile.h"
+#include "formats/PictureWriter.h"
 
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColourHalftone.h"
@@ -41,8 +41,8 @@ bool ValidInOut(const char* command, const Arguments& arguments)
         std::cerr << "usage: halftone-cli " << command << " IN OUT\n";
         return false;
     }
-    if (!IsSupportedOutputExtension(arguments[1])) {
-        std::cerr << "halftone-cli " << command << ": OUT must end in .bmp, .ppm, .pgm or .pbm: " << arguments[1]
+    if (!OutputFormatOfPath(arguments[1])) {
+        std::cerr << "halftone-cli " << command << ": OUT must end in .bmp, .png, .ppm, .pgm or .pbm: " << arguments[1]
                   << '\n';
         return false;
     }
@@ -64,7 +64,7 @@ int RunOneHalftone(const char* name, HalftoneCommand halftone, const Arguments& 
         TPicture result;
         LoadInput(source, arguments[0]);
         if (!halftone(source, result)) return ExitFailure;
-        WritePictureFile(*result.Bitmap(), arguments[1]);
+        WritePictureFile(*result.Bitmap(), arguments[1], *OutputFormatOfPath(arguments[1]), PictureKind::BlackAndWhite);
         return ExitDone;
     });
 }
@@ -99,7 +99,7 @@ int RunCompare(const Arguments& arguments)
         TBitmap picture;
         const HalftoneComparison comparison =
             CompareHalftones(*matrixResult.Bitmap(), *pixelColourResult.Bitmap(), picture);
-        WritePictureFile(picture, arguments[1]);
+        WritePictureFile(picture, arguments[1], *OutputFormatOfPath(arguments[1]), PictureKind::Colour);
         std::cout << "matrix white: " << comparison.matrixWhite << '\n'
                   << "pixel white: " << comparison.pixelWhite << '\n'
                   << "differing: " << comparison.differing << '\n';

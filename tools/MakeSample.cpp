@@ -1,7 +1,7 @@
 // Draws the project's sample picture: a synthetic test chart with grey and
 // colour ramps, smooth gradients and fine detail, 24 bits per pixel.
 // Usage: halftone-make-sample OUT.bmp
-#include "OutputFile.h"
+#include "formats/PictureWriter.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Exceptions.h"
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         TBitmap chart;
         chart.SetSize(ChartWidth, ChartHeight, TPixelFormat::pf24bit);
         DrawChart(chart);
-        WritePictureFile(chart, argv[1]);
+        WritePictureFile(chart, argv[1], OutputFormat::Bmp, PictureKind::Colour);
     } catch (const Exception& failure) {
         std::fprintf(stderr, "%s\n", failure.Message().c_str());
         return 1;

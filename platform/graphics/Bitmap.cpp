@@ -3,6 +3,7 @@
 #include "BmpReader.h"
 #include "Canvas.h"
 #include "Exceptions.h"
+#include "MemoryBudget.h"
 #include "Messages.h"
 #include "PixelCodec.h"
 
@@ -59,6 +60,11 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> bytes)
     SetImage(ReadBmp(bytes));
 }
 
+void TBitmap::LoadFromSource(const ByteSource& file)
+{
+    SetImage(ReadBmp(file));
+}
+
 std::unique_ptr<TGraphic> TBitmap::Clone() const
 {
     auto copy = std::make_unique<TBitmap>();
@@ -96,7 +102,8 @@ void TBitmap::SetSize(int width, int height, TPixelFormat format)
         image->height = height;
         image->stride = BitmapImage::StrideFor(width, image->bitsPerPixel);
         const std::uint64_t size = static_cast<std::uint64_t>(image->stride) * static_cast<std::uint64_t>(height);
-        if (image->stride == 0 || size > std::numeric_limits<std::size_t>::max() / 2)
+        if (image->stride == 0 || size > std::numeric_limits<std::size_t>::max() / 2 ||
+            !MemoryNeed().Add(size).Fits())
             throw EOutOfResources(SOutOfResources);
         image->bits.assign(static_cast<std::size_t>(size), 0);
     }
@@ -143,6 +150,7 @@ void TBitmap::ConvertTo24Bit()
     converted->height = image_->height;
     converted->bitsPerPixel = 24;
     converted->stride = BitmapImage::StrideFor(image_->width, 24);
+    RequireMemory(MemoryNeed().AddBitmap(image_->width, image_->height, 24));
     try {
         converted->bits.resize(converted->stride * static_cast<std::size_t>(image_->height));
     } catch (const std::bad_alloc&) {
@@ -174,6 +182,7 @@ void TBitmap::ThrowScanLineOutOfRange()
 void TBitmap::MakePixelsOwn()
 {
     if (image_.use_count() > 1) {
+        if (!MemoryNeed().Add(image_->bits.size()).Fits()) throw EOutOfResources(SOutOfResources);
         try {
             image_ = std::make_shared<BitmapImage>(*image_);
         } catch (const std::bad_alloc&) {

@@ -39,6 +39,9 @@ struct BitmapImage {
     TBitMasks masks;
     std::size_t stride = 0;
     PixelStorage bits;
+    // Rows that the file's pixel data was too short for, wholly or in part;
+    // their missing pixels are 0.
+    std::int32_t missingRows = 0;
 
     // Bytes per row, a whole multiple of 4; 0 when the size overflows.
     static std::size_t StrideFor(std::int64_t width, int bitsPerPixel) noexcept;
@@ -53,6 +56,7 @@ public:
     int Width() const override { return image_ ? image_->width : 0; }
     int Height() const override { return image_ ? image_->height : 0; }
     void LoadFromBytes(std::span<const std::uint8_t> bytes) override;
+    void LoadFromSource(const ByteSource& file) override;
     std::unique_ptr<TGraphic> Clone() const override;
 
     // Takes the source's size, format, colour table and pixels, sharing the
@@ -65,6 +69,8 @@ public:
     void SetSize(int width, int height, TPixelFormat format = TPixelFormat::pf24bit);
     TPixelFormat PixelFormat() const;
     int BitsPerPixel() const { return image_ ? image_->bitsPerPixel : 0; }
+    // Rows of the loaded file that its pixel data was too short for.
+    int MissingRows() const { return image_ ? image_->missingRows : 0; }
     const std::vector<TRGBQuad>& ColorTable() const;
     const TBitMasks& Masks() const;
     // Converts the pixels to 24 bits per pixel (palette looked up, bit fields

@@ -176,7 +176,7 @@ BmpLayout ReadBmpLayout(ByteReader& reader, std::int64_t maxPixels)
     layout.bitsPerPixel = info.bitsPerPixel;
     layout.compression = info.kind == HeaderKind::Core ? BI_RGB : info.compression;
     if (IsBitFields(layout.compression)) layout.masks = ReadMasks(reader, info);
-    const std::size_t headersEnd = reader.Position();
+    const std::uint64_t headersEnd = reader.Position();
     layout.colorTable = ReadColorTable(reader, info);
 
     // The file header's offset holds when it points past the headers and

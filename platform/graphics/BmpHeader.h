@@ -20,6 +20,9 @@ inline constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
 inline constexpr std::int64_t MaxBmpSide = 65535;
 inline constexpr std::int64_t MaxBmpPixels = std::int64_t{1} << 27;
 inline constexpr std::size_t MaxColorTableEntries = 256;
+// Everything ReadBmpLayout may read lies in the first this many bytes: the
+// file header, the longest information header, four masks, 256 colours.
+inline constexpr std::size_t MaxBmpHeadBytes = 14 + 124 + 16 + 4 * MaxColorTableEntries;
 
 struct BmpLayout {
     std::int32_t width = 0;
@@ -29,7 +32,7 @@ struct BmpLayout {
     std::uint32_t compression = BI_RGB;
     TBitMasks masks;             // set for bit-field files only
     std::vector<TRGBQuad> colorTable;
-    std::size_t pixelDataOffset = 0;
+    std::uint64_t pixelDataOffset = 0;
 
     bool RunLengthEncoded() const { return compression == BI_RLE8 || compression == BI_RLE4; }
 };

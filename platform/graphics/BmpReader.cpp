@@ -3,67 +3,158 @@
 #include "BmpRle.h"
 #include "ByteReader.h"
 #include "Exceptions.h"
+#include "MemoryBudget.h"
 #include "Messages.h"
+#include "PixelCodec.h"
 #include "TextRules.h"
 
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The pixel storage, zeroed. Allocation failure is the system's refusal to
-// create the bitmap, reported with its error code.
+void ThrowIfCancelled(const BmpReadOptions& options)
+{
+    if (options.cancel && options.cancel->load(std::memory_order_relaxed)) throw LoadCancelled();
+}
+
+// Sides of the picture kept when every step-th row and column is.
+std::int32_t SampledSide(std::int32_t side, int step)
+{
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(side) + step - 1) / step);
+}
+
+// The pixel storage, zeroed, after the budget says it fits. The pages are
+// the system's zero pages until a row is written, so rows the file lacks
+// cost nothing.
 PixelStorage AllocatePixels(std::size_t bytes)
 {
+    if (!MemoryNeed().Add(bytes).Fits()) ThrowBitmapOutOfMemory();
     try {
-        return PixelStorage(bytes);  // zeroed: pixels the file lacks stay 0
+        return PixelStorage(bytes);
     } catch (const std::bad_alloc&) {
-        // "%s" first: the code's text then fills the "%d".
-        const std::string withText = FormatMessage(SOSError, std::strerror(ENOMEM));
-        throw EOSError(FormatMessage(withText, std::to_string(ENOMEM)));
+        ThrowBitmapOutOfMemory();
     }
 }
 
-std::shared_ptr<BitmapImage> NewImage(const BmpLayout& layout, int bitsPerPixel)
+std::shared_ptr<BitmapImage> NewImage(std::int32_t width, std::int32_t height, int bitsPerPixel)
 {
     auto image = std::make_shared<BitmapImage>();
-    image->width = layout.width;
-    image->height = layout.height;
+    image->width = width;
+    image->height = height;
     image->bitsPerPixel = static_cast<std::uint16_t>(bitsPerPixel);
-    image->stride = BitmapImage::StrideFor(layout.width, bitsPerPixel);
-    image->bits = AllocatePixels(image->stride * static_cast<std::size_t>(layout.height));
+    image->stride = BitmapImage::StrideFor(width, bitsPerPixel);
+    image->bits = AllocatePixels(image->stride * static_cast<std::size_t>(height));
     return image;
 }
 
-// Rows as stored, each a whole multiple of 4 bytes; rows the file lacks, in
-// whole or in part, stay 0.
-void CopyRows(ByteReader& reader, const BmpLayout& layout, BitmapImage& image)
+// Bytes of a stored row that hold pixels (the rest is padding).
+std::uint64_t PixelBytesOfRow(const BmpLayout& layout)
 {
-    for (int fileRow = 0; fileRow < layout.height && reader.Remaining() > 0; ++fileRow) {
-        const int row = layout.topDown ? fileRow : layout.height - 1 - fileRow;
-        const auto bytes = reader.TakeUpTo(image.stride);
-        std::copy(bytes.begin(), bytes.end(), image.bits.begin() + static_cast<std::ptrdiff_t>(row * image.stride));
+    return (static_cast<std::uint64_t>(layout.width) * layout.bitsPerPixel + 7) / 8;
+}
+
+// Reads stored row fileRow into row (stride bytes, zero where the file ends).
+// Gives false when the file lacks any of the row's pixel bytes.
+bool ReadStoredRow(const ByteSource& file, const BmpLayout& layout, std::size_t stride, std::int64_t fileRow,
+                   std::uint8_t* row)
+{
+    const std::uint64_t at = layout.pixelDataOffset + static_cast<std::uint64_t>(fileRow) * stride;
+    const std::size_t got = at < file.Size() ? file.ReadAt(at, row, stride) : 0;
+    return got >= PixelBytesOfRow(layout);
+}
+
+std::int64_t FileRowOf(const BmpLayout& layout, std::int64_t row)
+{
+    return layout.topDown ? row : layout.height - 1 - row;
+}
+
+// Rows as stored, each a whole multiple of 4 bytes, read into their places;
+// rows the file lacks, in whole or in part, stay 0.
+void ReadRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options, BitmapImage& image)
+{
+    for (std::int64_t row = 0; row < layout.height; ++row) {
+        ThrowIfCancelled(options);
+        std::uint8_t* const into = image.bits.data() + static_cast<std::size_t>(row) * image.stride;
+        if (!ReadStoredRow(file, layout, image.stride, FileRowOf(layout, row), into)) ++image.missingRows;
+    }
+}
+
+// Every step-th row and column, as 32-bit pixels (blue, green, red, 0).
+void ReadSampledRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options,
+                     BitmapImage& image)
+{
+    BitmapImage stored;  // one stored row, read through the layer's pixel codec
+    stored.width = layout.width;
+    stored.height = 1;
+    stored.bitsPerPixel = layout.bitsPerPixel;
+    stored.colorTable = layout.colorTable;
+    stored.masks = layout.masks;
+    stored.stride = BitmapImage::StrideFor(layout.width, layout.bitsPerPixel);
+    stored.bits.resize(stored.stride);
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        ThrowIfCancelled(options);
+        const std::int64_t row = static_cast<std::int64_t>(y) * options.step;
+        std::fill(stored.bits.begin(), stored.bits.end(), 0);
+        if (!ReadStoredRow(file, layout, stored.stride, FileRowOf(layout, row), stored.bits.data()))
+            ++image.missingRows;
+        std::uint8_t* pixel = image.bits.data() + static_cast<std::size_t>(y) * image.stride;
+        for (std::int32_t x = 0; x < image.width; ++x, pixel += 4) {
+            const TColor color = ReadPixelColor(stored, x * options.step, 0);
+            pixel[0] = static_cast<std::uint8_t>(color >> 16);
+            pixel[1] = static_cast<std::uint8_t>(color >> 8);
+            pixel[2] = static_cast<std::uint8_t>(color);
+        }
     }
 }
 
 } // namespace
 
-std::shared_ptr<BitmapImage> ReadBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels)
+void ThrowBitmapOutOfMemory()
 {
-    if (file.empty()) return nullptr;
-    ByteReader reader(file);
-    const BmpLayout layout = ReadBmpLayout(reader, maxPixels);
+    // "%s" first: the code's text then fills the "%d".
+    const std::string withText = FormatMessage(SOSError, std::strerror(ENOMEM));
+    throw EOSError(FormatMessage(withText, std::to_string(ENOMEM)));
+}
+
+BmpLayout ReadBmpHeaders(const ByteSource& file, std::int64_t maxPixels)
+{
+    std::uint8_t head[MaxBmpHeadBytes];
+    const std::size_t got = file.ReadAt(0, head, sizeof head);
+    ByteReader reader(std::span<const std::uint8_t>(head, got), file.Size());
+    return ReadBmpLayout(reader, maxPixels);
+}
+
+std::shared_ptr<BitmapImage> ReadBmp(const ByteSource& file, const BmpReadOptions& options)
+{
+    if (file.Size() == 0) return nullptr;
+    const BmpLayout layout = ReadBmpHeaders(file, options.maxPixels);
+    const int step = std::max(options.step, 1);
+    const bool sampled = step > 1;
+    const std::int32_t width = SampledSide(layout.width, step);
+    const std::int32_t height = SampledSide(layout.height, step);
 
     if (layout.RunLengthEncoded()) {
-        auto image = NewImage(layout, 32);
-        DecodeRle(file.subspan(reader.Position()), layout.bitsPerPixel, layout.colorTable, *image);
+        auto image = NewImage(width, height, 32);
+        RleCodes codes(file, layout.pixelDataOffset);
+        image->missingRows = DecodeRle(codes, layout, *image, step, options.cancel);
         return image;
     }
-    auto image = NewImage(layout, layout.bitsPerPixel);
-    image->colorTable = layout.colorTable;
-    image->masks = layout.masks;
-    CopyRows(reader, layout, *image);
+    auto image = NewImage(width, height, sampled ? 32 : layout.bitsPerPixel);
+    if (sampled) {
+        ReadSampledRows(file, layout, BmpReadOptions{options.maxPixels, step, options.cancel}, *image);
+    } else {
+        image->colorTable = layout.colorTable;
+        image->masks = layout.masks;
+        ReadRows(file, layout, options, *image);
+    }
     return image;
+}
+
+std::shared_ptr<BitmapImage> ReadBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels)
+{
+    return ReadBmp(MemoryBytes(file), BmpReadOptions{maxPixels, 1, nullptr});
 }

@@ -1,6 +1,8 @@
 // A cursor over a file's bytes that never reads outside them. Every read of
 // a fixed-size field raises EReadError "Stream read error" when the bytes run
-// out; Skip and Seek stop at the end instead.
+// out; Skip and Seek stop at the end instead. It may hold only the head of a
+// longer file: fields are read from the head, while Skip, Seek and the sizes
+// count in the whole file.
 #pragma once
 
 #include "Exceptions.h"
@@ -13,11 +15,16 @@
 
 class ByteReader {
 public:
-    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes), size_(bytes.size()) {}
+    // head: the first bytes of a file of fileSize bytes (head.size() <= fileSize).
+    ByteReader(std::span<const std::uint8_t> head, std::uint64_t fileSize)
+        : bytes_(head), size_(std::max<std::uint64_t>(fileSize, head.size()))
+    {
+    }
 
-    std::size_t Position() const { return position_; }
-    std::size_t Size() const { return bytes_.size(); }
-    std::size_t Remaining() const { return bytes_.size() - position_; }
+    std::uint64_t Position() const { return position_; }
+    std::uint64_t Size() const { return size_; }
+    std::uint64_t Remaining() const { return size_ - position_; }
 
     std::uint8_t U8() { return Take(1)[0]; }
     std::uint16_t U16()
@@ -33,12 +40,14 @@ public:
     }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
 
-    // Exactly count bytes, or EReadError.
+    // Exactly count bytes, or EReadError. (Past the head there are no bytes
+    // to give; the callers that hold a head never ask for them.)
     std::span<const std::uint8_t> Take(std::uint64_t count)
     {
-        if (count > Remaining()) throw EReadError(SReadError);
-        const auto span = bytes_.subspan(position_, static_cast<std::size_t>(count));
-        position_ += static_cast<std::size_t>(count);
+        if (count > Remaining() || position_ > bytes_.size() || count > bytes_.size() - position_)
+            throw EReadError(SReadError);
+        const auto span = bytes_.subspan(static_cast<std::size_t>(position_), static_cast<std::size_t>(count));
+        position_ += count;
         return span;
     }
     // Up to count bytes: fewer when the bytes run out first.
@@ -46,13 +55,11 @@ public:
     {
         return Take(std::min<std::uint64_t>(count, Remaining()));
     }
-    void Skip(std::uint64_t count) { position_ += static_cast<std::size_t>(std::min<std::uint64_t>(count, Remaining())); }
-    void Seek(std::uint64_t position)
-    {
-        position_ = static_cast<std::size_t>(std::min<std::uint64_t>(position, bytes_.size()));
-    }
+    void Skip(std::uint64_t count) { position_ += std::min<std::uint64_t>(count, Remaining()); }
+    void Seek(std::uint64_t position) { position_ = std::min<std::uint64_t>(position, size_); }
 
 private:
     std::span<const std::uint8_t> bytes_;
-    std::size_t position_ = 0;
+    std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
 };

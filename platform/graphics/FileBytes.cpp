@@ -6,27 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { if (fd_ >= 0) ::close(fd_); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-private:
-    int fd_;
-};
-
-} // namespace
 
 std::string FullPath(const std::string& fileName)
 {
@@ -35,28 +21,56 @@ std::string FullPath(const std::string& fileName)
     return error ? fileName : path.lexically_normal().string();
 }
 
-ByteBlock ReadFileBytes(const std::string& fileName)
+std::size_t MemoryBytes::ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const
 {
-    const FileDescriptor file(fileName.empty() ? -1 : ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw EFOpenError(FormatMessage(SFOpenError, FullPath(fileName)));
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t taken = std::min<std::uint64_t>(count, bytes_.size() - offset);
+    std::memcpy(into, bytes_.data() + offset, taken);
+    return taken;
+}
 
-    const auto size = std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), MaxPictureFileBytes);
+OpenedFile::OpenedFile(const std::string& fileName)
+{
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer, and a
+    // device's open may wait too; for a regular file the flag changes nothing.
+    // The type is checked on the descriptor itself, so nothing can be swapped
+    // in between the check and the reads.
+    fd_ = fileName.empty() ? -1 : ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd_ >= 0) ::close(fd_);
+        throw EFOpenError(FormatMessage(SFOpenError, FullPath(fileName)));
+    }
+    size_ = static_cast<std::uint64_t>(info.st_size);
+}
+
+OpenedFile::~OpenedFile()
+{
+    ::close(fd_);
+}
+
+std::size_t OpenedFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd_, into + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw EReadError(SReadError);
+        if (got == 0) break;  // the end, or the file shrank while we read it
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+ByteBlock ReadAllBytes(const ByteSource& source)
+{
+    const auto size = std::min(source.Size(), MaxPictureFileBytes);
     ByteBlock bytes;
     try {
         bytes.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(SOutOfMemory);
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw EReadError(SReadError);
-        if (got == 0) break;  // the file shrank while we read it
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
+    bytes.resize(source.ReadAt(0, bytes.data(), bytes.size()));
     return bytes;
 }

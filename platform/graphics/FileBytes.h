@@ -1,20 +1,64 @@
-// Reading a picture file into memory.
+// Reading picture files: opening without ever blocking, and reading only the
+// bytes asked for, at the offsets asked for.
 #pragma once
 
 #include "LargeBlocks.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
-// Files are read up to this many bytes; no picture this program accepts needs
-// more, so a larger file is read as if it ended here.
+// Icons and metafiles are read whole up to this many bytes; no such picture
+// needs more, so a larger file is read as if it ended here.
 inline constexpr std::uint64_t MaxPictureFileBytes = std::uint64_t{1} << 30;
 
 // fileName made absolute, for messages; fileName itself when that fails.
 std::string FullPath(const std::string& fileName);
 
-// The file's bytes. Raises EFOpenError "Cannot open file %s" with the full
-// path when it cannot be opened (missing, unreadable, a folder) and
-// EReadError "Stream read error" when reading fails part way.
-ByteBlock ReadFileBytes(const std::string& fileName);
+// Bytes that a reader takes at the offsets it needs: a file, or bytes already
+// in memory. ReadAt gives fewer bytes than asked only at the end.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::uint64_t Size() const = 0;
+    virtual std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const = 0;
+
+protected:
+    ByteSource() = default;
+    ByteSource(const ByteSource&) = default;
+    ByteSource& operator=(const ByteSource&) = default;
+};
+
+class MemoryBytes final : public ByteSource {
+public:
+    explicit MemoryBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const override;
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+// A regular file opened for reading. Opening never waits: a pipe, device,
+// socket or folder is refused at once, as is a missing or unreadable file,
+// with EFOpenError "Cannot open file %s" and the full path. A failed read is
+// EReadError "Stream read error". The file is read with pread, not mapped, so
+// a writer that truncates it meanwhile only makes it shorter.
+class OpenedFile final : public ByteSource {
+public:
+    explicit OpenedFile(const std::string& fileName);
+    ~OpenedFile() override;
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    std::uint64_t Size() const override { return size_; }
+    std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const override;
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+// The first MaxPictureFileBytes bytes of source, at most.
+ByteBlock ReadAllBytes(const ByteSource& source);

@@ -8,20 +8,18 @@
 
 namespace {
 
-// Below this a block comes from the ordinary heap, which keeps blocks of up
-// to 32 MiB for reuse, so that the next picture of the size takes no page
-// faults at all; larger blocks it would map afresh each time, in small pages.
-constexpr std::size_t MappedFrom = std::size_t{32} << 20;
+// Below this a block comes from the ordinary heap. Larger ones are mapped
+// from the system and unmapped when released: the heap would keep freed
+// blocks of up to 32 MiB for reuse, and with them up to twice that much
+// memory for the rest of the session after one large picture.
+constexpr std::size_t MappedFrom = std::size_t{1} << 20;
 
 } // namespace
 
 void* MapZeroedBlock(std::size_t bytes) noexcept
 {
 #if defined(__linux__)
-    // Populated at once: one call zeroes every page, where touching them one
-    // by one would take a page fault each.
-    void* block = mmap(nullptr, bytes == 0 ? 1 : bytes, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* block = mmap(nullptr, bytes == 0 ? 1 : bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return block == MAP_FAILED ? nullptr : block;
 #else
     return std::calloc(bytes == 0 ? 1 : bytes, 1);

@@ -1,9 +1,11 @@
 // Memory for pixels, file contents and other per-picture arrays. A large
-// block is mapped straight from the system with all its pages at once: a
-// 4096 x 4096 bitmap would otherwise take a page fault every 4 KiB, some
-// twelve thousand of them, each time a bitmap gets pixel storage of its own.
-// (Huge pages would save more, but the system may stall for a good part of a
-// second to find them.)
+// block is mapped straight from the system and given back to it whole when it
+// is released, so that memory follows the pictures there are. Its pages are
+// the system's shared zero page until they are first written: a bitmap whose
+// file lacks its pixels, or a block of which a small picture uses the start,
+// costs only what has been written. (Populating the pages at once would save
+// page faults, but then every block costs its full size at once, written or
+// not.)
 #pragma once
 
 #include <cstddef>
@@ -12,8 +14,9 @@
 #include <utility>
 #include <vector>
 
-// A zeroed block mapped from the system, every page present; nullptr when
-// the system has no memory. Meant for blocks that live long or are large.
+// A zeroed block mapped from the system, its pages made present as they are
+// written; nullptr when the system has no memory. Meant for blocks that live
+// long or are large.
 void* MapZeroedBlock(std::size_t bytes) noexcept;
 // Gives back a block of MapZeroedBlock with the same size.
 void UnmapBlock(void* block, std::size_t bytes) noexcept;

@@ -21,6 +21,11 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 
 } // namespace
 
+void TGraphic::LoadFromSource(const ByteSource& file)
+{
+    LoadFromBytes(ReadAllBytes(file));
+}
+
 std::string PictureFileExtension(std::string_view fileName)
 {
     const auto dot = fileName.rfind('.');
@@ -63,8 +68,8 @@ void TPicture::LoadFromFile(const std::string& fileName)
     const std::string extension = PictureFileExtension(fileName);
     std::unique_ptr<TGraphic> graphic = NewGraphicForExtension(extension);
     if (!graphic) throw EInvalidGraphic(FormatMessage(SUnknownExtension, extension));
-    const ByteBlock bytes = ReadFileBytes(fileName);
-    graphic->LoadFromBytes(bytes);
+    const OpenedFile file(fileName);
+    graphic->LoadFromSource(file);
     Replace(std::move(graphic));
 }
 

@@ -4,6 +4,7 @@
 #include "Form.h"
 #include "Image.h"
 #include "Menus.h"
+#include "NameTable.h"
 #include "OpenPictureDialog.h"
 #include "Published.h"
 #include "platform/graphics/Exceptions.h"
@@ -13,10 +14,7 @@
 
 namespace {
 
-struct ComponentClass {
-    std::string_view name;
-    TComponent* (*create)(TComponent* owner);
-};
+using CreateComponentFunction = TComponent* (*)(TComponent* owner);
 
 template <class Component>
 TComponent* CreateComponent(TComponent* owner)
@@ -25,19 +23,12 @@ TComponent* CreateComponent(TComponent* owner)
 }
 
 // The classes a form description may name for its components.
-constexpr ComponentClass ComponentClasses[] = {
+constexpr Named<CreateComponentFunction> ComponentClasses[] = {
     {"TImage", &CreateComponent<TImage>},
     {"TMainMenu", &CreateComponent<TMainMenu>},
     {"TMenuItem", &CreateComponent<TMenuItem>},
     {"TOpenPictureDialog", &CreateComponent<TOpenPictureDialog>},
 };
-
-const ComponentClass* FindComponentClass(std::string_view name)
-{
-    const auto found = std::find_if(std::begin(ComponentClasses), std::end(ComponentClasses),
-                                    [&](const ComponentClass& c) { return c.name == name; });
-    return found == std::end(ComponentClasses) ? nullptr : found;
-}
 
 std::string_view KindName(FormValue::Kind kind)
 {
@@ -79,11 +70,11 @@ void FormReader::ReadChildren(TComponent& parent, const FormObject& object)
 
 TComponent* FormReader::Create(const FormObject& object)
 {
-    const ComponentClass* componentClass = FindComponentClass(object.className);
-    if (!componentClass) Fail(object.line, "unknown class " + object.className);
+    const auto create = FindByName(ComponentClasses, object.className);
+    if (!create) Fail(object.line, "unknown class " + object.className);
     if (object.name.empty() || form_.FindComponent(object.name) || object.name == form_.Name())
         Fail(object.line, "the name " + object.name + " is used twice");
-    TComponent* component = componentClass->create(&form_);
+    TComponent* component = (*create)(&form_);
     component->SetName(object.name);
     BindField(component, object);
     return component;
@@ -135,11 +126,6 @@ std::int64_t FormReader::Integer(const FormProperty& property, std::int64_t mini
     if (property.value.integer < minimum || property.value.integer > maximum)
         Fail(property.line, property.name + " is out of range");
     return property.value.integer;
-}
-
-int FormReader::Int(const FormProperty& property) const
-{
-    return static_cast<int>(Integer(property, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool FormReader::Boolean(const FormProperty& property) const

@@ -24,7 +24,6 @@ public:
     // Value accessors for ReadProperty implementations; a value of another
     // kind throws.
     std::int64_t Integer(const FormProperty& property, std::int64_t minimum, std::int64_t maximum) const;
-    int Int(const FormProperty& property) const;
     bool Boolean(const FormProperty& property) const;
     const std::string& String(const FormProperty& property) const;
     const std::string& Identifier(const FormProperty& property) const;

@@ -30,13 +30,14 @@ QStringList NameFilters(const std::string& filter)
     return filters;
 }
 
-void AddPreviewPane(QFileDialog& dialog)
+PicturePreviewPane* AddPreviewPane(QFileDialog& dialog)
 {
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
-    if (!grid) return;
+    if (!grid) return nullptr;
     auto* pane = new PicturePreviewPane(&dialog);
     grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
     QObject::connect(&dialog, &QFileDialog::currentChanged, pane, &PicturePreviewPane::ShowFile);
+    return pane;
 }
 
 } // namespace
@@ -56,8 +57,13 @@ bool TOpenPictureDialog::Execute()
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(NameFilters(filter_));
-    AddPreviewPane(dialog);
-    if (!fileName_.empty()) dialog.selectFile(QString::fromStdString(fileName_));
+    PicturePreviewPane* const pane = AddPreviewPane(dialog);
+    if (!fileName_.empty()) {
+        dialog.selectFile(QString::fromStdString(fileName_));
+        // Selecting a name in code does not tell the pane; the remembered
+        // file is shown from the start.
+        if (pane) pane->ShowFile(QString::fromStdString(fileName_));
+    }
 
     const int result = Runner() ? Runner()(dialog) : dialog.exec();
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

@@ -1,7 +1,6 @@
 #include "PicturePreview.h"
 
 #include "BitmapImages.h"
-#include "platform/graphics/Picture.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -73,22 +72,39 @@ PicturePreviewPane::PicturePreviewPane(QWidget* parent) : QWidget(parent)
     area_->setMinimumSize(PaneWidth, PaneAreaHeight);
     layout->addWidget(area_, 1);
     QObject::connect(previewButton_, &QToolButton::clicked, this, [this] { OpenPreviewWindow(); });
+    // The worker hands each preview to this pane's thread through its event
+    // queue; the loader is ended before the pane, and Qt drops events for a
+    // pane that is gone.
+    loader_ = std::make_unique<PreviewLoader>([this](PicturePreview preview) {
+        auto delivered = std::make_shared<PicturePreview>(std::move(preview));
+        QMetaObject::invokeMethod(this, [this, delivered] { Show(*delivered); }, Qt::QueuedConnection);
+    });
+}
+
+PicturePreviewPane::~PicturePreviewPane()
+{
+    loader_.reset();
 }
 
 void PicturePreviewPane::ShowFile(const QString& path)
 {
     ShowNothing();
-    if (!QFileInfo(path).isFile()) return;
-    TPicture picture;
-    try {
-        picture.LoadFromFile(path.toStdString());
-    } catch (...) {
-        return;  // a preview never reports a failure
+    if (!QFileInfo(path).isFile()) {
+        loader_->Cancel();
+        shown_ = requested_;
+        return;
     }
-    if (!picture.Graphic() || picture.Graphic()->Empty()) return;
-    image_ = ToQImage(picture.Graphic());
+    requested_ = loader_->Load(path.toStdString());
+}
+
+void PicturePreviewPane::Show(const PicturePreview& preview)
+{
+    if (preview.request != requested_) return;  // overtaken by a newer selection
+    shown_ = preview.request;
+    if (!preview.graphic) return;
+    image_ = ToQImage(preview.graphic.get());
     hasPicture_ = true;
-    caption_->setText(SizeCaption(picture.Width(), picture.Height()));
+    caption_->setText(SizeCaption(preview.width, preview.height));
     previewButton_->setEnabled(true);
     area_->update();
 }

@@ -1,10 +1,18 @@
 // The open dialog's preview: a pane that shows the selected file scaled to
 // fit with its proportions kept, under " (width x height)", or "Picture:" and
 // "(None)" when there is nothing to show; and a larger "Preview" window.
+// Files are loaded on a worker thread, so a slow or huge file never holds the
+// dialog: the pane shows nothing until the picture arrives, and a newer
+// selection gives up the load under way.
 #pragma once
+
+#include "platform/graphics/PreviewLoader.h"
 
 #include <QImage>
 #include <QWidget>
+
+#include <cstdint>
+#include <memory>
 
 class QLabel;
 class QToolButton;
@@ -12,10 +20,13 @@ class QToolButton;
 class PicturePreviewPane final : public QWidget {
 public:
     explicit PicturePreviewPane(QWidget* parent = nullptr);
+    ~PicturePreviewPane() override;
 
-    // Loads path by the picture rules; a file that fails to load shows
-    // nothing and is never reported.
+    // Starts loading path by the picture rules and shows nothing meanwhile;
+    // a file that fails to load shows nothing and is never reported.
     void ShowFile(const QString& path);
+    // True while the latest file asked for has not arrived yet.
+    bool Loading() const { return shown_ != requested_; }
 
     QString Caption() const;
     bool HasPicture() const { return hasPicture_; }
@@ -24,6 +35,8 @@ public:
 
 private:
     void ShowNothing();
+    // Takes a finished preview on the window's thread.
+    void Show(const PicturePreview& preview);
     void OpenPreviewWindow();
 
     QLabel* caption_ = nullptr;
@@ -31,6 +44,9 @@ private:
     QWidget* area_ = nullptr;
     QImage image_;
     bool hasPicture_ = false;
+    std::uint64_t requested_ = 0;
+    std::uint64_t shown_ = 0;
+    std::unique_ptr<PreviewLoader> loader_;
 };
 
 // Draws image scaled to fit rect with its proportions kept, centred; a null

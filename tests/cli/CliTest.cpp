@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownCommand", [](const TempDir& d) { return std::vector<std::string>{"flip", d / "good.bmp", d / "out.bmp"}; }, 2, kUsage},
         FailureCase{"OneArgument", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp"}; }, 2, kUsage},
         FailureCase{"ThreeArguments", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "out.bmp", "x"}; }, 2, kUsage},
-        FailureCase{"UnknownOutputKind", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "out.png"}; }, 2, kUsage},
+        FailureCase{"UnknownOutputKind", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "out.gif"}; }, 2, kUsage},
         FailureCase{"MissingInput", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "missing.bmp", d / "out.bmp"}; }, 1,
                     [](const TempDir& d) { return "Cannot open file " + d / "missing.bmp" + ".\n"; }},
         FailureCase{"TextExtension", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "notes.txt", d / "out.bmp"}; }, 1,
@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EmptyPicture", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "empty.bmp", d / "out.bmp"}; }, 1,
                     [](const TempDir&) { return std::string("The picture is empty: there is nothing to write.\n"); }},
         FailureCase{"OutputFolderMissing", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "no/out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "Cannot create file " + d / "no/out.bmp" + ".\n"; }}),
+                    [](const TempDir& d) { return "Cannot create file " + d / "no/out.bmp" + ": No such file or directory.\n"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliHelp, DocumentsEveryCommandAndExitsZero)
@@ -350,6 +350,21 @@ TEST(CliHelp, DocumentsEveryCommandAndExitsZero)
     EXPECT_EQ(run.exitCode, 0);
     for (const char* word : {"convert", "matrix", "pixel", "compare", ".bmp", ".ppm", ".pgm", ".pbm", "differing"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
+}
+
+TEST(CliCutShort, WarnsOnStandardErrorAndStillWritesThePicture)
+{
+    TempDir dir;
+    auto input = MakeBmp24(4, 5, [](int x, int y) { return Bgr{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 9}; });
+    input.resize(54 + 2 * 12 + 5);  // two whole rows and a part of the third
+    WriteFileBytes(dir / "short.bmp", input);
+    for (const char* command : {"convert", "matrix"}) {
+        const CliRun run = Cli(dir, {command, dir / "short.bmp", dir / "out.bmp"});
+        EXPECT_EQ(run.exitCode, 0) << command;
+        EXPECT_EQ(run.err, "halftone-cli: " + dir / "short.bmp" + ": warning: pixel data cut short, 3 of 5 rows missing\n")
+            << command;
+        EXPECT_EQ(Parse24BitBmp(ReadBytes(dir / "out.bmp")).size(), 5u) << command;
+    }
 }
 
 } // namespace

@@ -1,26 +1,77 @@
 #include "FuzzBody.h"
 
+#include "halftone/MatrixHalftone.h"
+#include "halftone/PixelColourHalftone.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/BmpReader.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/graphics/Picture.h"
 #include "platform/graphics/PixelCodec.h"
+#include "tools/OutputFile.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
 // Small enough that every input runs in milliseconds; the limit is a
 // parameter of the reader, so the checks before it are the real ones.
 constexpr std::int64_t FuzzMaxPixels = std::int64_t{1} << 20;
-// Pictures up to this size are converted whole; larger ones are sampled.
+// Pictures up to this size are converted, halftoned and written; larger ones
+// are sampled.
 constexpr std::int64_t ConvertWholeBelow = 4096;
 
 void Require(bool condition)
 {
     if (!condition) std::abort();
+}
+
+// Every pixel of a halftone is black or white, and it has the source's size.
+void RequireHalftone(TPicture& result, int width, int height, bool blackOrWhite)
+{
+    TBitmap* const bitmap = result.Bitmap();
+    Require(bitmap->Width() == width && bitmap->Height() == height && bitmap->BitsPerPixel() == 24);
+    if (!blackOrWhite) return;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = bitmap->ConstScanLine(y);
+        for (int i = 0; i < 3 * width; ++i) Require(row[i] == 0 || row[i] == 255);
+    }
+}
+
+// A file name of this process's own for each output kind.
+std::string OutputPath(const char* extension)
+{
+    static const std::string folder = std::filesystem::temp_directory_path().string();
+    return folder + "/halftone-fuzz-" + std::to_string(::getpid()) + extension;
+}
+
+void WriteEveryOutput(const TBitmap& bitmap)
+{
+    for (const char* extension : {".bmp", ".ppm", ".pgm", ".pbm"}) {
+        const std::string path = OutputPath(extension);
+        WritePictureFile(bitmap, path);
+        Require(std::filesystem::file_size(path) > 0);
+        std::filesystem::remove(path);
+    }
+}
+
+void HalftoneAndWrite(const TBitmap& bitmap)
+{
+    TPicture source;
+    source.Assign(&bitmap);
+    TPicture matrix, pixelColour;
+    Require(MatrixHalftone(source, matrix));
+    RequireHalftone(matrix, bitmap.Width(), bitmap.Height(), true);
+    Require(PixelColourHalftone(source, pixelColour));
+    RequireHalftone(pixelColour, bitmap.Width(), bitmap.Height(), false);
+    WriteEveryOutput(bitmap);
+    WriteEveryOutput(*matrix.Bitmap());
 }
 
 void ExerciseImage(const std::shared_ptr<BitmapImage>& image)
@@ -29,6 +80,7 @@ void ExerciseImage(const std::shared_ptr<BitmapImage>& image)
     Require(image->stride == BitmapImage::StrideFor(image->width, image->bitsPerPixel));
     Require(image->bits.size() == image->stride * static_cast<std::size_t>(image->height));
     Require(image->colorTable.size() <= 256);
+    Require(image->missingRows >= 0 && image->missingRows <= image->height);
 
     TBitmap bitmap;
     bitmap.SetImage(image);
@@ -39,10 +91,23 @@ void ExerciseImage(const std::shared_ptr<BitmapImage>& image)
         Require(x < w && y < h ? (c & ~0xFFFFFF) == 0 : c == -1);
     }
     if (static_cast<std::int64_t>(w) * h <= ConvertWholeBelow) {
+        try {
+            HalftoneAndWrite(bitmap);
+        } catch (const Exception&) {
+            std::abort();  // a picture that loaded must halftone and write
+        }
         canvas->Pixels[0][0] = 0x123456;
         bitmap.ConvertTo24Bit();
         Require(bitmap.BitsPerPixel() == 24);
     }
+}
+
+// The same file read every n-th row and column, as the preview reads it.
+void ExerciseSampled(std::span<const std::uint8_t> bytes, const BitmapImage& whole)
+{
+    const auto sampled = ReadBmp(MemoryBytes(bytes), BmpReadOptions{FuzzMaxPixels, 3, nullptr});
+    Require(sampled && sampled->bitsPerPixel == 32);
+    Require(sampled->width == (whole.width + 2) / 3 && sampled->height == (whole.height + 2) / 3);
 }
 
 } // namespace
@@ -50,8 +115,12 @@ void ExerciseImage(const std::shared_ptr<BitmapImage>& image)
 void FuzzOneInput(std::span<const std::uint8_t> bytes)
 {
     try {
-        if (const auto image = ReadBmp(bytes, FuzzMaxPixels)) ExerciseImage(image);
-        else Require(bytes.empty());
+        if (const auto image = ReadBmp(bytes, FuzzMaxPixels)) {
+            ExerciseImage(image);
+            ExerciseSampled(bytes, *image);
+        } else {
+            Require(bytes.empty());
+        }
     } catch (const Exception&) {
     }
     try {
@@ -65,5 +134,17 @@ void FuzzOneInput(std::span<const std::uint8_t> bytes)
         metafile.LoadFromBytes(bytes);
         Require(!metafile.Empty());
     } catch (const EInvalidGraphic&) {
+    }
+}
+
+std::string BmpOutcome(std::span<const std::uint8_t> bytes)
+{
+    try {
+        const auto image = ReadBmp(bytes);
+        if (!image) return "empty";
+        return "loads " + std::to_string(image->width) + "x" + std::to_string(image->height) + " at " +
+               std::to_string(image->bitsPerPixel) + " bits, " + std::to_string(image->missingRows) + " rows missing";
+    } catch (const Exception& failure) {
+        return "fails: " + failure.Message();
     }
 }

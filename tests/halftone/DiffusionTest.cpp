@@ -4,12 +4,22 @@
 
 namespace {
 
-TEST(Diffusion, WeightsAreTheFourSixteenthsInShareOrder)
+// An error that divides by sixteen reaches the four neighbours of an empty
+// neighbourhood whole, most of it to the right, least to the lower right.
+TEST(Diffusion, AnErrorIsPassedOnWholeInSevenThreeFiveOne)
 {
-    EXPECT_EQ(DiffusionWeights.right.sixteenths, 7);
-    EXPECT_EQ(DiffusionWeights.lowerLeft.sixteenths, 3);
-    EXPECT_EQ(DiffusionWeights.below.sixteenths, 5);
-    EXPECT_EQ(DiffusionWeights.lowerRight.sixteenths, 1);
+    for (const int error : {160, -160, 16}) {
+        const int right = ShareRule(0, DiffusionWeights.right, error);
+        const int lowerLeft = ShareRule(0, DiffusionWeights.lowerLeft, error);
+        const int below = ShareRule(0, DiffusionWeights.below, error);
+        const int lowerRight = ShareRule(0, DiffusionWeights.lowerRight, error);
+        const int k = error / 16;
+        EXPECT_EQ(right, 7 * k) << error;
+        EXPECT_EQ(lowerLeft, 3 * k) << error;
+        EXPECT_EQ(below, 5 * k) << error;
+        EXPECT_EQ(lowerRight, k) << error;
+        EXPECT_EQ(right + lowerLeft + below + lowerRight, error) << error;
+    }
 }
 
 TEST(Diffusion, Threshold)

@@ -89,4 +89,62 @@ INSTANTIATE_TEST_SUITE_P(BothCommands, WithoutAPicture, testing::Values(MatrixHa
                              return info.param == MatrixHalftone ? "Matrix" : "PixelColour";
                          });
 
+// What the frame gives either command once there is a picture.
+class WithAPicture : public testing::TestWithParam<Command> {
+protected:
+    std::vector<std::string> Rows(TPicture& source)
+    {
+        TPicture result;
+        EXPECT_TRUE(GetParam()(source, result));
+        return BlackWhiteRows(result);
+    }
+};
+
+TEST_P(WithAPicture, EveryOutputPixelIsPureBlackOrWhite)
+{
+    for (const auto& [width, height] : {std::pair{61, 47}, std::pair{67, 45}}) {
+        TPicture source;
+        FillPicture(source, width, height, PhotoLike);
+        EXPECT_EQ(CountOf(Rows(source), '?'), 0) << width << "x" << height;
+    }
+    // Hard edges between black and light areas give the pixel-colour
+    // command its negative writes.
+    TPicture edges;
+    FillWithGreys(edges, 40, 40, [](int x, int y) { return (x / 5 + y / 7) % 2 ? 254 : 0; });
+    EXPECT_EQ(CountOf(Rows(edges), '?'), 0);
+}
+
+TEST_P(WithAPicture, LeavesTheSourceIntactAndRepeats)
+{
+    TPicture source;
+    FillPicture(source, 33, 21, PhotoLike);
+    const std::vector<std::uint8_t> loaded = PixelBytes(source);
+    const Command other = GetParam() == MatrixHalftone ? PixelColourHalftone : MatrixHalftone;
+    TPicture first, second, between;
+    ASSERT_TRUE(GetParam()(source, first));
+    EXPECT_EQ(PixelBytes(source), loaded);
+    ASSERT_TRUE(other(source, between));
+    ASSERT_TRUE(GetParam()(source, second));
+    EXPECT_EQ(PixelBytes(first), PixelBytes(second));
+    EXPECT_EQ(PixelBytes(source), loaded);
+    EXPECT_EQ(first.Width(), 33);
+    EXPECT_EQ(first.Height(), 21);
+}
+
+TEST_P(WithAPicture, ResultTakesTheSourceSizeWhateverItHeldBefore)
+{
+    TPicture large, small, result;
+    FillPicture(large, 64, 48, PhotoLike);
+    FillPicture(small, 40, 30, PhotoLike);
+    ASSERT_TRUE(GetParam()(large, result));
+    ASSERT_TRUE(GetParam()(small, result));
+    EXPECT_EQ(result.Width(), 40);
+    EXPECT_EQ(result.Height(), 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCommands, WithAPicture, testing::Values(MatrixHalftone, PixelColourHalftone),
+                         [](const testing::TestParamInfo<Command>& info) {
+                             return info.param == MatrixHalftone ? "Matrix" : "PixelColour";
+                         });
+
 } // namespace

@@ -170,14 +170,6 @@ TEST(MatrixHalftone, PureWhiteLosesToTruncationRowByRow)
     EXPECT_EQ(rows[26], row26);
 }
 
-TEST(MatrixHalftone, UniformAreasOf32By32)
-{
-    const std::pair<int, long> whites[] = {{5, 3},     {10, 24},   {20, 66},   {40, 144},  {100, 391},
-                                           {128, 509}, {190, 762}, {235, 946}, {245, 985}, {250, 1007}};
-    for (const auto& [grey, white] : whites)
-        EXPECT_EQ(CountOf(MatrixRowsOfGreys(32, 32, [&](int, int) { return grey; }), 'W'), white) << "grey " << grey;
-}
-
 TEST(MatrixHalftone, MatchesThePlainComputationOnMixedPictures)
 {
     // One row, one column, heights around the rows decided together, widths
@@ -220,38 +212,6 @@ TEST(MatrixHalftone, MatricesThatCannotGrowFailCleanly)
     const auto greys = RandomGreys(31, 7, 5);
     ReferenceResult reference;
     EXPECT_EQ(MatrixRowsOfGreys(31, 7, [&](int x, int y) { return greys[y][x]; }), ReferenceRows(greys, reference));
-}
-
-TEST(MatrixHalftone, EveryOutputPixelIsPureBlackOrWhite)
-{
-    TPicture source;
-    FillPicture(source, 61, 47, PhotoLike);
-    EXPECT_EQ(CountOf(MatrixRows(source), '?'), 0);
-}
-
-TEST(MatrixHalftone, LeavesTheSourceIntactAndRepeats)
-{
-    TPicture source;
-    FillPicture(source, 33, 21, PhotoLike);
-    const std::vector<std::uint8_t> loaded = PixelBytes(source);
-    TPicture first, second;
-    ASSERT_TRUE(MatrixHalftone(source, first));
-    EXPECT_EQ(PixelBytes(source), loaded);
-    ASSERT_TRUE(MatrixHalftone(source, second));
-    EXPECT_EQ(PixelBytes(first), PixelBytes(second));
-    EXPECT_EQ(first.Width(), 33);
-    EXPECT_EQ(first.Height(), 21);
-}
-
-TEST(MatrixHalftone, ResultTakesTheSourceSizeWhateverItHeldBefore)
-{
-    TPicture large, small, result;
-    FillPicture(large, 64, 48, PhotoLike);
-    FillPicture(small, 40, 30, PhotoLike);
-    ASSERT_TRUE(MatrixHalftone(large, result));
-    ASSERT_TRUE(MatrixHalftone(small, result));
-    EXPECT_EQ(result.Width(), 40);
-    EXPECT_EQ(result.Height(), 30);
 }
 
 // A source of another format is converted first and halftones as its 24-bit

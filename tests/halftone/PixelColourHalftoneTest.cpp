@@ -75,13 +75,6 @@ private:
     Canvas_ canvas_;
 };
 
-std::vector<std::string> PixelRows(TPicture& source)
-{
-    TPicture result;
-    EXPECT_TRUE(PixelColourHalftone(source, result));
-    return BlackWhiteRows(result);
-}
-
 std::vector<std::string> RowsOfGreys(bool (*command)(TPicture&, TPicture&), int width, int height,
                                      const std::function<int(int, int)>& greyAt)
 {
@@ -201,6 +194,7 @@ TEST(PixelColourHalftone, LightBandOverADarkBandGainsWhite)
               (std::vector<std::string>{"WWWWWWWW", "WWWWWWWW", "BBBBBBBB", "BBBBBBBB"}));
 }
 
+// The white counts of both commands side by side.
 TEST(PixelColourHalftone, UniformAreasOf32By32)
 {
     struct Case {
@@ -276,29 +270,6 @@ TEST(PixelColourHalftone, RowPaddingIsNeverTouched)
             EXPECT_EQ(row[11], 0xA5);
         }
     }
-}
-
-TEST(PixelColourHalftone, EveryOutputPixelIsPureBlackOrWhite)
-{
-    TPicture source;
-    FillPicture(source, 67, 45, PhotoLike);
-    EXPECT_EQ(CountOf(PixelRows(source), '?'), 0);
-    // Hard edges between black and light areas give the negative writes.
-    EXPECT_EQ(CountOf(PixelRowsOfGreys(40, 40, [](int x, int y) { return (x / 5 + y / 7) % 2 ? 254 : 0; }), '?'), 0);
-}
-
-TEST(PixelColourHalftone, LeavesTheSourceIntactAndRepeats)
-{
-    TPicture source;
-    FillPicture(source, 33, 21, PhotoLike);
-    const std::vector<std::uint8_t> loaded = PixelBytes(source);
-    TPicture first, second, matrix;
-    ASSERT_TRUE(PixelColourHalftone(source, first));
-    EXPECT_EQ(PixelBytes(source), loaded);
-    ASSERT_TRUE(MatrixHalftone(source, matrix));
-    ASSERT_TRUE(PixelColourHalftone(source, second));
-    EXPECT_EQ(PixelBytes(first), PixelBytes(second));
-    EXPECT_EQ(PixelBytes(source), loaded);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // carries on.
 #include "WindowFixture.h"
 
-#include "platform/graphics/TextRules.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/MessageBoxes.h"
 
@@ -19,10 +18,26 @@ namespace {
 
 using ErrorBoxTest = WindowFixture;
 
-TEST_F(ErrorBoxTest, TitleComesFromTheExecutable)
+// The box a person sees is captioned with the executable's name: this test
+// program is widget_tests, so its boxes say "widget_tests".
+TEST_F(ErrorBoxTest, RealBoxIsCaptionedWithTheExecutablesName)
 {
-    EXPECT_EQ(Application->Title(), DefaultTitle(QCoreApplication::applicationFilePath().toStdString()));
-    EXPECT_FALSE(Application->Title().empty());
+    ASSERT_EQ(QCoreApplication::applicationFilePath().section('/', -1), "widget_tests");
+    const MessageBoxHandler recorder = SetErrorBoxHandler(nullptr);
+    QString caption, text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        caption = box->windowTitle();
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Form1->N4->OnClick = [](TObject*) { throw EInvalidGraphic("Bitmap image is not valid"); };
+    Form1->N4->Activate();
+    SetErrorBoxHandler(recorder);
+
+    EXPECT_EQ(caption.toStdString(), "widget_tests");
+    EXPECT_EQ(text.toStdString(), "Bitmap image is not valid.");
 }
 
 struct Failure {

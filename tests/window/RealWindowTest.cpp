@@ -11,7 +11,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -23,6 +27,12 @@ constexpr int WindowLeft = 148, WindowTop = 117, WindowWidth = 863, WindowHeight
 constexpr int PictureWidth = 64, PictureHeight = 48;
 constexpr int ImageOffset = 8;  // Image1's place in the client area
 const std::string WindowCaption = "為什麼?為什麼?為什麼?為什麼?";
+
+// A step that did not happen: ends the test there, since every later step
+// builds on it.
+struct StepFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class RealWindowTest : public ::testing::Test {
 protected:
@@ -38,7 +48,15 @@ protected:
     void TearDown() override
     {
         if (program_ > 0) Stop(program_);
+        if (HasFailure()) PrintProgramLog();
         if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    }
+
+    void PrintProgramLog() const
+    {
+        std::ifstream log(folder_ / "program.log");
+        if (!log) return;
+        std::cerr << "--- what the program wrote ---\n" << log.rdbuf() << "\n--- end ---\n";
     }
 
     Environment OnDisplay(const VirtualDisplay& display) const
@@ -46,16 +64,27 @@ protected:
         return {{"DISPLAY=" + display.Name()}, {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}};
     }
 
-    // Runs xdotool; its output, trimmed; fails the test when it fails.
+    // Runs xdotool and returns the first line of its output; a failure ends
+    // the test.
     std::string Xdotool(const VirtualDisplay& display, std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), "xdotool");
         const CommandResult result = RunCommand(arguments, OnDisplay(display), 20s);
-        EXPECT_EQ(result.exitCode, 0) << arguments[1] << ": " << result.output;
+        if (result.exitCode != 0) throw StepFailed("xdotool " + arguments[1] + " failed: " + result.output);
         std::string output = result.output;
         while (!output.empty() && std::isspace(static_cast<unsigned char>(output.back()))) output.pop_back();
         if (const auto line = output.find('\n'); line != std::string::npos) output.resize(line);
         return output;
+    }
+
+    // The visible windows of the program: the main window, and a menu or a
+    // box while one is open.
+    int VisibleWindows(const VirtualDisplay& display)
+    {
+        const CommandResult result =
+            RunCommand({"xdotool", "search", "--onlyvisible", "--class", "halftone"}, OnDisplay(display), 10s);
+        if (result.exitCode != 0) return 0;
+        return static_cast<int>(std::count(result.output.begin(), result.output.end(), '\n'));
     }
 
     bool WindowShown(const VirtualDisplay& display, const std::string& namePattern)
@@ -64,12 +93,42 @@ protected:
                    .exitCode == 0;
     }
 
-    std::optional<Screenshot> TakeScreenshot(const VirtualDisplay& display)
+    // Waits until condition holds; a generous deadline guards against a
+    // window that never comes, it does not time the program.
+    template <class Condition>
+    void WaitUntil(const std::string& what, Condition condition, std::chrono::seconds deadline = 20s)
+    {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) throw StepFailed("waited in vain for " + what);
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
+    // Focuses the window with the pointer inside it, then presses keys as a
+    // person does: real key events, not events sent to one window.
+    void PressKeys(const VirtualDisplay& display, const std::string& window, const std::string& keys)
+    {
+        Xdotool(display, {"windowfocus", "--sync", window});
+        Xdotool(display, {"key", keys});
+    }
+
+    // Opens a menu of the main window with its Alt key and waits until it shows.
+    void OpenMenu(const VirtualDisplay& display, const std::string& window, const std::string& altKey)
+    {
+        const int before = VisibleWindows(display);
+        PressKeys(display, window, altKey);
+        WaitUntil("the menu to open", [&] { return VisibleWindows(display) > before; });
+    }
+
+    Screenshot TakeScreenshot(const VirtualDisplay& display)
     {
         const std::string path = (folder_ / "screen.ppm").string();
         const CommandResult result = RunCommand({"import", "-window", "root", "-depth", "8", path}, OnDisplay(display), 30s);
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        return ReadPpm(path);
+        if (result.exitCode != 0) throw StepFailed("import failed: " + result.output);
+        auto shot = ReadPpm(path);
+        if (!shot) throw StepFailed("the screenshot cannot be read");
+        return *shot;
     }
 
     std::filesystem::path folder_;
@@ -115,17 +174,18 @@ TEST_F(RealWindowTest, PersonLoadsHalftonesAndExits)
                    }));
 
     program_ = Spawn({HALFTONE_EXECUTABLE}, OnDisplay(display), (folder_ / "program.log").string());
-    Xdotool(display, {"mousemove", "1", "1"});  // the pointer stays off the menus
     // xdotool matches names as Latin-1, so the window is found by its class
     // and then recognised by its caption.
     const std::string window = Xdotool(display, {"search", "--sync", "--onlyvisible", "--class", "halftone"});
     ASSERT_FALSE(window.empty());
     EXPECT_EQ(Xdotool(display, {"getwindowname", window}), WindowCaption);
+    // The pointer rests inside the window, on the empty client area, away
+    // from the menus and from where the picture will be.
+    Xdotool(display, {"mousemove", std::to_string(WindowLeft + WindowWidth - 60),
+                      std::to_string(WindowTop + WindowHeight - 60)});
 
     // Alt+F opens File with its first item, "載入BMP檔", active.
-    Xdotool(display, {"windowfocus", "--sync", window});
-    Xdotool(display, {"key", "--window", window, "alt+f"});
-    std::this_thread::sleep_for(1s);
+    OpenMenu(display, window, "alt+f");
     Xdotool(display, {"key", "Return"});
     const std::string dialog = Xdotool(display, {"search", "--sync", "--onlyvisible", "--name", "^Open$"});
     ASSERT_FALSE(dialog.empty());
@@ -134,25 +194,27 @@ TEST_F(RealWindowTest, PersonLoadsHalftonesAndExits)
     // Enter confirms; a first Enter may only take the completion list's choice.
     for (int attempt = 0; attempt < 3 && WindowShown(display, "^Open$"); ++attempt) {
         Xdotool(display, {"key", "Return"});
-        std::this_thread::sleep_for(1s);
+        try {
+            WaitUntil("the dialog to close", [&] { return !WindowShown(display, "^Open$"); }, 3s);
+        } catch (const StepFailed&) {
+        }
     }
-    EXPECT_FALSE(WindowShown(display, "^Open$"));
+    ASSERT_FALSE(WindowShown(display, "^Open$"));
 
     // A good load shows nothing; the Processing menu's first command then
     // shows the halftone at (8, 8) of the client area.
-    Xdotool(display, {"windowfocus", "--sync", window});
-    Xdotool(display, {"key", "--window", window, "alt+f"});
-    std::this_thread::sleep_for(1s);
+    OpenMenu(display, window, "alt+f");
     Xdotool(display, {"key", "Right"});
-    std::this_thread::sleep_for(1s);
     Xdotool(display, {"key", "Return"});
-    std::this_thread::sleep_for(1s);
+    Screenshot shot;
+    WaitUntil("the halftone on screen", [&] {
+        shot = TakeScreenshot(display);
+        return VisibleWindows(display) == 1 && WhitePixels(shot).count > 0;
+    });
 
-    const auto shot = TakeScreenshot(display);
-    ASSERT_TRUE(shot.has_value());
-    EXPECT_EQ(shot->At(WindowLeft + WindowWidth - 40, WindowTop + WindowHeight - 40), ButtonFace());
-    EXPECT_EQ(shot->At(WindowLeft + 400, WindowTop + 300), ButtonFace());
-    const Box white = WhitePixels(*shot);
+    EXPECT_EQ(shot.At(WindowLeft + WindowWidth - 40, WindowTop + WindowHeight - 40), ButtonFace());
+    EXPECT_EQ(shot.At(WindowLeft + 400, WindowTop + 300), ButtonFace());
+    const Box white = WhitePixels(shot);
     EXPECT_NEAR(white.left, WindowLeft + ImageOffset, 1);
     EXPECT_NEAR(white.right - white.left + 1, PictureWidth, 2);
     EXPECT_NEAR(white.bottom - white.top + 1, PictureHeight, 2);
@@ -160,9 +222,7 @@ TEST_F(RealWindowTest, PersonLoadsHalftonesAndExits)
     EXPECT_NEAR(white.count, PictureWidth * PictureHeight / 2, PictureWidth * PictureHeight / 10);
 
     // Alt+F, then X: Exit, and the exit code 0.
-    Xdotool(display, {"windowfocus", "--sync", window});
-    Xdotool(display, {"key", "--window", window, "alt+f"});
-    std::this_thread::sleep_for(1s);
+    OpenMenu(display, window, "alt+f");
     Xdotool(display, {"key", "x"});
     EXPECT_EQ(WaitForExit(program_, 15s), 0);
     program_ = -1;

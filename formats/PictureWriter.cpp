@@ -1,0 +1,57 @@
+#include "PictureWriter.h"
+
+#include "BmpEncoder.h"
+#include "NetpbmEncoder.h"
+#include "OneBitPicture.h"
+#include "PngEncoder.h"
+#include "WholeFile.h"
+
+#include "platform/graphics/Exceptions.h"
+
+namespace {
+
+bool StoresOneBit(OutputFormat format, PictureKind kind)
+{
+    return format == OutputFormat::Pbm ||
+           (kind == PictureKind::BlackAndWhite && (format == OutputFormat::Bmp || format == OutputFormat::Png));
+}
+
+void EncodeOneBit(const OneBitPicture& picture, OutputFormat format, ByteSink& sink)
+{
+    switch (format) {
+    case OutputFormat::Bmp: EncodeBmp1(picture, sink); return;
+    case OutputFormat::Png: EncodePng1(picture, sink); return;
+    default: EncodePbm(picture, sink); return;
+    }
+}
+
+void EncodeTwentyFourBit(const TBitmap& bitmap24, OutputFormat format, ByteSink& sink)
+{
+    switch (format) {
+    case OutputFormat::Bmp: EncodeBmp24(bitmap24, sink); return;
+    case OutputFormat::Png: EncodePng24(bitmap24, sink); return;
+    case OutputFormat::Pgm: EncodePgm(bitmap24, sink); return;
+    default: EncodePpm(bitmap24, sink); return;
+    }
+}
+
+} // namespace
+
+void EncodePicture(const TBitmap& bitmap, OutputFormat format, PictureKind kind, ByteSink& sink)
+{
+    if (bitmap.Empty()) throw EInvalidGraphic(SEmptyPicture);
+    // A 24-bit bitmap is shared, not copied, by Assign and left as it is.
+    TBitmap bitmap24;
+    bitmap24.Assign(bitmap);
+    bitmap24.ConvertTo24Bit();
+    if (StoresOneBit(format, kind))
+        EncodeOneBit(PackOneBit(bitmap24), format, sink);
+    else
+        EncodeTwentyFourBit(bitmap24, format, sink);
+}
+
+void WritePictureFile(const TBitmap& bitmap, const std::string& path, OutputFormat format, PictureKind kind)
+{
+    if (bitmap.Empty()) throw EInvalidGraphic(SEmptyPicture);
+    WriteFileWhole(path, [&](ByteSink& sink) { EncodePicture(bitmap, format, kind, sink); });
+}

@@ -1,0 +1,23 @@
+// Writing a bitmap as a picture file: the one door through which the window's
+// save and halftone-cli write.
+#pragma once
+
+#include "ByteSink.h"
+#include "OutputFormats.h"
+
+#include "platform/graphics/Bitmap.h"
+
+#include <string>
+
+// Shown when a picture without pixels (an empty bitmap) is to be written.
+inline constexpr const char* SEmptyPicture = "The picture is empty: there is nothing to write";
+
+// Encodes bitmap (any pixel format; converted to 24 bits per pixel first) in
+// format: a BlackAndWhite picture as 1 bit per pixel in BMP and PNG. The .pbm
+// and 1-bit forms store a pixel as black when its grey value is below 128
+// (OneBitPicture.h). Raises EInvalidGraphic SEmptyPicture for an empty bitmap.
+void EncodePicture(const TBitmap& bitmap, OutputFormat format, PictureKind kind, ByteSink& sink);
+
+// EncodePicture into the file at path, written whole or not at all
+// (WholeFile.h, which also names the failures).
+void WritePictureFile(const TBitmap& bitmap, const std::string& path, OutputFormat format, PictureKind kind);

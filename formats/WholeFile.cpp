@@ -1,0 +1,191 @@
+#include "WholeFile.h"
+
+#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/FileBytes.h"
+#include "platform/graphics/Messages.h"
+#include "platform/graphics/TextRules.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t SinkBufferBytes = 1 << 16;
+// As the system's own path resolution allows.
+constexpr int MaxSymbolicLinks = 40;
+
+std::string Reason(int errorNumber)
+{
+    return std::strerror(errorNumber);
+}
+
+[[noreturn]] void ThrowCreateError(const std::string& path, int errorNumber)
+{
+    throw EFCreateError(FormatMessage(SFCreateError, FullPath(path)) + ": " + Reason(errorNumber));
+}
+
+void WriteAll(int descriptor, const std::uint8_t* data, std::size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(descriptor, data, length);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw EWriteError(WriteErrorText(errno));
+        }
+        data += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+// path with every symbolic link along the chain followed; the last name need
+// not exist. Raises EFCreateError on a loop.
+std::string FollowLinks(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    fs::path current = path;
+    for (int links = 0;; ++links) {
+        struct stat info{};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current.string();
+        if (links == MaxSymbolicLinks) ThrowCreateError(path, ELOOP);
+        std::error_code error;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error) ThrowCreateError(path, error.value());
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+}
+
+// Writes straight into a target that is not a regular file.
+void WriteDirectly(const std::string& path, const std::string& target,
+                   const std::function<void(ByteSink&)>& write)
+{
+    const int descriptor = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) ThrowCreateError(path, errno);
+    try {
+        DescriptorSink sink(descriptor);
+        write(sink);
+        sink.Flush();
+    } catch (...) {
+        ::close(descriptor);
+        throw;
+    }
+    if (::close(descriptor) != 0 && errno != EINTR) throw EWriteError(WriteErrorText(errno));
+}
+
+// A new, empty file beside target, created with the mode a new target would
+// get (0666 less the umask); its name goes to temporaryName.
+int CreateTemporaryBeside(const std::string& path, const std::string& target, std::string& temporaryName)
+{
+    namespace fs = std::filesystem;
+    static std::atomic<unsigned> counter{0};
+    const fs::path folder = fs::path(target).parent_path();
+    // Hidden, and named after the target so that a stray one explains itself.
+    std::string stem(1, '.');
+    stem.append(fs::path(target).filename().string()).append(1, '.');
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const unsigned tag = seed() ^ (static_cast<unsigned>(::getpid()) << 12) ^ counter++;
+        const fs::path name = folder / (stem + std::to_string(tag) + ".tmp");
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            temporaryName = name.string();
+            return descriptor;
+        }
+        if (errno != EEXIST) ThrowCreateError(path, errno);
+    }
+    ThrowCreateError(path, EEXIST);
+}
+
+// The replaced file's permissions and owner, where the system lets us.
+void KeepAttributes(int descriptor, const struct stat& old)
+{
+    ::fchmod(descriptor, old.st_mode & 07777);
+    struct stat now{};
+    if (::fstat(descriptor, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+        if (::fchown(descriptor, old.st_uid, old.st_gid) == 0) ::fchmod(descriptor, old.st_mode & 07777);
+    }
+}
+
+void WriteThroughTemporary(const std::string& path, const std::string& target, const struct stat* old,
+                           const std::function<void(ByteSink&)>& write)
+{
+    std::string temporary;
+    int descriptor = CreateTemporaryBeside(path, target, temporary);
+    try {
+        if (old) KeepAttributes(descriptor, *old);
+        DescriptorSink sink(descriptor);
+        write(sink);
+        sink.Flush();
+        const int closed = ::close(descriptor);
+        descriptor = -1;
+        if (closed != 0 && errno != EINTR) throw EWriteError(WriteErrorText(errno));
+    } catch (...) {
+        if (descriptor >= 0) ::close(descriptor);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw EWriteError(WriteErrorText(error));
+    }
+}
+
+} // namespace
+
+std::string WriteErrorText(int errorNumber)
+{
+    return std::string(SWriteError) + ": " + Reason(errorNumber);
+}
+
+DescriptorSink::DescriptorSink(int descriptor) : descriptor_(descriptor)
+{
+    buffer_.reserve(SinkBufferBytes);
+}
+
+DescriptorSink::~DescriptorSink() = default;
+
+void DescriptorSink::Write(std::span<const std::uint8_t> bytes)
+{
+    if (buffer_.size() + bytes.size() > SinkBufferBytes) Flush();
+    if (bytes.size() >= SinkBufferBytes) {
+        WriteAll(descriptor_, bytes.data(), bytes.size());
+        return;
+    }
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+}
+
+void DescriptorSink::Flush()
+{
+    // After a failure the buffered bytes are dropped, not retried.
+    try {
+        WriteAll(descriptor_, buffer_.data(), buffer_.size());
+    } catch (...) {
+        buffer_.clear();
+        throw;
+    }
+    buffer_.clear();
+}
+
+void WriteFileWhole(const std::string& path, const std::function<void(ByteSink&)>& write)
+{
+    const std::string target = FollowLinks(path);
+    struct stat info{};
+    if (::stat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT) ThrowCreateError(path, errno);
+        WriteThroughTemporary(path, target, nullptr, write);
+        return;
+    }
+    if (S_ISDIR(info.st_mode)) ThrowCreateError(path, EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+        WriteDirectly(path, target, write);
+        return;
+    }
+    WriteThroughTemporary(path, target, &info, write);
+}

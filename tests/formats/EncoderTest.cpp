@@ -1,0 +1,260 @@
+// Every output format and picture kind, written and read back by a decoder
+// that is not the writer: the BMP loader of the picture layer, libspng, and a
+// plain netpbm reading here.
+#include "formats/OneBitPicture.h"
+#include "formats/PictureWriter.h"
+
+#include "platform/graphics/Exceptions.h"
+
+#include <gtest/gtest.h>
+#include <spng.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bgr = std::array<std::uint8_t, 3>;
+using Pixels = std::vector<std::vector<Bgr>>;  // [y][x], y = 0 the top row
+
+// 13 wide: one whole byte of 1-bit pixels, a part byte, and row padding in
+// every format.
+constexpr int Width = 13;
+constexpr int Height = 3;
+
+Bgr ColourAt(int x, int y)
+{
+    return {static_cast<std::uint8_t>(x * 19 + y), static_cast<std::uint8_t>(200 - x * 7), static_cast<std::uint8_t>(y * 90)};
+}
+
+Bgr HalftoneAt(int x, int y)
+{
+    const std::uint8_t v = (x * 7 + y * 3) % 5 < 2 ? 255 : 0;
+    return {v, v, v};
+}
+
+void Draw(TBitmap& bitmap, const std::function<Bgr(int, int)>& at)
+{
+    bitmap.SetSize(Width, Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const Bgr p = at(x, y);
+            std::copy(p.begin(), p.end(), bitmap.ScanLine(y) + 3 * x);
+        }
+}
+
+Pixels PixelsOf(TBitmap& bitmap)
+{
+    bitmap.ConvertTo24Bit();
+    Pixels rows(static_cast<std::size_t>(bitmap.Height()), std::vector<Bgr>(static_cast<std::size_t>(bitmap.Width())));
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const std::uint8_t* p = bitmap.ConstScanLine(y) + 3 * x;
+            rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = {p[0], p[1], p[2]};
+        }
+    return rows;
+}
+
+Pixels Expected(const std::function<Bgr(int, int)>& at)
+{
+    Pixels rows(Height, std::vector<Bgr>(Width));
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = at(x, y);
+    return rows;
+}
+
+std::vector<std::uint8_t> Encode(const TBitmap& bitmap, OutputFormat format, PictureKind kind)
+{
+    MemorySink sink;
+    EncodePicture(bitmap, format, kind, sink);
+    return sink.Bytes();
+}
+
+struct Decoded {
+    Pixels pixels;
+    int bitsPerPixel = 0;  // as stored in the file
+};
+
+Decoded DecodeBmp(const std::vector<std::uint8_t>& bytes)
+{
+    TBitmap bitmap;
+    bitmap.LoadFromBytes(bytes);
+    Decoded d;
+    d.bitsPerPixel = bitmap.BitsPerPixel();
+    d.pixels = PixelsOf(bitmap);
+    return d;
+}
+
+Decoded DecodePng(const std::vector<std::uint8_t>& bytes)
+{
+    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
+    EXPECT_EQ(spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()), 0);
+    spng_ihdr ihdr{};
+    EXPECT_EQ(spng_get_ihdr(ctx.get(), &ihdr), 0);
+    std::size_t size = 0;
+    EXPECT_EQ(spng_decoded_image_size(ctx.get(), SPNG_FMT_RGB8, &size), 0);
+    std::vector<std::uint8_t> rgb(size);
+    EXPECT_EQ(spng_decode_image(ctx.get(), rgb.data(), size, SPNG_FMT_RGB8, 0), 0);
+    Decoded d;
+    d.bitsPerPixel = ihdr.bit_depth * (ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR ? 3 : 1);
+    d.pixels.assign(ihdr.height, std::vector<Bgr>(ihdr.width));
+    for (std::uint32_t y = 0; y < ihdr.height; ++y)
+        for (std::uint32_t x = 0; x < ihdr.width; ++x) {
+            const std::uint8_t* p = rgb.data() + 3 * (y * ihdr.width + x);
+            d.pixels[y][x] = {p[2], p[1], p[0]};
+        }
+    return d;
+}
+
+// Binary P4, P5 or P6 with single-space headers, as the writers make them.
+Decoded DecodeNetpbm(const std::vector<std::uint8_t>& bytes)
+{
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string magic;
+    int width = 0, height = 0, maximum = 1;
+    in >> magic >> width >> height;
+    if (magic != "P4") in >> maximum;
+    in.get();
+    EXPECT_EQ(maximum, magic == "P4" ? 1 : 255);
+    Decoded d;
+    d.bitsPerPixel = magic == "P4" ? 1 : magic == "P5" ? 8 : 24;
+    d.pixels.assign(static_cast<std::size_t>(height), std::vector<Bgr>(static_cast<std::size_t>(width)));
+    const std::size_t rowBytes = magic == "P4" ? (static_cast<std::size_t>(width) + 7) / 8
+                                               : static_cast<std::size_t>(width) * (magic == "P5" ? 1 : 3);
+    std::string row(rowBytes, '\0');
+    for (int y = 0; y < height; ++y) {
+        in.read(row.data(), static_cast<std::streamsize>(rowBytes));
+        for (int x = 0; x < width; ++x) {
+            Bgr& p = d.pixels[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            const auto* r = reinterpret_cast<const std::uint8_t*>(row.data());
+            if (magic == "P4") {
+                const std::uint8_t v = (r[x / 8] >> (7 - x % 8) & 1) ? 0 : 255;
+                p = {v, v, v};
+            } else if (magic == "P5") {
+                p = {r[x], r[x], r[x]};
+            } else {
+                p = {r[3 * x + 2], r[3 * x + 1], r[3 * x]};
+            }
+        }
+        if (magic == "P4" && width % 8) {
+            EXPECT_EQ(row.back() & (0xFF >> (width % 8)), 0) << "padding bits";
+        }
+    }
+    EXPECT_EQ(in.peek(), EOF) << "bytes after the last row";
+    return d;
+}
+
+Decoded Decode(OutputFormat format, const std::vector<std::uint8_t>& bytes)
+{
+    switch (format) {
+    case OutputFormat::Bmp: return DecodeBmp(bytes);
+    case OutputFormat::Png: return DecodePng(bytes);
+    default: return DecodeNetpbm(bytes);
+    }
+}
+
+Bgr Grey(std::uint8_t v)
+{
+    return {v, v, v};
+}
+
+struct EncoderCase {
+    OutputFormat format;
+    PictureKind kind;
+    bool colourPicture;  // else a halftone
+    int bitsPerPixel;
+    std::function<Bgr(int, int)> expected;
+};
+
+void PrintTo(const EncoderCase& c, std::ostream* os)
+{
+    *os << EntryOf(c.format).name << (c.kind == PictureKind::Colour ? " colour" : " black and white")
+        << (c.colourPicture ? " of a colour picture" : " of a halftone");
+}
+
+class Encoders : public testing::TestWithParam<EncoderCase> {};
+
+TEST_P(Encoders, DecodeToTheExpectedPixels)
+{
+    const EncoderCase& c = GetParam();
+    TBitmap bitmap;
+    Draw(bitmap, c.colourPicture ? ColourAt : HalftoneAt);
+    const Decoded decoded = Decode(c.format, Encode(bitmap, c.format, c.kind));
+    EXPECT_EQ(decoded.bitsPerPixel, c.bitsPerPixel);
+    EXPECT_EQ(decoded.pixels, Expected(c.expected));
+}
+
+// The grey writers' rule for a colour pixel, and the 1-bit threshold on it.
+Bgr GreyOfColour(int x, int y)
+{
+    return Grey(WriterGreyOf(ColourAt(x, y).data()));
+}
+
+Bgr BlackWhiteOfColour(int x, int y)
+{
+    return Grey(WriterGreyOf(ColourAt(x, y).data()) < OneBitBlackBelow ? 0 : 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFormat, Encoders,
+    testing::Values(EncoderCase{OutputFormat::Bmp, PictureKind::Colour, true, 24, ColourAt},
+                    EncoderCase{OutputFormat::Bmp, PictureKind::BlackAndWhite, false, 1, HalftoneAt},
+                    EncoderCase{OutputFormat::Bmp, PictureKind::BlackAndWhite, true, 1, BlackWhiteOfColour},
+                    EncoderCase{OutputFormat::Png, PictureKind::Colour, true, 24, ColourAt},
+                    EncoderCase{OutputFormat::Png, PictureKind::BlackAndWhite, false, 1, HalftoneAt},
+                    EncoderCase{OutputFormat::Png, PictureKind::BlackAndWhite, true, 1, BlackWhiteOfColour},
+                    EncoderCase{OutputFormat::Pbm, PictureKind::Colour, true, 1, BlackWhiteOfColour},
+                    EncoderCase{OutputFormat::Pbm, PictureKind::BlackAndWhite, false, 1, HalftoneAt},
+                    EncoderCase{OutputFormat::Pgm, PictureKind::Colour, true, 8, GreyOfColour},
+                    EncoderCase{OutputFormat::Pgm, PictureKind::BlackAndWhite, false, 8, HalftoneAt},
+                    EncoderCase{OutputFormat::Ppm, PictureKind::Colour, true, 24, ColourAt},
+                    EncoderCase{OutputFormat::Ppm, PictureKind::BlackAndWhite, false, 24, HalftoneAt}));
+
+TEST(Encoders, PaletteBitmapIsWrittenAsItsColours)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(2, 1, TPixelFormat::pf8bit);
+    // The default colour table is black; index 0 looks up black.
+    const Decoded decoded = Decode(OutputFormat::Ppm, Encode(bitmap, OutputFormat::Ppm, PictureKind::Colour));
+    EXPECT_EQ(decoded.pixels, (Pixels{{Grey(0), Grey(0)}}));
+}
+
+TEST(Encoders, EmptyBitmapIsRefusedBeforeAnyByte)
+{
+    for (const auto& entry : OutputFormats()) {
+        MemorySink sink;
+        try {
+            EncodePicture(TBitmap(), entry.format, PictureKind::Colour, sink);
+            ADD_FAILURE() << entry.name;
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(), SEmptyPicture);
+        }
+        EXPECT_TRUE(sink.Bytes().empty()) << entry.name;
+    }
+}
+
+TEST(OutputFormatTable, NamesAndExtensionsIgnoreCase)
+{
+    EXPECT_EQ(OutputFormatNamed("PNG"), OutputFormat::Png);
+    EXPECT_EQ(OutputFormatOfPath("/a.b/c.PbM"), OutputFormat::Pbm);
+    EXPECT_EQ(OutputFormatOfPath("/a.bmp/c"), std::nullopt);
+    EXPECT_EQ(OutputFormatOfPath("c.jpg"), std::nullopt);
+    for (const auto& entry : OutputFormats()) EXPECT_EQ(OutputFormatNamed(entry.name), entry.format);
+}
+
+// A row of 8 pixels packs into one byte, first pixel in the high bit.
+TEST(OneBitPacking, FirstPixelIsTheHighBitAndSetMeansWhite)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(9, 1);
+    for (int x : {0, 2, 8}) std::fill_n(bitmap.ScanLine(0) + 3 * x, 3, 255);
+    const OneBitPicture picture = PackOneBit(bitmap);
+    EXPECT_EQ(picture.rowBytes, 2u);
+    EXPECT_EQ(picture.bits, (std::vector<std::uint8_t>{0xA0, 0x80}));
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+// Files written whole or not at all: what a target looks like after a write
+// that works and after each way a write can fail.
+#include "formats/WholeFile.h"
+
+#include "platform/graphics/Exceptions.h"
+#include "tests/graphics/TempDir.h"
+#include "tests/support/BmpWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    WriteFileBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::function<void(ByteSink&)> Writes(const std::string& text)
+{
+    return [text](ByteSink& sink) { sink.Write(text); };
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info{};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+}
+
+TEST(WholeFile, NewFileGetsTheUsualPermissions)
+{
+    TempDir dir;
+    const mode_t old = ::umask(022);
+    WriteFileWhole(dir / "out", Writes("new"));
+    ::umask(old);
+    EXPECT_EQ(ReadText(dir / "out"), "new");
+    EXPECT_EQ(ModeOf(dir / "out"), 0644u);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"out"}));
+}
+
+TEST(WholeFile, ReplacedFileKeepsItsPermissions)
+{
+    TempDir dir;
+    WriteText(dir / "out", "old contents");
+    ASSERT_EQ(::chmod((dir / "out").c_str(), 0640), 0);
+    WriteFileWhole(dir / "out", Writes("new"));
+    EXPECT_EQ(ReadText(dir / "out"), "new");
+    EXPECT_EQ(ModeOf(dir / "out"), 0640u);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"out"}));
+}
+
+TEST(WholeFile, SymbolicLinkStaysALinkAndItsTargetIsReplaced)
+{
+    TempDir dir;
+    fs::create_directory(dir / "real");
+    fs::create_directory(dir / "links");
+    WriteText(dir / "real/picture", "old");
+    fs::create_symlink("../real/picture", dir / "links/picture");
+    WriteFileWhole(dir / "links/picture", Writes("new"));
+    EXPECT_TRUE(fs::is_symlink(dir / "links/picture"));
+    EXPECT_EQ(ReadText(dir / "real/picture"), "new");
+    EXPECT_EQ(NamesIn(dir / "real"), (std::set<std::string>{"picture"}));
+    EXPECT_EQ(NamesIn(dir / "links"), (std::set<std::string>{"picture"}));
+}
+
+TEST(WholeFile, DanglingSymbolicLinkCreatesItsTarget)
+{
+    TempDir dir;
+    fs::create_symlink("made", dir / "link");
+    WriteFileWhole(dir / "link", Writes("new"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(ReadText(dir / "made"), "new");
+}
+
+TEST(WholeFile, SymbolicLinkLoopFailsWithTheReason)
+{
+    TempDir dir;
+    fs::create_symlink("b", dir / "a");
+    fs::create_symlink("a", dir / "b");
+    try {
+        WriteFileWhole(dir / "a", Writes("x"));
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + dir / "a" + ": Too many levels of symbolic links");
+    }
+}
+
+// Written directly, never renamed over: the device stays the device. (Tests
+// may run as root, who could otherwise replace /dev/null with a file.)
+TEST(WholeFile, DeviceIsWrittenDirectly)
+{
+    WriteFileWhole("/dev/null", Writes("into the void"));
+    struct stat info{};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST(WholeFile, FullDeviceGivesTheSystemsReason)
+{
+    try {
+        WriteFileWhole("/dev/full", Writes("x"));
+        FAIL();
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), "Stream write error: No space left on device");
+    }
+    struct stat info{};
+    ASSERT_EQ(::stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST(WholeFile, PipeIsWrittenDirectly)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadText(dir / "pipe"); });
+    WriteFileWhole(dir / "pipe", Writes("through the pipe"));
+    reader.join();
+    EXPECT_EQ(received, "through the pipe");
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+}
+
+TEST(WholeFile, FolderIsRefused)
+{
+    TempDir dir;
+    fs::create_directory(dir / "sub");
+    try {
+        WriteFileWhole(dir / "sub", Writes("x"));
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + dir / "sub" + ": Is a directory");
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "sub"));
+}
+
+TEST(WholeFile, MissingFolderGivesTheSystemsReason)
+{
+    TempDir dir;
+    try {
+        WriteFileWhole(dir / "no/out", Writes("x"));
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + dir / "no/out" + ": No such file or directory");
+    }
+}
+
+// An encoder that fails part way: the old file stays, no temporary remains.
+TEST(WholeFile, FailingWriterLeavesTheTargetAsItWas)
+{
+    TempDir dir;
+    WriteText(dir / "out", "old contents");
+    EXPECT_THROW(WriteFileWhole(dir / "out",
+                                [](ByteSink& sink) {
+                                    sink.Write(std::string(100000, 'x'));
+                                    throw EInvalidGraphic("broken");
+                                }),
+                 EInvalidGraphic);
+    EXPECT_EQ(ReadText(dir / "out"), "old contents");
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"out"}));
+}
+
+// The target is read while it is written, as when OUT is IN.
+TEST(WholeFile, TargetCanBeItsOwnSource)
+{
+    TempDir dir;
+    WriteText(dir / "picture", "abc");
+    WriteFileWhole(dir / "picture", [&](ByteSink& sink) {
+        const std::string before = ReadText(dir / "picture");
+        sink.Write(before + before);
+        sink.Write(ReadText(dir / "picture"));
+    });
+    EXPECT_EQ(ReadText(dir / "picture"), "abcabcabc");
+}
+
+// A full disk, as a file-size limit in a child process: writes then fail with
+// EFBIG instead of the signal, as on a disk with no room left.
+TEST(WholeFile, FullDiskLeavesTheTargetAsItWas)
+{
+    TempDir dir;
+    const std::string old(5000, 'o');
+    WriteText(dir / "out", old);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            WriteFileWhole(dir / "out", Writes(std::string(200000, 'n')));
+        } catch (const EWriteError& e) {
+            ::_exit(e.Message() == "Stream write error: File too large" ? 10 : 11);
+        } catch (...) {
+            ::_exit(12);
+        }
+        ::_exit(13);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 10) << "10: the write failed with the system's reason";
+    EXPECT_EQ(ReadText(dir / "out"), old);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"out"}));
+}
+
+// A folder we may not write in: a read-only mount as root (who writes through
+// permissions), a folder without write permission otherwise.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const TempDir& dir) : path_(dir / "ro")
+    {
+        fs::create_directory(path_);
+        WriteText(path_ + "/out", "old contents");
+        if (::geteuid() != 0) {
+            usable_ = ::chmod(path_.c_str(), 0555) == 0;
+            return;
+        }
+        mounted_ = ::mount(path_.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        usable_ = mounted_ && ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted_) ::umount(path_.c_str());
+        ::chmod(path_.c_str(), 0755);
+    }
+    bool Usable() const { return usable_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+    bool usable_ = false;
+};
+
+TEST(WholeFile, ReadOnlyFolderLeavesTheTargetAsItWas)
+{
+    TempDir dir;
+    const ReadOnlyFolder folder(dir);
+    if (!folder.Usable())
+        GTEST_SKIP() << "running as root without the right to mount: root writes through a folder's permissions, "
+                        "and a read-only bind mount was refused";
+    const std::string out = folder.Path() + "/out";
+    try {
+        WriteFileWhole(out, Writes("new"));
+        FAIL();
+    } catch (const EFCreateError& e) {
+        const std::string reason = ::geteuid() == 0 ? "Read-only file system" : "Permission denied";
+        EXPECT_EQ(e.Message(), "Cannot create file " + out + ": " + reason);
+    }
+    EXPECT_EQ(ReadText(out), "old contents");
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"out"}));
+}
+
+} // namespace

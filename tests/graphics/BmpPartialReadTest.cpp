@@ -1,0 +1,170 @@
+// Reading only what a picture needs: how many rows a short file lacked, the
+// bytes taken from the file, every n-th row and column for a preview, and a
+// read given up half way.
+#include "platform/graphics/BmpReader.h"
+#include "platform/graphics/BmpRle.h"
+#include "platform/graphics/FileBytes.h"
+#include "tests/support/BmpWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// A file in memory that counts what is read of it.
+class CountingBytes final : public ByteSource {
+public:
+    explicit CountingBytes(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    std::uint64_t Size() const override { return bytes_.Size(); }
+    std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const override
+    {
+        const std::size_t got = bytes_.ReadAt(offset, into, count);
+        read += got;
+        return got;
+    }
+    mutable std::uint64_t read = 0;
+
+private:
+    MemoryBytes bytes_;
+};
+
+std::array<std::uint8_t, 3> Pattern(int x, int y)
+{
+    return {static_cast<std::uint8_t>(x * 16 + y), static_cast<std::uint8_t>(y * 8), static_cast<std::uint8_t>(x ^ y)};
+}
+
+std::vector<std::array<std::uint8_t, 3>> Palette16()
+{
+    std::vector<std::array<std::uint8_t, 3>> palette;
+    for (int i = 0; i < 16; ++i) palette.push_back({static_cast<std::uint8_t>(10 + i), 20, 30});
+    return palette;
+}
+
+BmpRecipe Rle8(int width, int height, std::vector<std::uint8_t> codes)
+{
+    BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.bitsPerPixel = 8;
+    recipe.compression = kBiRle8;
+    recipe.palette = Palette16();
+    recipe.colorsUsed = 16;
+    recipe.pixelData = std::move(codes);
+    return recipe;
+}
+
+struct MissingRowsCase {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    int missing;
+};
+
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> file, std::size_t size)
+{
+    file.resize(size);
+    return file;
+}
+
+BmpRecipe HeaderOnly(int width, int height)
+{
+    BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    return recipe;
+}
+
+TEST(BmpMissingRows, CountsTheRowsThePixelDataWasTooShortFor)
+{
+    const auto full = MakeBmp24(3, 4, Pattern);  // rows of 12 bytes (9 of pixels) after 54
+    BmpRecipe topDown;
+    topDown.width = 3;
+    topDown.height = -4;
+    topDown.pixelData = PackRows(3, 4, 24, [](int x, int y) { return static_cast<std::uint32_t>(x + y); }, true);
+    const MissingRowsCase cases[] = {
+        {"whole file", full, 0},
+        {"only the padding of the last row missing", Cut(full, 54 + 3 * 12 + 9), 0},
+        {"last row cut inside its pixels", Cut(full, 54 + 3 * 12 + 8), 1},
+        {"two rows and a bit", Cut(full, 54 + 2 * 12 + 1), 2},
+        {"no pixel data", WriteBmp(HeaderOnly(3, 4)), 4},
+        {"top-down, one row", Cut(WriteBmp(topDown), 54 + 12), 3},
+        {"codes ending with the end of the bitmap", WriteBmp(Rle8(4, 3, {4, 1, 0, 0, 4, 2, 0, 1})), 0},
+        {"codes passing the top row", WriteBmp(Rle8(2, 2, {2, 1, 0, 0, 2, 1, 0, 0})), 0},
+        {"codes ending after the first row", WriteBmp(Rle8(4, 3, {4, 1, 0, 0})), 2},
+        {"codes ending inside the first row", WriteBmp(Rle8(4, 3, {2, 1})), 3},
+    };
+    for (const auto& c : cases) {
+        const auto image = ReadBmp(c.file);
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ(image->missingRows, c.missing) << c.name;
+    }
+}
+
+TEST(BmpBytesRead, StopAtThePixelDataTheHeaderDeclares)
+{
+    std::vector<std::uint8_t> padded = MakeBmp24(40, 30, Pattern);
+    const std::size_t pictureBytes = padded.size();
+    padded.resize(pictureBytes + (std::size_t{4} << 20), 0xEE);  // 4 MiB that no row needs
+    const CountingBytes file(padded);
+    const auto image = ReadBmp(file);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->missingRows, 0);
+    EXPECT_LE(file.read, MaxBmpHeadBytes + pictureBytes);
+    EXPECT_EQ(image->bits, ReadBmp(MakeBmp24(40, 30, Pattern))->bits);
+}
+
+TEST(BmpBytesRead, RunLengthCodesStopWithTheEndOfTheBitmap)
+{
+    std::vector<std::uint8_t> padded = WriteBmp(Rle8(4, 2, {4, 3, 0, 0, 4, 5, 0, 1}));
+    padded.resize(padded.size() + (std::size_t{4} << 20), 0x01);  // runs that would paint
+    const CountingBytes file(padded);
+    const auto image = ReadBmp(file);
+    ASSERT_NE(image, nullptr);
+    EXPECT_LE(file.read, MaxBmpHeadBytes + RleCodes::BlockBytes);
+    EXPECT_EQ(image->bits[0], 10 + 5);  // top row: index 5
+}
+
+// Pixel (x, y) of a 32-bit image as blue, green, red.
+std::array<std::uint8_t, 3> At(const BitmapImage& image, int x, int y)
+{
+    const std::uint8_t* p = image.bits.data() + static_cast<std::size_t>(y) * image.stride + 4 * static_cast<std::size_t>(x);
+    return {p[0], p[1], p[2]};
+}
+
+TEST(BmpSampled, KeepsEveryNthRowAndColumnFromTheTopLeft)
+{
+    const auto image = ReadBmp(MemoryBytes(MakeBmp24(10, 7, Pattern)), BmpReadOptions{MaxBmpPixels, 3, nullptr});
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->width, 4);
+    ASSERT_EQ(image->height, 3);
+    ASSERT_EQ(image->bitsPerPixel, 32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(At(*image, x, y), Pattern(3 * x, 3 * y)) << x << "," << y;
+}
+
+TEST(BmpSampled, RunLengthCodesToo)
+{
+    // 4 x 3, bottom row index 1, middle 2, top 3; every second row and column.
+    const auto file = WriteBmp(Rle8(4, 3, {4, 1, 0, 0, 4, 2, 0, 0, 1, 3, 1, 4, 1, 3, 1, 4, 0, 1}));
+    const auto image = ReadBmp(MemoryBytes(file), BmpReadOptions{MaxBmpPixels, 2, nullptr});
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->width, 2);
+    ASSERT_EQ(image->height, 2);
+    const std::array<std::uint8_t, 3> index3{13, 20, 30}, index1{11, 20, 30};
+    EXPECT_EQ(At(*image, 0, 0), index3);
+    EXPECT_EQ(At(*image, 1, 0), index3);
+    EXPECT_EQ(At(*image, 0, 1), index1);
+}
+
+TEST(BmpCancel, AReadWhoseFlagIsSetStopsWithLoadCancelled)
+{
+    const std::atomic<bool> cancel{true};
+    const auto plain = MakeBmp24(8, 8, Pattern);
+    const auto rle = WriteBmp(Rle8(4, 3, {4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 1}));
+    for (const auto* file : {&plain, &rle}) {
+        EXPECT_THROW(ReadBmp(MemoryBytes(*file), BmpReadOptions{MaxBmpPixels, 1, &cancel}), LoadCancelled);
+        EXPECT_THROW(ReadBmp(MemoryBytes(*file), BmpReadOptions{MaxBmpPixels, 2, &cancel}), LoadCancelled);
+    }
+}
+
+} // namespace
