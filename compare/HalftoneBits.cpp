@@ -4,7 +4,7 @@
 #include <cstring>
 
 HalftoneBits::HalftoneBits(int width, int height)
-    : width_(width), height_(height), rowBytes_((static_cast<std::size_t>(width) + 7) / 8),
+    : width_(width), height_(height), rowBytes_(BitmapImage::StrideFor(width, 1)),
       bits_(rowBytes_ * static_cast<std::size_t>(height))
 {
 }
