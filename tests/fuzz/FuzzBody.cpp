@@ -10,7 +10,7 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/PixelCodec.h"
-#include "tools/OutputFile.h"
+#include "formats/PictureWriter.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,9 +53,9 @@ std::string OutputPath(const char* extension)
 
 void WriteEveryOutput(const TBitmap& bitmap)
 {
-    for (const char* extension : {".bmp", ".ppm", ".pgm", ".pbm"}) {
-        const std::string path = OutputPath(extension);
-        WritePictureFile(bitmap, path);
+    for (const OutputFormatEntry& entry : OutputFormats()) {
+        const std::string path = OutputPath((std::string(".") + entry.name).c_str());
+        WritePictureFile(bitmap, path, entry.format, PictureKind::Colour);
         Require(std::filesystem::file_size(path) > 0);
         std::filesystem::remove(path);
     }
