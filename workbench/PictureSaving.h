@@ -7,6 +7,7 @@
 #include "Workbench.h"
 
 #include "compare/HalftoneBits.h"
+#include "formats/OutputFormats.h"
 
 #include <QImage>
 
@@ -23,5 +24,13 @@ struct SaveRequest {
 // The word a view gives the suggested file name.
 QString ViewFileWord(Workbench::View view);
 
-// Asks for a file name and writes the picture; false when the user cancelled.
+// The path to write for the name typed in the dialog and the format: a typed
+// extension of a format this program writes picks that format, whatever type
+// is selected; otherwise the selected type's extension is added.
+std::string ChosenPath(const std::string& typed, OutputFormat selected, OutputFormat& format);
+
+// Asks for a file name (the dialog opens in the loaded file's folder with a
+// name made from the file and the view) and writes the picture; false when
+// the user cancelled. A failure to write raises the writer's exception, which
+// names the file and the system's reason.
 bool SavePicture(const SaveRequest& request);

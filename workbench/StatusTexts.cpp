@@ -80,6 +80,8 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, Workbench::View shown)
         texts.file = Name(facts.loaded->name) + Text("　") + QString::number(facts.loaded->width) + Text(" × ") +
                      QString::number(facts.loaded->height) + Text("，") + QString::number(facts.loaded->bitsPerPixel) +
                      Text(" 位元");
+        if (facts.loaded->missingRows > 0)
+            texts.file += Text("（檔案不完整：") + QString::number(facts.loaded->missingRows) + Text(" 列缺少像素資料）");
     } else {
         texts.file = Text("尚未載入圖檔");
     }

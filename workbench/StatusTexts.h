@@ -18,6 +18,7 @@ inline constexpr const char* PixelColourCaption = "半色調 TBitmap(處理錯�
 struct LoadedFacts {
     std::string name;
     int width = 0, height = 0, bitsPerPixel = 0;
+    int missingRows = 0;  // the file's pixel data was cut short
 };
 
 struct ResultFacts {

@@ -14,6 +14,7 @@
 #include "compare/ToneResponse.h"
 #include "compare/ToneStatistics.h"
 #include "halftone/GreyRule.h"
+#include "platform/graphics/MemoryBudget.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/Image.h"
@@ -60,6 +61,12 @@ private:
     Handler handler_;
 };
 
+// A map is drawn in 24 bits per pixel and kept for the screen in 32.
+void RequireMapMemory(const HalftoneBits& size)
+{
+    RequireMemory(MemoryNeed().AddBitmap(size.Width(), size.Height(), 24).AddPerPixel(size.Width(), size.Height(), 4));
+}
+
 std::string FileNameOf(const std::string& path)
 {
     return std::filesystem::path(path).filename().string();
@@ -82,7 +89,10 @@ struct LoadedPicture {
     }
     std::shared_ptr<const DisplayImage> Display()
     {
-        if (!display && !bitmap->Empty()) display = std::make_shared<DisplayImage>(*bitmap);
+        if (!display && !bitmap->Empty()) {
+            RequireMemory(MemoryNeed().AddPerPixel(bitmap->Width(), bitmap->Height(), 4));
+            display = std::make_shared<DisplayImage>(*bitmap);
+        }
         return display;
     }
 };
@@ -370,6 +380,7 @@ void Workbench::Impl::AfterCommand(bool isMatrix)
     auto* handed = dynamic_cast<const TBitmap*>(parts.result.Picture()->Graphic());
     if (!handed) return;
     KeptResult result;
+    RequireMemory(MemoryNeed().AddBitmap(handed->Width(), handed->Height(), 1));
     auto bits = std::make_shared<HalftoneBits>(HalftoneBits::FromResult(*handed));
     result.bits = bits;
     result.display = std::make_shared<DisplayImage>(bits);
@@ -464,6 +475,7 @@ std::shared_ptr<const DisplayImage> Workbench::Impl::DifferenceDisplay()
 {
     if (!CurrentResult(matrix) || !CurrentResult(pixelColour)) return nullptr;
     if (differenceMap.matrix != matrix->bits.get() || differenceMap.pixelColour != pixelColour->bits.get()) {
+        RequireMapMemory(*matrix->bits);
         TBitmap picture;
         DrawDifferenceMap(*matrix->bits, *pixelColour->bits, picture);
         differenceMap = {matrix->bits.get(), pixelColour->bits.get(), std::make_shared<DisplayImage>(picture)};
@@ -475,6 +487,7 @@ std::shared_ptr<const DisplayImage> Workbench::Impl::ToneMapDisplay()
 {
     if (!CurrentResult(matrix) || !CurrentResult(pixelColour)) return nullptr;
     if (toneMap.matrix != matrix->bits.get() || toneMap.pixelColour != pixelColour->bits.get()) {
+        RequireMapMemory(*matrix->bits);
         TBitmap picture;
         DrawToneMapWithLegend(*matrix->bits, *pixelColour->bits, picture);
         toneMap = {matrix->bits.get(), pixelColour->bits.get(), std::make_shared<DisplayImage>(picture)};
@@ -497,7 +510,7 @@ void Workbench::Impl::UpdateStatus()
     StatusFacts facts;
     if (loaded) {
         facts.loaded = LoadedFacts{FileNameOf(loaded->path), loaded->bitmap->Width(), loaded->bitmap->Height(),
-                                   loaded->bitmap->BitsPerPixel()};
+                                   loaded->bitmap->BitsPerPixel(), loaded->bitmap->MissingRows()};
     }
     const auto resultFacts = [this](const std::optional<KeptResult>& result) -> std::optional<ResultFacts> {
         if (!result) return std::nullopt;
