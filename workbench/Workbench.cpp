@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -271,18 +272,33 @@ void Workbench::Impl::AddMenus()
 
 void Workbench::Impl::AddStatusBar()
 {
+    // Two lines: what is loaded and shown with the zoom; the figures and
+    // what lies under the pointer.
     QStatusBar* bar = window->statusBar();
     bar->setSizeGripEnabled(true);
+    auto* lines = new QWidget;
+    auto* grid = new QGridLayout(lines);
+    grid->setContentsMargins(4, 1, 4, 1);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(0);
     fileLabel = new QLabel;
     viewLabel = new QLabel;
     figuresLabel = new QLabel;
     pointerLabel = new QLabel;
     zoomLabel = new QLabel;
-    for (QLabel* label : {fileLabel, viewLabel, figuresLabel, pointerLabel}) {
+    for (QLabel* label : {fileLabel, viewLabel, figuresLabel, pointerLabel, zoomLabel})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        bar->addWidget(label);
-    }
-    bar->addPermanentWidget(zoomLabel);
+    QFont bold = zoomLabel->font();
+    bold.setBold(true);
+    viewLabel->setFont(bold);
+    zoomLabel->setFont(bold);
+    grid->addWidget(fileLabel, 0, 0);
+    grid->addWidget(viewLabel, 0, 1);
+    grid->addWidget(zoomLabel, 0, 2, Qt::AlignRight);
+    grid->addWidget(figuresLabel, 1, 0, 1, 2);
+    grid->addWidget(pointerLabel, 1, 2, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+    bar->addWidget(lines, 1);
     // The client area keeps its specified size: the window grows by the bar.
     const int grow = bar->sizeHint().height();
     parts.form.SetBounds(parts.form.Left(), parts.form.Top(), parts.form.Width(), parts.form.Height() + grow);
