@@ -6,15 +6,32 @@
 
 namespace {
 
+// One bit a pixel with the colour table black, white; a null image as soon
+// as a pixel is neither black nor white. One pass, eight pixels a byte, with
+// no branch on a pixel's colour.
 QImage TwoColourImage(const TBitmap& rgb)
 {
-    QImage image(rgb.Width(), rgb.Height(), QImage::Format_Indexed8);
+    const int width = rgb.Width();
+    QImage image(width, rgb.Height(), QImage::Format_Mono);
     if (image.isNull()) return {};
     image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     for (int y = 0; y < rgb.Height(); ++y) {
         const std::uint8_t* const source = rgb.ConstScanLine(y);
         uchar* const row = image.scanLine(y);
-        for (int x = 0; x < rgb.Width(); ++x) row[x] = source[3 * static_cast<std::size_t>(x)] != 0;
+        unsigned blackOrWhite = 1;
+        unsigned byte = 0;
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* const p = source + 3 * static_cast<std::size_t>(x);
+            const unsigned v = p[0];
+            blackOrWhite &= static_cast<unsigned>((v == 0) | (v == 255)) & (p[1] == v) & (p[2] == v);
+            byte = (byte << 1) | (v != 0);
+            if ((x & 7) == 7) {
+                row[x >> 3] = static_cast<uchar>(byte);
+                byte = 0;
+            }
+        }
+        if (width & 7) row[width >> 3] = static_cast<uchar>(byte << (8 - (width & 7)));
+        if (!blackOrWhite) return {};
     }
     return image;
 }
@@ -30,19 +47,6 @@ QImage ColourImage(const TBitmap& rgb)
 
 } // namespace
 
-bool IsBlackAndWhite(const TBitmap& rgb)
-{
-    const std::size_t rowBytes = static_cast<std::size_t>(rgb.Width()) * 3;
-    for (int y = 0; y < rgb.Height(); ++y) {
-        const std::uint8_t* const row = rgb.ConstScanLine(y);
-        for (std::size_t i = 0; i < rowBytes; i += 3) {
-            const std::uint8_t v = row[i];
-            if ((v != 0 && v != 255) || row[i + 1] != v || row[i + 2] != v) return false;
-        }
-    }
-    return true;
-}
-
 QImage ToQImage(const TGraphic* graphic)
 {
     const auto* bitmap = dynamic_cast<const TBitmap*>(graphic);
@@ -51,5 +55,6 @@ QImage ToQImage(const TGraphic* graphic)
     TBitmap rgb;
     rgb.Assign(*bitmap);
     rgb.ConvertTo24Bit();
-    return IsBlackAndWhite(rgb) ? TwoColourImage(rgb) : ColourImage(rgb);
+    QImage twoColours = TwoColourImage(rgb);
+    return twoColours.isNull() ? ColourImage(rgb) : twoColours;
 }

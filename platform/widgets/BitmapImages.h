@@ -3,16 +3,11 @@
 
 #include <QImage>
 
-class TBitmap;
 class TGraphic;
 
 // The picture's pixels at natural size, made once for each picture it shows:
 // a null image for nothing, an empty bitmap or a kind that is never drawn
 // (icons and metafiles). A picture with only black and white pixels (every
-// halftone) becomes one byte a pixel with a two-colour table, anything else
+// halftone) becomes one bit a pixel with a two-colour table, anything else
 // three bytes a pixel.
 QImage ToQImage(const TGraphic* graphic);
-
-// True when every pixel of a 24-bit bitmap is black (0, 0, 0) or white
-// (255, 255, 255).
-bool IsBlackAndWhite(const TBitmap& rgb);
