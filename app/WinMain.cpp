@@ -1,16 +1,21 @@
 #include "WinMain.h"
 
+#include "MainWorkbench.h"
+
 #include "platform/graphics/Messages.h"
 #include "platform/widgets/Application.h"
 #include "ui/Unit1.h"
 
+#include <memory>
 #include <new>
 
-int WinMain()
+int WinMain(const std::string& fileToLoad)
 {
     try {
         Application->Initialize();
         Application->CreateForm(Form1);
+        const std::unique_ptr<Workbench> workbench = AttachWorkbench(*Form1);
+        if (!fileToLoad.empty()) workbench->LoadFileSoon(fileToLoad);
         Application->Run();
     } catch (const Exception& E) {
         Application->ShowException(E);

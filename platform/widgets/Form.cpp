@@ -5,6 +5,7 @@
 #include "FormReader.h"
 #include "Menus.h"
 #include "Resources.h"
+#include "TimingLog.h"
 #include "platform/graphics/Exceptions.h"
 
 #include <QCloseEvent>
@@ -69,6 +70,8 @@ struct TForm::Impl {
         surface->resize(0, 0);
         scrollArea->setWidget(surface);
         window->setCentralWidget(scrollArea);
+        for (QScrollBar* bar : {scrollArea->horizontalScrollBar(), scrollArea->verticalScrollBar()})
+            QObject::connect(bar, &QScrollBar::valueChanged, [] { timing::ScrollStarted(); });
         window->menuBar()->setNativeMenuBar(false);
     }
 
