@@ -5,6 +5,16 @@
 #include <bit>
 #include <cstring>
 
+// On x86-64 the rows are also packed by an AVX2 build, chosen at load time
+// where the processor has it: it picks each pixel's bytes with one shuffle
+// (not under ThreadSanitizer, whose runtime is not ready when the loader
+// asks).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+#define ALSO_BUILT_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
+#else
+#define ALSO_BUILT_FOR_AVX2
+#endif
+
 std::uint8_t WriterGreyOf(const std::uint8_t* bgr)
 {
     if (bgr[0] == bgr[1] && bgr[1] == bgr[2]) return bgr[0];
@@ -33,7 +43,7 @@ using EightBytes = std::uint8_t __attribute__((vector_size(8)));
 // Eight pixels whose three bytes are equal each (every pixel of a halftone)
 // pack from their blue bytes alone, eight at a time: false, and nothing
 // packed, when any pixel has colour. Reads 32 bytes from bgr.
-bool PackEightGrey(const std::uint8_t* bgr, std::uint8_t& byte)
+[[gnu::always_inline]] inline bool PackEightGrey(const std::uint8_t* bgr, std::uint8_t& byte)
 {
     const ThirtyTwoBytes pixels = *reinterpret_cast<const UnalignedThirtyTwoBytes*>(bgr);
     const EightBytes blue = __builtin_shufflevector(pixels, pixels, 0, 3, 6, 9, 12, 15, 18, 21);
@@ -53,7 +63,7 @@ bool PackEightGrey(const std::uint8_t* bgr, std::uint8_t& byte)
     return true;
 }
 
-void PackRow(const std::uint8_t* bgr, int width, std::uint8_t* out)
+ALSO_BUILT_FOR_AVX2 void PackRow(const std::uint8_t* bgr, int width, std::uint8_t* out)
 {
     const int whole = width / 8;
     int i = 0;
