@@ -232,9 +232,10 @@ std::optional<UsageProblem> PlanOutputs(const Invocation& invocation, std::vecto
 {
     const fs::path folder = *invocation.outputDir;
     const std::string extension = std::string(".") + EntryOf(invocation.format).name;
-    std::map<std::string, std::string> claimedBy;  // OUT's full path -> the IN that claims it
-    std::map<std::string, std::string> inputAt;    // IN's full path -> IN as given
-    for (const std::string& input : invocation.inputs) inputAt.emplace(FullPath(input), input);
+    // OUT's full path -> the IN that claims it. Workers run side by side, so
+    // this also keeps one picture's OUT from being another's IN: that IN
+    // would claim the same OUT for itself.
+    std::map<std::string, std::string> claimedBy;
     outputs.clear();
     for (const std::string& input : invocation.inputs) {
         const fs::path name = fs::path(input).filename();
@@ -245,11 +246,6 @@ std::optional<UsageProblem> PlanOutputs(const Invocation& invocation, std::vecto
         if (!fresh)
             return UsageProblem{"'" + claim->second + "' and '" + input + "' would both be written to " + output +
                                     "; nothing was written",
-                                invocation.command};
-        // Workers run side by side: one picture's OUT must not be another's IN.
-        if (const auto other = inputAt.find(FullPath(output)); other != inputAt.end() && other->second != input)
-            return UsageProblem{"'" + input + "' would be written over '" + other->second +
-                                    "', which is read too; nothing was written",
                                 invocation.command};
         outputs.push_back(output);
     }
