@@ -7,6 +7,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -29,6 +30,13 @@ struct CommandEntry {
     bool printsCounts;        // takes --json
     bool takesInput;          // false: OUT alone, the command makes its own pictures
     CommandBody run;
+    // What the command allocates for each pixel of IN once it is loaded, in
+    // bytes, so that it can refuse at once what it could not finish: 3 for
+    // each 24-bit picture-sized bitmap (a conversion, a working bitmap kept as
+    // a result, a map), 3 for the matrix halftone's matrices, 1 for the
+    // black-and-white packing of a halftone, 4 for each smoothed tone plane.
+    // The writers themselves go row by row.
+    std::uint64_t bytesPerPixel;
 };
 
 std::span<const CommandEntry> Commands();

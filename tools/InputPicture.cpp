@@ -6,6 +6,7 @@
 #include "formats/PictureReaders.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/graphics/FileBytes.h"
+#include "platform/graphics/MemoryBudget.h"
 #include "platform/graphics/Messages.h"
 
 #include <algorithm>
@@ -92,8 +93,9 @@ void Load(TPicture& picture, const std::string& file)
 
 } // namespace
 
-void LoadInput(TPicture& picture, const std::string& file)
+void LoadInput(TPicture& picture, const std::string& file, std::uint64_t commandBytesPerPixel)
 {
     Load(picture, file);
     WarnWhenCutShort(picture, file);
+    RequireMemory(MemoryNeed().AddPerPixel(picture.Width(), picture.Height(), commandBytesPerPixel));
 }

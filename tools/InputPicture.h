@@ -6,8 +6,12 @@
 
 #include "platform/graphics/Picture.h"
 
+#include <cstdint>
 #include <string>
 
 inline constexpr const char* SUnknownInput = "Not a BMP, PNG or JPEG picture";
 
-void LoadInput(TPicture& picture, const std::string& file);
+// Loads file into picture, warns when its pixel data was cut short, and
+// raises EOutOfMemory "Out of memory" when the process has no room for
+// commandBytesPerPixel for each of the picture's pixels.
+void LoadInput(TPicture& picture, const std::string& file, std::uint64_t commandBytesPerPixel = 0);

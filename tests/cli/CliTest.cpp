@@ -1,6 +1,7 @@
 // halftone-cli as a user runs it: convert's output for every kind of BMP
 // input, the output formats, exit codes and messages.
 #include "CliRun.h"
+#include "tests/graphics/ChildProcess.h"
 
 #include "tests/graphics/TempDir.h"
 #include "tests/support/BmpWriter.h"
@@ -413,6 +414,30 @@ TEST(CliCutShort, WarnsOnStandardErrorAndStillWritesThePicture)
         EXPECT_EQ(run.err, "halftone-cli: " + dir / "short.bmp" + ": warning: pixel data cut short, 3 of 5 rows missing\n")
             << command;
         EXPECT_EQ(ReadText(dir / "out.ppm").size(), std::string("P6\n4 5\n255\n").size() + 3 * 4 * 5) << command;
+    }
+}
+
+TEST(CliMemory, ACommandThatWouldNotFitFailsAtOnceAndWritesNothing)
+{
+    if (UnderSanitizer) GTEST_SKIP() << "a limit on address space breaks the sanitizer's own reservations";
+    TempDir dir;
+    BmpRecipe header;  // 8192 x 8192 at 24 bits: 192 MiB that the file does not hold
+    header.width = 8192;
+    header.height = 8192;
+    WriteFileBytes(dir / "large.bmp", WriteBmp(header));
+    const auto Quoted = [](const std::string& text) { return "'" + text + "'"; };  // the test's paths hold no quote
+    for (const char* command : {"matrix", "compare"}) {
+        // 512 MiB of address space: room for the picture, not for the command.
+        const std::string line = "ulimit -v 524288; exec " + Quoted(HALFTONE_CLI) + " " + command + " " +
+                                 Quoted(dir / "large.bmp") + " " + Quoted(dir / "out.bmp") + " >" +
+                                 Quoted(dir / "stdout.txt") + " 2>" + Quoted(dir / "stderr.txt");
+        const int status = std::system(line.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << command;
+        EXPECT_EQ(ReadText(dir / "stderr.txt"),
+                  "halftone-cli: " + dir / "large.bmp" + ": warning: pixel data cut short, 8192 of 8192 rows missing\n"
+                  "halftone-cli: " + dir / "large.bmp" + ": Out of memory.\n") << command;
+        EXPECT_EQ(ReadText(dir / "stdout.txt"), "") << command;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp")) << command;
     }
 }
 
