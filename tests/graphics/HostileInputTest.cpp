@@ -139,6 +139,8 @@ const HostileCase Cases[] = {
      [](const std::string&) { return std::string("System Error.  Code: 12.\r\nCannot allocate memory"); }, 64 * MiB},
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
 class HostileInput : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, LoadAnswersAtOnceWithItsOutcome)
