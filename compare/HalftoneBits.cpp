@@ -4,7 +4,7 @@
 #include <cstring>
 
 HalftoneBits::HalftoneBits(int width, int height)
-    : width_(width), height_(height), rowBytes_((static_cast<std::size_t>(width) + 7) / 8),
+    : width_(width), height_(height), rowBytes_(BitmapImage::StrideFor(width, 1)),
       bits_(rowBytes_ * static_cast<std::size_t>(height))
 {
 }
@@ -16,12 +16,20 @@ HalftoneBits HalftoneBits::FromResult(const TBitmap& result)
     rgb.Assign(result);
     rgb.ConvertTo24Bit();
     HalftoneBits bits(rgb.Width(), rgb.Height());
+    const int width = rgb.Width();
     for (int y = 0; y < rgb.Height(); ++y) {
         const std::uint8_t* const source = rgb.ConstScanLine(y);
         std::uint8_t* const row = bits.Row(y);
-        for (int x = 0; x < rgb.Width(); ++x) {
-            if (source[3 * static_cast<std::size_t>(x)] != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+        // Eight pixels a byte, without a branch on the pixel: a halftone's
+        // pattern would defeat any prediction.
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            unsigned byte = 0;
+            for (int i = 0; i < 8; ++i) byte = (byte << 1) | (source[3 * static_cast<std::size_t>(x + i)] != 0);
+            row[x >> 3] = static_cast<std::uint8_t>(byte);
         }
+        for (; x < width; ++x)
+            row[x >> 3] |= static_cast<std::uint8_t>((source[3 * static_cast<std::size_t>(x)] != 0) << (7 - (x & 7)));
     }
     return bits;
 }

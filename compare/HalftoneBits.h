@@ -1,7 +1,8 @@
 // A halftone kept at one bit per pixel: what the window holds of each result
 // and what the maps and statistics read. Rows are packed most significant bit
-// first with 1 for white, the layout of a two-colour bitmap whose colour
-// table is black, white.
+// first with 1 for white, each row a whole multiple of 4 bytes: the layout of
+// a two-colour bitmap whose colour table is black, white, which the window
+// system can draw as it is.
 #pragma once
 
 #include "platform/graphics/Bitmap.h"

@@ -19,9 +19,9 @@ std::uint8_t Mix(std::uint8_t a, std::uint8_t b, double t)
     return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
 }
 
-constexpr int LegendWidth = 420;
-constexpr int LegendHeight = 86;
-constexpr int LegendBarLeft = 30, LegendBarWidth = 360, LegendBarTop = 22, LegendBarHeight = 16;
+constexpr int LegendWidth = 560;
+constexpr int LegendHeight = 124;
+constexpr int LegendBarLeft = 40, LegendBarWidth = 480, LegendBarTop = 40, LegendBarHeight = 20;
 constexpr Rgb LegendInk{40, 40, 40};
 constexpr int LegendGap = 8;  // between the map and its legend
 
@@ -62,7 +62,8 @@ void DrawToneMap(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TB
 void DrawToneLegend(TBitmap& legend)
 {
     SetFilled(legend, LegendWidth, LegendHeight, RgbWhite);
-    DrawCentred(legend, LegendWidth / 2, 2, "LOCAL TONE, TBITMAP MINUS MATRIX (GAUSSIAN, SIGMA 4 PX)", 1);
+    DrawCentred(legend, LegendWidth / 2, 0, "LOCAL TONE: TBITMAP - MATRIX", 2);
+    DrawCentred(legend, LegendWidth / 2, 20, "EACH HALFTONE SMOOTHED BY A GAUSSIAN OF SIGMA 4 PX", 1);
     for (int x = 0; x < LegendBarWidth; ++x) {
         const double difference = ((x + 0.5) / LegendBarWidth * 2 - 1) * ToneScaleLimit;
         FillRectangle(legend, LegendBarLeft + x, LegendBarTop, 1, LegendBarHeight, ToneScaleColour(difference));
@@ -77,10 +78,10 @@ void DrawToneLegend(TBitmap& legend)
         DrawLine(legend, x, LegendBarTop - 1, x, bottom + (i % 2 ? 2 : 4), LegendInk);
         if (*labels[i]) DrawCentred(legend, x, bottom + 5, labels[i], 2);
     }
-    DrawText(legend, LegendBarLeft - 1, bottom + 26, "TBITMAP DARKER", LegendInk, 1);
+    DrawText(legend, LegendBarLeft - 1, bottom + 30, "TBITMAP DARKER", LegendInk, 2);
     const std::string lighter = "TBITMAP LIGHTER";
-    DrawText(legend, LegendBarLeft + LegendBarWidth - TextWidth(lighter, 1), bottom + 26, lighter, LegendInk, 1);
-    DrawCentred(legend, LegendWidth / 2, bottom + 26, "SAME TONE", 1);
+    DrawText(legend, LegendBarLeft + LegendBarWidth - TextWidth(lighter, 2), bottom + 30, lighter, LegendInk, 2);
+    DrawCentred(legend, LegendWidth / 2, bottom + 30, "SAME", 2);
 }
 
 void DrawToneMapWithLegend(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture)

@@ -2,7 +2,7 @@
 
 #include "MessageBoxes.h"
 #include "Resources.h"
-#include "platform/graphics/Messages.h"
+#include "platform/graphics/FailureText.h"
 #include "platform/graphics/Notices.h"
 #include "platform/graphics/TextRules.h"
 
@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 TApplication* Application = nullptr;
 
@@ -76,7 +75,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(
     Application = this;
     title_ = DefaultTitle(QCoreApplication::applicationFilePath().toStdString());
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setDesktopFileName(QStringLiteral("halftone"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.halftone.Halftone"));
     if (const QIcon icon = MainIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
     SetNoticeHandler([this](const std::string& text) { ShowStandardNoticeBox(title_, text); });
 }
@@ -124,15 +123,7 @@ void TApplication::ShowException(const Exception& E)
 
 void TApplication::HandleException(TObject*)
 {
-    try {
-        throw;
-    } catch (const Exception& failure) {
-        ShowException(failure);
-    } catch (const std::bad_alloc&) {
-        ShowException(EOutOfMemory(SOutOfMemory));
-    } catch (...) {
-        ShowException(Exception(""));
-    }
+    ShowErrorBox(title_, ErrorBoxText(MessageOfCurrentFailure()));
 }
 
 void RunGuarded(TObject* sender, const std::function<void()>& body)

@@ -2,7 +2,9 @@
 
 #include "BitmapImages.h"
 #include "FormReader.h"
+#include "TimingLog.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -21,15 +23,20 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    // Only the part the window system asks for is drawn: a scroll step
+    // repaints a strip, not the whole picture.
+    void paintEvent(QPaintEvent* event) override
     {
         if (stale_) {
             image_ = ToQImage(picture_.Graphic());
             stale_ = false;
         }
-        if (image_.isNull()) return;
-        QPainter painter(this);
-        painter.drawImage(0, 0, image_);
+        if (!image_.isNull()) {
+            const QRect exposed = event->rect() & image_.rect();
+            QPainter painter(this);
+            painter.drawImage(exposed.topLeft(), image_, exposed);
+        }
+        timing::PaintEnded();
     }
 
 private:
@@ -61,6 +68,8 @@ void TImage::SetAutoSize(bool autoSize)
 
 void TImage::PictureChanged()
 {
+    ++pictureGeneration_;
+    if (Visible()) timing::HandOver();
     if (autoSize_ && picture_->Width() > 0 && picture_->Height() > 0)
         SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
     static_cast<ImageView*>(View())->PictureChanged();

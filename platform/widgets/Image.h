@@ -6,6 +6,7 @@
 #include "Control.h"
 #include "platform/graphics/Picture.h"
 
+#include <cstdint>
 #include <memory>
 
 class TImage : public TControl {
@@ -22,9 +23,14 @@ public:
 
     bool ReadProperty(const FormProperty& property, FormReader& reader) override;
 
+    // Counts the changes of the picture held, so that a caller can tell
+    // whether a command gave the view a new picture.
+    std::uint64_t PictureGeneration() const { return pictureGeneration_; }
+
 private:
     void PictureChanged();
 
     std::unique_ptr<TPicture> picture_;
     bool autoSize_ = false;
+    std::uint64_t pictureGeneration_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "FormReader.h"
+#include "TimingLog.h"
 
 #include <QAction>
 #include <QMenu>
@@ -54,6 +55,7 @@ void TMenuItem::Click()
 
 void TMenuItem::Activate()
 {
+    timing::Log("command-start");
     RunGuarded(this, [this] { Click(); });
 }
 

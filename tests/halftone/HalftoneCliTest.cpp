@@ -160,7 +160,7 @@ TEST_F(HalftoneCli, WithoutABitmapTheNoticeGoesToStandardErrorAndNothingIsWritte
         const fs::path out = Path(std::string(command) + ".bmp");
         const CliRun run = Cli(std::string(command) + " " + empty.string() + " " + out.string());
         EXPECT_EQ(run.exitCode, 1) << command;
-        EXPECT_EQ(run.err, "請載入圖檔!!\n") << command;
+        EXPECT_EQ(run.err, "halftone-cli: " + empty.string() + ": 請載入圖檔!!\n") << command;
         EXPECT_EQ(run.out, "") << command;
         EXPECT_FALSE(fs::exists(out)) << command;
     }

@@ -55,6 +55,7 @@ void WindowFixture::SetUp()
     });
 
     Application->CreateForm(Form1);
+    BeforeShow();
     Form1->Show();
     Application->ProcessMessages();
 }

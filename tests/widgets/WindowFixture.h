@@ -34,6 +34,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Runs between the window's creation and its first showing.
+    virtual void BeforeShow() {}
+
     // Queues the answer for the next opening of the dialog.
     void Answer(DialogAnswer answer) { answers_.push_back(std::move(answer)); }
     // A file in this test's own folder.

@@ -5,6 +5,7 @@
 #include "Screenshot.h"
 #include "VirtualDisplay.h"
 #include "platform/graphics/Colors.h"
+#include "platform/graphics/Picture.h"
 #include "tests/support/BmpWriter.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -121,6 +123,23 @@ protected:
         WaitUntil("the menu to open", [&] { return VisibleWindows(display) > before; });
     }
 
+    // The program's windows other than the main window: an open dialog.
+    std::vector<std::string> OtherWindows(const VirtualDisplay& display, const std::string& window)
+    {
+        const CommandResult result =
+            RunCommand({"xdotool", "search", "--onlyvisible", "--class", "halftone"}, OnDisplay(display), 10s);
+        std::vector<std::string> others;
+        std::size_t start = 0;
+        while (start < result.output.size()) {
+            const std::size_t end = result.output.find('\n', start);
+            const std::string id = result.output.substr(start, end - start);
+            if (!id.empty() && id != window) others.push_back(id);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return others;
+    }
+
     Screenshot TakeScreenshot(const VirtualDisplay& display)
     {
         const std::string path = (folder_ / "screen.ppm").string();
@@ -226,6 +245,144 @@ TEST_F(RealWindowTest, PersonLoadsHalftonesAndExits)
     Xdotool(display, {"key", "x"});
     EXPECT_EQ(WaitForExit(program_, 15s), 0);
     program_ = -1;
+}
+
+bool BlackOrWhite(const std::array<std::uint8_t, 3>& pixel)
+{
+    return pixel == std::array<std::uint8_t, 3>{0, 0, 0} || pixel == std::array<std::uint8_t, 3>{255, 255, 255};
+}
+
+// The top-left corner of a black-and-white picture shown at (8, 8) of the
+// client area: found along a column right of the menu bar's captions and
+// along the row it gives.
+std::optional<std::pair<int, int>> PictureCorner(const Screenshot& shot, int column)
+{
+    for (int y = WindowTop; y < WindowTop + WindowHeight; ++y) {
+        if (!BlackOrWhite(shot.At(column, y))) continue;
+        for (int x = WindowLeft; x < WindowLeft + WindowWidth; ++x) {
+            if (BlackOrWhite(shot.At(x, y))) return std::pair{x, y};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Started with a file, a person compares the halftones side by side, looks
+// at the matrix halftone at 4x and saves it under a typed name.
+TEST_F(RealWindowTest, PersonComparesTheHalftonesCloseUpAndSavesOne)
+{
+    VirtualDisplay display(ScreenWidth, ScreenHeight);
+    ASSERT_TRUE(display.Running()) << display.Problem();
+    const std::string picture = (folder_ / "ramp.bmp").string();
+    WriteFileBytes(picture, MakeBmp24(PictureWidth, PictureHeight, [](int x, int y) {
+                       return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 5),
+                                                          static_cast<std::uint8_t>(200 - x * 2)};
+                   }));
+    Environment environment = OnDisplay(display);
+    environment.set.push_back("HALFTONE_TIMING=1");
+    program_ = Spawn({HALFTONE_EXECUTABLE, picture}, environment, (folder_ / "program.log").string());
+    const std::string window = Xdotool(display, {"search", "--sync", "--onlyvisible", "--class", "halftone"});
+    ASSERT_FALSE(window.empty());
+    Xdotool(display, {"mousemove", std::to_string(WindowLeft + WindowWidth - 60),
+                      std::to_string(WindowTop + WindowHeight - 60)});
+
+    try {
+        // Both halftones of the file named on the command line.
+        OpenMenu(display, window, "alt+f");
+        Xdotool(display, {"key", "Right", "Return"});
+        WaitUntil("the menu to close", [&] { return VisibleWindows(display) == 1; });
+        OpenMenu(display, window, "alt+f");
+        Xdotool(display, {"key", "Right", "Down", "Return"});
+        WaitUntil("the menu to close", [&] { return VisibleWindows(display) == 1; });
+
+        // Side by side: three panes, the original in colour first.
+        PressKeys(display, window, "ctrl+5");
+        WaitUntil("three pictures side by side", [&] {
+            const Screenshot shot = TakeScreenshot(display);
+            int panesWithDots = 0;
+            bool colour = false;
+            for (int pane = 0; pane < 3; ++pane) {
+                bool white = false;
+                for (int y = WindowTop + 60; y < WindowTop + 60 + PictureHeight; ++y) {
+                    for (int x = WindowLeft + pane * WindowWidth / 3; x < WindowLeft + (pane + 1) * WindowWidth / 3; ++x) {
+                        const auto pixel = shot.At(x, y);
+                        white |= pixel == std::array<std::uint8_t, 3>{255, 255, 255};
+                        colour |= pane == 0 && pixel[0] > 150 && pixel[2] < 100;
+                    }
+                }
+                panesWithDots += white;
+            }
+            return panesWithDots >= 2 && colour;
+        });
+
+        // The matrix halftone at 4x from its top-left corner.
+        PressKeys(display, window, "ctrl+2");
+        for (int i = 0; i < 3; ++i) PressKeys(display, window, "ctrl+plus");
+        PressKeys(display, window, "Home");
+
+        // Saved under a typed name.
+        const std::string saved = (folder_ / "close-up.bmp").string();
+        PressKeys(display, window, "ctrl+s");
+        WaitUntil("the save dialog", [&] { return !OtherWindows(display, window).empty(); });
+        const std::string dialog = OtherWindows(display, window).front();
+        Xdotool(display, {"windowfocus", "--sync", dialog});
+        Xdotool(display, {"key", "ctrl+a"});
+        Xdotool(display, {"type", "--delay", "20", saved});
+        for (int attempt = 0; attempt < 3 && !OtherWindows(display, window).empty(); ++attempt) {
+            Xdotool(display, {"key", "Return"});
+            try {
+                WaitUntil("the dialog to close", [&] { return OtherWindows(display, window).empty(); }, 3s);
+            } catch (const StepFailed&) {
+            }
+        }
+        ASSERT_TRUE(std::filesystem::exists(saved));
+
+        const std::string byTool = (folder_ / "tool.bmp").string();
+        ASSERT_EQ(std::system((std::string(HALFTONE_CLI) + " matrix '" + picture + "' '" + byTool + "'").c_str()), 0);
+        EXPECT_EQ(ReadBytes(saved), ReadBytes(byTool)) << "the saved halftone is the command-line tool's";
+        TPicture decoded;
+        decoded.LoadFromFile(saved);
+        TBitmap halftone;
+        halftone.Assign(*decoded.Bitmap());
+        halftone.ConvertTo24Bit();
+        ASSERT_EQ(halftone.Width(), PictureWidth);
+
+        // On screen every dot of the saved halftone is an exact 4 x 4 square.
+        constexpr int zoom = 4;
+        Screenshot shot = TakeScreenshot(display);
+        const auto corner = PictureCorner(shot, WindowLeft + ImageOffset + PictureWidth * zoom - 6);
+        ASSERT_TRUE(corner.has_value());
+        EXPECT_EQ(corner->first, WindowLeft + ImageOffset);
+        for (int y = 0; y < PictureHeight; ++y) {
+            for (int x = 0; x < PictureWidth; ++x) {
+                const std::uint8_t v = halftone.ConstScanLine(y)[3 * x];
+                const std::array<std::uint8_t, 3> expected{v, v, v};
+                for (int dy = 0; dy < zoom; ++dy)
+                    for (int dx = 0; dx < zoom; ++dx)
+                        ASSERT_EQ(shot.At(corner->first + zoom * x + dx, corner->second + zoom * y + dy), expected)
+                            << "dot " << x << ", " << y;
+            }
+        }
+        // Next to the picture the window's face.
+        EXPECT_EQ(shot.At(corner->first + zoom * PictureWidth + 2, corner->second + 10), ButtonFace());
+
+        OpenMenu(display, window, "alt+f");
+        Xdotool(display, {"key", "x"});
+        EXPECT_EQ(WaitForExit(program_, 15s), 0);
+        program_ = -1;
+    } catch (const StepFailed& failure) {
+        FAIL() << failure.what();
+    }
+    // The time stamps asked for by the environment.
+    std::ifstream log(folder_ / "program.log");
+    const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    for (const char* event : {"command-start", "hand-over", "paint-end"})
+        EXPECT_NE(text.find(std::string("halftone-timing ") + event + " "), std::string::npos) << event;
 }
 
 TEST_F(RealWindowTest, WithoutDisplaySaysHowToRunAndExitsWithOne)

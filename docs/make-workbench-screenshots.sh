@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Makes the README's pictures of the comparison views: docs/side-by-side.png,
+# docs/tone-map.png and docs/tone-response.png. The program runs on a private
+# X server with samples/chart.bmp named on its command line and is driven by
+# xdotool with real key presses, as a person would.
+# Usage: docs/make-workbench-screenshots.sh [BUILD-DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+program=$build/app/halftone
+picture=$PWD/samples/chart.bmp
+[[ -x $program ]] || { echo "build $program first" >&2; exit 1; }
+
+# Xvfb picks a free display number and writes it to the pipe.
+pipe=$(mktemp -u); mkfifo "$pipe"
+Xvfb -displayfd 3 -screen 0 1100x900x24 -nolisten tcp -noreset 3>"$pipe" 2>/dev/null & xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -f "$pipe"' EXIT
+read -r -t 15 number < "$pipe"
+export DISPLAY=:$number
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+"$program" "$picture" & app=$!
+trap 'kill $app 2>/dev/null; kill $xvfb 2>/dev/null; rm -f "$pipe"' EXIT
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --class halftone | head -1)
+# The pointer rests inside the window, on the picture area.
+xdotool mousemove 400 400
+press() { xdotool windowfocus --sync "$window"; xdotool key "$@"; sleep 0.7; }
+shoot() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "docs/$1"
+  echo "wrote docs/$1"
+}
+
+# Processing: the pixel-colour halftone, then the matrix halftone.
+press alt+f Right Return; sleep 1
+press alt+f Right Down Return; sleep 1
+
+# Side by side, zoomed about a spot where the two part: the edge below the
+# colour bars, at 3x.
+press ctrl+5
+xdotool mousemove 300 470
+for _ in 1 2; do xdotool keydown ctrl click 4 keyup ctrl; sleep 0.5; done
+xdotool mousemove 1050 880; sleep 0.5
+shoot side-by-side.png
+
+# The tone map, scrolled to its legend; then the tone-response plot.
+press ctrl+4; press ctrl+4; press ctrl+0; press End
+shoot tone-map.png
+press ctrl+4
+shoot tone-response.png

@@ -1,0 +1,48 @@
+// A picture made ready for the screen once, then drawn at any zoom one
+// exposed rectangle at a time: a halftone stays at one bit per pixel, any
+// other picture is kept as 32-bit pixels. At a whole number of device pixels
+// per picture pixel each picture pixel becomes a sharp square; below natural
+// size the picture is area-averaged (kept for the last such zoom), so a
+// halftone shows its tone.
+#pragma once
+
+#include "compare/HalftoneBits.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <memory>
+
+class TBitmap;
+
+class DisplayImage {
+public:
+    explicit DisplayImage(std::shared_ptr<const HalftoneBits> halftone);
+    explicit DisplayImage(const TBitmap& picture);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool IsHalftone() const { return halftone_ != nullptr; }
+    const HalftoneBits* Halftone() const { return halftone_.get(); }
+
+    // The rectangle area of the picture drawn at zoom (device pixels per
+    // picture pixel) and placed at margin, in device pixels; what lies
+    // outside the picture is filled with background.
+    QImage Render(const QRect& area, double zoom, int margin, QRgb background) const;
+
+    // The picture at natural size as an image (for the clipboard and saving).
+    QImage NaturalImage() const;
+
+    // The colour of picture pixel (x, y).
+    QRgb PixelAt(int x, int y) const;
+
+private:
+    const QImage& Reduced(double zoom) const;
+
+    std::shared_ptr<const HalftoneBits> halftone_;
+    QImage colour_;  // Format_RGB32, when not a halftone
+    int width_ = 0, height_ = 0;
+    mutable QImage reduced_;
+    mutable double reducedZoom_ = 0;
+};

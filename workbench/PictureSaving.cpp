@@ -1,0 +1,132 @@
+#include "PictureSaving.h"
+
+#include "WaitCursor.h"
+
+#include "formats/PictureWriter.h"
+#include "platform/widgets/DialogSeams.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct SaveChoice {
+    OutputFormat format;
+    const char* filter;
+};
+
+// The formats offered, the default first.
+const std::vector<SaveChoice>& ChoicesFor(bool halftone)
+{
+    static const std::vector<SaveChoice> halftoneChoices{
+        {OutputFormat::Bmp, "BMP, 1 位元 (*.bmp)"},
+        {OutputFormat::Png, "PNG, 1 位元 (*.png)"},
+        {OutputFormat::Pbm, "PBM (*.pbm)"},
+    };
+    static const std::vector<SaveChoice> pictureChoices{
+        {OutputFormat::Bmp, "BMP, 24 位元 (*.bmp)"},
+        {OutputFormat::Png, "PNG (*.png)"},
+    };
+    return halftone ? halftoneChoices : pictureChoices;
+}
+
+// The dialog as the file dialogs of this program run: through the seam that
+// lets the tests answer it.
+int RunDialog(QFileDialog& dialog)
+{
+    const FileDialogRunner runner = SetFileDialogRunner(nullptr);
+    SetFileDialogRunner(runner);
+    return runner ? runner(dialog) : dialog.exec();
+}
+
+QString SuggestedPath(const SaveRequest& request, OutputFormat format)
+{
+    const QString extension = QString::fromLatin1(EntryOf(format).name);
+    if (request.loadedPath.empty()) return request.viewWord + u'.' + extension;
+    const QFileInfo loaded(QString::fromStdString(request.loadedPath));
+    return loaded.absoluteDir().filePath(loaded.completeBaseName() + u'-' + request.viewWord + u'.' + extension);
+}
+
+void ToBitmap(const QImage& image, TBitmap& bitmap)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    bitmap.SetSize(rgb.width(), rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar* const source = rgb.constScanLine(y);
+        std::uint8_t* const row = bitmap.ScanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            row[3 * x] = source[3 * x + 2];
+            row[3 * x + 1] = source[3 * x + 1];
+            row[3 * x + 2] = source[3 * x];
+        }
+    }
+}
+
+} // namespace
+
+QString ViewFileWord(Workbench::View view)
+{
+    using View = Workbench::View;
+    switch (view) {
+    case View::Specified:
+    case View::Original: return QStringLiteral("original");
+    case View::Matrix: return QStringLiteral("matrix");
+    case View::PixelColour: return QStringLiteral("tbitmap");
+    case View::Difference: return QStringLiteral("difference");
+    case View::ToneMap: return QStringLiteral("tone-map");
+    case View::ToneResponse: return QStringLiteral("tone-response");
+    case View::SideBySide: return QStringLiteral("side-by-side");
+    }
+    return QStringLiteral("view");
+}
+
+std::string ChosenPath(const std::string& typed, OutputFormat selected, OutputFormat& format)
+{
+    if (const auto named = OutputFormatOfPath(typed)) {
+        format = *named;
+        return typed;
+    }
+    // No extension this program writes: the selected type's is added.
+    format = selected;
+    return typed + "." + EntryOf(selected).name;
+}
+
+bool SavePicture(const SaveRequest& request)
+{
+    const bool halftone = request.halftone != nullptr;
+    const std::vector<SaveChoice>& choices = ChoicesFor(halftone);
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromUtf8("另存結果"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const SaveChoice& choice : choices) filters << QString::fromUtf8(choice.filter);
+    dialog.setNameFilters(filters);
+    const QString suggested = SuggestedPath(request, choices.front().format);
+    dialog.setDirectory(QFileInfo(suggested).absolutePath());
+    dialog.selectFile(QFileInfo(suggested).fileName());
+    // Another type picked in the list changes the suggested extension.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        const auto index = filters.indexOf(filter);
+        if (index < 0) return;
+        const QString replacement = SuggestedPath(request, choices[static_cast<std::size_t>(index)].format);
+        dialog.selectFile(QFileInfo(replacement).fileName());
+    });
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+
+    const auto selectedIndex = std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0);
+    OutputFormat format = choices[static_cast<std::size_t>(selectedIndex)].format;
+    const std::string path =
+        ChosenPath(dialog.selectedFiles().constFirst().toStdString(), format, format);
+    WaitCursor wait;
+    TBitmap bitmap;
+    if (halftone) request.halftone->ToBitmap24(bitmap);
+    else ToBitmap(request.picture, bitmap);
+    WritePictureFile(bitmap, path, format, halftone ? PictureKind::BlackAndWhite : PictureKind::Colour);
+    return true;
+}

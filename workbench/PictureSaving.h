@@ -1,0 +1,36 @@
+// Saving what a view shows: a halftone at one bit per pixel (BMP by default,
+// PNG or PBM), any other picture in 24 bits per pixel (BMP or PNG). The file
+// is written whole or not at all; a failure goes to the error box with the
+// file and the system's reason.
+#pragma once
+
+#include "Workbench.h"
+
+#include "compare/HalftoneBits.h"
+#include "formats/OutputFormats.h"
+
+#include <QImage>
+
+#include <memory>
+#include <string>
+
+struct SaveRequest {
+    std::string loadedPath;   // the dialog opens in its folder, the name made from it
+    QString viewWord;         // and from the view: "matrix", "tone-map", ...
+    std::shared_ptr<const HalftoneBits> halftone;  // set for a halftone
+    QImage picture;                                // otherwise
+};
+
+// The word a view gives the suggested file name.
+QString ViewFileWord(Workbench::View view);
+
+// The path to write for the name typed in the dialog and the format: a typed
+// extension of a format this program writes picks that format, whatever type
+// is selected; otherwise the selected type's extension is added.
+std::string ChosenPath(const std::string& typed, OutputFormat selected, OutputFormat& format);
+
+// Asks for a file name (the dialog opens in the loaded file's folder with a
+// name made from the file and the view) and writes the picture; false when
+// the user cancelled. A failure to write raises the writer's exception, which
+// names the file and the system's reason.
+bool SavePicture(const SaveRequest& request);

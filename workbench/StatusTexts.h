@@ -1,0 +1,60 @@
+// The texts of the status bar, made from plain facts so that each can be
+// checked on its own.
+#pragma once
+
+#include "Workbench.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The specified commands' captions, which name the two halftones everywhere.
+inline constexpr const char* MatrixCaption = "半色調 Matrix in_out(處理正確)";
+inline constexpr const char* PixelColourCaption = "半色調 TBitmap(處理錯誤)";
+
+struct LoadedFacts {
+    std::string name;
+    int width = 0, height = 0, bitsPerPixel = 0;
+    int missingRows = 0;  // the file's pixel data was cut short
+};
+
+struct ResultFacts {
+    std::string name;        // the file it was made from
+    double whiteShare = 0;
+    double meanGrey = 0;     // of that file's picture, / 255
+    bool current = false;    // made from the picture loaded now
+};
+
+struct StatusFacts {
+    std::optional<LoadedFacts> loaded;
+    std::optional<ResultFacts> matrix, pixelColour;
+    std::optional<std::int64_t> differing;  // both results of the current load
+    std::int64_t pixels = 0;
+    double meanGrey = 0;  // of the loaded picture
+};
+
+struct StatusTexts {
+    QString file, view, figures;
+};
+
+StatusTexts MakeStatusTexts(const StatusFacts& facts, Workbench::View shown);
+
+struct PointerFacts {
+    int x = 0, y = 0;
+    std::optional<std::array<int, 3>> colour;  // red, green, blue of the loaded picture
+    std::optional<int> grey;
+    std::optional<bool> matrixWhite, pixelColourWhite;
+};
+
+QString PointerText(const PointerFacts& facts);
+
+// What an empty pane says.
+QString MissingResultText(bool isMatrix);
+QString MissingOriginalText();
+QString MissingBothText();
+
+// A percentage with one decimal: 0.4932 gives "49.3%".
+QString Percent(double share);
