@@ -1,5 +1,6 @@
 // The two halftone commands as the window runs them, whole: working bitmap,
-// grey pass, diffusion and output, hand-over. Reported in ns per pixel.
+// grey pass, diffusion and output, hand-over, each run on fresh memory as
+// the first command of a new process would be. Reported in ns per pixel.
 #include "halftone/GreyRule.h"
 #include "halftone/HalftoneFrame.h"
 #include "halftone/Matrices.h"
@@ -55,6 +56,15 @@ void ReportPerPixel(benchmark::State& state, std::int64_t pixels)
                                                          benchmark::Counter::kInvert);
 }
 
+// Gives back what a command keeps after it ends (its result and the
+// matrices), so that the next one pays for fresh memory as a command in a new
+// process would, instead of reusing blocks that earlier iterations warmed.
+void ForgetEarlierRuns(TPicture& result)
+{
+    result.Assign(nullptr);
+    Matrices.FitPicture(1, 1);
+}
+
 template <bool (*Command)(TPicture&, TPicture&)>
 void WholeCommand(benchmark::State& state)
 {
@@ -62,8 +72,10 @@ void WholeCommand(benchmark::State& state)
     const int height = static_cast<int>(state.range(1));
     TPicture source, result;
     FillPhotoLike(source, width, height);
-    Command(source, result); // the matrices grow once, as in the program's first run
     for (auto _ : state) {
+        state.PauseTiming();
+        ForgetEarlierRuns(result);
+        state.ResumeTiming();
         const bool done = Command(source, result);
         benchmark::DoNotOptimize(done);
     }
@@ -73,19 +85,25 @@ void WholeCommand(benchmark::State& state)
 void MatrixCommand(benchmark::State& state) { WholeCommand<MatrixHalftone>(state); }
 void PixelColourCommand(benchmark::State& state) { WholeCommand<PixelColourHalftone>(state); }
 
-// The parts, to see where the time goes.
+// The parts, to see where the time goes; each on fresh memory too.
 void WorkingBitmapAndGreyPass(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     TPicture source;
     FillPhotoLike(source, width, height);
-    Matrices.FitPicture(width, height);
     for (auto _ : state) {
+        state.PauseTiming();
+        Matrices.FitPicture(1, 1);
+        Matrices.FitPicture(width, height);
+        state.ResumeTiming();
         std::unique_ptr<TBitmap> working = MakeWorkingBitmap(*source.Bitmap());
         InMatrixStore store;
         GreyPass(*working, store);
         benchmark::DoNotOptimize(working->ConstScanLine(0));
+        state.PauseTiming();
+        working.reset();
+        state.ResumeTiming();
     }
     ReportPerPixel(state, static_cast<std::int64_t>(width) * height);
 }
@@ -94,9 +112,9 @@ void MatrixDiffusionPass(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    TPicture source, result;
+    TPicture source;
     FillPhotoLike(source, width, height);
-    MatrixHalftone(source, result);
+    Matrices.FitPicture(width, height);
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<TBitmap> working = MakeWorkingBitmap(*source.Bitmap());

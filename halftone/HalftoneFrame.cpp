@@ -16,7 +16,7 @@ TBitmap* SourceBitmapOrNotice(TPicture& source)
 void RequireMemoryForRun(const TBitmap& source, std::uint64_t stepBytesPerPixel)
 {
     // The working bitmap always gets storage of its own: a conversion, or the
-    // copy the first written row makes of a 24-bit source.
+    // blank rows the grey pass writes from a 24-bit source.
     RequireMemory(MemoryNeed()
                       .AddBitmap(source.Width(), source.Height(), 24)
                       .AddPerPixel(source.Width(), source.Height(), stepBytesPerPixel));

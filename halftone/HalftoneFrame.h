@@ -3,14 +3,14 @@
 // what it does between the working bitmap's creation and the hand-over.
 #pragma once
 
-#include "GreyRule.h"
+#include "GreyRow.h"
 #include "HalftoneState.h"
-#include "NeutralPixels.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 // Shown when there is no picture to halftone ("please load a picture file").
@@ -28,46 +28,54 @@ std::unique_ptr<TBitmap> MakeWorkingBitmap(const TBitmap& source);
 // Gives result a copy of working; working is released when the pointer goes.
 void HandOver(std::unique_ptr<TBitmap> working, TPicture& result);
 
+// Where the grey pass reads each row. The working bitmap shares the source's
+// pixels until the grey pass; then it takes blank storage of its own and the
+// grey pass reads each row from the source, so that the working bitmap's rows
+// are written once, with their grey values, instead of copied and then
+// rewritten. The values read are the very ones a copy would hold.
+class GreyPassInput {
+public:
+    explicit GreyPassInput(TBitmap& working) : shared_(working.TakeBlankPixels()) {}
+
+    // Row y of the pixels before the grey pass; workingRow is the working
+    // bitmap's row y, read in place when the bitmap had its own pixels.
+    const std::uint8_t* Row(int y, const std::uint8_t* workingRow) const noexcept
+    {
+        return shared_ ? shared_->bits.data() + static_cast<std::size_t>(y) * shared_->stride : workingRow;
+    }
+
+    // Copies the bytes after row y's last pixel, which belong to no pixel, as
+    // a copy of the source would hold them.
+    void CopyRowPadding(int y, std::uint8_t* workingRow, int width) const noexcept
+    {
+        if (!shared_) return;
+        const std::size_t used = 3 * static_cast<std::size_t>(width);
+        std::memcpy(workingRow + used, Row(y, workingRow) + used, shared_->stride - used);
+    }
+
+private:
+    std::shared_ptr<const BitmapImage> shared_;
+};
+
 // A grey pass that keeps the grey values in the bitmap only.
 struct NoGreyStore {
-    void BeginRow(int) noexcept {}
-    void Put(int, std::uint8_t) noexcept {}
+    std::int16_t* Row(int) noexcept { return nullptr; }
 };
 
 // Sets every pixel of rows [firstRow, endRow) of working (24 bits per pixel)
-// to its grey value in all three bytes and hands each value to store as well.
+// to its grey value in all three bytes and hands each row's values to store
+// as well. rowPointer is set to each row in turn: CurrentRow, unless the pass
+// runs beside the command on a thread of its own.
 template <class GreyStore>
-void GreyPassRows(TBitmap& working, GreyStore& store, int firstRow, int endRow)
+void GreyPassRows(TBitmap& working, const GreyPassInput& input, GreyStore& store, int firstRow, int endRow,
+                  std::uint8_t*& rowPointer = CurrentRow)
 {
     const int width = working.Width();
     for (int y = firstRow; y < endRow; ++y) {
-        CurrentRow = working.ScanLine(y);
-        // A local copy, so that the byte stores below do not make the
-        // compiler reload the program-wide pointer for every pixel.
-        std::uint8_t* const row = CurrentRow;
-        store.BeginRow(y);
-        int x = 0;
-        if constexpr (NeutralPixelWordsFit) {
-            // Each group's twelve bytes are all read before any is written.
-            for (; x + 4 <= width; x += 4) {
-                std::uint8_t* const pixels = row + 3 * static_cast<std::size_t>(x);
-                std::uint8_t greys[4];
-                for (int i = 0; i < 4; ++i) {
-                    const std::uint8_t* const pixel = pixels + 3 * i;
-                    greys[i] = GreyValueFromTable(pixel[2], pixel[1], pixel[0]);
-                    store.Put(x + i, greys[i]);
-                }
-                WriteFourNeutralPixels(pixels, greys);
-            }
-        }
-        for (; x < width; ++x) {
-            std::uint8_t* const pixel = row + 3 * static_cast<std::size_t>(x);
-            const std::uint8_t grey = GreyValueFromTable(pixel[2], pixel[1], pixel[0]);
-            pixel[0] = grey;
-            pixel[1] = grey;
-            pixel[2] = grey;
-            store.Put(x, grey);
-        }
+        rowPointer = working.ScanLine(y);
+        std::uint8_t* const row = rowPointer;
+        WriteGreyRow(input.Row(y, row), row, store.Row(y), width);
+        input.CopyRowPadding(y, row, width);
     }
 }
 
@@ -75,7 +83,8 @@ void GreyPassRows(TBitmap& working, GreyStore& store, int firstRow, int endRow)
 template <class GreyStore>
 void GreyPass(TBitmap& working, GreyStore& store)
 {
-    GreyPassRows(working, store, 0, working.Height());
+    const GreyPassInput input(working);
+    GreyPassRows(working, input, store, 0, working.Height());
 }
 
 // Raises EOutOfMemory "Out of memory", before anything is allocated, when

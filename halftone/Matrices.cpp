@@ -4,35 +4,46 @@
 #include "platform/graphics/LargeBlocks.h"
 #include "platform/graphics/Messages.h"
 
-#include <algorithm>
 #include <limits>
 
-void ReleaseMatrixCells::operator()(std::int32_t* cells) const noexcept
+namespace {
+
+// Rows are padded to a whole number of this many cells, so that each row of
+// InMatrix starts on a cache line of its own.
+constexpr std::uint64_t RowCellsGrain = 64;
+
+} // namespace
+
+void ReleaseMatrixBlock::operator()(std::byte* block) const noexcept
 {
-    UnmapBlock(cells, bytes);
+    ReleaseBlock(block, bytes);
 }
 
 MatrixStore Matrices;
-HalftoneMatrix InMatrix(false);
-HalftoneMatrix OutMatrix(true);
+HalftoneMatrix<InMatrixCell> InMatrix;
+HalftoneMatrix<OutMatrixCell> OutMatrix;
 
 void MatrixStore::FitPicture(int width, int height)
 {
     if (width <= 0 || height <= 0) throw EOutOfMemory(SOutOfMemory);
-    const std::uint64_t needed = 2 * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (needed > std::numeric_limits<std::size_t>::max() / sizeof(std::int32_t)) throw EOutOfMemory(SOutOfMemory);
-    // The block follows the pictures: it grows for a larger picture and is
-    // given back for a smaller one that a block of the first size holds, so
-    // that memory is not kept at a past picture's peak.
-    const std::size_t capacity = std::max<std::size_t>(FirstCapacity, static_cast<std::size_t>(needed));
-    if (!cells_ || capacity != capacity_) {
-        // The pages are zeroed when first touched: a small picture costs
-        // nothing for the cells it never uses.
-        const std::size_t bytes = capacity * sizeof(std::int32_t);
-        auto* const fresh = static_cast<std::int32_t*>(MapZeroedBlock(bytes));
+    const std::uint64_t rowCells =
+        (static_cast<std::uint64_t>(width) + 2 * MatrixMargin + RowCellsGrain - 1) / RowCellsGrain * RowCellsGrain;
+    const std::uint64_t pairBytes = (sizeof(InMatrixCell) + sizeof(OutMatrixCell)) * rowCells;
+    // At most 3 x 2^31 x 2^31 bytes: no wrap in 64 bits.
+    const std::uint64_t needed = pairBytes * static_cast<std::uint64_t>(height);
+    if (needed > std::numeric_limits<std::size_t>::max() / 2) throw EOutOfMemory(SOutOfMemory);
+    const std::size_t held = BlockBytes();
+    // A block far larger than the picture needs is given back: memory follows
+    // the latest picture, not the largest one so far.
+    if (!block_ || needed > held || LargePageRounded(static_cast<std::size_t>(needed)) < held / 2) {
+        // Its pages cost nothing until the grey pass writes them, which it
+        // does to every row: large pages save most of the faults.
+        const std::size_t bytes = LargePageRounded(static_cast<std::size_t>(needed));
+        auto* const fresh = static_cast<std::byte*>(AllocateZeroedBlock(bytes));
         if (!fresh) throw EOutOfMemory(SOutOfMemory);
-        cells_ = std::unique_ptr<std::int32_t, ReleaseMatrixCells>(fresh, ReleaseMatrixCells{bytes});
-        capacity_ = capacity;
+        PreferLargePages(fresh, static_cast<std::size_t>(needed));
+        block_ = std::unique_ptr<std::byte, ReleaseMatrixBlock>(fresh, ReleaseMatrixBlock{bytes});
     }
     columns_ = width;
+    rowCells_ = static_cast<std::size_t>(rowCells);
 }

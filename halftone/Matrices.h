@@ -1,81 +1,102 @@
-// InMatrix and OutMatrix of the matrix halftone: program-wide matrices of
-// signed 32-bit cells, at least room for 1124 x 1124 and 1024 x 1124 cells.
-// The room grows when a larger picture comes, so every picture that loads can
-// be halftoned, and shrinks back when a smaller one follows. A run writes every cell of its
-// picture's area before it reads it, so nothing is ever cleared.
+// InMatrix and OutMatrix of the matrix halftone: program-wide matrices, sized
+// from the picture so that every picture that loads can be halftoned. A run
+// writes every cell of its picture's area before it reads it, so nothing is
+// ever cleared.
 //
-// Layout: the two share one block, laid out afresh for each picture, row by
-// row: row y of InMatrix, then row y of OutMatrix, each as long as the picture
-// is wide. The passes run in raster order and walk memory forwards, a cell's
-// decision lies a fixed distance after the cell, so the diffusion reaches
-// both through one pointer, and the block never holds more than two cells
-// for each pixel of the largest picture so far, whatever the shapes of the
-// pictures that came before.
+// Cells are of the narrowest type that holds every value they can take. An
+// error lies within -126..128 (a value up to 128 is its own error, a larger
+// one loses 255), and the shares a cell takes weigh at most 16/16 of such
+// errors, so a grey value plus its shares stays within -126..382: 16 bits. A
+// decision is 0 or 255: 8 bits.
+//
+// Layout: row by row, row y of InMatrix, then row y of OutMatrix, laid out
+// afresh for each picture, so the diffusion and the output pass walk memory
+// forwards and each row's cells sit together. Each row has a margin of
+// MatrixMargin cells on either side that belongs to no pixel: the diffusion
+// reads and writes whole blocks of columns there at a picture's edges instead
+// of testing every column. The block holds room for the latest picture only:
+// after a large picture, a smaller one gives the rest back to the system.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
-inline constexpr int InMatrixColumns = 1124;
-inline constexpr int OutMatrixColumns = 1024;
-inline constexpr int MatrixRows = 1124;
+using InMatrixCell = std::int16_t;
+using OutMatrixCell = std::uint8_t;
+
+// Cells on either side of each row that belong to no pixel: the diffusion's
+// rows lag two columns each behind the one above, over bands of 32 rows, and
+// it moves whole blocks of 16 columns, so it reaches up to 62 cells before a
+// row and 77 after it.
+inline constexpr int MatrixMargin = 80;
 
 // Gives the matrices' block back to the system.
-struct ReleaseMatrixCells {
+struct ReleaseMatrixBlock {
     std::size_t bytes = 0;
-    void operator()(std::int32_t* cells) const noexcept;
+    void operator()(std::byte* block) const noexcept;
 };
 
 // The block that holds both matrices.
 class MatrixStore {
 public:
-    // Lays both matrices out for a picture of width x height pixels, making
-    // room first when there is too little. Raises EOutOfMemory when that much
-    // memory cannot be had; the matrices are then as they were.
+    // Lays both matrices out for a picture of width x height pixels, taking a
+    // block of the right size first when the one held is too small or far
+    // too large. Raises EOutOfMemory when that much memory cannot be had; the
+    // matrices are then as they were.
     void FitPicture(int width, int height);
 
     // Cells of one row of either matrix: the width of the latest picture.
     int Columns() const noexcept { return columns_; }
-    // From a cell of InMatrix to the cell of OutMatrix for the same pixel.
-    std::ptrdiff_t OutOffset() const noexcept { return columns_; }
 
-    std::int32_t* InRow(int y) noexcept { return cells_.get() + RowStart(y); }
-    std::int32_t* OutRow(int y) noexcept { return cells_.get() + RowStart(y) + columns_; }
-
-private:
-    std::size_t RowStart(int y) const noexcept
+    InMatrixCell* InRow(int y) noexcept
     {
-        return 2 * static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_);
+        return reinterpret_cast<InMatrixCell*>(RowStart(y)) + MatrixMargin;
+    }
+    OutMatrixCell* OutRow(int y) noexcept
+    {
+        return reinterpret_cast<OutMatrixCell*>(RowStart(y) + sizeof(InMatrixCell) * rowCells_) + MatrixMargin;
     }
 
-    // Room for the two first matrices.
-    static constexpr std::size_t FirstCapacity =
-        static_cast<std::size_t>(InMatrixColumns + OutMatrixColumns) * MatrixRows;
+    // Bytes the block holds now (for tests of memory given back).
+    std::size_t BlockBytes() const noexcept { return block_.get_deleter().bytes; }
+
+private:
+    std::byte* RowStart(int y) const noexcept
+    {
+        return block_.get() + static_cast<std::size_t>(y) * RowPairBytes();
+    }
+    // One row of each matrix, margins included.
+    std::size_t RowPairBytes() const noexcept { return (sizeof(InMatrixCell) + sizeof(OutMatrixCell)) * rowCells_; }
 
     int columns_ = 0;
-    std::size_t capacity_ = 0; // cells
-    std::unique_ptr<std::int32_t, ReleaseMatrixCells> cells_;
+    std::size_t rowCells_ = 0; // cells of a row with its margins
+    std::unique_ptr<std::byte, ReleaseMatrixBlock> block_;
 };
 
 extern MatrixStore Matrices;
 
 // One of the two matrices, indexed [column x][row y] through At(x, y).
+template <class Cell>
 class HalftoneMatrix {
 public:
-    explicit HalftoneMatrix(bool out) : out_(out) {}
+    HalftoneMatrix() = default;
     HalftoneMatrix(const HalftoneMatrix&) = delete;
     HalftoneMatrix& operator=(const HalftoneMatrix&) = delete;
 
     // The cells of row y, column 0 first, as laid out by Matrices.FitPicture.
-    std::int32_t* Row(int y) noexcept { return out_ ? Matrices.OutRow(y) : Matrices.InRow(y); }
-    std::int32_t& At(int x, int y) noexcept { return Row(y)[x]; }
-
-private:
-    bool out_;
+    Cell* Row(int y) noexcept
+    {
+        if constexpr (std::is_same_v<Cell, InMatrixCell>)
+            return Matrices.InRow(y);
+        else
+            return Matrices.OutRow(y);
+    }
+    Cell& At(int x, int y) noexcept { return Row(y)[x]; }
 };
 
 // The grey value of each pixel plus the error shares it has taken so far.
-extern HalftoneMatrix InMatrix;
+extern HalftoneMatrix<InMatrixCell> InMatrix;
 // The decision for each pixel: 255 white, 0 black.
-extern HalftoneMatrix OutMatrix;
+extern HalftoneMatrix<OutMatrixCell> OutMatrix;

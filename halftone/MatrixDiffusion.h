@@ -9,40 +9,46 @@
 #include <cstdint>
 
 // Keeps each grey value of the grey pass in InMatrix as well.
-class InMatrixStore {
-public:
-    void BeginRow(int y) noexcept { row_ = InMatrix.Row(y); }
-    void Put(int x, std::uint8_t grey) noexcept { row_[x] = grey; }
-
-private:
-    std::int32_t* row_ = nullptr;
+struct InMatrixStore {
+    InMatrixCell* Row(int y) noexcept { return InMatrix.Row(y); }
 };
 
-// What runs beside the diffusion for each row of the picture.
+// What runs beside the diffusion, a band of rows at a time.
 class RowSteps {
 public:
     virtual ~RowSteps() = default;
-    // Row y is about to take its first share: its cells must hold their grey
-    // values now. Called for the rows in order.
-    virtual void BeforeRow(int y) = 0;
-    // Row y is decided: its cells and decisions are final. Called in order.
-    virtual void AfterRow(int y) = 0;
+    // Rows [first, end) are about to take their first shares: their cells
+    // must hold their grey values now. Called once for each band, mostly in
+    // order, on the diffusion's thread or on a helper thread ahead of it, two
+    // bands at once at times; rowPointer is the row pointer that thread may
+    // write (CurrentRow on the diffusion's).
+    virtual void PrepareRows(int first, int end, std::uint8_t*& rowPointer) = 0;
+    // Rows [first, end) are decided: their cells and decisions are final.
+    // Called in order, on the diffusion's thread.
+    virtual void FinishRows(int first, int end) = 0;
+};
+
+// Where the rows are prepared.
+enum class PrepareRowsOn {
+    ThisThread,
+    HelperThread, // ahead of the diffusion, when the picture is large enough to gain
 };
 
 // Decides every pixel of the width x height picture in raster order into
 // OutMatrix (255 white, 0 black), spreading each error over InMatrix by the
-// four shares; shares aimed outside the picture are lost. Several rows are
-// decided at once, each a little behind the one above it, so steps tells
-// when each row is needed and when it is done. Gives the last pixel's error.
-// The matrices must fit the picture.
-int DiffuseAsWavefront(int width, int height, RowSteps& steps);
+// four shares; shares aimed outside the picture are lost. Rows are decided in
+// bands, several at once, so steps tells when each band is needed and when it
+// is done. Gives the last pixel's error. The matrices must fit the picture.
+// Every cell takes the same values in the same order whichever thread
+// prepares the rows.
+int DiffuseInBands(int width, int height, RowSteps& steps, PrepareRowsOn where = PrepareRowsOn::HelperThread);
 
 // The same for a picture whose grey values are all in InMatrix already;
 // leaves the last pixel's error in QuantError.
 void DiffuseOverMatrices(int width, int height);
 
-// Writes the low 8 bits of each OutMatrix cell of rows [firstRow, endRow) into
-// all three bytes of its pixel in bitmap (24 bits per pixel).
+// Writes each OutMatrix cell of rows [firstRow, endRow) into all three bytes
+// of its pixel in bitmap (24 bits per pixel).
 void OutputRows(TBitmap& bitmap, int firstRow, int endRow);
 
 // The output pass over all of bitmap's rows.

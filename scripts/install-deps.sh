@@ -4,10 +4,10 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="g++ cmake make pkgconf"
+  [build]="g++ cmake make pkgconf libspng-dev libjpeg62-turbo-dev"
   [gui]="qt6-base-dev libgl-dev fonts-wqy-microhei"
-  [test]="libgtest-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick"
-  [bench]="libbenchmark-dev python3-pil netpbm imagemagick"
+  [test]="libgtest-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick python3-pil desktop-file-utils appstream groff-base man-db dpkg-dev librsvg2-bin"
+  [bench]="libbenchmark-dev python3-pil netpbm imagemagick time"
 )
 
 wanted=()

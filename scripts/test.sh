@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: a normal build,
+# Installs what is missing, then builds and runs every test: a normal build
+# (with the desktop files validated and the manual pages rendered), the
+# Debian packages built, unpacked and started,
 # a build under AddressSanitizer and UndefinedBehaviorSanitizer, a build of
 # the plain C++ targets under ThreadSanitizer, and a short fuzzing run of the
 # BMP reader.
@@ -12,6 +14,9 @@ echo "== normal build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHALFTONE_GUI=ON -DHALFTONE_TESTS=ON -DHALFTONE_BENCH=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== Debian packages, unpacked and started"
+bash scripts/check-packages.sh build
 
 echo "== sanitizer build and tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALFTONE_GUI=ON -DHALFTONE_TESTS=ON -DHALFTONE_SANITIZE=ON -DHALFTONE_BENCH=OFF

@@ -1,9 +1,14 @@
 #include "IconFiles.h"
 
+#include "formats/ByteSink.h"
+#include "formats/PictureWriter.h"
 #include "platform/graphics/ByteWriter.h"
 
-#include <array>
-#include <string_view>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
 
 namespace {
 
@@ -14,39 +19,26 @@ constexpr std::uint32_t MaskRowBytes = IconSize / 8;       // 1 bit per pixel, a
 constexpr std::uint32_t ImageBytes = InfoHeaderBytes + PaletteBytes + IconSize * (ColourRowBytes + MaskRowBytes);
 constexpr std::uint32_t DirectoryBytes = 6 + 16;
 
-
-void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t value)
+// The colour of output pixel (x, y) of a size x size picture: the average of
+// the icon's pixels under it, weighted by the area each covers. Whole
+// multiples of 32 give the icon's own squares.
+Rgb AreaAverage(const IconPixels& pixels, int x, int y, int size)
 {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size)
-{
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-std::uint32_t Adler32(const std::vector<std::uint8_t>& data)
-{
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
-
-void PutChunk(std::vector<std::uint8_t>& out, std::string_view type, const std::vector<std::uint8_t>& data)
-{
-    PutBe32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type.begin(), type.end());
-    out.insert(out.end(), data.begin(), data.end());
-    PutBe32(out, Crc32(out.data() + start, out.size() - start));
+    const double scale = static_cast<double>(IconSize) / size;
+    const double left = x * scale, top = y * scale;
+    double red = 0, green = 0, blue = 0;
+    for (int sy = static_cast<int>(top); sy < IconSize && sy < top + scale; ++sy)
+        for (int sx = static_cast<int>(left); sx < IconSize && sx < left + scale; ++sx) {
+            const double width = std::min<double>(sx + 1, left + scale) - std::max<double>(sx, left);
+            const double height = std::min<double>(sy + 1, top + scale) - std::max<double>(sy, top);
+            const double weight = width * height / (scale * scale);
+            const Rgb& c = StandardColours[pixels[sy][sx]];
+            red += c.red * weight;
+            green += c.green * weight;
+            blue += c.blue * weight;
+        }
+    const auto channel = [](double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
+    return {channel(red), channel(green), channel(blue)};
 }
 
 } // namespace
@@ -87,30 +79,43 @@ std::vector<std::uint8_t> IcoFile(const IconPixels& pixels)
     return out;
 }
 
-std::vector<std::uint8_t> PngFile(const IconPixels& pixels)
+std::vector<std::uint8_t> IconPng(const IconPixels& pixels, int size)
 {
-    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    PutBe32(header, IconSize);
-    PutBe32(header, IconSize);
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
-    PutChunk(out, "IHDR", header);
-
-    std::vector<std::uint8_t> rows;
-    for (const auto& row : pixels) {
-        rows.push_back(0);  // no filter
-        for (std::uint8_t index : row) {
-            const Rgb& colour = StandardColours[index];
-            rows.insert(rows.end(), {colour.red, colour.green, colour.blue});
+    TBitmap bitmap;
+    bitmap.SetSize(size, size);
+    for (int y = 0; y < size; ++y) {
+        std::uint8_t* bgr = bitmap.ScanLine(y);
+        for (int x = 0; x < size; ++x, bgr += 3) {
+            const Rgb colour = AreaAverage(pixels, x, y, size);
+            bgr[0] = colour.blue;
+            bgr[1] = colour.green;
+            bgr[2] = colour.red;
         }
     }
-    std::vector<std::uint8_t> zlib{0x78, 0x01, 0x01};  // one final stored block
-    const auto length = static_cast<std::uint16_t>(rows.size());
-    PutLe16(zlib, length);
-    PutLe16(zlib, static_cast<std::uint16_t>(~length));
-    zlib.insert(zlib.end(), rows.begin(), rows.end());
-    PutBe32(zlib, Adler32(rows));
-    PutChunk(out, "IDAT", zlib);
-    PutChunk(out, "IEND", {});
-    return out;
+    MemorySink png;
+    EncodePicture(bitmap, OutputFormat::Png, PictureKind::Colour, png);
+    return png.Bytes();
+}
+
+std::string IconSvg(const IconPixels& pixels)
+{
+    std::ostringstream svg;
+    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<!-- Drawn by make-icon from the program's 32 x 32 icon, one square per pixel. -->\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << IconSize << "\" height=\"" << IconSize
+        << "\" viewBox=\"0 0 " << IconSize << ' ' << IconSize << "\" shape-rendering=\"crispEdges\">\n";
+    // One rectangle per run of equal pixels in a row.
+    for (int y = 0; y < IconSize; ++y)
+        for (int x = 0; x < IconSize;) {
+            int end = x + 1;
+            while (end < IconSize && pixels[y][end] == pixels[y][x]) ++end;
+            const Rgb& c = StandardColours[pixels[y][x]];
+            char colour[8];
+            std::snprintf(colour, sizeof colour, "#%02x%02x%02x", c.red, c.green, c.blue);
+            svg << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << end - x << "\" height=\"1\" fill=\"" << colour
+                << "\"/>\n";
+            x = end;
+        }
+    svg << "</svg>\n";
+    return svg.str();
 }

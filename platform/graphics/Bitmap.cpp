@@ -168,6 +168,32 @@ void TBitmap::ConvertTo24Bit()
     SetImage(std::move(converted));
 }
 
+std::shared_ptr<const BitmapImage> TBitmap::TakeBlankPixels()
+{
+    if (ownsPixels_ || !image_) return nullptr;
+    auto blank = std::make_shared<BitmapImage>();
+    blank->width = image_->width;
+    blank->height = image_->height;
+    blank->bitsPerPixel = image_->bitsPerPixel;
+    blank->colorTable = image_->colorTable;
+    blank->masks = image_->masks;
+    blank->stride = image_->stride;
+    blank->missingRows = image_->missingRows;
+    if (!MemoryNeed().Add(image_->bits.size()).Fits()) throw EOutOfResources(SOutOfResources);
+    try {
+        // Made without values: the fresh block's zeros, not yet written. The
+        // caller writes every row at once, so large pages may hold them.
+        blank->bits.reserve(LargePageRounded(image_->bits.size()));
+        blank->bits.resize(image_->bits.size());
+        PreferLargePages(blank->bits.data(), blank->bits.size());
+    } catch (const std::bad_alloc&) {
+        throw EOutOfResources(SOutOfResources);
+    }
+    std::shared_ptr<const BitmapImage> shared = std::move(image_);
+    SetImage(std::move(blank));
+    return shared;
+}
+
 const std::uint8_t* TBitmap::ConstScanLine(int y) const
 {
     if (y < 0 || !image_ || y >= image_->height) ThrowScanLineOutOfRange();

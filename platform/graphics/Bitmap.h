@@ -73,6 +73,11 @@ public:
     int MissingRows() const { return image_ ? image_->missingRows : 0; }
     const std::vector<TRGBQuad>& ColorTable() const;
     const TBitMasks& Masks() const;
+    // Gives the bitmap pixel storage of its own without copying the pixels
+    // it shares: its rows hold zeros until they are written, and cost no
+    // memory until then. Returns the image it shared, for a caller that
+    // writes every row from it; nullptr when the bitmap owns its pixels.
+    std::shared_ptr<const BitmapImage> TakeBlankPixels();
     // Converts the pixels to 24 bits per pixel (palette looked up, bit fields
     // scaled to 0..255, a fourth byte dropped). A 24-bit bitmap is untouched.
     void ConvertTo24Bit();

@@ -29,12 +29,16 @@ std::int32_t SampledSide(std::int32_t side, int step)
 
 // The pixel storage, zeroed, after the budget says it fits. The pages are
 // the system's zero pages until a row is written, so rows the file lacks
-// cost nothing.
+// cost nothing (in large pages: spans of 2 MiB that no row reaches).
 PixelStorage AllocatePixels(std::size_t bytes)
 {
     if (!MemoryNeed().Add(bytes).Fits()) ThrowBitmapOutOfMemory();
     try {
-        return PixelStorage(bytes);
+        PixelStorage pixels;
+        pixels.reserve(LargePageRounded(bytes));
+        pixels.resize(bytes);
+        PreferLargePages(pixels.data(), bytes);
+        return pixels;
     } catch (const std::bad_alloc&) {
         ThrowBitmapOutOfMemory();
     }

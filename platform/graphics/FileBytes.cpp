@@ -1,6 +1,7 @@
 #include "FileBytes.h"
 
 #include "Exceptions.h"
+#include "MemoryBudget.h"
 #include "Messages.h"
 #include "TextRules.h"
 
@@ -65,6 +66,7 @@ std::size_t OpenedFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::si
 ByteBlock ReadAllBytes(const ByteSource& source)
 {
     const auto size = std::min(source.Size(), MaxPictureFileBytes);
+    RequireMemory(MemoryNeed().Add(size));
     ByteBlock bytes;
     try {
         bytes.resize(static_cast<std::size_t>(size));

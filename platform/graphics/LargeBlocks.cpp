@@ -1,5 +1,6 @@
 #include "LargeBlocks.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #if defined(__linux__)
@@ -48,4 +49,31 @@ void ReleaseBlock(void* block, std::size_t bytes) noexcept
         UnmapBlock(block, bytes);
     else
         std::free(block);
+}
+
+namespace {
+
+constexpr std::size_t LargePageBytes = std::size_t{2} << 20;
+
+} // namespace
+
+void PreferLargePages(void* block, std::size_t bytes) noexcept
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only the whole large pages inside the block: a large page that reached
+    // past its end would cost memory that nothing writes.
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + LargePageBytes - 1) & ~(LargePageBytes - 1);
+    const std::uintptr_t end = (start + bytes) & ~(LargePageBytes - 1);
+    if (block && first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
+std::size_t LargePageRounded(std::size_t bytes) noexcept
+{
+    if (bytes < LargePageBytes || bytes > static_cast<std::size_t>(-1) - LargePageBytes) return bytes;
+    return (bytes + LargePageBytes - 1) / LargePageBytes * LargePageBytes;
 }

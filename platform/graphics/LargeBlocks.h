@@ -72,3 +72,14 @@ struct LargeBlockAllocator {
 // The pixel storage of a bitmap, and the bytes of a file.
 using PixelStorage = std::vector<std::uint8_t, LargeBlockAllocator<std::uint8_t>>;
 using ByteBlock = PixelStorage;
+
+// A block that is about to be written whole, soon (a working bitmap, the
+// halftone matrices): the system may give its first `bytes` large pages
+// (2 MiB) instead of small ones, where the first write of each small page
+// costs a fault, and a large one costs one fault for 512 pages. Only whole
+// large pages inside the block are asked for, so nothing beyond it is ever
+// made present. A mapped block (AllocateZeroedBlock's large ones) whose size
+// is LargePageRounded starts where large pages fit (a block smaller than one
+// large page keeps its size).
+void PreferLargePages(void* block, std::size_t bytes) noexcept;
+std::size_t LargePageRounded(std::size_t bytes) noexcept;

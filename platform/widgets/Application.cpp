@@ -76,7 +76,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(
     Application = this;
     title_ = DefaultTitle(QCoreApplication::applicationFilePath().toStdString());
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setDesktopFileName(QStringLiteral("halftone"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.halftone.Halftone"));
     if (const QIcon icon = MainIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
     SetNoticeHandler([this](const std::string& text) { ShowStandardNoticeBox(title_, text); });
 }

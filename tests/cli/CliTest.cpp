@@ -1,5 +1,8 @@
 // halftone-cli as a user runs it: convert's output for every kind of BMP
 // input, the output formats, exit codes and messages.
+#include "CliRun.h"
+#include "tests/graphics/ChildProcess.h"
+
 #include "tests/graphics/TempDir.h"
 #include "tests/support/BmpWriter.h"
 
@@ -11,47 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include <sys/wait.h>
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path)
-{
-    const std::string text = ReadText(path);
-    return {text.begin(), text.end()};
-}
-
-std::string Quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (const char c : s) q.append(c == '\'' ? std::string("'\\''") : std::string(1, c));
-    q.append("'");
-    return q;
-}
-
-CliRun Cli(const TempDir& dir, const std::vector<std::string>& arguments)
-{
-    std::string command = Quoted(HALFTONE_CLI);
-    for (const auto& a : arguments) command.append(" ").append(Quoted(a));
-    command.append(" >").append(Quoted(dir / "stdout.txt")).append(" 2>").append(Quoted(dir / "stderr.txt"));
-    const int status = std::system(command.c_str());
-    CliRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadText(dir / "stdout.txt");
-    run.err = ReadText(dir / "stderr.txt");
-    return run;
-}
 
 using Bgr = std::array<std::uint8_t, 3>;
 
@@ -293,6 +257,7 @@ struct FailureCase {
     std::function<std::vector<std::string>(const TempDir&)> arguments;
     int exitCode;
     std::function<std::string(const TempDir&)> stderrText;  // exact, or empty to only require some text
+    const char* standardInput = nullptr;                     // a file in the test's folder
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -305,10 +270,14 @@ TEST_P(CliFailures, ExitCodeAndMessage)
     TempDir dir;
     WriteFileBytes(dir / "good.bmp", FourPixels());
     WriteFileBytes(dir / "text.bmp", {'n', 'o', 't', ' ', 'a', ' ', 'b', 'i', 't', 'm', 'a', 'p', ' ', '!', '\n'});
+    WriteFileBytes(dir / "text.png", ReadBytes(dir / "text.bmp"));
+    WriteFileBytes(dir / "text.jpg", ReadBytes(dir / "text.bmp"));
     WriteFileBytes(dir / "five.bmp", {'B', 'M', 0, 0, 0});
     WriteFileBytes(dir / "empty.bmp", {});
     WriteFileBytes(dir / "notes.txt", {'h', 'i'});
-    const CliRun run = Cli(dir, c.arguments(dir));
+    CliOptions options;
+    if (c.standardInput) options.standardInput = dir / c.standardInput;
+    const CliRun run = Cli(dir, c.arguments(dir), options);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.out, "");
     const std::string expected = c.stderrText(dir);
@@ -321,26 +290,83 @@ TEST_P(CliFailures, ExitCodeAndMessage)
 
 const auto kUsage = [](const TempDir&) { return std::string(); };
 
+using Args = std::vector<std::string>;
+
+// A usage error: the problem, then where to read more.
+std::function<std::string(const TempDir&)> Usage(const std::string& problem, const std::string& command)
+{
+    return [=](const TempDir&) {
+        return "halftone-cli: " + problem + "\nTry 'halftone-cli " + command + "--help' for more information.\n";
+    };
+}
+
+std::function<std::string(const TempDir&)> Says(const std::string& text)
+{
+    return [=](const TempDir&) { return text; };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Convert, CliFailures,
     testing::Values(
-        FailureCase{"NoCommand", [](const TempDir&) { return std::vector<std::string>{}; }, 2, kUsage},
-        FailureCase{"UnknownCommand", [](const TempDir& d) { return std::vector<std::string>{"flip", d / "good.bmp", d / "out.bmp"}; }, 2, kUsage},
-        FailureCase{"OneArgument", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp"}; }, 2, kUsage},
-        FailureCase{"ThreeArguments", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "out.bmp", "x"}; }, 2, kUsage},
-        FailureCase{"UnknownOutputKind", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "out.gif"}; }, 2, kUsage},
-        FailureCase{"MissingInput", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "missing.bmp", d / "out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "Cannot open file " + d / "missing.bmp" + ".\n"; }},
-        FailureCase{"TextExtension", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "notes.txt", d / "out.bmp"}; }, 1,
-                    [](const TempDir&) { return std::string("Unknown picture file extension (.txt)\n"); }},
-        FailureCase{"NotABitmap", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "text.bmp", d / "out.bmp"}; }, 1,
-                    [](const TempDir&) { return std::string("Bitmap image is not valid.\n"); }},
-        FailureCase{"FiveBytes", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "five.bmp", d / "out.bmp"}; }, 1,
-                    [](const TempDir&) { return std::string("Stream read error.\n"); }},
-        FailureCase{"EmptyPicture", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "empty.bmp", d / "out.bmp"}; }, 1,
-                    [](const TempDir&) { return std::string("The picture is empty: there is nothing to write.\n"); }},
-        FailureCase{"OutputFolderMissing", [](const TempDir& d) { return std::vector<std::string>{"convert", d / "good.bmp", d / "no/out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "Cannot create file " + d / "no/out.bmp" + ": No such file or directory.\n"; }}),
+        FailureCase{"NoCommand", [](const TempDir&) { return Args{}; }, 2, Usage("missing command", "")},
+        FailureCase{"UnknownCommand", [](const TempDir& d) { return Args{"flip", d / "good.bmp", d / "out.bmp"}; }, 2,
+                    Usage("unknown command 'flip'", "")},
+        FailureCase{"OneArgument", [](const TempDir& d) { return Args{"convert", d / "good.bmp"}; }, 2,
+                    Usage("missing OUT", "convert ")},
+        FailureCase{"ThreeArguments", [](const TempDir& d) { return Args{"convert", d / "good.bmp", d / "out.bmp", "x"}; }, 2, kUsage},
+        FailureCase{"UnknownOutputKind", [](const TempDir& d) { return Args{"convert", d / "good.bmp", d / "out.gif"}; }, 2,
+                    [](const TempDir& d) {
+                        return Usage("OUT must end in .bmp, .png, .pbm, .pgm or .ppm (or --format must name one): " + d / "out.gif", "convert ")(d);
+                    }},
+        FailureCase{"UnknownFormat", [](const TempDir& d) { return Args{"matrix", "--format=gif", d / "good.bmp", d / "out.bmp"}; }, 2,
+                    Usage("unknown format 'gif': use bmp, png, pbm, pgm or ppm", "matrix ")},
+        FailureCase{"FormatWithoutValue", [](const TempDir& d) { return Args{"matrix", d / "good.bmp", d / "out.bmp", "--format"}; }, 2,
+                    Usage("--format needs a value: bmp, png, pbm, pgm or ppm", "matrix ")},
+        FailureCase{"StandardOutputWithoutFormat", [](const TempDir& d) { return Args{"matrix", d / "good.bmp", "-"}; }, 2,
+                    Usage("standard output (-) needs --format: bmp, png, pbm, pgm or ppm", "matrix ")},
+        FailureCase{"JsonWithoutCounts", [](const TempDir& d) { return Args{"pixel", "--json", d / "good.bmp", d / "out.bmp"}; }, 2,
+                    Usage("--json is for the commands that print counts, not pixel", "pixel ")},
+        FailureCase{"UnknownOption", [](const TempDir& d) { return Args{"convert", "-x", d / "good.bmp", d / "out.bmp"}; }, 2,
+                    Usage("unknown option '-x'", "convert ")},
+        FailureCase{"StandardInputInABatch", [](const TempDir& d) { return Args{"matrix", "--output-dir", d / "o", "-", d / "good.bmp"}; }, 2,
+                    Usage("standard input (-) cannot be one of several pictures of --output-dir", "matrix ")},
+        FailureCase{"ToneResponseTakesNoInput", [](const TempDir& d) { return Args{"tone-response", d / "good.bmp", d / "out.bmp"}; }, 2,
+                    Usage("tone-response takes OUT alone", "tone-response ")},
+        FailureCase{"BatchWithoutInput", [](const TempDir& d) { return Args{"matrix", "--output-dir", d / "o"}; }, 2,
+                    Usage("missing IN: --output-dir takes one or more pictures", "matrix ")},
+        // Failures: "halftone-cli: FILE: message", or "halftone-cli: message"
+        // where the message names the file; the error box's full stop.
+        FailureCase{"MissingInput", [](const TempDir& d) { return Args{"convert", d / "missing.bmp", d / "out.bmp"}; }, 1,
+                    [](const TempDir& d) { return "halftone-cli: Cannot open file " + d / "missing.bmp" + ".\n"; }},
+        FailureCase{"MissingPng", [](const TempDir& d) { return Args{"matrix", d / "missing.PNG", d / "out.bmp"}; }, 1,
+                    [](const TempDir& d) { return "halftone-cli: Cannot open file " + d / "missing.PNG" + ".\n"; }},
+        FailureCase{"TextExtension", [](const TempDir& d) { return Args{"convert", d / "notes.txt", d / "out.bmp"}; }, 1,
+                    [](const TempDir& d) { return "halftone-cli: " + d / "notes.txt" + ": Unknown picture file extension (.txt)\n"; }},
+        FailureCase{"NotABitmap", [](const TempDir& d) { return Args{"convert", d / "text.bmp", d / "out.bmp"}; }, 1,
+                    [](const TempDir& d) { return "halftone-cli: " + d / "text.bmp" + ": Bitmap image is not valid.\n"; }},
+        FailureCase{"NotAPng", [](const TempDir& d) { return Args{"convert", d / "text.png", d / "out.bmp"}; }, 1,
+                    [](const TempDir& d) { return "halftone-cli: " + d / "text.png" + ": PNG image is not valid: end of stream.\n"; }},
+        FailureCase{"NotAJpeg", [](const TempDir& d) { return Args{"convert", d / "text.jpg", d / "out.bmp"}; }, 1,
+                    [](const TempDir& d) {
+                        return "halftone-cli: " + d / "text.jpg" + ": JPEG image is not valid: Not a JPEG file: starts with 0x6e 0x6f.\n";
+                    }},
+        FailureCase{"NoPictureOnStandardInput", [](const TempDir& d) { return Args{"convert", "-", d / "out.bmp"}; }, 1,
+                    Says("halftone-cli: standard input: Not a BMP, PNG or JPEG picture.\n"), "text.bmp"},
+        FailureCase{"BitmapOnStandardInputCutInHeader", [](const TempDir& d) { return Args{"convert", "-", d / "out.bmp"}; }, 1,
+                    Says("halftone-cli: standard input: Stream read error.\n"), "five.bmp"},
+        FailureCase{"FiveBytes", [](const TempDir& d) { return Args{"convert", d / "five.bmp", d / "out.bmp"}; }, 1,
+                    [](const TempDir& d) { return "halftone-cli: " + d / "five.bmp" + ": Stream read error.\n"; }},
+        FailureCase{"EmptyPicture", [](const TempDir& d) { return Args{"convert", d / "empty.bmp", d / "out.bmp"}; }, 1,
+                    [](const TempDir& d) { return "halftone-cli: " + d / "empty.bmp" + ": The picture is empty: there is nothing to write.\n"; }},
+        FailureCase{"NoticeForAnEmptyPicture", [](const TempDir& d) { return Args{"matrix", d / "empty.bmp", d / "out.bmp"}; }, 1,
+                    [](const TempDir& d) { return "halftone-cli: " + d / "empty.bmp" + ": 請載入圖檔!!\n"; }},
+        FailureCase{"OutputFolderMissing", [](const TempDir& d) { return Args{"convert", d / "good.bmp", d / "no/out.bmp"}; }, 1,
+                    [](const TempDir& d) { return "halftone-cli: Cannot create file " + d / "no/out.bmp" + ": No such file or directory.\n"; }},
+        FailureCase{"OutputIsAFolder", [](const TempDir& d) { return Args{"pixel", d / "good.bmp", d.Path().string()}; }, 2, kUsage},
+        FailureCase{"OutputIsAFolderNamedLikeAPicture", [](const TempDir& d) {
+                        std::filesystem::create_directory(d / "dir.png");
+                        return Args{"pixel", d / "good.bmp", d / "dir.png"}; }, 1,
+                    [](const TempDir& d) { return "halftone-cli: Cannot create file " + d / "dir.png" + ": Is a directory.\n"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliHelp, DocumentsEveryCommandAndExitsZero)
@@ -348,8 +374,32 @@ TEST(CliHelp, DocumentsEveryCommandAndExitsZero)
     TempDir dir;
     const CliRun run = Cli(dir, {"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* word : {"convert", "matrix", "pixel", "compare", ".bmp", ".ppm", ".pgm", ".pbm", "differing"})
+    for (const char* word : {"convert", "matrix", "pixel", "compare", "bmp", "png", "ppm", "pgm", "pbm", "--output-dir", "--format", "--json"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
+}
+
+TEST(CliHelp, EveryCommandHasItsOwnHelp)
+{
+    TempDir dir;
+    const std::pair<const char*, const char*> commands[] = {
+        {"convert", "24 bits per pixel"}, {"matrix", "integer matrices"}, {"pixel", "packed pixel"}, {"compare", "differing"}};
+    for (const auto& [command, words] : commands) {
+        for (const Args& arguments : {Args{command, "--help"}, Args{"help", command}, Args{command, "a.bmp", "-h"}}) {
+            const CliRun run = Cli(dir, arguments);
+            EXPECT_EQ(run.exitCode, 0) << command;
+            EXPECT_EQ(run.out.rfind(std::string("usage: halftone-cli ") + command, 0), 0u) << run.out;
+            EXPECT_NE(run.out.find(words), std::string::npos) << command;
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
+TEST(CliHelp, VersionIsOneLine)
+{
+    TempDir dir;
+    const CliRun run = Cli(dir, {"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, std::string("halftone-cli ") + HALFTONE_VERSION + "\n");
 }
 
 TEST(CliCutShort, WarnsOnStandardErrorAndStillWritesThePicture)
@@ -359,11 +409,35 @@ TEST(CliCutShort, WarnsOnStandardErrorAndStillWritesThePicture)
     input.resize(54 + 2 * 12 + 5);  // two whole rows and a part of the third
     WriteFileBytes(dir / "short.bmp", input);
     for (const char* command : {"convert", "matrix"}) {
-        const CliRun run = Cli(dir, {command, dir / "short.bmp", dir / "out.bmp"});
+        const CliRun run = Cli(dir, {command, dir / "short.bmp", dir / "out.ppm"});
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_EQ(run.err, "halftone-cli: " + dir / "short.bmp" + ": warning: pixel data cut short, 3 of 5 rows missing\n")
             << command;
-        EXPECT_EQ(Parse24BitBmp(ReadBytes(dir / "out.bmp")).size(), 5u) << command;
+        EXPECT_EQ(ReadText(dir / "out.ppm").size(), std::string("P6\n4 5\n255\n").size() + 3 * 4 * 5) << command;
+    }
+}
+
+TEST(CliMemory, ACommandThatWouldNotFitFailsAtOnceAndWritesNothing)
+{
+    if (UnderSanitizer) GTEST_SKIP() << "a limit on address space breaks the sanitizer's own reservations";
+    TempDir dir;
+    BmpRecipe header;  // 8192 x 8192 at 24 bits: 192 MiB that the file does not hold
+    header.width = 8192;
+    header.height = 8192;
+    WriteFileBytes(dir / "large.bmp", WriteBmp(header));
+    const auto Quoted = [](const std::string& text) { return "'" + text + "'"; };  // the test's paths hold no quote
+    for (const char* command : {"matrix", "compare"}) {
+        // 512 MiB of address space: room for the picture, not for the command.
+        const std::string line = "ulimit -v 524288; exec " + Quoted(HALFTONE_CLI) + " " + command + " " +
+                                 Quoted(dir / "large.bmp") + " " + Quoted(dir / "out.bmp") + " >" +
+                                 Quoted(dir / "stdout.txt") + " 2>" + Quoted(dir / "stderr.txt");
+        const int status = std::system(line.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << command;
+        EXPECT_EQ(ReadText(dir / "stderr.txt"),
+                  "halftone-cli: " + dir / "large.bmp" + ": warning: pixel data cut short, 8192 of 8192 rows missing\n"
+                  "halftone-cli: " + dir / "large.bmp" + ": Out of memory.\n") << command;
+        EXPECT_EQ(ReadText(dir / "stdout.txt"), "") << command;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp")) << command;
     }
 }
 

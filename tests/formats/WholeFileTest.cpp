@@ -5,6 +5,7 @@
 #include "platform/graphics/Exceptions.h"
 #include "tests/graphics/TempDir.h"
 #include "tests/support/BmpWriter.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <string>
 #include <thread>
 
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -231,49 +231,17 @@ TEST(WholeFile, FullDiskLeavesTheTargetAsItWas)
     EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"out"}));
 }
 
-// A folder we may not write in: a read-only mount as root (who writes through
-// permissions), a folder without write permission otherwise.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const TempDir& dir) : path_(dir / "ro")
-    {
-        fs::create_directory(path_);
-        WriteText(path_ + "/out", "old contents");
-        if (::geteuid() != 0) {
-            usable_ = ::chmod(path_.c_str(), 0555) == 0;
-            return;
-        }
-        mounted_ = ::mount(path_.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) == 0;
-        usable_ = mounted_ && ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-    }
-    ~ReadOnlyFolder()
-    {
-        if (mounted_) ::umount(path_.c_str());
-        ::chmod(path_.c_str(), 0755);
-    }
-    bool Usable() const { return usable_; }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-    bool mounted_ = false;
-    bool usable_ = false;
-};
-
 TEST(WholeFile, ReadOnlyFolderLeavesTheTargetAsItWas)
 {
     TempDir dir;
-    const ReadOnlyFolder folder(dir);
-    if (!folder.Usable())
-        GTEST_SKIP() << "running as root without the right to mount: root writes through a folder's permissions, "
-                        "and a read-only bind mount was refused";
+    const ReadOnlyFolder folder(dir / "ro", [](const std::string& path) { WriteText(path + "/out", "old contents"); });
+    if (!folder.Usable()) GTEST_SKIP() << ReadOnlyFolder::SkipReason;
     const std::string out = folder.Path() + "/out";
     try {
         WriteFileWhole(out, Writes("new"));
         FAIL();
     } catch (const EFCreateError& e) {
-        const std::string reason = ::geteuid() == 0 ? "Read-only file system" : "Permission denied";
-        EXPECT_EQ(e.Message(), "Cannot create file " + out + ": " + reason);
+        EXPECT_EQ(e.Message(), "Cannot create file " + out + ": " + ReadOnlyFolder::Reason());
     }
     EXPECT_EQ(ReadText(out), "old contents");
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"out"}));

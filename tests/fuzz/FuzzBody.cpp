@@ -13,10 +13,8 @@
 #include "formats/PictureWriter.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
@@ -44,20 +42,15 @@ void RequireHalftone(TPicture& result, int width, int height, bool blackOrWhite)
     }
 }
 
-// A file name of this process's own for each output kind.
-std::string OutputPath(const char* extension)
-{
-    static const std::string folder = std::filesystem::temp_directory_path().string();
-    return folder + "/halftone-fuzz-" + std::to_string(::getpid()) + extension;
-}
-
+// Every output format of both kinds, encoded in memory.
 void WriteEveryOutput(const TBitmap& bitmap)
 {
     for (const OutputFormatEntry& entry : OutputFormats()) {
-        const std::string path = OutputPath((std::string(".") + entry.name).c_str());
-        WritePictureFile(bitmap, path, entry.format, PictureKind::Colour);
-        Require(std::filesystem::file_size(path) > 0);
-        std::filesystem::remove(path);
+        for (const PictureKind kind : {PictureKind::Colour, PictureKind::BlackAndWhite}) {
+            MemorySink sink;
+            EncodePicture(bitmap, entry.format, kind, sink);
+            Require(!sink.Bytes().empty());
+        }
     }
 }
 

@@ -1,9 +1,12 @@
+#include "halftone/GreyRow.h"
 #include "halftone/GreyRule.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,34 @@ TEST(GreyRule, MatchesTheExactWeightedSumForEveryColour)
     EXPECT_EQ(tableMismatches, 0);
     // Double precision rounds these sums up; the oracle must not be one of them.
     EXPECT_EQ(doubleDiffers, 13189);
+}
+
+// The grey pass's row computes eight pixels at a time in another form; it
+// must give GreyValue for every colour, in its own row and in place, with
+// the cells, whatever column a pixel falls in.
+TEST(GreyRule, RowsGiveTheGreyValueOfEveryColour)
+{
+    constexpr int Width = 4099; // groups of eight and a tail
+    std::vector<std::uint8_t> from(3 * static_cast<std::size_t>(Width)), to(from.size()), inPlace(from.size());
+    std::vector<std::int16_t> cells(Width);
+    long mismatches = 0;
+    for (std::uint32_t first = 0; first < (1u << 24); first += Width) {
+        for (int x = 0; x < Width; ++x) {
+            const std::uint32_t colour = (first + static_cast<std::uint32_t>(x)) & 0xFFFFFF;
+            for (int i = 0; i < 3; ++i) from[3 * x + i] = static_cast<std::uint8_t>(colour >> (8 * i)); // b, g, r
+        }
+        inPlace = from;
+        WriteGreyRow(from.data(), to.data(), cells.data(), Width);
+        WriteGreyRow(inPlace.data(), inPlace.data(), nullptr, Width);
+        for (int x = 0; x < Width; ++x) {
+            const std::uint8_t* const pixel = &from[3 * x];
+            const int grey = GreyValue(pixel[2], pixel[1], pixel[0]);
+            bool right = cells[x] == grey;
+            for (int i = 0; i < 3; ++i) right = right && to[3 * x + i] == grey && inPlace[3 * x + i] == grey;
+            mismatches += !right;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 struct GreyCase {

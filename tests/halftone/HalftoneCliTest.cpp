@@ -109,6 +109,8 @@ TEST_F(HalftoneCli, BmpOutputHoldsExactlyWhatTheWindowWouldShow)
         ASSERT_EQ(run.exitCode, 0) << run.err;
         TPicture written, expected;
         written.LoadFromFile(out.string());
+        EXPECT_EQ(written.Bitmap()->BitsPerPixel(), 1) << command;
+        written.Bitmap()->ConvertTo24Bit();
         ASSERT_TRUE(halftone(source, expected));
         EXPECT_EQ(PixelBytes(written), PixelBytes(expected)) << command;
     }
@@ -158,7 +160,7 @@ TEST_F(HalftoneCli, WithoutABitmapTheNoticeGoesToStandardErrorAndNothingIsWritte
         const fs::path out = Path(std::string(command) + ".bmp");
         const CliRun run = Cli(std::string(command) + " " + empty.string() + " " + out.string());
         EXPECT_EQ(run.exitCode, 1) << command;
-        EXPECT_EQ(run.err, "請載入圖檔!!\n") << command;
+        EXPECT_EQ(run.err, "halftone-cli: " + empty.string() + ": 請載入圖檔!!\n") << command;
         EXPECT_EQ(run.out, "") << command;
         EXPECT_FALSE(fs::exists(out)) << command;
     }
@@ -174,7 +176,7 @@ TEST_F(HalftoneCli, FailuresAndUsageErrors)
     const Case cases[] = {
         {"matrix " + in.string(), 2},
         {"pixel " + in.string() + " " + Path("a.bmp").string() + " extra", 2},
-        {"compare " + in.string() + " " + Path("a.png").string(), 2},
+        {"compare " + in.string() + " " + Path("a.gif").string(), 2},
         {"matrix " + Path("missing.bmp").string() + " " + Path("a.bmp").string(), 1},
     };
     for (const Case& c : cases) {

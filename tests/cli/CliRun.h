@@ -1,0 +1,27 @@
+// Running halftone-cli as a user would, in a child process: its arguments,
+// what it reads on standard input, and limits set in the child only.
+#pragma once
+
+#include "tests/graphics/TempDir.h"
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct CliRun {
+    int exitCode = -1;  // -1 when a signal ended it
+    std::string out, err;
+};
+
+struct CliOptions {
+    std::optional<std::string> standardInput;   // a file, else /dev/null
+    std::optional<std::string> standardOutput;  // a file or device, else captured
+    std::optional<off_t> fileSizeLimit;         // bytes; the signal is left as halftone-cli sets it
+    std::string workingFolder;                  // else the test's own
+};
+
+CliRun Cli(const TempDir& dir, const std::vector<std::string>& arguments, const CliOptions& options = {});
+
+std::string ReadText(const std::string& path);
+std::vector<std::uint8_t> ReadBytes(const std::string& path);

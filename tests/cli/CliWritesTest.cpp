@@ -1,0 +1,153 @@
+// What halftone-cli leaves behind when a write fails: OUT as it was (IN too,
+// when OUT is IN), a device still a device, no stray temporary file, the
+// system's reason and exit status 1. Standard output is checked like a file.
+#include "CliRun.h"
+
+#include "tests/graphics/TempDir.h"
+#include "tests/support/BmpWriter.h"
+#include "tests/support/ReadOnlyFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::vector<std::uint8_t> Scan()
+{
+    return MakeBmp24(64, 64, [](int x, int y) {
+        return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 99};
+    });
+}
+
+bool IsCharacterDevice(const char* path)
+{
+    struct stat info{};
+    return ::stat(path, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+// A full disk: a file-size limit below what the output needs, in the child
+// only. halftone-cli ignores the limit's signal itself, so the write fails
+// with EFBIG and the tool cleans up.
+struct FullDiskCase {
+    const char* name;
+    Args arguments;  // "{dir}/" prefixes are the test's folder
+    const char* out;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class CliFullDisk : public testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(CliFullDisk, LeavesEveryFileAsItWas)
+{
+    const FullDiskCase& c = GetParam();
+    TempDir dir;
+    WriteFileBytes(dir / "scan.bmp", Scan());
+    WriteFileBytes(dir / "old.png", std::vector<std::uint8_t>(3000, 7));
+    const auto before = NamesIn(dir.Path());
+    const auto scan = ReadBytes(dir / "scan.bmp");
+    const auto old = ReadBytes(dir / "old.png");
+    Args arguments;
+    for (const auto& a : c.arguments) arguments.push_back(a.rfind("{dir}/", 0) == 0 ? dir / a.substr(6) : a);
+    CliOptions options;
+    options.fileSizeLimit = 200;
+    const CliRun run = Cli(dir, arguments, options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "halftone-cli: " + dir / c.out + ": Stream write error: File too large.\n");
+    EXPECT_EQ(ReadBytes(dir / "scan.bmp"), scan);
+    EXPECT_EQ(ReadBytes(dir / "old.png"), old);
+    EXPECT_EQ(NamesIn(dir.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, CliFullDisk,
+    testing::Values(FullDiskCase{"OutIsIn", {"convert", "{dir}/scan.bmp", "{dir}/scan.bmp"}, "scan.bmp"},
+                    FullDiskCase{"HalftoneOverIn", {"matrix", "{dir}/scan.bmp", "{dir}/scan.bmp"}, "scan.bmp"},
+                    FullDiskCase{"ExistingOut", {"pixel", "{dir}/scan.bmp", "{dir}/old.png", "--format", "ppm"}, "old.png"},
+                    FullDiskCase{"NewOut", {"compare", "{dir}/scan.bmp", "{dir}/new.ppm"}, "new.ppm"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliWrites, OutEqualToInIsReplacedWhole)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "scan.bmp", Scan());
+    WriteFileBytes(dir / "copy.bmp", Scan());
+    const CliRun inPlace = Cli(dir, {"matrix", dir / "scan.bmp", dir / "scan.bmp"});
+    ASSERT_EQ(inPlace.exitCode, 0) << inPlace.err;
+    ASSERT_EQ(Cli(dir, {"matrix", dir / "copy.bmp", dir / "copy.bmp"}).exitCode, 0);
+    ASSERT_EQ(Cli(dir, {"matrix", dir / "copy.bmp", dir / "twice.bmp"}).exitCode, 0);
+    const auto halftone = ReadBytes(dir / "scan.bmp");
+    EXPECT_EQ(halftone.size(), 62u + 8 * 64) << "a 1-bit BMP";
+    EXPECT_EQ(halftone, ReadBytes(dir / "copy.bmp"));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"scan.bmp", "copy.bmp", "twice.bmp"}));
+}
+
+TEST(CliWrites, ReadOnlyFolderLeavesOutAsItWas)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "scan.bmp", Scan());
+    const ReadOnlyFolder folder(dir / "ro", [](const std::string& path) { WriteFileBytes(path + "/out.png", {1, 2, 3}); });
+    if (!folder.Usable()) GTEST_SKIP() << ReadOnlyFolder::SkipReason;
+    const CliRun run = Cli(dir, {"matrix", dir / "scan.bmp", folder.Path() + "/out.png"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "halftone-cli: Cannot create file " + folder.Path() + "/out.png: " + ReadOnlyFolder::Reason() + ".\n");
+    EXPECT_EQ(ReadBytes(folder.Path() + "/out.png"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"out.png"}));
+}
+
+// A device is written directly, never renamed over: tests that run as root
+// would otherwise replace /dev/null with a file.
+TEST(CliWrites, DevicesAreWrittenDirectly)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "scan.bmp", Scan());
+    const CliRun toNull = Cli(dir, {"matrix", dir / "scan.bmp", "/dev/null", "--format", "png"});
+    EXPECT_EQ(toNull.exitCode, 0) << toNull.err;
+    EXPECT_TRUE(IsCharacterDevice("/dev/null"));
+    const CliRun toFull = Cli(dir, {"matrix", dir / "scan.bmp", "/dev/full", "--format", "png"});
+    EXPECT_EQ(toFull.exitCode, 1);
+    EXPECT_EQ(toFull.err, "halftone-cli: /dev/full: Stream write error: No space left on device.\n");
+    EXPECT_TRUE(IsCharacterDevice("/dev/full"));
+}
+
+// Whatever halftone-cli prints on standard output is checked: counts, help,
+// the version and pictures lost to a full device are a failure.
+TEST(CliWrites, FailedStandardOutputIsAFailure)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "scan.bmp", Scan());
+    const Args runs[] = {
+        {"compare", dir / "scan.bmp", dir / "out.png"},
+        {"compare", "--json", dir / "scan.bmp", dir / "out.png"},
+        {"compare", "--output-dir", dir / "many", dir / "scan.bmp"},
+        {"matrix", dir / "scan.bmp", "-", "--format", "pbm"},
+        {"--help"},
+        {"matrix", "--help"},
+        {"--version"},
+    };
+    for (const Args& arguments : runs) {
+        SCOPED_TRACE(arguments[0] + " " + arguments[1 % arguments.size()]);
+        CliOptions options;
+        options.standardOutput = "/dev/full";
+        const CliRun run = Cli(dir, arguments, options);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "halftone-cli: standard output: Stream write error: No space left on device.\n");
+    }
+    EXPECT_TRUE(IsCharacterDevice("/dev/full"));
+}
+
+} // namespace

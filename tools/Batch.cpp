@@ -1,0 +1,266 @@
+#include "Batch.h"
+
+#include "Job.h"
+#include "Report.h"
+
+#include "formats/OutputFormats.h"
+#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/FileBytes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What one worker said and how it ended.
+struct Outcome {
+    bool finished = false;
+    int exitCode = ExitFailure;
+    std::string out;
+};
+
+// A running worker: its pipes for standard output and standard error.
+struct Worker {
+    std::size_t job = 0;
+    int out = -1;
+    int err = -1;
+    std::string errText;
+};
+
+class ProgressBar {
+public:
+    ProgressBar(std::size_t total) : total_(total), shown_(::isatty(STDERR_FILENO) == 1) {}
+
+    void Draw(std::size_t done) const
+    {
+        if (!shown_) return;
+        constexpr std::size_t Width = 30;
+        const std::size_t filled = total_ ? done * Width / total_ : Width;
+        PrintToStandardError("\r[" + std::string(filled, '#') + std::string(Width - filled, ' ') + "] " +
+                             std::to_string(done) + "/" + std::to_string(total_));
+    }
+    // Clears the bar's line so that a message starts at its beginning.
+    void Clear() const
+    {
+        if (shown_) PrintToStandardError("\r\033[K");
+    }
+
+private:
+    std::size_t total_;
+    bool shown_;
+};
+
+// Reads what the non-blocking pipe holds now; false once the worker has
+// closed its end (or the pipe failed).
+bool Drain(int descriptor, std::string& into)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got > 0) {
+            into.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
+[[noreturn]] void RunInWorker(const Job& job, int out, int err)
+{
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::close(out);
+    ::close(err);
+    ::_exit(RunJob(job));
+}
+
+class WorkerPool {
+public:
+    WorkerPool(const std::vector<Job>& jobs, int workers)
+        : jobs_(jobs), workers_(std::max(1, workers)), outcomes_(jobs.size()), progress_(jobs.size())
+    {
+    }
+
+    int Run()
+    {
+        progress_.Draw(0);
+        while (next_ < jobs_.size() || !running_.empty()) {
+            while (running_.size() < static_cast<std::size_t>(workers_) && next_ < jobs_.size()) Start(next_++);
+            WaitForOutput();
+        }
+        progress_.Clear();
+        PrintFinishedOutput();
+        return failed_ ? ExitFailure : ExitDone;
+    }
+
+private:
+    void Start(std::size_t job)
+    {
+        int out[2], err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return StartFailed(job, errno);
+        if (::pipe2(err, O_CLOEXEC) != 0) {
+            const int error = errno;
+            ::close(out[0]);
+            ::close(out[1]);
+            return StartFailed(job, error);
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(out[0]);
+            ::close(err[0]);
+            RunInWorker(jobs_[job], out[1], err[1]);
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        if (pid < 0) {
+            const int error = errno;
+            ::close(out[0]);
+            ::close(err[0]);
+            return StartFailed(job, error);
+        }
+        ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+        ::fcntl(err[0], F_SETFL, O_NONBLOCK);
+        running_[pid] = Worker{job, out[0], err[0], {}};
+    }
+
+    void StartFailed(std::size_t job, int error)
+    {
+        Finish(job, ExitFailure, FailureLine(InputName(jobs_[job].input), std::string("Cannot start a worker: ") + std::strerror(error)));
+    }
+
+    void WaitForOutput()
+    {
+        std::vector<pollfd> watched;
+        for (const auto& [pid, worker] : running_) {
+            if (worker.out >= 0) watched.push_back({worker.out, POLLIN, 0});
+            if (worker.err >= 0) watched.push_back({worker.err, POLLIN, 0});
+        }
+        if (!watched.empty() && ::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) return;
+        for (auto it = running_.begin(); it != running_.end();) {
+            Worker& worker = it->second;
+            if (worker.out >= 0 && !Drain(worker.out, outcomes_[worker.job].out)) Close(worker.out);
+            if (worker.err >= 0 && !Drain(worker.err, worker.errText)) Close(worker.err);
+            if (worker.out >= 0 || worker.err >= 0) {
+                ++it;
+                continue;
+            }
+            int status = 0;
+            while (::waitpid(it->first, &status, 0) < 0 && errno == EINTR) {
+            }
+            const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : ExitFailure;
+            std::string errText = std::move(worker.errText);
+            if (WIFSIGNALED(status))
+                errText += FailureLine(jobs_[worker.job].input, std::string("worker ended by ") + strsignal(WTERMSIG(status)));
+            Finish(worker.job, exitCode, errText);
+            it = running_.erase(it);
+        }
+    }
+
+    static void Close(int& descriptor)
+    {
+        ::close(descriptor);
+        descriptor = -1;
+    }
+
+    void Finish(std::size_t job, int exitCode, const std::string& errText)
+    {
+        outcomes_[job].finished = true;
+        outcomes_[job].exitCode = exitCode;
+        if (exitCode != ExitDone) failed_ = true;
+        ++done_;
+        if (!errText.empty()) {
+            progress_.Clear();
+            PrintToStandardError(errText);
+        }
+        progress_.Draw(done_);
+        PrintFinishedOutput();
+    }
+
+    // Standard output keeps the order of the INs, whatever order they finish in.
+    void PrintFinishedOutput()
+    {
+        while (printed_ < outcomes_.size() && outcomes_[printed_].finished) {
+            const std::string& text = outcomes_[printed_++].out;
+            if (text.empty() || outputFailed_) continue;
+            try {
+                PrintToStandardOutput(text);
+            } catch (const Exception& failure) {
+                outputFailed_ = true;
+                failed_ = true;
+                progress_.Clear();
+                ReportFailure("standard output", failure.Message());
+            }
+        }
+    }
+
+    const std::vector<Job>& jobs_;
+    int workers_;
+    std::vector<Outcome> outcomes_;
+    ProgressBar progress_;
+    std::map<pid_t, Worker> running_;
+    std::size_t next_ = 0;
+    std::size_t done_ = 0;
+    std::size_t printed_ = 0;
+    bool failed_ = false;
+    bool outputFailed_ = false;
+};
+
+} // namespace
+
+int AvailableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::optional<UsageProblem> PlanOutputs(const Invocation& invocation, std::vector<std::string>& outputs)
+{
+    const fs::path folder = *invocation.outputDir;
+    const std::string extension = std::string(".") + EntryOf(invocation.format).name;
+    std::map<std::string, std::string> claimedBy;  // OUT's full path -> the IN that claims it
+    outputs.clear();
+    for (const std::string& input : invocation.inputs) {
+        const fs::path name = fs::path(input).filename();
+        if (name.empty() || name == "." || name == "..")
+            return UsageProblem{"'" + input + "' names no file", invocation.command};
+        const std::string output = (folder / name.stem()).string() + extension;
+        const auto [claim, fresh] = claimedBy.emplace(FullPath(output), input);
+        if (!fresh)
+            return UsageProblem{"'" + claim->second + "' and '" + input + "' would both be written to " + output +
+                                    "; nothing was written",
+                                invocation.command};
+        outputs.push_back(output);
+    }
+    return std::nullopt;
+}
+
+int RunBatch(const Invocation& invocation, int workers)
+{
+    std::vector<std::string> outputs;
+    if (const auto problem = PlanOutputs(invocation, outputs)) return ReportUsageProblem(*problem);
+    std::error_code error;
+    fs::create_directories(*invocation.outputDir, error);
+    if (error) {
+        ReportFailure(*invocation.outputDir, "Cannot create folder " + FullPath(*invocation.outputDir) + ": " + error.message());
+        return ExitFailure;
+    }
+    std::vector<Job> jobs;
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        jobs.push_back(Job{invocation.command, invocation.inputs[i], outputs[i], invocation.format, invocation.json, true});
+    return WorkerPool(jobs, std::min<int>(workers, static_cast<int>(jobs.size()))).Run();
+}

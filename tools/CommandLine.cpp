@@ -1,0 +1,160 @@
+#include "CommandLine.h"
+
+#include <string_view>
+
+namespace {
+
+using Problem = UsageProblem;
+
+bool IsHelp(std::string_view argument)
+{
+    return argument == "--help" || argument == "-h";
+}
+
+// The value of an option given as "--name=value" or "--name value".
+struct OptionValue {
+    bool matched = false;
+    std::optional<std::string> value;
+};
+
+OptionValue TakeValue(std::string_view option, std::span<const std::string> arguments, std::size_t& i)
+{
+    const std::string& argument = arguments[i];
+    if (argument == option) {
+        if (i + 1 >= arguments.size()) return {true, std::nullopt};
+        return {true, arguments[++i]};
+    }
+    if (argument.size() > option.size() && argument.compare(0, option.size(), option) == 0 &&
+        argument[option.size()] == '=')
+        return {true, argument.substr(option.size() + 1)};
+    return {};
+}
+
+// OUT's format: --format's, else OUT's extension's.
+std::variant<Invocation, Problem> WithOutputFormat(Invocation invocation, std::optional<OutputFormat> format)
+{
+    const CommandEntry* command = invocation.command;
+    if (!format && invocation.output == StandardStream)
+        return Problem{"standard output (-) needs --format: " + FormatNamesList(), command};
+    if (!format) format = OutputFormatOfPath(invocation.output);
+    if (!format)
+        return Problem{"OUT must end in " + FormatNamesList(".") + " (or --format must name one): " + invocation.output,
+                       command};
+    invocation.format = *format;
+    return invocation;
+}
+
+// A command that makes its own pictures: OUT alone.
+std::variant<Invocation, Problem> ParseOutputOnly(Invocation invocation, std::vector<std::string> operands,
+                                                  std::optional<OutputFormat> format)
+{
+    const CommandEntry* command = invocation.command;
+    if (invocation.outputDir) return Problem{std::string(command->name) + " takes no IN, so no --output-dir", command};
+    if (operands.size() != 1)
+        return Problem{operands.empty() ? "missing OUT" : std::string(command->name) + " takes OUT alone", command};
+    invocation.output = operands[0];
+    return WithOutputFormat(std::move(invocation), format);
+}
+
+// Options and operands after the command's name.
+std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& command, std::span<const std::string> arguments)
+{
+    Invocation invocation;
+    invocation.command = &command;
+    std::optional<std::string> formatName;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool looksLikeOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        if (!looksLikeOption) {
+            operands.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (IsHelp(argument)) {
+            invocation.action = Invocation::Action::Help;
+            return invocation;
+        }
+        if (argument == "--json") {
+            if (!command.printsCounts)
+                return Problem{"--json is for the commands that print counts, not " + std::string(command.name),
+                               &command};
+            invocation.json = true;
+            continue;
+        }
+        if (const OptionValue format = TakeValue("--format", arguments, i); format.matched) {
+            if (!format.value) return Problem{"--format needs a value: " + FormatNamesList(), &command};
+            formatName = format.value;
+            continue;
+        }
+        if (const OptionValue folder = TakeValue("--output-dir", arguments, i); folder.matched) {
+            if (!folder.value || folder.value->empty()) return Problem{"--output-dir needs a folder", &command};
+            invocation.outputDir = folder.value;
+            continue;
+        }
+        return Problem{"unknown option '" + argument + "'", &command};
+    }
+
+    std::optional<OutputFormat> format;
+    if (formatName) {
+        format = OutputFormatNamed(*formatName);
+        if (!format) return Problem{"unknown format '" + *formatName + "': use " + FormatNamesList(), &command};
+    }
+
+    if (!command.takesInput) return ParseOutputOnly(invocation, std::move(operands), format);
+    if (invocation.outputDir) {
+        if (operands.empty()) return Problem{"missing IN: --output-dir takes one or more pictures", &command};
+        for (const auto& operand : operands)
+            if (operand == StandardStream)
+                return Problem{"standard input (-) cannot be one of several pictures of --output-dir", &command};
+        invocation.inputs = std::move(operands);
+        invocation.format = format.value_or(OutputFormat::Png);
+        return invocation;
+    }
+
+    if (operands.size() < 2) return Problem{operands.empty() ? "missing IN and OUT" : "missing OUT", &command};
+    if (operands.size() > 2)
+        return Problem{"too many files: one IN and one OUT, or --output-dir DIR for several", &command};
+    invocation.inputs = {operands[0]};
+    invocation.output = operands[1];
+    return WithOutputFormat(std::move(invocation), format);
+}
+
+} // namespace
+
+std::string FormatNamesList(std::string_view prefix)
+{
+    std::string list;
+    const auto formats = OutputFormats();
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (i > 0) list += i + 1 == formats.size() ? " or " : ", ";
+        list.append(prefix).append(formats[i].name);
+    }
+    return list;
+}
+
+std::variant<Invocation, UsageProblem> ParseCommandLine(std::span<const std::string> arguments)
+{
+    if (arguments.empty()) return Problem{"missing command"};
+    const std::string& first = arguments[0];
+    Invocation invocation;
+    if (IsHelp(first) || first == "help") {
+        invocation.action = Invocation::Action::Help;
+        if (arguments.size() > 1) {
+            invocation.command = CommandNamed(arguments[1]);
+            if (!invocation.command) return Problem{"unknown command '" + arguments[1] + "'"};
+        }
+        return invocation;
+    }
+    if (first == "--version") {
+        invocation.action = Invocation::Action::Version;
+        return invocation;
+    }
+    const CommandEntry* command = CommandNamed(first);
+    if (!command) return Problem{"unknown command '" + first + "'"};
+    return ParseCommandArguments(*command, arguments.subspan(1));
+}

@@ -1,0 +1,105 @@
+#include "HelpText.h"
+
+#include "Report.h"
+
+#include "formats/OutputFormats.h"
+
+#include <sstream>
+#include <string_view>
+
+#ifndef HALFTONE_VERSION
+#error "HALFTONE_VERSION: the build gives the project's version"
+#endif
+
+namespace {
+
+constexpr std::size_t TextWidth = 78;
+
+// text broken into lines of at most TextWidth, each after indent.
+std::string Wrapped(std::string_view text, std::size_t indent)
+{
+    std::istringstream words{std::string(text)};
+    std::string out, line, word;
+    while (words >> word) {
+        if (!line.empty() && indent + line.size() + 1 + word.size() > TextWidth) {
+            out.append(indent, ' ').append(line).append("\n");
+            line.clear();
+        }
+        line.append(line.empty() ? "" : " ").append(word);
+    }
+    if (!line.empty()) out.append(indent, ' ').append(line).append("\n");
+    return out;
+}
+
+std::string Padded(std::string text, std::size_t width)
+{
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+std::string UsageLines(const std::string& command, bool takesInput = true)
+{
+    const std::string name = std::string(ProgramName) + " " + command;
+    if (!takesInput) return "usage: " + name + " [OPTIONS] OUT\n";
+    return "usage: " + name + " [OPTIONS] IN OUT\n       " + name + " [OPTIONS] --output-dir DIR IN...\n";
+}
+
+std::string OptionsText(const CommandEntry* command)
+{
+    std::string text = "Options:\n";
+    text += "  --format FORMAT   write FORMAT (" + FormatNamesList() + ") whatever OUT's\n"
+            "                    extension; needed when OUT is - (standard output)\n";
+    if (!command || command->takesInput)
+        text += "  --output-dir DIR  write each IN to DIR under its own name with the format's\n"
+                "                    extension (png unless --format says otherwise), on all\n"
+                "                    processors; two INs that would share a name are refused\n";
+    if (!command || command->printsCounts)
+        text += "  --json            print the counts as one JSON object" +
+                std::string(command ? "" : " (compare)") + "\n";
+    text += "  -h, --help        show this help\n";
+    return text;
+}
+
+std::string FilesText()
+{
+    std::string text = "IN: .bmp, .ico, .wmf and .emf files load as the window loads them; .png,\n"
+                       ".jpg and .jpeg files are decoded to 24 bits per pixel (transparency over\n"
+                       "white, the EXIF orientation applied). - reads standard input, the kind\n"
+                       "known by its first bytes. OUT: - writes standard output.\n\n";
+    text += "Output formats, by --format or OUT's extension (letter case ignored):\n";
+    for (const auto& entry : OutputFormats()) {
+        std::string forms = Wrapped(std::string("a picture: ") + entry.colourForm, 7);
+        forms.replace(0, 7, "  " + Padded(entry.name, 5));
+        text.append(forms).append(Wrapped(std::string("a halftone: ") + entry.blackWhiteForm, 7));
+    }
+    return text;
+}
+
+} // namespace
+
+std::string ProgramHelp()
+{
+    std::string text = std::string(ProgramName) +
+                       ": the command-line companion of halftone. It loads IN, runs one of the\n"
+                       "window's commands on it and writes OUT.\n\n";
+    text += UsageLines("COMMAND");
+    text += "       " + std::string(ProgramName) + " COMMAND --help\n       " + ProgramName +
+            " --help | --version\n\nCommands:\n";
+    for (const auto& command : Commands()) text.append("  ").append(Padded(command.name, 15)).append(command.summary).append("\n");
+    text.append("\n").append(OptionsText(nullptr)).append("\n").append(FilesText());
+    text += "\nWithout a bitmap in IN (an empty .bmp) the halftone commands print the notice\n"
+            "on standard error and exit 1, writing nothing.\n"
+            "\nExit status: 0 done; 1 failure, reported as \"" + std::string(ProgramName) +
+            ": FILE: message\"\nwith the message as the window's error box shows it; 2 usage error.\n";
+    return text;
+}
+
+std::string CommandHelp(const CommandEntry& command)
+{
+    return UsageLines(command.name, command.takesInput) + "\n" + Wrapped(command.description, 0) + "\n" + OptionsText(&command);
+}
+
+std::string VersionLine()
+{
+    return std::string(ProgramName) + " " + HALFTONE_VERSION + "\n";
+}

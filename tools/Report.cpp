@@ -1,0 +1,95 @@
+#include "Report.h"
+
+#include "formats/WholeFile.h"
+#include "platform/graphics/FileBytes.h"
+#include "platform/graphics/Notices.h"
+#include "platform/graphics/TextRules.h"
+
+#include <unistd.h>
+
+namespace {
+
+std::string& CurrentNoticeSubject()
+{
+    static std::string subject;
+    return subject;
+}
+
+// The picture layer names a file by its full path ("Cannot open file %s").
+bool Names(const std::string& message, const std::string& fileName)
+{
+    return !fileName.empty() && message.find(FullPath(fileName)) != std::string::npos;
+}
+
+} // namespace
+
+std::string InputName(const std::string& file)
+{
+    return file == StandardStream ? "standard input" : file;
+}
+
+std::string OutputName(const std::string& file)
+{
+    return file == StandardStream ? "standard output" : file;
+}
+
+std::string FailureLine(const std::string& fileName, const std::string& message)
+{
+    std::string line = std::string(ProgramName) + ": ";
+    if (!Names(message, fileName)) line.append(fileName).append(": ");
+    return line.append(ErrorBoxText(message)).append("\n");
+}
+
+void ReportFailure(const std::string& fileName, const std::string& message)
+{
+    PrintToStandardError(FailureLine(fileName, message));
+}
+
+void ReportWarning(const std::string& fileName, const std::string& text)
+{
+    PrintToStandardError(std::string(ProgramName) + ": " + fileName + ": warning: " + text + "\n");
+}
+
+int ReportUsageProblem(const UsageProblem& problem)
+{
+    const std::string help = problem.command ? std::string(ProgramName) + " " + problem.command->name + " --help"
+                                             : std::string(ProgramName) + " --help";
+    PrintToStandardError(std::string(ProgramName) + ": " + problem.text + "\nTry '" + help +
+                         "' for more information.\n");
+    return ExitUsage;
+}
+
+void PrintToStandardOutput(std::string_view text)
+{
+    DescriptorSink out(STDOUT_FILENO);
+    out.Write(text);
+    out.Flush();
+}
+
+void PrintToStandardError(std::string_view text)
+{
+    try {
+        DescriptorSink err(STDERR_FILENO);
+        err.Write(text);
+        err.Flush();
+    } catch (...) {
+    }
+}
+
+void RouteNoticesToStandardError()
+{
+    SetNoticeHandler([](const std::string& text) {
+        const std::string& subject = CurrentNoticeSubject();
+        PrintToStandardError(std::string(ProgramName) + ": " + (subject.empty() ? "" : subject + ": ") + text + "\n");
+    });
+}
+
+NoticeSubject::NoticeSubject(std::string fileName) : previous_(std::move(CurrentNoticeSubject()))
+{
+    CurrentNoticeSubject() = std::move(fileName);
+}
+
+NoticeSubject::~NoticeSubject()
+{
+    CurrentNoticeSubject() = std::move(previous_);
+}
