@@ -410,6 +410,41 @@ TEST_F(WorkbenchTest, DroppedFileLoadsAsTheLoadCommandLoads)
     EXPECT_EQ(Form1->Image2->Picture()->Width(), 33) << "the picture loaded before stays";
 }
 
+// PNG and JPEG files come in through the command-line tool's readers; the
+// halftone then runs on them as on any 24-bit bitmap.
+TEST_F(WorkbenchTest, DroppedOrNamedPngAndJpegLoadThroughTheReaders)
+{
+    QImage photo(24, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) photo.setPixel(x, y, qRgb(x * 10, y * 15, 100));
+    const std::string png = PathOf("photo.png"), jpeg = PathOf("photo.JPG");
+    ASSERT_TRUE(photo.save(QString::fromStdString(png)));
+    ASSERT_TRUE(photo.save(QString::fromStdString(jpeg), "JPEG", 95));
+
+    Drop(png);
+    const TBitmap* loaded = dynamic_cast<const TBitmap*>(Form1->Image2->Picture()->Graphic());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Width(), 24);
+    const std::uint8_t* pixel = loaded->ConstScanLine(3) + 3 * 5;
+    EXPECT_EQ((std::array<int, 3>{pixel[2], pixel[1], pixel[0]}), (std::array<int, 3>{50, 45, 100}));
+    EXPECT_NE(Status(*workbench_).find("photo.png　24 × 16，24 位元"), std::string::npos) << Status(*workbench_);
+
+    workbench_->LoadFileSoon(jpeg);
+    Application->ProcessMessages();
+    EXPECT_NE(Status(*workbench_).find("photo.JPG"), std::string::npos) << Status(*workbench_);
+    RunMatrix();
+    EXPECT_EQ(Form1->Image1->Width(), 24);
+    EXPECT_EQ(Form1->Image1->Height(), 16);
+
+    // A file that only claims to be a PNG is refused with the reader's message.
+    const std::string fake = PathOf("fake.png");
+    WriteFileBytes(fake, {'n', 'o', 't', ' ', 'p', 'n', 'g'});
+    Drop(fake);
+    ASSERT_EQ(errorBoxes_.size(), 1u);
+    EXPECT_EQ(errorBoxes_[0].text.rfind("PNG image is not valid", 0), 0u) << errorBoxes_[0].text;
+    EXPECT_EQ(Form1->Image2->Picture()->Width(), 24) << "the picture loaded before stays";
+}
+
 TEST_F(WorkbenchTest, FileFromTheCommandLineLoadsOnceTheLoopRuns)
 {
     const std::string path = PathOf("named.bmp");
