@@ -117,8 +117,13 @@ void PictureViewer::Relayout()
     layout_ = MakeLayout();
     const QSize content = ContentSize();
     const QSize room = Room();
+    const QSize largest = LargestPicture();
     const int margin = MarginInDevicePixels();
     placing_ = true;
+    // A side that fits whole has its centre in the middle of the picture, so
+    // that zooming in from there keeps the picture's middle in view.
+    if (content.width() <= room.width()) centre_.setX(largest.width() / 2.0);
+    if (content.height() <= room.height()) centre_.setY(largest.height() / 2.0);
     for (const auto& [bar, contentLength, roomLength, centre] :
          {std::tuple{horizontalScrollBar(), content.width(), room.width(), centre_.x()},
           std::tuple{verticalScrollBar(), content.height(), room.height(), centre_.y()}}) {
@@ -129,10 +134,6 @@ void PictureViewer::Relayout()
         bar->setValue(static_cast<int>(std::lround(centre * zoom_ + margin - roomLength / 2.0)));
     }
     placing_ = false;
-    // The bars may have changed the room; the second pass settles it.
-    if (MakeLayout().pictures != layout_.pictures) {
-        layout_ = MakeLayout();
-    }
     viewport()->update();
 }
 
