@@ -7,11 +7,10 @@
 #include "formats/PictureWriter.h"
 #include "formats/WholeFile.h"
 #include "platform/graphics/Exceptions.h"
-#include "platform/graphics/Messages.h"
+#include "platform/graphics/FailureText.h"
 
 #include <cstdio>
 #include <functional>
-#include <new>
 
 #include <unistd.h>
 
@@ -23,10 +22,8 @@ bool Stage(const std::string& fileName, const std::function<void()>& stage)
     try {
         stage();
         return true;
-    } catch (const Exception& failure) {
-        ReportFailure(fileName, failure.Message());
-    } catch (const std::bad_alloc&) {
-        ReportFailure(fileName, SOutOfMemory);
+    } catch (...) {
+        ReportFailure(fileName, MessageOfCurrentFailure());
     }
     return false;
 }

@@ -2,7 +2,7 @@
 
 #include "MessageBoxes.h"
 #include "Resources.h"
-#include "platform/graphics/Messages.h"
+#include "platform/graphics/FailureText.h"
 #include "platform/graphics/Notices.h"
 #include "platform/graphics/TextRules.h"
 
@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 TApplication* Application = nullptr;
 
@@ -124,15 +123,7 @@ void TApplication::ShowException(const Exception& E)
 
 void TApplication::HandleException(TObject*)
 {
-    try {
-        throw;
-    } catch (const Exception& failure) {
-        ShowException(failure);
-    } catch (const std::bad_alloc&) {
-        ShowException(EOutOfMemory(SOutOfMemory));
-    } catch (...) {
-        ShowException(Exception(""));
-    }
+    ShowErrorBox(title_, ErrorBoxText(MessageOfCurrentFailure()));
 }
 
 void RunGuarded(TObject* sender, const std::function<void()>& body)

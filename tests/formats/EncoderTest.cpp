@@ -257,4 +257,20 @@ TEST(OneBitPacking, FirstPixelIsTheHighBitAndSetMeansWhite)
     EXPECT_EQ(picture.bits, (std::vector<std::uint8_t>{0xA0, 0x80}));
 }
 
+// The 1-bit forms draw the line between greys 127 and 128: 128 is white.
+TEST(OneBitThreshold, Grey127IsBlackAnd128IsWhiteInEveryOneBitForm)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(3, 1);
+    for (int x = 0; x < 3; ++x) std::fill_n(bitmap.ScanLine(0) + 3 * x, 3, static_cast<std::uint8_t>(127 + x));
+    const std::pair<OutputFormat, PictureKind> forms[] = {{OutputFormat::Pbm, PictureKind::Colour},
+                                                          {OutputFormat::Pbm, PictureKind::BlackAndWhite},
+                                                          {OutputFormat::Bmp, PictureKind::BlackAndWhite},
+                                                          {OutputFormat::Png, PictureKind::BlackAndWhite}};
+    for (const auto& [format, kind] : forms) {
+        const Decoded decoded = Decode(format, Encode(bitmap, format, kind));
+        EXPECT_EQ(decoded.pixels, (Pixels{{Grey(0), Grey(255), Grey(255)}})) << EntryOf(format).name;
+    }
+}
+
 } // namespace
