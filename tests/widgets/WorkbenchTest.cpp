@@ -310,11 +310,16 @@ TEST_F(WorkbenchTest, SavedHalftoneIsTheCommandLineToolsOutput)
     WritePicture(path, 45, 31);
     LoadThroughDialog(path);
     RunMatrix();
+    // From the specified view, which shows the matrix result, and from its
+    // own view.
+    const std::string fromSpecified = PathOf("specified.bmp"), saved = PathOf("saved.bmp");
+    Answer(fromSpecified);
+    Press(Qt::Key_S);
+    EXPECT_EQ(workbench_->CurrentView(), View::Specified) << "saving changes nothing shown";
     Press(Qt::Key_2);
-    const std::string saved = PathOf("saved.bmp");
     Answer(saved);
     Press(Qt::Key_S);
-    ASSERT_EQ(dialogs_.size(), 2u);
+    ASSERT_EQ(dialogs_.size(), 3u);
     EXPECT_EQ(dialogs_.back().typedName, "ramp-matrix.bmp");
     EXPECT_EQ(std::filesystem::path(dialogs_.back().folder), std::filesystem::path(path).parent_path());
     EXPECT_TRUE(errorBoxes_.empty());
@@ -323,6 +328,7 @@ TEST_F(WorkbenchTest, SavedHalftoneIsTheCommandLineToolsOutput)
     const std::string command = std::string(HALFTONE_CLI) + " matrix '" + path + "' '" + byTool + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(FileBytes(saved), FileBytes(byTool));
+    EXPECT_EQ(FileBytes(fromSpecified), FileBytes(byTool));
     EXPECT_EQ(workbench_->CurrentView(), View::Matrix) << "saving changes nothing shown";
 }
 
@@ -332,6 +338,7 @@ TEST_F(WorkbenchTest, SavedPicturesDecodeToExactlyWhatIsShown)
     WritePicture(path, 40, 30);
     LoadThroughDialog(path);
     RunMatrix();
+    const HalftoneBits matrix = ShownHalftone();
     RunPixelColour();
     struct SaveCase {
         Qt::Key key;
@@ -348,6 +355,13 @@ TEST_F(WorkbenchTest, SavedPicturesDecodeToExactlyWhatIsShown)
         QImage written(QString::fromStdString(PathOf(c.written)));
         ASSERT_FALSE(written.isNull());
         EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), workbench_->ViewPicture().convertToFormat(QImage::Format_RGB32));
+        if (c.key == Qt::Key_5) {
+            // The matrix halftone in the middle pane, below its caption.
+            const int left = std::max(40, 160) + PictureViewer::PaneGap, top = PictureViewer::CaptionHeight;
+            for (int y = 0; y < matrix.Height(); ++y)
+                for (int x = 0; x < matrix.Width(); ++x)
+                    ASSERT_EQ(written.pixel(left + x, top + y), matrix.White(x, y) ? White : Black) << x << ", " << y;
+        }
     }
     EXPECT_TRUE(errorBoxes_.empty());
 }
