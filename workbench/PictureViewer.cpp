@@ -137,8 +137,11 @@ void PictureViewer::Relayout()
     viewport()->update();
 }
 
+// The centre as the scroll bars show it: where the view was scrolled to, or
+// where a scroll stopped at an end. A side that fits keeps its centre.
 void PictureViewer::CentreFromScrollBars()
 {
+    if (!isVisible()) return;
     const QSize room = Room();
     const int margin = MarginInDevicePixels();
     const QSize largest = LargestPicture();
@@ -146,7 +149,6 @@ void PictureViewer::CentreFromScrollBars()
         const double centre = (value + roomLength / 2.0 - margin) / zoom_;
         return std::clamp(centre, 0.0, static_cast<double>(pictureLength));
     };
-    // A side that fits entirely keeps the centre it had.
     if (horizontalScrollBar()->maximum() > 0)
         centre_.setX(centreOf(horizontalScrollBar()->value(), room.width(), largest.width()));
     if (verticalScrollBar()->maximum() > 0)
@@ -170,16 +172,19 @@ void PictureViewer::SetZoom(double zoom)
 
 void PictureViewer::ZoomIn()
 {
+    CentreFromScrollBars();
     SetZoom(::ZoomIn(zoom_, DevicePixelRatio()));
 }
 
 void PictureViewer::ZoomOut()
 {
+    CentreFromScrollBars();
     SetZoom(::ZoomOut(zoom_, DevicePixelRatio()));
 }
 
 void PictureViewer::NaturalSize()
 {
+    CentreFromScrollBars();
     SetZoom(NaturalZoom(DevicePixelRatio()));
 }
 
@@ -198,6 +203,7 @@ void PictureViewer::FitToWindow()
 
 void PictureViewer::ZoomAbout(double zoom, QPoint position)
 {
+    CentreFromScrollBars();
     const std::optional<PointedPixel> pointed = PixelAt(position);
     if (!pointed) {
         SetZoom(zoom);

@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <fstream>
@@ -245,6 +246,32 @@ TEST_F(WorkbenchTest, ZoomAndCentreAreKeptAcrossViewsAndCommands)
     EXPECT_GT(workbench_->Viewer().verticalScrollBar()->value(), before);
     Press(Qt::Key_End, Qt::NoModifier);
     EXPECT_EQ(workbench_->Viewer().verticalScrollBar()->value(), workbench_->Viewer().verticalScrollBar()->maximum());
+}
+
+TEST_F(WorkbenchTest, CtrlWheelZoomsAboutThePointer)
+{
+    const std::string path = PathOf("ramp.bmp");
+    // Larger than the window, so that the view can scroll wherever the
+    // zoomed point has to go.
+    WritePicture(path, 1200, 900);
+    LoadThroughDialog(path);
+    RunMatrix();
+    Press(Qt::Key_2);
+    PictureViewer& viewer = workbench_->Viewer();
+    QWidget* surface = viewer.viewport();
+    for (const QPoint at : {QPoint(200, 150), QPoint(457, 283), QPoint(390, 190)}) {
+        const auto before = viewer.PixelAt(at);
+        ASSERT_TRUE(before.has_value());
+        QWheelEvent wheel(QPointF(at), surface->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface, &wheel);
+        Application->ProcessMessages();
+        const auto after = viewer.PixelAt(at);
+        ASSERT_TRUE(after.has_value());
+        EXPECT_EQ(after->x, before->x) << "zoom " << viewer.Zoom();
+        EXPECT_EQ(after->y, before->y) << "zoom " << viewer.Zoom();
+    }
+    EXPECT_DOUBLE_EQ(viewer.Zoom(), 4);
 }
 
 TEST_F(WorkbenchTest, ComparisonsTakeOnlyTheCurrentLoadAndNameTheMissingCommand)
