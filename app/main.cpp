@@ -17,6 +17,8 @@ namespace {
 
 const ResourceRegistration mainIcon("MAINICON", MainIconBytes);
 constexpr const char* ProgramName = "halftone";
+// The application id, which the desktop entry and the metadata are named by.
+constexpr const char* DesktopFileName = "org.halftone.Halftone";
 constexpr int ExitUsage = 2;
 
 // Prints what the command line asked for (help, version or its problem) and
@@ -49,6 +51,7 @@ int main(int argc, char** argv)
         return ExitAfterStartupFailure;
     }
     TApplication application(argc, argv);
+    application.SetDesktopFileName(DesktopFileName);
     const CommandLine line = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (line.action != CommandLine::Action::Run) return Report(line);
     return WinMain(line.file);

@@ -13,6 +13,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 TApplication* Application = nullptr;
 
@@ -37,6 +39,10 @@ public:
     }
 };
 
+// The program's name as it was started, for messages written before the
+// window system is up.
+std::string programName;
+
 // The window system aborts when it cannot open its display; the user gets a
 // clear message and exit code 1 instead.
 void ExitOnFatalMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
@@ -45,7 +51,7 @@ void ExitOnFatalMessage(QtMsgType type, const QMessageLogContext&, const QString
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         return;
     }
-    std::fprintf(stderr, "halftone: cannot open a window: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", programName.c_str(), message.toLocal8Bit().constData());
     std::_Exit(1);
 }
 
@@ -62,6 +68,7 @@ QIcon MainIcon()
 struct TApplication::Impl {
     Impl(int& argc, char** argv)
     {
+        programName = argc > 0 && argv[0] ? std::filesystem::path(argv[0]).filename().string() : std::string();
         const QtMessageHandler previous = qInstallMessageHandler(ExitOnFatalMessage);
         application = std::make_unique<GuardedApplication>(argc, argv);
         qInstallMessageHandler(previous);
@@ -75,7 +82,6 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(
     Application = this;
     title_ = DefaultTitle(QCoreApplication::applicationFilePath().toStdString());
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.halftone.Halftone"));
     if (const QIcon icon = MainIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
     SetNoticeHandler([this](const std::string& text) { ShowStandardNoticeBox(title_, text); });
 }
@@ -86,6 +92,11 @@ TApplication::~TApplication()
     // The forms go while the window system is still open.
     DestroyComponents();
     if (Application == this) Application = nullptr;
+}
+
+void TApplication::SetDesktopFileName(const std::string& name)
+{
+    QGuiApplication::setDesktopFileName(QString::fromStdString(name));
 }
 
 void TApplication::FormDestroyed(TForm* form)

@@ -17,6 +17,10 @@ public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
+    // Names the desktop entry that the desktop matches the program's windows
+    // to (the application id, without ".desktop").
+    void SetDesktopFileName(const std::string& name);
+
     std::string_view ClassName() const override { return "TApplication"; }
 
     // Runs the optional initialisation hook.

@@ -65,12 +65,8 @@ void TControl::ApplyToView()
 
 bool TControl::ReadProperty(const FormProperty& property, FormReader& reader)
 {
-    const auto coordinate = [&] { return static_cast<int>(reader.Integer(property, -MaximumExtent, MaximumExtent)); };
-    const auto extent = [&] { return static_cast<int>(reader.Integer(property, 0, MaximumExtent)); };
-    if (property.name == "Left") SetBounds(coordinate(), top_, width_, height_);
-    else if (property.name == "Top") SetBounds(left_, coordinate(), width_, height_);
-    else if (property.name == "Width") SetBounds(left_, top_, extent(), height_);
-    else if (property.name == "Height") SetBounds(left_, top_, width_, extent());
+    if (PlacementBounds bounds{left_, top_, width_, height_}; reader.Placement(property, MaximumExtent, bounds))
+        SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
     else if (property.name == "Visible") SetVisible(reader.Boolean(property));
     else return TComponent::ReadProperty(property, reader);
     return true;

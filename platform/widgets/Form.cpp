@@ -239,14 +239,8 @@ bool TForm::InsertChild(TComponent* child)
 bool TForm::ReadProperty(const FormProperty& property, FormReader& reader)
 {
     const std::string& name = property.name;
-    const auto coordinate = [&] {
-        return static_cast<int>(reader.Integer(property, -MaximumCoordinate, MaximumCoordinate));
-    };
-    const auto extent = [&] { return static_cast<int>(reader.Integer(property, 0, MaximumCoordinate)); };
-    if (name == "Left") SetBounds(coordinate(), top_, width_, height_);
-    else if (name == "Top") SetBounds(left_, coordinate(), width_, height_);
-    else if (name == "Width") SetBounds(left_, top_, extent(), height_);
-    else if (name == "Height") SetBounds(left_, top_, width_, extent());
+    if (PlacementBounds bounds{left_, top_, width_, height_}; reader.Placement(property, MaximumCoordinate, bounds))
+        SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
     else if (name == "Caption") SetCaption(reader.String(property));
     else if (name == "Color") SetColor(reader.Color(property));
     else if (name == "Font.Charset") {

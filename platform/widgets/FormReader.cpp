@@ -168,6 +168,18 @@ TColor FormReader::Color(const FormProperty& property) const
     return *color;
 }
 
+bool FormReader::Placement(const FormProperty& property, int maximum, PlacementBounds& bounds) const
+{
+    const auto coordinate = [&] { return static_cast<int>(Integer(property, -maximum, maximum)); };
+    const auto extent = [&] { return static_cast<int>(Integer(property, 0, maximum)); };
+    if (property.name == "Left") bounds.left = coordinate();
+    else if (property.name == "Top") bounds.top = coordinate();
+    else if (property.name == "Width") bounds.width = extent();
+    else if (property.name == "Height") bounds.height = extent();
+    else return false;
+    return true;
+}
+
 TNotifyEvent FormReader::Handler(const FormProperty& property) const
 {
     const std::string& name = Identifier(property);

@@ -14,6 +14,10 @@
 
 class TForm;
 
+struct PlacementBounds {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
 class FormReader {
 public:
     explicit FormReader(TForm& form);
@@ -29,6 +33,11 @@ public:
     const std::string& Identifier(const FormProperty& property) const;
     const std::vector<std::string>& Set(const FormProperty& property) const;
     TColor Color(const FormProperty& property) const;
+    // Left, Top, Width and Height, the placement that forms and controls
+    // share: reads property into bounds (coordinates within ±maximum,
+    // extents within 0..maximum) and gives true, or false for any other
+    // property.
+    bool Placement(const FormProperty& property, int maximum, PlacementBounds& bounds) const;
     // The form's published handler that the value names.
     TNotifyEvent Handler(const FormProperty& property) const;
     // The component that the value names, looked up once every component
