@@ -3,10 +3,12 @@
 # docs/tone-map.png and docs/tone-response.png. The program runs on a private
 # X server with samples/chart.bmp named on its command line and is driven by
 # xdotool with real key presses, as a person would.
-# Usage: docs/make-workbench-screenshots.sh [BUILD-DIR]
+# With a second argument, every other view is shot into that folder too.
+# Usage: docs/make-workbench-screenshots.sh [BUILD-DIR [ALL-VIEWS-DIR]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+all=${2:-}
 program=$build/app/halftone
 picture=$PWD/samples/chart.bmp
 [[ -x $program ]] || { echo "build $program first" >&2; exit 1; }
@@ -27,8 +29,9 @@ xdotool mousemove 400 400
 press() { xdotool windowfocus --sync "$window"; xdotool key "$@"; sleep 0.7; }
 shoot() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "docs/$1"
-  echo "wrote docs/$1"
+  local into=${2:-docs}
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$into/$1"
+  echo "wrote $into/$1"
 }
 
 # Processing: the pixel-colour halftone, then the matrix halftone.
@@ -48,3 +51,13 @@ press ctrl+4; press ctrl+4; press ctrl+0; press End
 shoot tone-map.png
 press ctrl+4
 shoot tone-response.png
+
+if [[ -n $all ]]; then
+  mkdir -p "$all"
+  press ctrl+0
+  press ctrl+1; shoot original.png "$all"
+  press ctrl+2; shoot matrix.png "$all"
+  press ctrl+3; shoot tbitmap.png "$all"
+  press ctrl+4; shoot difference.png "$all"
+  press ctrl+5; shoot side-by-side-100.png "$all"
+fi

@@ -2,9 +2,38 @@
 
 #include "WaitCursor.h"
 
+#include "formats/PictureReaders.h"
+#include "platform/graphics/FileBytes.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/BitmapImages.h"
 #include "platform/widgets/Image.h"
+
+#include <cctype>
+#include <optional>
+
+namespace {
+
+std::optional<PictureFileKind> PhotoKindByExtension(const std::string& path)
+{
+    std::string extension = PictureFileExtension(path);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "png") return PictureFileKind::Png;
+    if (extension == "jpg" || extension == "jpeg" || extension == "jpe") return PictureFileKind::Jpeg;
+    return std::nullopt;
+}
+
+// A PNG or JPEG picture through the command-line tool's readers, decoded to
+// a 24-bit bitmap, which the source view then holds as a loaded bitmap.
+void LoadPhoto(TPicture& picture, const std::string& path, PictureFileKind kind)
+{
+    const ByteBlock bytes = ReadAllBytes(OpenedFile(path));
+    TBitmap bitmap;
+    if (kind == PictureFileKind::Png) DecodePng(std::span(bytes.data(), bytes.size()), bitmap);
+    else DecodeJpeg(std::span(bytes.data(), bytes.size()), bitmap);
+    picture.Assign(&bitmap);
+}
+
+} // namespace
 
 void LoadPicture(const WorkbenchParts& parts, const std::string& path,
                  const std::function<void(const std::string& path)>& loaded)
@@ -12,7 +41,8 @@ void LoadPicture(const WorkbenchParts& parts, const std::string& path,
     const std::uint64_t before = parts.source.PictureGeneration();
     RunGuarded(nullptr, [&] {
         WaitCursor wait;
-        parts.source.Picture()->LoadFromFile(path);
+        if (const auto kind = PhotoKindByExtension(path)) LoadPhoto(*parts.source.Picture(), path, *kind);
+        else parts.source.Picture()->LoadFromFile(path);
     });
     if (parts.source.PictureGeneration() != before) loaded(path);
 }

@@ -11,7 +11,8 @@
 
 // Loads path into parts.source as the load command would (a failure goes to
 // the error box and the source keeps its picture), under the wait cursor;
-// then, on success, calls loaded with the path.
+// then, on success, calls loaded with the path. A .png, .jpg or .jpeg file is
+// read by the command-line tool's PNG and JPEG readers instead.
 void LoadPicture(const WorkbenchParts& parts, const std::string& path,
                  const std::function<void(const std::string& path)>& loaded);
 

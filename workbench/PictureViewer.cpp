@@ -117,8 +117,13 @@ void PictureViewer::Relayout()
     layout_ = MakeLayout();
     const QSize content = ContentSize();
     const QSize room = Room();
+    const QSize largest = LargestPicture();
     const int margin = MarginInDevicePixels();
     placing_ = true;
+    // A side that fits whole has its centre in the middle of the picture, so
+    // that zooming in from there keeps the picture's middle in view.
+    if (content.width() <= room.width()) centre_.setX(largest.width() / 2.0);
+    if (content.height() <= room.height()) centre_.setY(largest.height() / 2.0);
     for (const auto& [bar, contentLength, roomLength, centre] :
          {std::tuple{horizontalScrollBar(), content.width(), room.width(), centre_.x()},
           std::tuple{verticalScrollBar(), content.height(), room.height(), centre_.y()}}) {
@@ -129,15 +134,14 @@ void PictureViewer::Relayout()
         bar->setValue(static_cast<int>(std::lround(centre * zoom_ + margin - roomLength / 2.0)));
     }
     placing_ = false;
-    // The bars may have changed the room; the second pass settles it.
-    if (MakeLayout().pictures != layout_.pictures) {
-        layout_ = MakeLayout();
-    }
     viewport()->update();
 }
 
+// The centre as the scroll bars show it: where the view was scrolled to, or
+// where a scroll stopped at an end. A side that fits keeps its centre.
 void PictureViewer::CentreFromScrollBars()
 {
+    if (!isVisible()) return;
     const QSize room = Room();
     const int margin = MarginInDevicePixels();
     const QSize largest = LargestPicture();
@@ -145,7 +149,6 @@ void PictureViewer::CentreFromScrollBars()
         const double centre = (value + roomLength / 2.0 - margin) / zoom_;
         return std::clamp(centre, 0.0, static_cast<double>(pictureLength));
     };
-    // A side that fits entirely keeps the centre it had.
     if (horizontalScrollBar()->maximum() > 0)
         centre_.setX(centreOf(horizontalScrollBar()->value(), room.width(), largest.width()));
     if (verticalScrollBar()->maximum() > 0)
@@ -169,16 +172,19 @@ void PictureViewer::SetZoom(double zoom)
 
 void PictureViewer::ZoomIn()
 {
+    CentreFromScrollBars();
     SetZoom(::ZoomIn(zoom_, DevicePixelRatio()));
 }
 
 void PictureViewer::ZoomOut()
 {
+    CentreFromScrollBars();
     SetZoom(::ZoomOut(zoom_, DevicePixelRatio()));
 }
 
 void PictureViewer::NaturalSize()
 {
+    CentreFromScrollBars();
     SetZoom(NaturalZoom(DevicePixelRatio()));
 }
 
@@ -197,6 +203,7 @@ void PictureViewer::FitToWindow()
 
 void PictureViewer::ZoomAbout(double zoom, QPoint position)
 {
+    CentreFromScrollBars();
     const std::optional<PointedPixel> pointed = PixelAt(position);
     if (!pointed) {
         SetZoom(zoom);

@@ -76,7 +76,10 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, Workbench::View shown)
 {
     using View = Workbench::View;
     StatusTexts texts;
-    if (facts.loaded) {
+    if (facts.loaded && facts.loaded->width == 0) {
+        // An empty bitmap, an icon or a metafile: nothing to halftone.
+        texts.file = Name(facts.loaded->name) + Text("（沒有可半色調的點陣圖）");
+    } else if (facts.loaded) {
         texts.file = Name(facts.loaded->name) + Text("　") + QString::number(facts.loaded->width) + Text(" × ") +
                      QString::number(facts.loaded->height) + Text("，") + QString::number(facts.loaded->bitsPerPixel) +
                      Text(" 位元");

@@ -14,6 +14,7 @@
 #include "compare/ToneResponse.h"
 #include "compare/ToneStatistics.h"
 #include "halftone/GreyRule.h"
+#include "platform/graphics/Exceptions.h"
 #include "platform/graphics/MemoryBudget.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
@@ -562,13 +563,18 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
     PointerFacts facts;
     facts.x = pixel->x;
     facts.y = pixel->y;
-    if (loaded && loaded->bitmap->Width() == size.width() && loaded->bitmap->Height() == size.height()) {
-        TBitmap rgb;
-        rgb.Assign(*loaded->bitmap);
-        rgb.ConvertTo24Bit();
-        const std::uint8_t* p = rgb.ConstScanLine(pixel->y) + 3 * static_cast<std::size_t>(pixel->x);
-        facts.colour = std::array<int, 3>{p[2], p[1], p[0]};
-        facts.grey = GreyValue(p[2], p[1], p[0]);
+    if (loaded && !loaded->bitmap->Empty() && loaded->bitmap->Width() == size.width() &&
+        loaded->bitmap->Height() == size.height()) {
+        // The original's display image holds it in 24-bit colour, converted
+        // once. Where memory cannot hold it, the readout goes without the
+        // colour rather than raise a box at every move of the pointer.
+        try {
+            const QRgb colour = loaded->Display()->PixelAt(pixel->x, pixel->y);
+            facts.colour = std::array<int, 3>{qRed(colour), qGreen(colour), qBlue(colour)};
+            facts.grey = GreyValue(static_cast<std::uint8_t>(qRed(colour)), static_cast<std::uint8_t>(qGreen(colour)),
+                                   static_cast<std::uint8_t>(qBlue(colour)));
+        } catch (const EOutOfMemory&) {
+        }
     }
     const auto decision = [&](const std::optional<KeptResult>& result) -> std::optional<bool> {
         if (!result || result->bits->Width() != size.width() || result->bits->Height() != size.height()) return std::nullopt;

@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <fstream>
@@ -247,6 +248,32 @@ TEST_F(WorkbenchTest, ZoomAndCentreAreKeptAcrossViewsAndCommands)
     EXPECT_EQ(workbench_->Viewer().verticalScrollBar()->value(), workbench_->Viewer().verticalScrollBar()->maximum());
 }
 
+TEST_F(WorkbenchTest, CtrlWheelZoomsAboutThePointer)
+{
+    const std::string path = PathOf("ramp.bmp");
+    // Larger than the window, so that the view can scroll wherever the
+    // zoomed point has to go.
+    WritePicture(path, 1200, 900);
+    LoadThroughDialog(path);
+    RunMatrix();
+    Press(Qt::Key_2);
+    PictureViewer& viewer = workbench_->Viewer();
+    QWidget* surface = viewer.viewport();
+    for (const QPoint at : {QPoint(200, 150), QPoint(457, 283), QPoint(390, 190)}) {
+        const auto before = viewer.PixelAt(at);
+        ASSERT_TRUE(before.has_value());
+        QWheelEvent wheel(QPointF(at), surface->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface, &wheel);
+        Application->ProcessMessages();
+        const auto after = viewer.PixelAt(at);
+        ASSERT_TRUE(after.has_value());
+        EXPECT_EQ(after->x, before->x) << "zoom " << viewer.Zoom();
+        EXPECT_EQ(after->y, before->y) << "zoom " << viewer.Zoom();
+    }
+    EXPECT_DOUBLE_EQ(viewer.Zoom(), 4);
+}
+
 TEST_F(WorkbenchTest, ComparisonsTakeOnlyTheCurrentLoadAndNameTheMissingCommand)
 {
     const std::string first = PathOf("first.bmp"), second = PathOf("second.bmp");
@@ -310,11 +337,16 @@ TEST_F(WorkbenchTest, SavedHalftoneIsTheCommandLineToolsOutput)
     WritePicture(path, 45, 31);
     LoadThroughDialog(path);
     RunMatrix();
+    // From the specified view, which shows the matrix result, and from its
+    // own view.
+    const std::string fromSpecified = PathOf("specified.bmp"), saved = PathOf("saved.bmp");
+    Answer(fromSpecified);
+    Press(Qt::Key_S);
+    EXPECT_EQ(workbench_->CurrentView(), View::Specified) << "saving changes nothing shown";
     Press(Qt::Key_2);
-    const std::string saved = PathOf("saved.bmp");
     Answer(saved);
     Press(Qt::Key_S);
-    ASSERT_EQ(dialogs_.size(), 2u);
+    ASSERT_EQ(dialogs_.size(), 3u);
     EXPECT_EQ(dialogs_.back().typedName, "ramp-matrix.bmp");
     EXPECT_EQ(std::filesystem::path(dialogs_.back().folder), std::filesystem::path(path).parent_path());
     EXPECT_TRUE(errorBoxes_.empty());
@@ -323,6 +355,7 @@ TEST_F(WorkbenchTest, SavedHalftoneIsTheCommandLineToolsOutput)
     const std::string command = std::string(HALFTONE_CLI) + " matrix '" + path + "' '" + byTool + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(FileBytes(saved), FileBytes(byTool));
+    EXPECT_EQ(FileBytes(fromSpecified), FileBytes(byTool));
     EXPECT_EQ(workbench_->CurrentView(), View::Matrix) << "saving changes nothing shown";
 }
 
@@ -332,6 +365,7 @@ TEST_F(WorkbenchTest, SavedPicturesDecodeToExactlyWhatIsShown)
     WritePicture(path, 40, 30);
     LoadThroughDialog(path);
     RunMatrix();
+    const HalftoneBits matrix = ShownHalftone();
     RunPixelColour();
     struct SaveCase {
         Qt::Key key;
@@ -348,6 +382,13 @@ TEST_F(WorkbenchTest, SavedPicturesDecodeToExactlyWhatIsShown)
         QImage written(QString::fromStdString(PathOf(c.written)));
         ASSERT_FALSE(written.isNull());
         EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), workbench_->ViewPicture().convertToFormat(QImage::Format_RGB32));
+        if (c.key == Qt::Key_5) {
+            // The matrix halftone in the middle pane, below its caption.
+            const int left = std::max(40, 160) + PictureViewer::PaneGap, top = PictureViewer::CaptionHeight;
+            for (int y = 0; y < matrix.Height(); ++y)
+                for (int x = 0; x < matrix.Width(); ++x)
+                    ASSERT_EQ(written.pixel(left + x, top + y), matrix.White(x, y) ? White : Black) << x << ", " << y;
+        }
     }
     EXPECT_TRUE(errorBoxes_.empty());
 }
@@ -408,6 +449,41 @@ TEST_F(WorkbenchTest, DroppedFileLoadsAsTheLoadCommandLoads)
     ASSERT_EQ(errorBoxes_.size(), 1u);
     EXPECT_EQ(errorBoxes_[0].text, "Unknown picture file extension (.txt)");
     EXPECT_EQ(Form1->Image2->Picture()->Width(), 33) << "the picture loaded before stays";
+}
+
+// PNG and JPEG files come in through the command-line tool's readers; the
+// halftone then runs on them as on any 24-bit bitmap.
+TEST_F(WorkbenchTest, DroppedOrNamedPngAndJpegLoadThroughTheReaders)
+{
+    QImage photo(24, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) photo.setPixel(x, y, qRgb(x * 10, y * 15, 100));
+    const std::string png = PathOf("photo.png"), jpeg = PathOf("photo.JPG");
+    ASSERT_TRUE(photo.save(QString::fromStdString(png)));
+    ASSERT_TRUE(photo.save(QString::fromStdString(jpeg), "JPEG", 95));
+
+    Drop(png);
+    const TBitmap* loaded = dynamic_cast<const TBitmap*>(Form1->Image2->Picture()->Graphic());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Width(), 24);
+    const std::uint8_t* pixel = loaded->ConstScanLine(3) + 3 * 5;
+    EXPECT_EQ((std::array<int, 3>{pixel[2], pixel[1], pixel[0]}), (std::array<int, 3>{50, 45, 100}));
+    EXPECT_NE(Status(*workbench_).find("photo.png　24 × 16，24 位元"), std::string::npos) << Status(*workbench_);
+
+    workbench_->LoadFileSoon(jpeg);
+    Application->ProcessMessages();
+    EXPECT_NE(Status(*workbench_).find("photo.JPG"), std::string::npos) << Status(*workbench_);
+    RunMatrix();
+    EXPECT_EQ(Form1->Image1->Width(), 24);
+    EXPECT_EQ(Form1->Image1->Height(), 16);
+
+    // A file that only claims to be a PNG is refused with the reader's message.
+    const std::string fake = PathOf("fake.png");
+    WriteFileBytes(fake, {'n', 'o', 't', ' ', 'p', 'n', 'g'});
+    Drop(fake);
+    ASSERT_EQ(errorBoxes_.size(), 1u);
+    EXPECT_EQ(errorBoxes_[0].text.rfind("PNG image is not valid", 0), 0u) << errorBoxes_[0].text;
+    EXPECT_EQ(Form1->Image2->Picture()->Width(), 24) << "the picture loaded before stays";
 }
 
 TEST_F(WorkbenchTest, FileFromTheCommandLineLoadsOnceTheLoopRuns)

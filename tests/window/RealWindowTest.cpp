@@ -385,6 +385,93 @@ TEST_F(RealWindowTest, PersonComparesTheHalftonesCloseUpAndSavesOne)
         EXPECT_NE(text.find(std::string("halftone-timing ") + event + " "), std::string::npos) << event;
 }
 
+// The lengths of the runs of one colour (black or white) along a line of
+// the screenshot, the line given as its pixels; the picture's edge (the
+// window's face) ends a run.
+std::vector<int> RunLengths(const std::vector<std::array<std::uint8_t, 3>>& line)
+{
+    std::vector<int> runs;
+    int length = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (!BlackOrWhite(line[i])) {
+            if (length) runs.push_back(length);
+            length = 0;
+        } else if (length && line[i] == line[i - 1]) {
+            ++length;
+        } else {
+            if (length) runs.push_back(length);
+            length = 1;
+        }
+    }
+    if (length) runs.push_back(length);
+    return runs;
+}
+
+// At a device pixel ratio of 2 (QT_SCALE_FACTOR=2), natural size draws each
+// dot as 2 x 2 device pixels and the first zoom step as 3 x 3: whole device
+// pixels, so the pattern is never distorted.
+TEST_F(RealWindowTest, ZoomStepsAreWholeDevicePixelsAtScaleFactorTwo)
+{
+    VirtualDisplay display(ScreenWidth * 2, ScreenHeight * 2);
+    ASSERT_TRUE(display.Running()) << display.Problem();
+    const std::string picture = (folder_ / "ramp.bmp").string();
+    WriteFileBytes(picture, MakeBmp24(PictureWidth, PictureHeight, [](int x, int y) {
+                       const auto v = static_cast<std::uint8_t>(x * 3 + y);
+                       return std::array<std::uint8_t, 3>{v, v, v};
+                   }));
+    Environment environment = OnDisplay(display);
+    environment.set.push_back("QT_SCALE_FACTOR=2");
+    program_ = Spawn({HALFTONE_EXECUTABLE, picture}, environment, (folder_ / "program.log").string());
+    const std::string window = Xdotool(display, {"search", "--sync", "--onlyvisible", "--class", "halftone"});
+    ASSERT_FALSE(window.empty());
+    Xdotool(display, {"mousemove", "1900", "1300"});
+    OpenMenu(display, window, "alt+f");
+    Xdotool(display, {"key", "Right", "Down", "Return"});
+    WaitUntil("the menu to close", [&] { return VisibleWindows(display) == 1; });
+
+    // The window's place on the screen, in device pixels.
+    const CommandResult geometry = RunCommand({"xdotool", "getwindowgeometry", "--shell", window}, OnDisplay(display), 10s);
+    const auto value = [&](const std::string& name) {
+        const auto at = geometry.output.find(name + "=");
+        return at == std::string::npos ? -1 : std::stoi(geometry.output.substr(at + name.size() + 1));
+    };
+    const int left = value("X"), top = value("Y");
+    ASSERT_GE(left, 0);
+    ASSERT_GE(top, 0);
+
+    for (const auto& [keys, square] : {std::pair{std::string("ctrl+2"), 2}, std::pair{std::string("ctrl+plus"), 3}}) {
+        SCOPED_TRACE(keys);
+        PressKeys(display, window, keys);
+        std::this_thread::sleep_for(500ms);
+        const Screenshot shot = TakeScreenshot(display);
+        // Rows and columns well inside the picture, below the menu bar
+        // (about 44 device pixels) and right of the margin (16).
+        int runs = 0;
+        for (int y = top + 80; y < top + 80 + 80; y += 3) {
+            std::vector<std::array<std::uint8_t, 3>> line;
+            for (int x = left + 2; x < left + 400; ++x) line.push_back(shot.At(x, y));
+            const std::vector<int> lengths = RunLengths(line);
+            // The last run may be cut by the window's edge only if the picture
+            // reached it; it does not at these sizes.
+            for (const int length : lengths) ASSERT_EQ(length % square, 0) << "row " << y;
+            runs += static_cast<int>(lengths.size());
+        }
+        for (int x = left + 30; x < left + 30 + 80; x += 3) {
+            std::vector<std::array<std::uint8_t, 3>> line;
+            for (int y = top + 70; y < top + 70 + 80; ++y) line.push_back(shot.At(x, y));
+            // The column starts inside the picture, so its first run may be cut.
+            const std::vector<int> lengths = RunLengths(line);
+            for (std::size_t i = 1; i + 1 < lengths.size(); ++i) ASSERT_EQ(lengths[i] % square, 0) << "column " << x;
+        }
+        EXPECT_GT(runs, 100) << "the picture is on screen";
+    }
+
+    OpenMenu(display, window, "alt+f");
+    Xdotool(display, {"key", "x"});
+    EXPECT_EQ(WaitForExit(program_, 15s), 0);
+    program_ = -1;
+}
+
 TEST_F(RealWindowTest, WithoutDisplaySaysHowToRunAndExitsWithOne)
 {
     const CommandResult result =
