@@ -73,16 +73,14 @@ struct NoGreyStore {
 
 // Sets every pixel of rows [firstRow, endRow) of working (24 bits per pixel)
 // to its grey value in all three bytes and hands each row's values to store
-// as well. rowPointer is set to each row in turn: CurrentRow, unless the pass
-// runs beside the command on a thread of its own.
+// as well.
 template <class GreyStore>
-void GreyPassRows(TBitmap& working, const GreyPassInput& input, GreyStore& store, int firstRow, int endRow,
-                  std::uint8_t*& rowPointer = CurrentRow)
+void GreyPassRows(TBitmap& working, const GreyPassInput& input, GreyStore& store, int firstRow, int endRow)
 {
     const int width = working.Width();
     for (int y = firstRow; y < endRow; ++y) {
-        rowPointer = working.ScanLine(y);
-        std::uint8_t* const row = rowPointer;
+        CurrentRow = working.ScanLine(y);
+        std::uint8_t* const row = CurrentRow;
         WriteGreyRow(input.Row(y, row), row, store.Row(y), width);
         input.CopyRowPadding(y, row, width);
     }

@@ -265,7 +265,7 @@ private:
 
 class NoRowSteps final : public RowSteps {
 public:
-    void PrepareRows(int, int, std::uint8_t*&) override {}
+    void PrepareRows(int, int, bool) override {}
     void FinishRows(int, int) override {}
 };
 
@@ -320,7 +320,7 @@ public:
             if (next_.load(std::memory_order_relaxed) > band)
                 WaitUntil([&] { return Ready(band); });
             else
-                PrepareNextBand(CurrentRow);
+                PrepareNextBand(true);
         }
     }
     void RowsDecided(int end)
@@ -333,19 +333,18 @@ private:
     bool Ready(int band) const { return ready_[static_cast<std::size_t>(band)].load(std::memory_order_acquire); }
 
     // Prepares the next band nobody has taken; false when there is none.
-    bool PrepareNextBand(std::uint8_t*& rowPointer)
+    bool PrepareNextBand(bool onCommandsThread)
     {
         const int band = next_.fetch_add(1, std::memory_order_relaxed);
         if (band >= bands_) return false;
         const int first = band * BandRows;
-        steps_.PrepareRows(first, std::min(first + BandRows, height_), rowPointer);
+        steps_.PrepareRows(first, std::min(first + BandRows, height_), onCommandsThread);
         ready_[static_cast<std::size_t>(band)].store(true, std::memory_order_release);
         return true;
     }
 
     void HelpAhead()
     {
-        std::uint8_t* rowPointer = nullptr; // this thread's own, never CurrentRow
         do {
             // Far enough ahead: sleep until the diffusion decides a band, so
             // that the waiting costs the processor nothing.
@@ -354,7 +353,7 @@ private:
                  decided = decidedBands_.load(std::memory_order_relaxed))
                 decidedBands_.wait(decided, std::memory_order_relaxed);
             if (stop_.load(std::memory_order_relaxed)) return;
-        } while (PrepareNextBand(rowPointer));
+        } while (PrepareNextBand(false));
     }
 
     RowSteps& steps_;
@@ -374,7 +373,7 @@ public:
     void WaitForRows(int end)
     {
         for (; prepared_ < end; prepared_ = std::min(prepared_ + BandRows, height_))
-            steps_.PrepareRows(prepared_, std::min(prepared_ + BandRows, height_), CurrentRow);
+            steps_.PrepareRows(prepared_, std::min(prepared_ + BandRows, height_), true);
     }
     void RowsDecided(int) {}
 

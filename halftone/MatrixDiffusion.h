@@ -19,10 +19,11 @@ public:
     virtual ~RowSteps() = default;
     // Rows [first, end) are about to take their first shares: their cells
     // must hold their grey values now. Called once for each band, mostly in
-    // order, on the diffusion's thread or on a helper thread ahead of it, two
-    // bands at once at times; rowPointer is the row pointer that thread may
-    // write (CurrentRow on the diffusion's).
-    virtual void PrepareRows(int first, int end, std::uint8_t*& rowPointer) = 0;
+    // order, on the diffusion's thread (the command's own) or on a helper
+    // thread ahead of it, two bands at once at times. A helper may only read
+    // what the command's thread may write at the same time: the working
+    // bitmap's rows through ConstScanLine, never ScanLine or CurrentRow.
+    virtual void PrepareRows(int first, int end, bool onCommandsThread) = 0;
     // Rows [first, end) are decided: their cells and decisions are final.
     // Called in order, on the diffusion's thread.
     virtual void FinishRows(int first, int end) = 0;

@@ -16,19 +16,26 @@ namespace {
 // The grey pass writes its values into InMatrix only, not into the working
 // bitmap's pixels as well: here the output pass overwrites every one of
 // them before anything reads them, so those writes could not be seen, and
-// each page of the working bitmap is written once instead of twice. It still
-// fetches each row through ScanLine into the row pointer. The helper thread
-// writes its own row pointer, never CurrentRow, so CurrentRow ends as the
+// each page of the working bitmap is written once instead of twice. On the
+// command's thread it still fetches each row through ScanLine into
+// CurrentRow; the helper thread writes neither, so CurrentRow ends as the
 // output pass leaves it.
 class GreyAndOutputRows final : public RowSteps {
 public:
     explicit GreyAndOutputRows(TBitmap& working) : working_(working), input_(working) {}
-    void PrepareRows(int first, int end, std::uint8_t*& rowPointer) override
+    void PrepareRows(int first, int end, bool onCommandsThread) override
     {
         const int width = working_.Width();
         for (int y = first; y < end; ++y) {
-            rowPointer = working_.ScanLine(y);
-            WriteGreyCells(input_.Row(y, rowPointer), InMatrix.Row(y), width);
+            // The pass fetches each row through ScanLine into CurrentRow; a
+            // helper thread reads it without writing anything the command's
+            // thread may touch at the same time (ScanLine marks the image).
+            const std::uint8_t* row = nullptr;
+            if (onCommandsThread)
+                row = CurrentRow = working_.ScanLine(y);
+            else
+                row = working_.ConstScanLine(y);
+            WriteGreyCells(input_.Row(y, row), InMatrix.Row(y), width);
         }
     }
     void FinishRows(int first, int end) override
