@@ -23,6 +23,7 @@
 #include "platform/widgets/OpenPictureDialog.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -61,6 +62,17 @@ protected:
 
 private:
     Handler handler_;
+};
+
+// The view menu's items and the views they show.
+constexpr std::pair<Workbench::Action, Workbench::View> ViewActions[] = {
+    {Workbench::Action::Original, Workbench::View::Original},
+    {Workbench::Action::Matrix, Workbench::View::Matrix},
+    {Workbench::Action::PixelColour, Workbench::View::PixelColour},
+    {Workbench::Action::Difference, Workbench::View::Difference},
+    {Workbench::Action::ToneMap, Workbench::View::ToneMap},
+    {Workbench::Action::ToneResponse, Workbench::View::ToneResponse},
+    {Workbench::Action::SideBySide, Workbench::View::SideBySide},
 };
 
 // A map is drawn in 24 bits per pixel and kept for the screen in 32.
@@ -255,6 +267,13 @@ void Workbench::Impl::AddMenus()
     viewItem(Action::ToneMap, "差異：色調圖(&G)", nullptr, View::ToneMap);
     viewItem(Action::ToneResponse, "差異：色調響應曲線(&R)", nullptr, View::ToneResponse);
     viewItem(Action::SideBySide, "並排比較(&B)", "Ctrl+5", View::SideBySide);
+    // The view on screen is the checked one.
+    auto* views = new QActionGroup(menu);
+    views->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const auto& [action, shown] : ViewActions) {
+        actions[static_cast<std::size_t>(action)]->setCheckable(true);
+        views->addAction(actions[static_cast<std::size_t>(action)]);
+    }
     menu->addSeparator();
     menu->addAction(add(Action::ZoomIn, "放大(&I)", {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))},
                         [this] { Zoom([this] { viewer->ZoomIn(); }); }));
@@ -546,6 +565,7 @@ void Workbench::Impl::UpdateStatus()
     if (view == View::Specified && shownCommandIsMatrix) shown = *shownCommandIsMatrix ? View::Matrix : View::PixelColour;
     else if (view == View::Specified) shown = View::Specified;
     const StatusTexts texts = MakeStatusTexts(facts, shown);
+    for (const auto& [action, itsView] : ViewActions) actions[static_cast<std::size_t>(action)]->setChecked(itsView == shown);
     fileLabel->setText(texts.file);
     viewLabel->setText(texts.view);
     figuresLabel->setText(texts.figures);

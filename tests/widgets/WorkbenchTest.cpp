@@ -141,6 +141,19 @@ TEST_F(WorkbenchTest, EachKeyShowsItsView)
         ASSERT_EQ(workbench_->Viewer().Panes().size(), c.panes);
         for (const ViewerPane& pane : workbench_->Viewer().Panes()) EXPECT_NE(pane.image, nullptr);
         EXPECT_NE(Status(*workbench_).find(c.status), std::string::npos) << Status(*workbench_);
+        // The view menu marks the view on screen, and only it.
+        int checked = 0;
+        for (const auto& [action, view] : {std::pair{Workbench::Action::Original, View::Original},
+                                           std::pair{Workbench::Action::Matrix, View::Matrix},
+                                           std::pair{Workbench::Action::PixelColour, View::PixelColour},
+                                           std::pair{Workbench::Action::Difference, View::Difference},
+                                           std::pair{Workbench::Action::ToneMap, View::ToneMap},
+                                           std::pair{Workbench::Action::ToneResponse, View::ToneResponse},
+                                           std::pair{Workbench::Action::SideBySide, View::SideBySide}}) {
+            checked += workbench_->ActionFor(action)->isChecked();
+            EXPECT_EQ(workbench_->ActionFor(action)->isChecked(), view == c.view);
+        }
+        EXPECT_EQ(checked, 1);
     }
     // The maps and pictures are the halftones' size; the plot has its own.
     Press(Qt::Key_5);
