@@ -2,6 +2,7 @@
 #include "PictureReaders.h"
 
 #include "platform/graphics/Exceptions.h"
+#include "platform/graphics/MemoryBudget.h"
 #include "platform/graphics/Messages.h"
 #include "platform/graphics/TextRules.h"
 
@@ -81,6 +82,7 @@ void DecodePng(std::span<const std::uint8_t> bytes, TBitmap& bitmap)
         }
     } else {
         // Interlaced passes touch every row several times: decode it whole.
+        RequireMemory(MemoryNeed().AddPerPixel(width, height, withAlpha ? 4 : 3));
         std::vector<std::uint8_t> image(rowBytes * static_cast<std::size_t>(height));
         Check(spng_decode_image(context.get(), image.data(), image.size(), format, flags));
         for (int y = 0; y < height; ++y)

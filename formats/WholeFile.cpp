@@ -6,6 +6,8 @@
 #include "platform/graphics/TextRules.h"
 
 #include <atomic>
+#include <climits>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,30 @@
 #include <unistd.h>
 
 namespace {
+
+// The temporary file being written, where a signal handler can read it
+// without locks: the path is complete before the flag is set.
+char temporaryInProgress[PATH_MAX];
+volatile std::sig_atomic_t temporaryKnown = 0;
+
+void NoteTemporary(const std::string& path)
+{
+    if (path.size() >= sizeof temporaryInProgress) return;
+    std::memcpy(temporaryInProgress, path.c_str(), path.size() + 1);
+    temporaryKnown = 1;
+}
+
+void ForgetTemporary()
+{
+    temporaryKnown = 0;
+}
+
+extern "C" void RemoveTemporaryAndStop(int signalNumber)
+{
+    if (temporaryKnown) ::unlink(temporaryInProgress);
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
 
 constexpr std::size_t SinkBufferBytes = 1 << 16;
 // As the system's own path resolution allows.
@@ -95,6 +121,7 @@ int CreateTemporaryBeside(const std::string& path, const std::string& target, st
         const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             temporaryName = name.string();
+            NoteTemporary(temporaryName);
             return descriptor;
         }
         if (errno != EEXIST) ThrowCreateError(path, errno);
@@ -128,13 +155,14 @@ void WriteThroughTemporary(const std::string& path, const std::string& target, c
     } catch (...) {
         if (descriptor >= 0) ::close(descriptor);
         ::unlink(temporary.c_str());
+        ForgetTemporary();
         throw;
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throw EWriteError(WriteErrorText(error));
-    }
+    const bool renamed = ::rename(temporary.c_str(), target.c_str()) == 0;
+    const int error = errno;
+    if (!renamed) ::unlink(temporary.c_str());
+    ForgetTemporary();
+    if (!renamed) throw EWriteError(WriteErrorText(error));
 }
 
 } // namespace
@@ -171,6 +199,14 @@ void DescriptorSink::Flush()
         throw;
     }
     buffer_.clear();
+}
+
+void RemoveTemporaryFileOnSignals()
+{
+    struct sigaction action{};
+    action.sa_handler = RemoveTemporaryAndStop;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signalNumber, &action, nullptr);
 }
 
 void WriteFileWhole(const std::string& path, const std::function<void(ByteSink&)>& write)

@@ -42,6 +42,11 @@ private:
     std::vector<std::uint8_t> buffer_;
 };
 
+// Installs handlers for SIGINT, SIGTERM and SIGHUP that remove the temporary
+// file being written, if any, and then end the process by the same signal as
+// before: an interrupted batch leaves no partial files behind.
+void RemoveTemporaryFileOnSignals();
+
 // The text of a write failure: "Stream write error: " and the system's reason
 // for errorNumber.
 std::string WriteErrorText(int errorNumber);

@@ -74,9 +74,10 @@ using EightCells = std::int16_t __attribute__((vector_size(16)));
     return ((doubled >> 4) * QuotientFactor) >> QuotientShift;
 }
 
-} // namespace
-
-ALSO_BUILT_FOR_AVX2 void WriteGreyRow(const std::uint8_t* from, std::uint8_t* to, std::int16_t* cells, int width)
+// The row's grey values into `to` (three bytes a pixel) when it is not
+// nullptr, and into `cells` when it is not nullptr.
+template <bool IntoPixels, bool IntoCells>
+[[gnu::always_inline]] inline void GreyRow(const std::uint8_t* from, std::uint8_t* to, std::int16_t* cells, int width)
 {
     int x = 0;
     // Eight pixels take 24 bytes, read as 32: the last eight bytes belong to
@@ -85,11 +86,13 @@ ALSO_BUILT_FOR_AVX2 void WriteGreyRow(const std::uint8_t* from, std::uint8_t* to
         const std::size_t at = 3 * static_cast<std::size_t>(x);
         const Bytes pixels = *reinterpret_cast<const UnalignedBytes*>(from + at);
         const EightLanes greys = EightGreys(pixels);
-        const EightBytes levels = __builtin_convertvector(greys, EightBytes);
-        const Bytes neutral = __builtin_shufflevector(levels, levels, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5,
-                                                      5, 6, 6, 6, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 0);
-        std::memcpy(to + at, &neutral, 24);
-        if (cells) {
+        if constexpr (IntoPixels) {
+            const EightBytes levels = __builtin_convertvector(greys, EightBytes);
+            const Bytes neutral = __builtin_shufflevector(levels, levels, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5,
+                                                          5, 5, 6, 6, 6, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 0);
+            std::memcpy(to + at, &neutral, 24);
+        }
+        if constexpr (IntoCells) {
             const EightCells values = __builtin_convertvector(greys, EightCells);
             std::memcpy(cells + x, &values, sizeof values);
         }
@@ -97,10 +100,27 @@ ALSO_BUILT_FOR_AVX2 void WriteGreyRow(const std::uint8_t* from, std::uint8_t* to
     for (; x < width; ++x) {
         const std::uint8_t* const pixel = from + 3 * static_cast<std::size_t>(x);
         const std::uint8_t grey = GreyValueFromTable(pixel[2], pixel[1], pixel[0]);
-        std::uint8_t* const target = to + 3 * static_cast<std::size_t>(x);
-        target[0] = grey;
-        target[1] = grey;
-        target[2] = grey;
-        if (cells) cells[x] = grey;
+        if constexpr (IntoPixels) {
+            std::uint8_t* const target = to + 3 * static_cast<std::size_t>(x);
+            target[0] = grey;
+            target[1] = grey;
+            target[2] = grey;
+        }
+        if constexpr (IntoCells) cells[x] = grey;
     }
+}
+
+} // namespace
+
+ALSO_BUILT_FOR_AVX2 void WriteGreyRow(const std::uint8_t* from, std::uint8_t* to, std::int16_t* cells, int width)
+{
+    if (cells)
+        GreyRow<true, true>(from, to, cells, width);
+    else
+        GreyRow<true, false>(from, to, nullptr, width);
+}
+
+ALSO_BUILT_FOR_AVX2 void WriteGreyCells(const std::uint8_t* from, std::int16_t* cells, int width)
+{
+    GreyRow<false, true>(from, nullptr, cells, width);
 }

@@ -8,3 +8,7 @@
 // `from` in all three bytes (both rows of 3-byte pixels; they may be the same
 // row), and stores the grey values in cells unless that is nullptr.
 void WriteGreyRow(const std::uint8_t* from, std::uint8_t* to, std::int16_t* cells, int width);
+
+// The grey values of width pixels of `from` into cells only, for a pass that
+// needs them nowhere else.
+void WriteGreyCells(const std::uint8_t* from, std::int16_t* cells, int width);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 // Shown when there is no picture to halftone ("please load a picture file").
 inline constexpr const char* NoPictureNotice = "請載入圖檔!!";
@@ -35,13 +36,20 @@ void HandOver(std::unique_ptr<TBitmap> working, TPicture& result);
 // rewritten. The values read are the very ones a copy would hold.
 class GreyPassInput {
 public:
-    explicit GreyPassInput(TBitmap& working) : shared_(working.TakeBlankPixels()) {}
+    explicit GreyPassInput(TBitmap& working) : shared_(working.TakeBlankPixels())
+    {
+        if (shared_ && shared_->unwrittenTo > shared_->unwrittenFrom) zeroRow_.resize(shared_->stride);
+    }
 
     // Row y of the pixels before the grey pass; workingRow is the working
-    // bitmap's row y, read in place when the bitmap had its own pixels.
+    // bitmap's row y, read in place when the bitmap had its own pixels. A
+    // row the source's file never had is read as zeros, not from the
+    // source's untouched memory.
     const std::uint8_t* Row(int y, const std::uint8_t* workingRow) const noexcept
     {
-        return shared_ ? shared_->bits.data() + static_cast<std::size_t>(y) * shared_->stride : workingRow;
+        if (!shared_) return workingRow;
+        if (shared_->RowUnwritten(y)) return zeroRow_.data();
+        return shared_->bits.data() + static_cast<std::size_t>(y) * shared_->stride;
     }
 
     // Copies the bytes after row y's last pixel, which belong to no pixel, as
@@ -55,6 +63,7 @@ public:
 
 private:
     std::shared_ptr<const BitmapImage> shared_;
+    std::vector<std::uint8_t> zeroRow_;
 };
 
 // A grey pass that keeps the grey values in the bitmap only.

@@ -303,6 +303,8 @@ public:
     ~RowsPreparedAhead()
     {
         stop_.store(true, std::memory_order_relaxed);
+        decidedBands_.store(bands_, std::memory_order_relaxed);
+        decidedBands_.notify_one();
         helper_.join();
     }
     RowsPreparedAhead(const RowsPreparedAhead&) = delete;
@@ -320,7 +322,11 @@ public:
                 PrepareNextBand(CurrentRow);
         }
     }
-    void RowsDecided(int end) { decidedBands_.store(end / BandRows, std::memory_order_relaxed); }
+    void RowsDecided(int end)
+    {
+        decidedBands_.store(end / BandRows, std::memory_order_relaxed);
+        decidedBands_.notify_one(); // no system call unless the helper sleeps
+    }
 
 private:
     bool Ready(int band) const { return ready_[static_cast<std::size_t>(band)].load(std::memory_order_acquire); }
@@ -340,11 +346,12 @@ private:
     {
         std::uint8_t* rowPointer = nullptr; // this thread's own, never CurrentRow
         do {
-            WaitUntil([&] {
-                return stop_.load(std::memory_order_relaxed) ||
-                       next_.load(std::memory_order_relaxed) - decidedBands_.load(std::memory_order_relaxed) <
-                           LeadBands;
-            });
+            // Far enough ahead: sleep until the diffusion decides a band, so
+            // that the waiting costs the processor nothing.
+            for (int decided = decidedBands_.load(std::memory_order_relaxed);
+                 next_.load(std::memory_order_relaxed) - decided >= LeadBands;
+                 decided = decidedBands_.load(std::memory_order_relaxed))
+                decidedBands_.wait(decided, std::memory_order_relaxed);
             if (stop_.load(std::memory_order_relaxed)) return;
         } while (PrepareNextBand(rowPointer));
     }
@@ -354,7 +361,7 @@ private:
     int bands_;
     std::unique_ptr<std::atomic<bool>[]> ready_;
     std::atomic<int> next_{0};         // the next band to take
-    std::atomic<int> decidedBands_{0}; // only paces the helper
+    std::atomic<int> decidedBands_{0}; // only paces the helper (and wakes it)
     std::atomic<bool> stop_{false};
     std::thread helper_; // last: starts once the rest exists
 };

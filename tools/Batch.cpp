@@ -232,7 +232,10 @@ std::optional<UsageProblem> PlanOutputs(const Invocation& invocation, std::vecto
 {
     const fs::path folder = *invocation.outputDir;
     const std::string extension = std::string(".") + EntryOf(invocation.format).name;
-    std::map<std::string, std::string> claimedBy;  // OUT's full path -> the IN that claims it
+    // OUT's full path -> the IN that claims it. Workers run side by side, so
+    // this also keeps one picture's OUT from being another's IN: that IN
+    // would claim the same OUT for itself.
+    std::map<std::string, std::string> claimedBy;
     outputs.clear();
     for (const std::string& input : invocation.inputs) {
         const fs::path name = fs::path(input).filename();

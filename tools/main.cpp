@@ -5,6 +5,7 @@
 #include "Job.h"
 #include "Report.h"
 
+#include "formats/WholeFile.h"
 #include "platform/graphics/Exceptions.h"
 
 #include <csignal>
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     // standard output is a failed write too.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    RemoveTemporaryFileOnSignals();
     RouteNoticesToStandardError();
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -39,6 +39,27 @@ std::vector<TRGBQuad> GreyTable(int bitsPerPixel)
     return table;
 }
 
+// What a pixel of image whose bits are all zero reads as.
+TColor ZeroPixelColor(const BitmapImage& image)
+{
+    BitmapImage zero;
+    zero.width = 1;
+    zero.height = 1;
+    zero.bitsPerPixel = image.bitsPerPixel;
+    zero.colorTable = image.colorTable;
+    zero.masks = image.masks;
+    zero.stride = BitmapImage::StrideFor(1, image.bitsPerPixel);
+    zero.bits.resize(zero.stride);
+    return ReadPixelColor(zero, 0, 0);
+}
+
+void PutColor(std::uint8_t* pixel, TColor color)
+{
+    pixel[0] = static_cast<std::uint8_t>(color >> 16);
+    pixel[1] = static_cast<std::uint8_t>(color >> 8);
+    pixel[2] = static_cast<std::uint8_t>(color);
+}
+
 const std::vector<TRGBQuad> NoColorTable;
 const TBitMasks NoMasks;
 
@@ -156,14 +177,15 @@ void TBitmap::ConvertTo24Bit()
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(SOutOfMemory);
     }
+    // Rows the file never had are not read: each pixel is the zero pixel.
+    const TColor zeroColor = image_->unwrittenTo > image_->unwrittenFrom ? ZeroPixelColor(*image_) : 0;
     for (int y = 0; y < image_->height; ++y) {
         std::uint8_t* row = converted->bits.data() + static_cast<std::size_t>(y) * converted->stride;
-        for (int x = 0; x < image_->width; ++x) {
-            const TColor color = ReadPixelColor(*image_, x, y);
-            row[3 * x] = static_cast<std::uint8_t>(color >> 16);
-            row[3 * x + 1] = static_cast<std::uint8_t>(color >> 8);
-            row[3 * x + 2] = static_cast<std::uint8_t>(color);
+        if (image_->RowUnwritten(y)) {
+            for (int x = 0; x < image_->width; ++x) PutColor(row + 3 * x, zeroColor);
+            continue;
         }
+        for (int x = 0; x < image_->width; ++x) PutColor(row + 3 * x, ReadPixelColor(*image_, x, y));
     }
     SetImage(std::move(converted));
 }

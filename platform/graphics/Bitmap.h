@@ -42,6 +42,14 @@ struct BitmapImage {
     // Rows that the file's pixel data was too short for, wholly or in part;
     // their missing pixels are 0.
     std::int32_t missingRows = 0;
+    // Rows [unwrittenFrom, unwrittenTo) are zeros that nothing has written:
+    // the file ended before them. Their memory is untouched, so a reader that
+    // knows what a zero pixel gives need not read them (on some systems even
+    // a read of untouched memory costs a page). Cleared whenever the image is
+    // handed out for writing.
+    std::int32_t unwrittenFrom = 0;
+    std::int32_t unwrittenTo = 0;
+    bool RowUnwritten(std::int64_t y) const noexcept { return y >= unwrittenFrom && y < unwrittenTo; }
 
     // Bytes per row, a whole multiple of 4; 0 when the size overflows.
     static std::size_t StrideFor(std::int64_t width, int bitsPerPixel) noexcept;
@@ -112,6 +120,7 @@ public:
     BitmapImage& MutableImage()
     {
         if (!ownsPixels_) MakePixelsOwn();
+        image_->unwrittenFrom = image_->unwrittenTo = 0;  // the caller may write any row
         return *image_;
     }
     const BitmapImage* Image() const { return image_.get(); }

@@ -85,6 +85,13 @@ void ReadRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOpti
         std::uint8_t* const into = image.bits.data() + static_cast<std::size_t>(row) * image.stride;
         if (!ReadStoredRow(file, layout, image.stride, FileRowOf(layout, row), into)) ++image.missingRows;
     }
+    // The stored rows that start at or past the file's end were never
+    // written: the last ones stored, at the top of a bottom-up picture.
+    const std::uint64_t dataBytes = file.Size() > layout.pixelDataOffset ? file.Size() - layout.pixelDataOffset : 0;
+    const std::int64_t storedRows = std::min<std::uint64_t>(layout.height, (dataBytes + image.stride - 1) / image.stride);
+    const auto absent = static_cast<std::int32_t>(layout.height - storedRows);
+    image.unwrittenFrom = layout.topDown ? layout.height - absent : 0;
+    image.unwrittenTo = layout.topDown ? layout.height : absent;
 }
 
 // Every step-th row and column, as 32-bit pixels (blue, green, red, 0).

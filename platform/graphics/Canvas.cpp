@@ -5,12 +5,11 @@
 void TCanvas::Refresh()
 {
     const BitmapImage* image = owner_.Image();
-    readBits_ = image ? image->bits.data() : nullptr;
     stride_ = image ? image->stride : 0;
     width_ = image ? image->width : 0;
     height_ = image ? image->height : 0;
-    direct24_ = image && image->bitsPerPixel == 24;
-    writeBits_ = direct24_ && owner_.OwnsPixels() ? const_cast<std::uint8_t*>(readBits_) : nullptr;
+    const bool own24 = image && image->bitsPerPixel == 24 && owner_.OwnsPixels();
+    bits24_ = own24 ? const_cast<std::uint8_t*>(image->bits.data()) : nullptr;
 }
 
 TColor TCanvas::GetPixelSlow(int x, int y) const

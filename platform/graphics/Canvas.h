@@ -27,8 +27,8 @@ public:
     TColor GetPixel(int x, int y) const
     {
         if (!Inside(x, y)) return static_cast<TColor>(CLR_INVALID);
-        if (direct24_) {
-            const std::uint8_t* p = readBits_ + static_cast<std::size_t>(y) * stride_ + 3 * static_cast<std::size_t>(x);
+        if (bits24_) {
+            const std::uint8_t* p = bits24_ + static_cast<std::size_t>(y) * stride_ + 3 * static_cast<std::size_t>(x);
             return p[2] | (p[1] << 8) | (p[0] << 16);
         }
         return GetPixelSlow(x, y);
@@ -39,8 +39,8 @@ public:
         const TColor color = ColorToRGB(value) & 0xFFFFFF;
         Changing();
         if (Inside(x, y)) {
-            if (writeBits_) {
-                std::uint8_t* p = writeBits_ + static_cast<std::size_t>(y) * stride_ + 3 * static_cast<std::size_t>(x);
+            if (bits24_) {
+                std::uint8_t* p = bits24_ + static_cast<std::size_t>(y) * stride_ + 3 * static_cast<std::size_t>(x);
                 p[0] = static_cast<std::uint8_t>(color >> 16);
                 p[1] = static_cast<std::uint8_t>(color >> 8);
                 p[2] = static_cast<std::uint8_t>(color);
@@ -105,10 +105,12 @@ private:
     TBitmap& owner_;
     // The bitmap's pixel geometry, copied here so that an access reads one
     // object instead of following bitmap, image and storage in turn.
-    const std::uint8_t* readBits_ = nullptr;
-    std::uint8_t* writeBits_ = nullptr; // null while the storage is shared or not 24-bit
+    // The pixels when they are 24-bit and the bitmap's own; otherwise null,
+    // and an access goes through the pixel codec (a read) or gives the
+    // bitmap its own storage first (a write). One pointer for both, so that
+    // an access tests one field.
+    std::uint8_t* bits24_ = nullptr;
     std::size_t stride_ = 0;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    bool direct24_ = false;
 };

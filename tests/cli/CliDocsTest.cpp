@@ -9,7 +9,7 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <vector>
 #include <set>
 #include <sstream>
 #include <string>
@@ -50,29 +50,42 @@ std::string Section(const std::string& text, const std::string& heading, const s
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// Every first capture of pattern in text.
-Names Matches(const std::string& text, const std::string& pattern)
+// The lines of text.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The first word after prefix on every line that starts with prefix, up to
+// one of the stop characters.
+Names WordsAfter(const std::string& text, const std::string& prefix, const std::string& stops = " ")
 {
     Names names;
-    const std::regex expression(pattern);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), expression); it != std::sregex_iterator(); ++it)
-        names.insert((*it)[1]);
+    for (const std::string& line : Lines(text))
+        if (line.rfind(prefix, 0) == 0) names.insert(line.substr(prefix.size(), line.find_first_of(stops, prefix.size()) - prefix.size()));
+    return names;
+}
+
+// A man page's tagged paragraphs: ".TP" then ".B name".
+Names TaggedParagraphs(const std::string& section)
+{
+    Names names;
+    const std::vector<std::string> lines = Lines(section);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == ".TP" && lines[i + 1].rfind(".B ", 0) == 0) names.insert(lines[i + 1].substr(3));
     return names;
 }
 
 // The words of a shell script's line: local NAME="word word ...".
 Names ShellList(const std::string& script, const std::string& name)
 {
-    std::smatch match;
-    if (!std::regex_search(script, match, std::regex("local " + name + R"re(="([^"]*)")re"))) return {};
-    std::istringstream words(match[1].str());
+    const Names lists = WordsAfter(script, "    local " + name + "=\"", "\"");
+    if (lists.size() != 1) return {};
+    std::istringstream words(*lists.begin());
     return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
-}
-
-// A man page's tagged paragraphs: ".TP" then ".B name".
-Names TaggedParagraphs(const std::string& section)
-{
-    return Matches(section, R"(\n\.TP\n\.B ([a-z-]+)\n)");
 }
 
 TEST(CliLists, ManualPageListsEveryCommandAndFormat)
@@ -85,8 +98,10 @@ TEST(CliLists, ManualPageListsEveryCommandAndFormat)
 TEST(CliLists, ReadmeListsEveryCommandAndFormat)
 {
     const std::string section = Section(ReadSource("README.md"), "## The command-line tool", "## ");
-    EXPECT_EQ(Matches(section, R"(\nhalftone-cli ([a-z-]+) )"), CommandNames());
-    EXPECT_EQ(Matches(section, R"(\n\| `([a-z]+)` \|)"), FormatNames());
+    Names commands = WordsAfter(section, "halftone-cli ");
+    commands.erase("COMMAND");
+    EXPECT_EQ(commands, CommandNames());
+    EXPECT_EQ(WordsAfter(section, "| `", "`"), FormatNames());
 }
 
 TEST(CliLists, BashCompletionOffersEveryCommandAndFormat)

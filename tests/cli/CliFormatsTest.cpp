@@ -125,6 +125,26 @@ TEST_F(CliFormats, PngOfEveryKindDecodesToItsRgb)
     }
 }
 
+// Adam7 interlacing takes libspng's other road (made by ImageMagick, where
+// installed: Pillow writes no interlaced PNG).
+TEST_F(CliFormats, InterlacedPngDecodesToItsRgb)
+{
+    const std::string interlaced = dir_ / "interlaced.png";
+    if (std::system(("convert '" + Fixture("rgba.png") + "' -interlace PNG 'PNG32:" + interlaced + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "ImageMagick (convert) is not installed: bash scripts/install-deps.sh test";
+    ASSERT_EQ(ReadText(interlaced)[28], '\1') << "the interlace method byte of the header";
+    Ok({"convert", interlaced, dir_ / "out.ppm"});
+    EXPECT_EQ(ParsePpm(ReadText(dir_ / "out.ppm")).rgb, ReadText(Fixture("rgba.png.expected")));
+}
+
+TEST_F(CliFormats, PictureLargerThanTheLoaderTakesIsRefusedBeforeDecoding)
+{
+    const CliRun run = Cli(dir_, {"matrix", Fixture("wide.png"), dir_ / "out.png"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "halftone-cli: " + Fixture("wide.png") +
+                           ": Picture is too large: 70000 x 1 pixels (at most 65535 on a side and 134217728 in all)\n");
+}
+
 // JPEG: the photo stands as Pillow shows it after applying its orientation.
 TEST_F(CliFormats, JpegOrientationIsAppliedAsPillowAppliesIt)
 {
@@ -317,6 +337,18 @@ TEST_F(CliFormats, BatchNamesThatClashAreRefusedBeforeAnythingIsWritten)
                            "' would both be written to " + dir_ / "out/chart.png" +
                            "; nothing was written\nTry 'halftone-cli matrix --help' for more information.\n");
     EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
+
+// One picture's OUT over another's IN would race it; that IN names the same
+// OUT for itself, so the clash refuses it. OUT may be the picture's own IN.
+TEST_F(CliFormats, BatchOutputOverAnotherInputIsRefused)
+{
+    fs::copy_file(Fixture("rgb.png"), dir_ / "chart.png");
+    const CliRun run = Cli(dir_, {"matrix", "--output-dir", dir_.Path().string(), dir_ / "chart.bmp", dir_ / "chart.png"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(ReadText(dir_ / "chart.png"), ReadText(Fixture("rgb.png")));
+    const CliRun inPlace = Cli(dir_, {"matrix", "--output-dir", dir_.Path().string(), dir_ / "chart.png"});
+    EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err;
 }
 
 } // namespace

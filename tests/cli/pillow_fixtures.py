@@ -66,6 +66,9 @@ def make(folder):
     pal.save(d + "palette.png", transparency=3)
     save_expected(d + "palette.png", lambda x, y: (255, 255, 255) if index(x, y) == 3 else palette[index(x, y)])
 
+    # Wider than any picture the tool takes, yet a tiny file.
+    Image.new("1", (70000, 1)).save(d + "wide.png")
+
     # JPEG: flat quarters, so that compression keeps each one's colour near.
     quarters = [(200, 30, 30), (30, 200, 30), (30, 30, 200), (230, 230, 40)]
     big = Image.new("RGB", (64, 48))

@@ -231,6 +231,31 @@ TEST(WholeFile, FullDiskLeavesTheTargetAsItWas)
     EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"out"}));
 }
 
+// Stopped part way by a signal (Ctrl-C in a batch): the handler removes the
+// temporary file before the process ends.
+TEST(WholeFile, SignalPartWayLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    WriteText(dir / "out", "old contents");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RemoveTemporaryFileOnSignals();
+        WriteFileWhole(dir / "out", [](ByteSink& sink) {
+            sink.Write(std::string(200000, 'n'));
+            ::raise(SIGTERM);
+            sink.Write(std::string(200000, 'n'));
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(ReadText(dir / "out"), "old contents");
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"out"}));
+}
+
 TEST(WholeFile, ReadOnlyFolderLeavesTheTargetAsItWas)
 {
     TempDir dir;

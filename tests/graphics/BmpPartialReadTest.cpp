@@ -3,6 +3,7 @@
 // read given up half way.
 #include "platform/graphics/BmpReader.h"
 #include "platform/graphics/BmpRle.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/FileBytes.h"
 #include "tests/support/BmpWriter.h"
 
@@ -165,6 +166,83 @@ TEST(BmpCancel, AReadWhoseFlagIsSetStopsWithLoadCancelled)
         EXPECT_THROW(ReadBmp(MemoryBytes(*file), BmpReadOptions{MaxBmpPixels, 1, &cancel}), LoadCancelled);
         EXPECT_THROW(ReadBmp(MemoryBytes(*file), BmpReadOptions{MaxBmpPixels, 2, &cancel}), LoadCancelled);
     }
+}
+
+// An 8-bit picture whose colour 0 is not black, cut short after rows of it.
+std::vector<std::uint8_t> ShortPaletted(int width, int height, int storedRows, bool topDown)
+{
+    BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = topDown ? -height : height;
+    recipe.bitsPerPixel = 8;
+    recipe.palette = {{1, 2, 3}, {40, 50, 60}, {70, 80, 90}};
+    recipe.colorsUsed = 3;
+    recipe.pixelData = PackRows(width, height, 8, [](int x, int y) { return static_cast<std::uint32_t>(1 + (x + y) % 2); }, topDown);
+    const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    recipe.pixelData.resize(stride * static_cast<std::size_t>(storedRows));
+    return WriteBmp(recipe);
+}
+
+TEST(BmpUnwrittenRows, AreTheRowsTheFileNeverReachedAtTheTopOrBottom)
+{
+    const auto bottomUp = ReadBmp(ShortPaletted(5, 6, 2, false));
+    EXPECT_EQ(bottomUp->unwrittenFrom, 0);
+    EXPECT_EQ(bottomUp->unwrittenTo, 4);
+    const auto topDown = ReadBmp(ShortPaletted(5, 6, 2, true));
+    EXPECT_EQ(topDown->unwrittenFrom, 2);
+    EXPECT_EQ(topDown->unwrittenTo, 6);
+    auto cutInARow = ShortPaletted(5, 6, 6, false);
+    cutInARow.resize(cutInARow.size() - 8 * 4 - 4);  // four rows of 8 bytes and a pixel of another gone
+    const auto partly = ReadBmp(cutInARow);
+    EXPECT_EQ(partly->missingRows, 5);
+    EXPECT_EQ(partly->unwrittenTo - partly->unwrittenFrom, 4);  // the row read in part was written
+    EXPECT_EQ(ReadBmp(ShortPaletted(5, 6, 6, false))->unwrittenTo, 0);
+}
+
+// The 24-bit conversion of image made by reading every pixel.
+std::vector<std::array<std::uint8_t, 3>> ConvertedByReadingEveryPixel(const std::vector<std::uint8_t>& file)
+{
+    TBitmap bitmap;
+    bitmap.LoadFromBytes(file);
+    bitmap.MutableImage();  // forgets the unwritten rows: every row is read
+    bitmap.ConvertTo24Bit();
+    std::vector<std::array<std::uint8_t, 3>> pixels;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const std::uint8_t* p = bitmap.ConstScanLine(y) + 3 * x;
+            pixels.push_back({p[0], p[1], p[2]});
+        }
+    return pixels;
+}
+
+TEST(BmpUnwrittenRows, ConvertToTheZeroPixelsColourWithoutBeingRead)
+{
+    for (const bool topDown : {false, true}) {
+        const auto file = ShortPaletted(5, 6, 2, topDown);
+        TBitmap bitmap;
+        bitmap.LoadFromBytes(file);
+        bitmap.ConvertTo24Bit();
+        std::vector<std::array<std::uint8_t, 3>> pixels;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const std::uint8_t* p = bitmap.ConstScanLine(y) + 3 * x;
+                pixels.push_back({p[0], p[1], p[2]});
+            }
+        EXPECT_EQ(pixels, ConvertedByReadingEveryPixel(file)) << (topDown ? "top-down" : "bottom-up");
+        EXPECT_EQ(pixels.front(), (std::array<std::uint8_t, 3>{topDown ? std::uint8_t{40} : std::uint8_t{1},
+                                                              topDown ? std::uint8_t{50} : std::uint8_t{2},
+                                                              topDown ? std::uint8_t{60} : std::uint8_t{3}}));
+    }
+}
+
+TEST(BmpUnwrittenRows, APixelWrittenIntoOneIsConvertedAsWritten)
+{
+    TBitmap bitmap;
+    bitmap.LoadFromBytes(ShortPaletted(5, 6, 2, false));  // rows 0 to 3 unwritten
+    bitmap.Canvas()->Pixels[2][1] = 0x5A4632;              // the table's nearest: index 2 (90, 80, 70 as RGB)
+    bitmap.ConvertTo24Bit();
+    const std::uint8_t* p = bitmap.ConstScanLine(1) + 3 * 2;
+    EXPECT_EQ((std::array<std::uint8_t, 3>{p[0], p[1], p[2]}), (std::array<std::uint8_t, 3>{70, 80, 90}));
 }
 
 } // namespace

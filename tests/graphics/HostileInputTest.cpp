@@ -73,8 +73,11 @@ struct HostileCase {
     std::function<std::string(const TempDir&)> make;
     // The expected outcome for the name made.
     std::function<std::string(const std::string& path)> expected;
-    // Room the child may take above what it uses; 0: no limit.
+    // Room the child may take above what it uses; 0: no limit. Under the
+    // sanitizers no limit is set, and a case whose outcome is the limit's is
+    // skipped.
     std::uint64_t grant = 0;
+    bool outcomeOfTheGrant = false;
 };
 
 const HostileCase Cases[] = {
@@ -136,18 +139,22 @@ const HostileCase Cases[] = {
          WriteFileBytes(path, HeaderOnly(8192, 8192, 32));
          return path;
      },
-     [](const std::string&) { return std::string("System Error.  Code: 12.\r\nCannot allocate memory"); }, 64 * MiB},
+     [](const std::string&) { return std::string("System Error.  Code: 12.\r\nCannot allocate memory"); }, 64 * MiB,
+     true},
 };
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileInput : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, LoadAnswersAtOnceWithItsOutcome)
 {
     const HostileCase& c = GetParam();
-    if (c.grant > 0 && UnderSanitizer) GTEST_SKIP() << "a limit on address space breaks the sanitizer's own reservations";
+    if (c.outcomeOfTheGrant && UnderSanitizer)
+        GTEST_SKIP() << "a limit on address space breaks the sanitizer's own reservations";
     TempDir dir;
     const std::string path = c.make(dir);
-    const ChildResult result = RunInChild([&] { return LoadOutcome(path); }, c.grant);
+    const ChildResult result = RunInChild([&] { return LoadOutcome(path); }, UnderSanitizer ? 0 : c.grant);
     ASSERT_TRUE(result.finished) << "the load of " << c.name << " never returned";
     EXPECT_EQ(result.output, c.expected(path));
 }

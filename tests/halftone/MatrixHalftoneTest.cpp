@@ -205,6 +205,19 @@ TEST(MatrixHalftone, ASmallerPictureAfterALargerOneGivesItsOwnResult)
     EXPECT_EQ(MatrixRowsOfGreys(23, 19, [&](int x, int y) { return small[y][x]; }), expected);
 }
 
+// Memory follows the latest picture: after a large one, a small one leaves
+// the matrices small again, and a cell takes three bytes (16 and 8 bits).
+TEST(MatrixHalftone, MatricesAreGivenBackAfterALargePicture)
+{
+    Matrices.FitPicture(4096, 4096);
+    EXPECT_GE(Matrices.BlockBytes(), 3u * 4096 * 4096);
+    EXPECT_LT(Matrices.BlockBytes(), 4u * 4096 * 4096);
+    const auto greys = RandomGreys(640, 4, 9);
+    ReferenceResult reference;
+    EXPECT_EQ(MatrixRowsOfGreys(640, 4, [&](int x, int y) { return greys[y][x]; }), ReferenceRows(greys, reference));
+    EXPECT_LT(Matrices.BlockBytes(), 64u * 1024);
+}
+
 TEST(MatrixHalftone, MatricesThatCannotGrowFailCleanly)
 {
     EXPECT_THROW(Matrices.FitPicture(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()),
