@@ -131,6 +131,9 @@ struct Workbench::Impl {
     View lastDifference = View::Difference;
     std::optional<bool> shownCommandIsMatrix;  // what Image1 shows
     int generations = 0;
+    // The load whose pictures the workbench's views show (0 for none).
+    int shownGeneration = 0;
+    std::string shownPath;
     std::optional<LoadedPicture> loaded;
     std::optional<KeptResult> matrix, pixelColour;
     ComparisonPictures comparisons;
@@ -394,6 +397,8 @@ void Workbench::Impl::Show(View target)
     WaitCursor wait;
     if (target == View::Difference || target == View::ToneMap || target == View::ToneResponse) lastDifference = target;
     view = target;
+    shownGeneration = loaded ? loaded->generation : 0;
+    shownPath = loaded ? loaded->path : std::string();
     EnterViewer();
     viewer->SetPanes(PanesOf(view));
     UpdateStatus();
@@ -490,6 +495,10 @@ void Workbench::Impl::UpdateStatus()
     View shown = view;
     if (view == View::Specified && shownCommandIsMatrix) shown = *shownCommandIsMatrix ? View::Matrix : View::PixelColour;
     else if (view == View::Specified) shown = View::Specified;
+    if (view != View::Specified && !shownPath.empty()) {
+        facts.shownFile = FileNameOf(shownPath);
+        facts.shownFromEarlierLoad = loaded && loaded->generation != shownGeneration;
+    }
     const StatusTexts texts = MakeStatusTexts(facts, shown);
     for (const auto& [action, itsView] : ViewActions) actions[static_cast<std::size_t>(action)]->setChecked(itsView == shown);
     fileLabel->setText(texts.file);
