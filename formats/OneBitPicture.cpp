@@ -2,6 +2,19 @@
 
 #include "halftone/GreyRule.h"
 
+#include <bit>
+#include <cstring>
+
+// On x86-64 the rows are also packed by an AVX2 build, chosen at load time
+// where the processor has it: it picks each pixel's bytes with one shuffle
+// (not under ThreadSanitizer, whose runtime is not ready when the loader
+// asks).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+#define ALSO_BUILT_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
+#else
+#define ALSO_BUILT_FOR_AVX2
+#endif
+
 std::uint8_t WriterGreyOf(const std::uint8_t* bgr)
 {
     if (bgr[0] == bgr[1] && bgr[1] == bgr[2]) return bgr[0];
@@ -23,10 +36,41 @@ std::uint8_t PackEight(const std::uint8_t* bgr)
     return static_cast<std::uint8_t>(byte);
 }
 
-void PackRow(const std::uint8_t* bgr, int width, std::uint8_t* out)
+using ThirtyTwoBytes = std::uint8_t __attribute__((vector_size(32)));
+using UnalignedThirtyTwoBytes = std::uint8_t __attribute__((vector_size(32), aligned(1)));
+using EightBytes = std::uint8_t __attribute__((vector_size(8)));
+
+// Eight pixels whose three bytes are equal each (every pixel of a halftone)
+// pack from their blue bytes alone, eight at a time: false, and nothing
+// packed, when any pixel has colour. Reads 32 bytes from bgr.
+[[gnu::always_inline]] inline bool PackEightGrey(const std::uint8_t* bgr, std::uint8_t& byte)
+{
+    const ThirtyTwoBytes pixels = *reinterpret_cast<const UnalignedThirtyTwoBytes*>(bgr);
+    const EightBytes blue = __builtin_shufflevector(pixels, pixels, 0, 3, 6, 9, 12, 15, 18, 21);
+    const EightBytes green = __builtin_shufflevector(pixels, pixels, 1, 4, 7, 10, 13, 16, 19, 22);
+    const EightBytes red = __builtin_shufflevector(pixels, pixels, 2, 5, 8, 11, 14, 17, 20, 23);
+    const auto coloured = (blue != green) | (green != red);
+    std::uint64_t anyColoured;
+    std::memcpy(&anyColoured, &coloured, sizeof anyColoured);
+    if (anyColoured) return false;
+    // A grey pixel is white from 128 on (OneBitBlackBelow): its top bit.
+    static_assert(OneBitBlackBelow == 128);
+    const EightBytes white = blue >> 7;
+    std::uint64_t lanes; // 0 or 1 in each byte, the first pixel's lowest
+    std::memcpy(&lanes, &white, sizeof lanes);
+    // Byte i of lanes lands on bit 7 - i of the top byte, without carries.
+    byte = static_cast<std::uint8_t>((lanes * 0x8040201008040201u) >> 56);
+    return true;
+}
+
+ALSO_BUILT_FOR_AVX2 void PackRow(const std::uint8_t* bgr, int width, std::uint8_t* out)
 {
     const int whole = width / 8;
-    for (int i = 0; i < whole; ++i, bgr += 24) out[i] = PackEight(bgr);
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        for (; 8 * i + 11 <= width; ++i, bgr += 24) // 32 bytes inside the row's pixels
+            if (!PackEightGrey(bgr, out[i])) out[i] = PackEight(bgr);
+    for (; i < whole; ++i, bgr += 24) out[i] = PackEight(bgr);
     const int rest = width % 8;
     if (rest == 0) return;
     unsigned byte = 0;

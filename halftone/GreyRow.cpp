@@ -1,6 +1,7 @@
 #include "GreyRow.h"
 
 #include "GreyRule.h"
+#include "NeutralPixels.h"
 
 #include <cstring>
 
@@ -56,6 +57,7 @@ using UnalignedBytes = std::uint8_t __attribute__((vector_size(32), aligned(1)))
 using EightBytes = std::uint8_t __attribute__((vector_size(8)));
 using EightLanes = std::int32_t __attribute__((vector_size(32)));
 using EightCells = std::int16_t __attribute__((vector_size(16)));
+using UnalignedEightCells = std::int16_t __attribute__((vector_size(16), aligned(1)));
 
 [[gnu::always_inline]] inline EightLanes Channel(const Bytes& pixels, int offset)
 {
@@ -80,21 +82,26 @@ template <bool IntoPixels, bool IntoCells>
 [[gnu::always_inline]] inline void GreyRow(const std::uint8_t* from, std::uint8_t* to, std::int16_t* cells, int width)
 {
     int x = 0;
-    // Eight pixels take 24 bytes, read as 32: the last eight bytes belong to
-    // the next pixels, which are read before they are written.
-    for (; x + 11 <= width; x += 8) {
+    // Sixteen pixels take 48 bytes, read as two 32-byte halves from bytes 0
+    // and 24: the last eight bytes read belong to the next pixels, which are
+    // read before they are written.
+    for (; x + 19 <= width; x += 16) {
         const std::size_t at = 3 * static_cast<std::size_t>(x);
-        const Bytes pixels = *reinterpret_cast<const UnalignedBytes*>(from + at);
-        const EightLanes greys = EightGreys(pixels);
+        // Copied into vectors of their own first: a reference to the
+        // unaligned bytes would be taken as aligned.
+        const Bytes firstPixels = *reinterpret_cast<const UnalignedBytes*>(from + at);
+        const Bytes secondPixels = *reinterpret_cast<const UnalignedBytes*>(from + at + 24);
+        const EightLanes first = EightGreys(firstPixels);
+        const EightLanes second = EightGreys(secondPixels);
         if constexpr (IntoPixels) {
-            const EightBytes levels = __builtin_convertvector(greys, EightBytes);
-            const Bytes neutral = __builtin_shufflevector(levels, levels, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5,
-                                                          5, 5, 6, 6, 6, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 0);
-            std::memcpy(to + at, &neutral, 24);
+            const EightBytes low = __builtin_convertvector(first, EightBytes);
+            const EightBytes high = __builtin_convertvector(second, EightBytes);
+            StoreSixteenNeutralPixels(
+                __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), to + at);
         }
         if constexpr (IntoCells) {
-            const EightCells values = __builtin_convertvector(greys, EightCells);
-            std::memcpy(cells + x, &values, sizeof values);
+            *reinterpret_cast<UnalignedEightCells*>(cells + x) = __builtin_convertvector(first, EightCells);
+            *reinterpret_cast<UnalignedEightCells*>(cells + x + 8) = __builtin_convertvector(second, EightCells);
         }
     }
     for (; x < width; ++x) {

@@ -2,6 +2,7 @@
 
 #include "Diffusion.h"
 #include "HalftoneState.h"
+#include "NeutralPixels.h"
 
 #include <algorithm>
 #include <atomic>
@@ -433,18 +434,15 @@ void DiffuseOverMatrices(int width, int height)
 
 namespace {
 
-using EightDecisions = OutMatrixCell __attribute__((vector_size(8), aligned(1)));
-using NeutralBytes = std::uint8_t __attribute__((vector_size(32)));
+using SixteenDecisions = OutMatrixCell __attribute__((vector_size(16), aligned(1)));
 
-// Each decision into the three bytes of its pixel, eight pixels at a time.
+// Each decision into the three bytes of its pixel, sixteen pixels at a time.
 ALSO_BUILT_FOR_AVX2 void OutputRow(const OutMatrixCell* decisions, std::uint8_t* row, int width)
 {
     int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const EightDecisions levels = *reinterpret_cast<const EightDecisions*>(decisions + x);
-        const NeutralBytes neutral = __builtin_shufflevector(levels, levels, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4,
-                                                             4, 5, 5, 5, 6, 6, 6, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 0);
-        std::memcpy(row + 3 * static_cast<std::size_t>(x), &neutral, 24);
+    for (; x + 16 <= width; x += 16) {
+        const SixteenLevels levels = *reinterpret_cast<const SixteenDecisions*>(decisions + x);
+        StoreSixteenNeutralPixels(levels, row + 3 * static_cast<std::size_t>(x));
     }
     for (; x < width; ++x) {
         const OutMatrixCell level = decisions[x];

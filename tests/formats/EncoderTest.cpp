@@ -257,6 +257,32 @@ TEST(OneBitPacking, FirstPixelIsTheHighBitAndSetMeansWhite)
     EXPECT_EQ(picture.bits, (std::vector<std::uint8_t>{0xA0, 0x80}));
 }
 
+// Rows wide enough for eight pixels at a time: grey pixels of every level and
+// colour pixels among them pack as each one's grey says, wherever they fall.
+TEST(OneBitPacking, WideRowsOfGreysAndColoursPackPixelByPixel)
+{
+    const int width = 77, height = 7;
+    TBitmap bitmap;
+    bitmap.SetSize(width, height);
+    std::vector<bool> white;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* const pixel = bitmap.ScanLine(y) + 3 * x;
+            const auto level = static_cast<std::uint8_t>((x * 37 + y * 101) % 256);
+            const bool colour = (x + 3 * y) % 11 == 0;
+            pixel[0] = level;
+            pixel[1] = colour ? static_cast<std::uint8_t>(255 - level) : level;
+            pixel[2] = level;
+            white.push_back(WriterGreyOf(pixel) >= OneBitBlackBelow);
+        }
+    const OneBitPicture picture = PackOneBit(bitmap);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool bit = (picture.Row(y)[x / 8] >> (7 - x % 8)) & 1;
+            EXPECT_EQ(bit, white[static_cast<std::size_t>(y) * width + x]) << x << ", " << y;
+        }
+}
+
 // The 1-bit forms draw the line between greys 127 and 128: 128 is white.
 TEST(OneBitThreshold, Grey127IsBlackAnd128IsWhiteInEveryOneBitForm)
 {
