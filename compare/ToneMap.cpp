@@ -43,11 +43,12 @@ Rgb ToneScaleColour(double difference)
     return {Mix(a.red, b.red, within), Mix(a.green, b.green, within), Mix(a.blue, b.blue, within)};
 }
 
-void DrawToneMap(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture)
+namespace {
+
+// Draws the map into rows 0 to height - 1 of picture, which is at least the
+// halftones' size.
+void DrawToneMapRows(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture)
 {
-    picture.SetSize(0, 0);
-    if (matrix.Empty()) return;
-    picture.SetSize(matrix.Width(), matrix.Height());
     ForEachToneDifferenceRow(matrix, pixelColour, [&](int y, const std::vector<double>& values) {
         std::uint8_t* const row = picture.ScanLine(y);
         for (std::size_t x = 0; x < values.size(); ++x) {
@@ -57,6 +58,16 @@ void DrawToneMap(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TB
             row[3 * x + 2] = colour.red;
         }
     });
+}
+
+} // namespace
+
+void DrawToneMap(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture)
+{
+    picture.SetSize(0, 0);
+    if (matrix.Empty()) return;
+    picture.SetSize(matrix.Width(), matrix.Height());
+    DrawToneMapRows(matrix, pixelColour, picture);
 }
 
 void DrawToneLegend(TBitmap& legend)
@@ -86,14 +97,13 @@ void DrawToneLegend(TBitmap& legend)
 
 void DrawToneMapWithLegend(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture)
 {
-    TBitmap map, legend;
-    DrawToneMap(matrix, pixelColour, map);
+    TBitmap legend;
     DrawToneLegend(legend);
-    const int width = std::max(map.Width(), legend.Width());
-    SetFilled(picture, width, map.Height() + LegendGap + legend.Height(), RgbWhite);
-    for (int y = 0; y < map.Height(); ++y)
-        std::copy_n(map.ConstScanLine(y), 3 * static_cast<std::size_t>(map.Width()), picture.ScanLine(y));
+    const int width = std::max(matrix.Width(), legend.Width());
+    // One picture-sized bitmap: the map is drawn straight into it.
+    SetFilled(picture, width, matrix.Height() + LegendGap + legend.Height(), RgbWhite);
+    DrawToneMapRows(matrix, pixelColour, picture);
     for (int y = 0; y < legend.Height(); ++y)
         std::copy_n(legend.ConstScanLine(y), 3 * static_cast<std::size_t>(legend.Width()),
-                    picture.ScanLine(map.Height() + LegendGap + y));
+                    picture.ScanLine(matrix.Height() + LegendGap + y));
 }

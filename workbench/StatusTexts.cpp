@@ -127,6 +127,13 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, Workbench::View shown)
         }
         break;
     }
+    const bool ofOneFile = shown == View::Original || shown == View::Difference || shown == View::ToneMap ||
+                           shown == View::SideBySide;
+    if (ofOneFile && !facts.shownFile.empty()) {
+        texts.view += Text("（") + Name(facts.shownFile) + Text("）");
+        if (facts.shownFromEarlierLoad)
+            texts.figures = Text("畫面仍是先前載入的 ") + Name(facts.shownFile) + Text("；再選一次這個檢視即顯示新載入的圖");
+    }
     return texts;
 }
 

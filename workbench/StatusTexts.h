@@ -34,6 +34,11 @@ struct StatusFacts {
     std::optional<std::int64_t> differing;  // both results of the current load
     std::int64_t pixels = 0;
     double meanGrey = 0;  // of the loaded picture
+    // The file whose original and comparisons are on screen, and whether a
+    // later load has come since they were shown (views keep their pictures
+    // until shown again).
+    std::string shownFile;
+    bool shownFromEarlierLoad = false;
 };
 
 struct StatusTexts {

@@ -1,6 +1,7 @@
 #include "Workbench.h"
 
 #include "DisplayImage.h"
+#include "KeptPictures.h"
 #include "PictureLoading.h"
 #include "PictureSaving.h"
 #include "PictureViewer.h"
@@ -10,12 +11,9 @@
 
 #include "compare/DifferenceMap.h"
 #include "compare/HalftoneBits.h"
-#include "compare/ToneMap.h"
-#include "compare/ToneResponse.h"
 #include "compare/ToneStatistics.h"
 #include "halftone/GreyRule.h"
 #include "platform/graphics/Exceptions.h"
-#include "platform/graphics/MemoryBudget.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/Image.h"
@@ -23,6 +21,7 @@
 #include "platform/widgets/OpenPictureDialog.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -63,11 +62,16 @@ private:
     Handler handler_;
 };
 
-// A map is drawn in 24 bits per pixel and kept for the screen in 32.
-void RequireMapMemory(const HalftoneBits& size)
-{
-    RequireMemory(MemoryNeed().AddBitmap(size.Width(), size.Height(), 24).AddPerPixel(size.Width(), size.Height(), 4));
-}
+// The view menu's items and the views they show.
+constexpr std::pair<Workbench::Action, Workbench::View> ViewActions[] = {
+    {Workbench::Action::Original, Workbench::View::Original},
+    {Workbench::Action::Matrix, Workbench::View::Matrix},
+    {Workbench::Action::PixelColour, Workbench::View::PixelColour},
+    {Workbench::Action::Difference, Workbench::View::Difference},
+    {Workbench::Action::ToneMap, Workbench::View::ToneMap},
+    {Workbench::Action::ToneResponse, Workbench::View::ToneResponse},
+    {Workbench::Action::SideBySide, Workbench::View::SideBySide},
+};
 
 std::string FileNameOf(const std::string& path)
 {
@@ -75,45 +79,6 @@ std::string FileNameOf(const std::string& path)
 }
 
 } // namespace
-
-// A picture as loaded, kept from the moment of its load.
-struct LoadedPicture {
-    int generation = 0;
-    std::string path;
-    std::shared_ptr<TBitmap> bitmap;  // shares the loaded pixels; empty for no bitmap
-    std::optional<double> meanGrey;
-    std::shared_ptr<const DisplayImage> display;
-
-    double MeanGrey()
-    {
-        if (!meanGrey) meanGrey = MeanGreyShare(*bitmap);
-        return *meanGrey;
-    }
-    std::shared_ptr<const DisplayImage> Display()
-    {
-        if (!display && !bitmap->Empty()) {
-            RequireMemory(MemoryNeed().AddPerPixel(bitmap->Width(), bitmap->Height(), 4));
-            display = std::make_shared<DisplayImage>(*bitmap);
-        }
-        return display;
-    }
-};
-
-// A halftone command's result as the workbench keeps it.
-struct KeptResult {
-    int generation = 0;  // of the load it was made from
-    std::string path;
-    double meanGrey = 0;  // of that load's picture
-    std::shared_ptr<const HalftoneBits> bits;
-    std::shared_ptr<const DisplayImage> display;
-};
-
-// A map of the two results, built when first shown.
-struct KeptMap {
-    const HalftoneBits* matrix = nullptr;
-    const HalftoneBits* pixelColour = nullptr;
-    std::shared_ptr<const DisplayImage> display;
-};
 
 struct Workbench::Impl {
     explicit Impl(const WorkbenchParts& parts);
@@ -166,10 +131,12 @@ struct Workbench::Impl {
     View lastDifference = View::Difference;
     std::optional<bool> shownCommandIsMatrix;  // what Image1 shows
     int generations = 0;
+    // The load whose pictures the workbench's views show (0 for none).
+    int shownGeneration = 0;
+    std::string shownPath;
     std::optional<LoadedPicture> loaded;
     std::optional<KeptResult> matrix, pixelColour;
-    KeptMap differenceMap, toneMap;
-    std::shared_ptr<const DisplayImage> toneResponse;
+    ComparisonPictures comparisons;
     // What the workbench put into the window's objects, taken out again when
     // it goes (the window lives on until the application ends).
     std::vector<EventHook*> hooks;
@@ -255,6 +222,13 @@ void Workbench::Impl::AddMenus()
     viewItem(Action::ToneMap, "差異：色調圖(&G)", nullptr, View::ToneMap);
     viewItem(Action::ToneResponse, "差異：色調響應曲線(&R)", nullptr, View::ToneResponse);
     viewItem(Action::SideBySide, "並排比較(&B)", "Ctrl+5", View::SideBySide);
+    // The view on screen is the checked one.
+    auto* views = new QActionGroup(menu);
+    views->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const auto& [action, shown] : ViewActions) {
+        actions[static_cast<std::size_t>(action)]->setCheckable(true);
+        views->addAction(actions[static_cast<std::size_t>(action)]);
+    }
     menu->addSeparator();
     menu->addAction(add(Action::ZoomIn, "放大(&I)", {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))},
                         [this] { Zoom([this] { viewer->ZoomIn(); }); }));
@@ -263,7 +237,7 @@ void Workbench::Impl::AddMenus()
     menu->addAction(add(Action::NaturalSize, "原始大小(&N)", {QKeySequence(QStringLiteral("Ctrl+0"))},
                         [this] { Zoom([this] { viewer->NaturalSize(); }); }));
     menu->addAction(add(Action::Fit, "符合視窗(&W)", {}, [this] { Zoom([this] { viewer->FitToWindow(); }); }));
-    // The Ctrl+4 item shows Ctrl+4 only once.
+    // Right after Processing in the menu bar.
     QMenuBar* bar = window->menuBar();
     const QList<QAction*> entries = bar->actions();
     const int processing = static_cast<int>(entries.indexOf(parts.processingMenu.Action()));
@@ -396,16 +370,7 @@ void Workbench::Impl::AfterCommand(bool isMatrix)
 {
     auto* handed = dynamic_cast<const TBitmap*>(parts.result.Picture()->Graphic());
     if (!handed) return;
-    KeptResult result;
-    RequireMemory(MemoryNeed().AddBitmap(handed->Width(), handed->Height(), 1));
-    auto bits = std::make_shared<HalftoneBits>(HalftoneBits::FromResult(*handed));
-    result.bits = bits;
-    result.display = std::make_shared<DisplayImage>(bits);
-    if (loaded) {
-        result.generation = loaded->generation;
-        result.path = loaded->path;
-        result.meanGrey = loaded->MeanGrey();
-    }
+    KeptResult result = KeepResult(*handed, loaded ? &*loaded : nullptr);
     (isMatrix ? matrix : pixelColour) = std::move(result);
     shownCommandIsMatrix = isMatrix;
     // A command shows its own result: in the workbench's area when that is
@@ -432,6 +397,8 @@ void Workbench::Impl::Show(View target)
     WaitCursor wait;
     if (target == View::Difference || target == View::ToneMap || target == View::ToneResponse) lastDifference = target;
     view = target;
+    shownGeneration = loaded ? loaded->generation : 0;
+    shownPath = loaded ? loaded->path : std::string();
     EnterViewer();
     viewer->SetPanes(PanesOf(view));
     UpdateStatus();
@@ -491,35 +458,18 @@ std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
 std::shared_ptr<const DisplayImage> Workbench::Impl::DifferenceDisplay()
 {
     if (!CurrentResult(matrix) || !CurrentResult(pixelColour)) return nullptr;
-    if (differenceMap.matrix != matrix->bits.get() || differenceMap.pixelColour != pixelColour->bits.get()) {
-        RequireMapMemory(*matrix->bits);
-        TBitmap picture;
-        DrawDifferenceMap(*matrix->bits, *pixelColour->bits, picture);
-        differenceMap = {matrix->bits.get(), pixelColour->bits.get(), std::make_shared<DisplayImage>(picture)};
-    }
-    return differenceMap.display;
+    return comparisons.Difference(*matrix, *pixelColour);
 }
 
 std::shared_ptr<const DisplayImage> Workbench::Impl::ToneMapDisplay()
 {
     if (!CurrentResult(matrix) || !CurrentResult(pixelColour)) return nullptr;
-    if (toneMap.matrix != matrix->bits.get() || toneMap.pixelColour != pixelColour->bits.get()) {
-        RequireMapMemory(*matrix->bits);
-        TBitmap picture;
-        DrawToneMapWithLegend(*matrix->bits, *pixelColour->bits, picture);
-        toneMap = {matrix->bits.get(), pixelColour->bits.get(), std::make_shared<DisplayImage>(picture)};
-    }
-    return toneMap.display;
+    return comparisons.ToneMap(*matrix, *pixelColour);
 }
 
 std::shared_ptr<const DisplayImage> Workbench::Impl::ToneResponseDisplay()
 {
-    if (!toneResponse) {
-        TBitmap plot;
-        DrawToneResponsePlot(MeasureToneResponse(), plot);
-        toneResponse = std::make_shared<DisplayImage>(plot);
-    }
-    return toneResponse;
+    return comparisons.ToneResponse();
 }
 
 void Workbench::Impl::UpdateStatus()
@@ -545,7 +495,12 @@ void Workbench::Impl::UpdateStatus()
     View shown = view;
     if (view == View::Specified && shownCommandIsMatrix) shown = *shownCommandIsMatrix ? View::Matrix : View::PixelColour;
     else if (view == View::Specified) shown = View::Specified;
+    if (view != View::Specified && !shownPath.empty()) {
+        facts.shownFile = FileNameOf(shownPath);
+        facts.shownFromEarlierLoad = loaded && loaded->generation != shownGeneration;
+    }
     const StatusTexts texts = MakeStatusTexts(facts, shown);
+    for (const auto& [action, itsView] : ViewActions) actions[static_cast<std::size_t>(action)]->setChecked(itsView == shown);
     fileLabel->setText(texts.file);
     viewLabel->setText(texts.view);
     figuresLabel->setText(texts.figures);

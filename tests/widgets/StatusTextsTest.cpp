@@ -53,6 +53,21 @@ TEST(StatusTextsTest, ComparisonNamesWhatItStillNeeds)
     EXPECT_EQ(MakeStatusTexts(facts, View::ToneMap).figures.toStdString(), "相異 1,234 點（12.3%）");
 }
 
+TEST(StatusTextsTest, ViewsNameTheFileTheyShowAndSayWhenALaterLoadCame)
+{
+    StatusFacts facts;
+    facts.loaded = LoadedFacts{"new.bmp", 10, 10, 24, 0};
+    facts.meanGrey = 0.25;
+    facts.shownFile = "new.bmp";
+    EXPECT_EQ(MakeStatusTexts(facts, View::Original).view.toStdString(), "檢視：原圖（new.bmp）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::Original).figures.toStdString(), "平均灰階 25.0%");
+    facts.shownFile = "old.bmp";
+    facts.shownFromEarlierLoad = true;
+    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).view.toStdString(), "檢視：並排（old.bmp）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).figures.toStdString(),
+              "畫面仍是先前載入的 old.bmp；再選一次這個檢視即顯示新載入的圖");
+}
+
 TEST(StatusTextsTest, PointerTextGivesWhatIsKnownThere)
 {
     PointerFacts facts;

@@ -141,6 +141,19 @@ TEST_F(WorkbenchTest, EachKeyShowsItsView)
         ASSERT_EQ(workbench_->Viewer().Panes().size(), c.panes);
         for (const ViewerPane& pane : workbench_->Viewer().Panes()) EXPECT_NE(pane.image, nullptr);
         EXPECT_NE(Status(*workbench_).find(c.status), std::string::npos) << Status(*workbench_);
+        // The view menu marks the view on screen, and only it.
+        int checked = 0;
+        for (const auto& [action, view] : {std::pair{Workbench::Action::Original, View::Original},
+                                           std::pair{Workbench::Action::Matrix, View::Matrix},
+                                           std::pair{Workbench::Action::PixelColour, View::PixelColour},
+                                           std::pair{Workbench::Action::Difference, View::Difference},
+                                           std::pair{Workbench::Action::ToneMap, View::ToneMap},
+                                           std::pair{Workbench::Action::ToneResponse, View::ToneResponse},
+                                           std::pair{Workbench::Action::SideBySide, View::SideBySide}}) {
+            checked += workbench_->ActionFor(action)->isChecked();
+            EXPECT_EQ(workbench_->ActionFor(action)->isChecked(), view == c.view);
+        }
+        EXPECT_EQ(checked, 1);
     }
     // The maps and pictures are the halftones' size; the plot has its own.
     Press(Qt::Key_5);
@@ -303,6 +316,36 @@ TEST_F(WorkbenchTest, ComparisonsTakeOnlyTheCurrentLoadAndNameTheMissingCommand)
     Press(Qt::Key_2);
     EXPECT_NE(workbench_->Viewer().Panes()[0].image, nullptr);
     EXPECT_NE(Status(*workbench_).find("first.bmp"), std::string::npos) << Status(*workbench_);
+}
+
+// A map is built again when one of its results is replaced, also when the
+// new result is the same size and a command ran several times meanwhile.
+TEST_F(WorkbenchTest, MapsFollowTheirResults)
+{
+    const std::string first = PathOf("first.bmp"), second = PathOf("second.bmp");
+    WriteGreyPicture(first, 40, 30, [](int x, int y) { return (x * 6 + y * 3) % 256; });
+    WriteGreyPicture(second, 40, 30, [](int x, int y) { return x < 20 ? 230 : 20 + y; });
+    LoadThroughDialog(first);
+    RunMatrix();
+    RunPixelColour();
+    Press(Qt::Key_4);
+    LoadThroughDialog(second);
+    RunMatrix();
+    RunPixelColour();
+    RunMatrix();
+    const HalftoneBits matrix = ShownHalftone();
+    RunPixelColour();
+    const HalftoneBits pixelColour = ShownHalftone();
+    Press(Qt::Key_4);
+    ASSERT_EQ(workbench_->CurrentView(), View::Difference);
+    const QImage screen = Screen();
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool m = matrix.White(x, y), p = pixelColour.White(x, y);
+            const QRgb expected = m == p ? (m ? White : Black) : (p ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+            ASSERT_EQ(screen.pixel(8 + x, 8 + y), expected) << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(WorkbenchTest, StatusBarPutsTheToneIntoFigures)

@@ -472,6 +472,26 @@ TEST_F(RealWindowTest, ZoomStepsAreWholeDevicePixelsAtScaleFactorTwo)
     program_ = -1;
 }
 
+TEST_F(RealWindowTest, HelpAndVersionNeedNoDisplay)
+{
+    const Environment noDisplay{{}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}};
+    const CommandResult help = RunCommand({HALFTONE_EXECUTABLE, "--help"}, noDisplay, 30s);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("usage: halftone [FILE]"), std::string::npos) << help.output;
+    const CommandResult version = RunCommand({HALFTONE_EXECUTABLE, "--version"}, noDisplay, 30s);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output.rfind("halftone ", 0), 0u) << version.output;
+    // Other options are read once the window system has taken its own out,
+    // so these need a window system (here the off-screen one).
+    const Environment offScreen{{"QT_QPA_PLATFORM=offscreen"}, {"DISPLAY", "WAYLAND_DISPLAY"}};
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{HALFTONE_EXECUTABLE, "--no-such-option"},
+                                                  std::vector<std::string>{HALFTONE_EXECUTABLE, "a.bmp", "b.bmp"}}) {
+        const CommandResult usage = RunCommand(wrong, offScreen, 30s);
+        EXPECT_EQ(usage.exitCode, 2) << usage.output;
+        EXPECT_NE(usage.output.find("usage: halftone [FILE]"), std::string::npos) << usage.output;
+    }
+}
+
 TEST_F(RealWindowTest, WithoutDisplaySaysHowToRunAndExitsWithOne)
 {
     const CommandResult result =

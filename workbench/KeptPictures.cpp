@@ -1,0 +1,73 @@
+#include "KeptPictures.h"
+
+#include "compare/DifferenceMap.h"
+#include "compare/ToneMap.h"
+#include "compare/ToneResponse.h"
+#include "compare/ToneStatistics.h"
+#include "platform/graphics/MemoryBudget.h"
+
+double LoadedPicture::MeanGrey()
+{
+    if (!meanGrey_) meanGrey_ = MeanGreyShare(*bitmap);
+    return *meanGrey_;
+}
+
+std::shared_ptr<const DisplayImage> LoadedPicture::Display()
+{
+    if (!display_ && !bitmap->Empty()) {
+        RequireMemory(MemoryNeed().AddPerPixel(bitmap->Width(), bitmap->Height(), 4));
+        display_ = std::make_shared<DisplayImage>(*bitmap);
+    }
+    return display_;
+}
+
+KeptResult KeepResult(const TBitmap& handed, LoadedPicture* loaded)
+{
+    RequireMemory(MemoryNeed().AddBitmap(handed.Width(), handed.Height(), 1));
+    KeptResult result;
+    auto bits = std::make_shared<const HalftoneBits>(HalftoneBits::FromResult(handed));
+    result.bits = bits;
+    result.display = std::make_shared<DisplayImage>(bits);
+    if (loaded) {
+        result.generation = loaded->generation;
+        result.path = loaded->path;
+        result.meanGrey = loaded->MeanGrey();
+    }
+    return result;
+}
+
+template <class Draw>
+std::shared_ptr<const DisplayImage> ComparisonPictures::Kept(Map& map, const KeptResult& matrix,
+                                                             const KeptResult& pixelColour, Draw draw)
+{
+    if (map.matrix != matrix.bits || map.pixelColour != pixelColour.bits) {
+        // Drawn in 24 bits per pixel, kept for the screen in 32.
+        const int width = matrix.bits->Width(), height = matrix.bits->Height();
+        RequireMemory(MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, 4));
+        TBitmap picture;
+        draw(*matrix.bits, *pixelColour.bits, picture);
+        map = {matrix.bits, pixelColour.bits, std::make_shared<DisplayImage>(picture)};
+    }
+    return map.display;
+}
+
+std::shared_ptr<const DisplayImage> ComparisonPictures::Difference(const KeptResult& matrix,
+                                                                   const KeptResult& pixelColour)
+{
+    return Kept(difference_, matrix, pixelColour, DrawDifferenceMap);
+}
+
+std::shared_ptr<const DisplayImage> ComparisonPictures::ToneMap(const KeptResult& matrix, const KeptResult& pixelColour)
+{
+    return Kept(toneMap_, matrix, pixelColour, DrawToneMapWithLegend);
+}
+
+std::shared_ptr<const DisplayImage> ComparisonPictures::ToneResponse()
+{
+    if (!toneResponse_) {
+        TBitmap plot;
+        DrawToneResponsePlot(MeasureToneResponse(), plot);
+        toneResponse_ = std::make_shared<DisplayImage>(plot);
+    }
+    return toneResponse_;
+}

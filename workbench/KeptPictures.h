@@ -1,0 +1,65 @@
+// What the workbench keeps of the pictures it has seen: the picture of each
+// load, each command's latest result at one bit per pixel, and the
+// comparison pictures, each built when first shown and kept until one of its
+// results is replaced.
+#pragma once
+
+#include "DisplayImage.h"
+
+#include "compare/HalftoneBits.h"
+#include "platform/graphics/Bitmap.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// A picture as loaded, kept from the moment of its load.
+struct LoadedPicture {
+    int generation = 0;
+    std::string path;
+    std::shared_ptr<TBitmap> bitmap;  // shares the loaded pixels; empty for no bitmap
+
+    // Its mean grey value / 255, and its display image, made once.
+    double MeanGrey();
+    std::shared_ptr<const DisplayImage> Display();
+
+private:
+    std::optional<double> meanGrey_;
+    std::shared_ptr<const DisplayImage> display_;
+};
+
+// A halftone command's result as the workbench keeps it.
+struct KeptResult {
+    int generation = 0;   // of the load it was made from
+    std::string path;
+    double meanGrey = 0;  // of that load's picture
+    std::shared_ptr<const HalftoneBits> bits;
+    std::shared_ptr<const DisplayImage> display;
+};
+
+// The result handed over, kept at one bit per pixel, with the load it was
+// made from (if any). Raises EOutOfMemory when it would not fit.
+KeptResult KeepResult(const TBitmap& handed, LoadedPicture* loaded);
+
+// The maps of two results and the tone-response plot.
+class ComparisonPictures {
+public:
+    std::shared_ptr<const DisplayImage> Difference(const KeptResult& matrix, const KeptResult& pixelColour);
+    std::shared_ptr<const DisplayImage> ToneMap(const KeptResult& matrix, const KeptResult& pixelColour);
+    // The same for every picture: measured once, when first asked for.
+    std::shared_ptr<const DisplayImage> ToneResponse();
+
+private:
+    struct Map {
+        // The results it was made from, held so that no later result can
+        // take their place in memory and pass for them.
+        std::shared_ptr<const HalftoneBits> matrix, pixelColour;
+        std::shared_ptr<const DisplayImage> display;
+    };
+    template <class Draw>
+    static std::shared_ptr<const DisplayImage> Kept(Map& map, const KeptResult& matrix, const KeptResult& pixelColour,
+                                                    Draw draw);
+
+    Map difference_, toneMap_;
+    std::shared_ptr<const DisplayImage> toneResponse_;
+};
