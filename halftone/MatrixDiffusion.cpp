@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 // On x86-64 the bands are also built for AVX2, chosen at load time where the
@@ -74,13 +76,34 @@ using UnalignedLanes = InMatrixCell __attribute__((vector_size(sizeof(Lanes)), a
 using UnalignedDecisionLanes = OutMatrixCell __attribute__((vector_size(sizeof(DecisionLanes)), aligned(1)));
 static_assert(BlockSteps == ChainRows, "a chain's block is square, so that it can be transposed");
 
+// Lane arithmetic that wraps, as the processor's does. The cells of the
+// picture keep every sum far inside 16 bits (see Matrices.h), so for them
+// wrapping never happens; but at a band's edges the lanes outside the picture
+// compute on margin cells with stale values, and although their results are
+// never used, their arithmetic must stay defined.
+using UnsignedLanes = std::make_unsigned_t<InMatrixCell> __attribute__((vector_size(sizeof(Lanes))));
+
+[[gnu::always_inline]] inline UnsignedLanes Bits(const Lanes& lanes)
+{
+    return std::bit_cast<UnsignedLanes>(lanes);
+}
+
+[[gnu::always_inline]] inline Lanes Signed(const UnsignedLanes& lanes)
+{
+    return std::bit_cast<Lanes>(lanes);
+}
+
+[[gnu::always_inline]] inline Lanes Times(const Lanes& lanes, int factor)
+{
+    return Signed(Bits(lanes) * static_cast<std::make_unsigned_t<InMatrixCell>>(factor));
+}
+
 // The value after a share of error with weight k sixteenths: the truncation
-// toward zero of (16 x value + k x error) / 16. Values and errors keep the
-// sum far inside 16 bits (see Matrices.h).
+// toward zero of (16 x value + k x error) / 16.
 [[gnu::always_inline]] inline Lanes Shared(const Lanes& value, const Lanes& weightedError)
 {
-    const Lanes scaled = (value << 4) + weightedError;
-    return (scaled + ((scaled >> 15) & (WeightDenominator - 1))) >> 4;
+    const Lanes scaled = Signed((Bits(value) << 4) + Bits(weightedError));
+    return Signed(Bits(scaled) + Bits((scaled >> 15) & (WeightDenominator - 1))) >> 4;
 }
 
 // Lane k takes lane k-1's value of `errors`; lane 0 takes the last lane of
@@ -142,12 +165,12 @@ struct BandErrors {
 template <bool AtEdge>
 [[gnu::always_inline]] inline Lanes DecideStep(Lanes& cells, BandErrors& e, const Lanes& valid)
 {
-    Lanes v = Shared(cells, e.upLeft * static_cast<InMatrixCell>(DiffusionWeights.lowerRight.sixteenths));
-    v = Shared(v, e.up * static_cast<InMatrixCell>(DiffusionWeights.below.sixteenths));
-    v = Shared(v, e.upRight * static_cast<InMatrixCell>(DiffusionWeights.lowerLeft.sixteenths));
-    const Lanes value = Shared(v, e.left * static_cast<InMatrixCell>(DiffusionWeights.right.sixteenths));
+    Lanes v = Shared(cells, Times(e.upLeft, DiffusionWeights.lowerRight.sixteenths));
+    v = Shared(v, Times(e.up, DiffusionWeights.below.sixteenths));
+    v = Shared(v, Times(e.upRight, DiffusionWeights.lowerLeft.sixteenths));
+    const Lanes value = Shared(v, Times(e.left, DiffusionWeights.right.sixteenths));
     const Lanes white = value > static_cast<InMatrixCell>(WhiteThreshold); // all ones when white
-    Lanes error = value - (white & static_cast<InMatrixCell>(WhiteLevel));
+    Lanes error = Signed(Bits(value) - Bits(white & static_cast<InMatrixCell>(WhiteLevel)));
     if constexpr (AtEdge) error &= valid;
     cells = value;
     e.left = error;
