@@ -7,8 +7,10 @@
 
 // On x86-64 the row is also built for AVX2, chosen at load time where the
 // processor has it (not under ThreadSanitizer, whose runtime is not ready
-// yet when the loader asks).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+// yet when the loader asks; not with clang, which wants the attribute on
+// every declaration of these functions, including GreyRow.h's, and otherwise
+// leaves the callers' references unresolved).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define ALSO_BUILT_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
 #else
 #define ALSO_BUILT_FOR_AVX2
@@ -53,7 +55,7 @@ constexpr int QuotientShift = 22;
 constexpr std::int32_t QuotientFactor = (std::int32_t{1} << QuotientShift) / 125 + 1;
 
 using Bytes = std::uint8_t __attribute__((vector_size(32)));
-using UnalignedBytes = std::uint8_t __attribute__((vector_size(32), aligned(1)));
+typedef Bytes UnalignedBytes __attribute__((aligned(1)));  // as a typedef, so that clang honours aligned(1)
 using EightBytes = std::uint8_t __attribute__((vector_size(8)));
 using EightLanes = std::int32_t __attribute__((vector_size(32)));
 using EightCells = std::int16_t __attribute__((vector_size(16)));

@@ -72,8 +72,10 @@ using Lanes = InMatrixCell __attribute__((vector_size(ChainRows * sizeof(InMatri
 using DecisionLanes = OutMatrixCell __attribute__((vector_size(ChainRows * sizeof(OutMatrixCell))));
 // The same, at any address: a block of a row starts wherever the row's lag
 // puts it. Read and written whole, so that each is one load or store.
-using UnalignedLanes = InMatrixCell __attribute__((vector_size(sizeof(Lanes)), aligned(1)));
-using UnalignedDecisionLanes = OutMatrixCell __attribute__((vector_size(sizeof(DecisionLanes)), aligned(1)));
+// (A typedef of the vector type: clang ignores aligned(1) written inside an
+// alias of the element type, and such a load would then require 32 bytes.)
+typedef Lanes UnalignedLanes __attribute__((aligned(1)));
+typedef DecisionLanes UnalignedDecisionLanes __attribute__((aligned(1)));
 static_assert(BlockSteps == ChainRows, "a chain's block is square, so that it can be transposed");
 
 // Lane arithmetic that wraps, as the processor's does. The cells of the

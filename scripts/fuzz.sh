@@ -6,7 +6,8 @@
 # Configures build-fuzz/ with clang, builds the target and its seed
 # generator, writes the seed corpus, adds every kept crash input, and runs the
 # fuzzer for SECONDS. Fails on any crash or sanitizer report; the input that
-# caused it is left in build-fuzz/artifacts/ (copy it to tests/fuzz/crashes/).
+# caused it is left in build-fuzz/artifacts/ (keep it in tests/fuzz/crashes/ with
+# its expected outcome beside it, as the README there says).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -21,7 +22,7 @@ artifacts=build-fuzz/artifacts
 rm -rf "$corpus" "$artifacts"
 mkdir -p "$corpus" "$artifacts"
 build-fuzz/tests/fuzz/bmp_fuzz_seeds "$corpus"
-find tests/fuzz/crashes -type f ! -name '*.md' -exec cp {} "$corpus" \;
+find tests/fuzz/crashes -type f ! -name '*.md' ! -name '*.expected' -exec cp {} "$corpus" \;
 
 echo "== fuzzing for ${seconds} s"
 build-fuzz/tests/fuzz/bmp_fuzzer -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=2048 -timeout=10 \

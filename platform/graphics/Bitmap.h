@@ -120,7 +120,9 @@ public:
     BitmapImage& MutableImage()
     {
         if (!ownsPixels_) MakePixelsOwn();
-        image_->unwrittenFrom = image_->unwrittenTo = 0;  // the caller may write any row
+        // The caller may write any row. Only stored when there is a range, so
+        // that threads writing rows of one bitmap (which has none) only read.
+        if (image_->unwrittenTo != image_->unwrittenFrom) image_->unwrittenFrom = image_->unwrittenTo = 0;
         return *image_;
     }
     const BitmapImage* Image() const { return image_.get(); }
