@@ -36,7 +36,7 @@ namespace {
 
 // How the diffusion runs fast while giving exactly the values of applying the
 // four shares pixel by pixel in raster order (the plain version is the
-// reference model of the tests).
+// tests' reference model, tests/halftone/MatrixReference.h).
 //
 // Each cell (x, y) takes, in raster order, the lower-right share of (x-1,
 // y-1), the share below of (x, y-1), the lower-left share of (x+1, y-1) and
@@ -485,9 +485,4 @@ void OutputRows(TBitmap& bitmap, int firstRow, int endRow)
         CurrentRow = bitmap.ScanLine(y);
         OutputRow(OutMatrix.Row(y), CurrentRow, width);
     }
-}
-
-void OutputPass(TBitmap& bitmap)
-{
-    OutputRows(bitmap, 0, bitmap.Height());
 }

@@ -45,12 +45,10 @@ enum class PrepareRowsOn {
 int DiffuseInBands(int width, int height, RowSteps& steps, PrepareRowsOn where = PrepareRowsOn::HelperThread);
 
 // The same for a picture whose grey values are all in InMatrix already;
-// leaves the last pixel's error in QuantError.
+// leaves the last pixel's error in QuantError. Only the per-pass benchmark
+// uses it: the command itself diffuses while the rows are prepared.
 void DiffuseOverMatrices(int width, int height);
 
 // Writes each OutMatrix cell of rows [firstRow, endRow) into all three bytes
 // of its pixel in bitmap (24 bits per pixel).
 void OutputRows(TBitmap& bitmap, int firstRow, int endRow);
-
-// The output pass over all of bitmap's rows.
-void OutputPass(TBitmap& bitmap);
