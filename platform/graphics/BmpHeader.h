@@ -3,7 +3,7 @@
 // any pixel storage is allocated.
 #pragma once
 
-#include "Bitmap.h"
+#include "BitmapImage.h"
 #include "ByteReader.h"
 
 #include <cstdint>

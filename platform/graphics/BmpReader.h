@@ -2,7 +2,7 @@
 // the header declares, read straight into the bitmap's rows.
 #pragma once
 
-#include "Bitmap.h"
+#include "BitmapImage.h"
 #include "BmpHeader.h"
 #include "FileBytes.h"
 

@@ -1,7 +1,7 @@
 // Decoding of run-length-encoded (RLE8 and RLE4) bitmap pixel data.
 #pragma once
 
-#include "Bitmap.h"
+#include "BitmapImage.h"
 #include "BmpHeader.h"
 #include "FileBytes.h"
 

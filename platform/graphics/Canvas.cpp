@@ -4,12 +4,12 @@
 
 void TCanvas::Refresh()
 {
-    const BitmapImage* image = owner_.Image();
+    BitmapImage* const image = owner_.image_.get();
     stride_ = image ? image->stride : 0;
     width_ = image ? image->width : 0;
     height_ = image ? image->height : 0;
     const bool own24 = image && image->bitsPerPixel == 24 && owner_.OwnsPixels();
-    bits24_ = own24 ? const_cast<std::uint8_t*>(image->bits.data()) : nullptr;
+    bits24_ = own24 ? image->bits.data() : nullptr;
 }
 
 TColor TCanvas::GetPixelSlow(int x, int y) const

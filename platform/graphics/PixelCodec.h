@@ -3,7 +3,7 @@
 // fields are scaled to 0..255 as round(v * 255 / max).
 #pragma once
 
-#include "Bitmap.h"
+#include "BitmapImage.h"
 #include "Colors.h"
 
 TColor ReadPixelColor(const BitmapImage& image, int x, int y);

@@ -265,10 +265,16 @@ TEST(CanvasPixels, WriteOutsideChangesNothing)
 {
     TBitmap bitmap;
     Load(bitmap, 3, 2);
-    const PixelStorage before(bitmap.Image()->bits);
+    const auto rows = [&] {
+        std::vector<std::uint8_t> bytes;
+        for (int y = 0; y < bitmap.Height(); ++y)
+            bytes.insert(bytes.end(), bitmap.ConstScanLine(y), bitmap.ConstScanLine(y) + bitmap.RowBytes());
+        return bytes;
+    };
+    const std::vector<std::uint8_t> before = rows();
     for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{3, 0}, std::pair{0, 2}, std::pair{3, 2}})
         bitmap.Canvas()->Pixels[x][y] = 0xFFFFFF;
-    EXPECT_EQ(bitmap.Image()->bits, before);
+    EXPECT_EQ(rows(), before);
 }
 
 TEST(CanvasPixels, EachWriteIsWrappedInTheTwoChangeNotifications)

@@ -204,7 +204,7 @@ std::vector<std::array<std::uint8_t, 3>> ConvertedByReadingEveryPixel(const std:
 {
     TBitmap bitmap;
     bitmap.LoadFromBytes(file);
-    bitmap.MutableImage();  // forgets the unwritten rows: every row is read
+    bitmap.ScanLine(0);  // a row handed out for writing: every row is read from now on
     bitmap.ConvertTo24Bit();
     std::vector<std::array<std::uint8_t, 3>> pixels;
     for (int y = 0; y < bitmap.Height(); ++y)
