@@ -1,9 +1,9 @@
 // Every input and output format of halftone-cli, standard input and output,
 // and --output-dir batches. PNG and JPEG inputs are made, and 1-bit outputs
 // read back, by Pillow: an encoder and decoder that is not ours.
-#include "CliRun.h"
+#include "tests/support/CliRun.h"
 
-#include "tests/graphics/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/BmpWriter.h"
 
 #include <gtest/gtest.h>

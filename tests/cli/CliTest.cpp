@@ -1,9 +1,9 @@
 // halftone-cli as a user runs it: convert's output for every kind of BMP
 // input, the output formats, exit codes and messages.
-#include "CliRun.h"
-#include "tests/graphics/ChildProcess.h"
+#include "tests/support/CliRun.h"
+#include "tests/support/ChildProcess.h"
 
-#include "tests/graphics/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/BmpWriter.h"
 
 #include <gtest/gtest.h>

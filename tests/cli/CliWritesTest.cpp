@@ -1,9 +1,9 @@
 // What halftone-cli leaves behind when a write fails: OUT as it was (IN too,
 // when OUT is IN), a device still a device, no stray temporary file, the
 // system's reason and exit status 1. Standard output is checked like a file.
-#include "CliRun.h"
+#include "tests/support/CliRun.h"
 
-#include "tests/graphics/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/BmpWriter.h"
 #include "tests/support/ReadOnlyFolder.h"
 

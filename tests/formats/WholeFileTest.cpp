@@ -3,7 +3,7 @@
 #include "formats/WholeFile.h"
 
 #include "platform/graphics/Exceptions.h"
-#include "tests/graphics/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/BmpWriter.h"
 #include "tests/support/ReadOnlyFolder.h"
 

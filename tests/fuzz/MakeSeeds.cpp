@@ -1,6 +1,8 @@
 // Writes the fuzz target's seed corpus into the folder given: small valid
 // files of every BMP header kind, bit depth, mask kind and RLE escape, and a
 // valid icon and metafiles, so that fuzzing starts from every code path.
+#include "platform/graphics/ByteWriter.h"
+#include "tests/support/BmpFormats.h"
 #include "tests/support/BmpWriter.h"
 
 #include <cstdio>
@@ -47,8 +49,8 @@ BmpRecipe Rle(std::uint16_t bpp, std::vector<std::uint8_t> codes)
     return recipe;
 }
 
-void Put16(std::vector<std::uint8_t>& b, std::uint32_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); }
-void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
+constexpr auto Put16 = PutLe16;
+constexpr auto Put32 = PutLe32;
 
 std::vector<std::uint8_t> Icon()
 {
@@ -98,20 +100,8 @@ int main(int argc, char** argv)
     const auto write = [&](const std::vector<std::uint8_t>& bytes) {
         WriteFileBytes(folder + "/seed-" + std::to_string(count++), bytes);
     };
-    for (const bool topDown : {false, true}) {
-        for (const std::uint16_t bpp : {1, 4, 8, 24}) {
-            if (!topDown) write(WriteBmp(Uncompressed(12, bpp, kBiRgb, false)));
-            write(WriteBmp(Uncompressed(16, bpp, kBiRgb, topDown)));
-            write(WriteBmp(Uncompressed(64, bpp, kBiRgb, topDown)));
-        }
-        for (const std::uint32_t size : {40u, 52u, 56u, 108u, 124u}) {
-            for (const std::uint16_t bpp : {1, 4, 8, 16, 24, 32}) write(WriteBmp(Uncompressed(size, bpp, kBiRgb, topDown)));
-            for (const std::uint16_t bpp : {16, 32}) {
-                write(WriteBmp(Uncompressed(size, bpp, kBiBitfields, topDown)));
-                write(WriteBmp(Uncompressed(size, bpp, kBiAlphaBitfields, topDown)));
-            }
-        }
-    }
+    for (const BmpFormat& format : AllBmpFormats())
+        write(WriteBmp(Uncompressed(format.headerSize, format.bitsPerPixel, format.compression, format.topDown)));
     write(WriteBmp(Rle(8, {3, 1, 0, 3, 2, 3, 4, 0, 0, 0, 0, 2, 1, 1, 2, 5, 0, 0, 6, 9, 0, 1})));
     write(WriteBmp(Rle(4, {5, 0x12, 0, 5, 0x34, 0x56, 0x70, 0, 0, 0, 0, 2, 2, 1, 3, 0x89, 0, 1})));
     write(Icon());

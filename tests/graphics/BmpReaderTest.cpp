@@ -2,6 +2,7 @@
 // colour table, where the pixel data starts, and pixel data cut short.
 #include "platform/graphics/BmpReader.h"
 #include "platform/graphics/PixelCodec.h"
+#include "tests/support/BmpFormats.h"
 #include "tests/support/BmpWriter.h"
 
 #include <gtest/gtest.h>
@@ -34,39 +35,8 @@ std::vector<TRGBQuad> AsTable(const std::vector<std::array<std::uint8_t, 3>>& pa
     return table;
 }
 
-struct FormatCase {
-    std::uint32_t headerSize;
-    std::uint16_t bitsPerPixel;
-    std::uint32_t compression;
-    bool topDown;
-};
+using FormatCase = BmpFormat;
 
-std::string Name(const FormatCase& c)
-{
-    return "header" + std::to_string(c.headerSize) + "_" + std::to_string(c.bitsPerPixel) + "bpp_c" +
-           std::to_string(c.compression) + (c.topDown ? "_topdown" : "_bottomup");
-}
-
-std::vector<FormatCase> AllFormats()
-{
-    std::vector<FormatCase> cases;
-    for (const bool topDown : {false, true}) {
-        for (const std::uint16_t bpp : {1, 4, 8, 24}) {
-            if (!topDown) cases.push_back({12, bpp, kBiRgb, false});  // a core header has unsigned height
-            for (const std::uint32_t os2 : {16u, 20u, 64u}) cases.push_back({os2, bpp, kBiRgb, topDown});
-        }
-        for (const std::uint32_t size : {40u, 52u, 56u, 108u, 124u}) {
-            for (const std::uint16_t bpp : {1, 4, 8, 16, 24, 32}) cases.push_back({size, bpp, kBiRgb, topDown});
-            for (const std::uint16_t bpp : {16, 32}) {
-                cases.push_back({size, bpp, kBiBitfields, topDown});
-                cases.push_back({size, bpp, kBiAlphaBitfields, topDown});
-            }
-        }
-    }
-    return cases;
-}
-
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << Name(c); }
 
 class BmpFormats : public testing::TestWithParam<FormatCase> {};
 
@@ -99,8 +69,8 @@ TEST_P(BmpFormats, KeepsSizeBitDepthColourTableMasksAndStoredRows)
     ASSERT_EQ(std::vector<std::uint8_t>(image->bits.begin(), image->bits.end()), topFirst);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryHeaderAndDepth, BmpFormats, testing::ValuesIn(AllFormats()),
-                         [](const auto& info) { return Name(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryHeaderAndDepth, BmpFormats, testing::ValuesIn(AllBmpFormats()),
+                         [](const auto& info) { return NameOf(info.param); });
 
 // What a stored pixel means: palette lookups and bit fields of any width and
 // position, read back through the layer's pixel codec.

@@ -2,8 +2,8 @@
 // may wait, read more than the picture needs, or ask for memory the process
 // has not got. Each case runs in a child process that the test ends should it
 // hang; a case that grants memory limits the child's address space.
-#include "tests/graphics/ChildProcess.h"
-#include "tests/graphics/TempDir.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/BmpWriter.h"
 
 #include "platform/graphics/Bitmap.h"

@@ -1,5 +1,6 @@
 // Icons and metafiles are checked, not drawn: each kind accepts its own
 // headers and refuses everything else with its message.
+#include "platform/graphics/ByteWriter.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Metafile.h"
@@ -14,8 +15,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Put16(Bytes& b, std::uint32_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); }
-void Put32(Bytes& b, std::uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
+constexpr auto Put16 = PutLe16;
+constexpr auto Put32 = PutLe32;
 
 struct IconEntrySpec {
     std::uint8_t width = 32, height = 32;

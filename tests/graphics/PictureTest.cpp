@@ -4,7 +4,7 @@
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/TextRules.h"
-#include "tests/graphics/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/BmpWriter.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // request, whatever it gave up on the way. Built under ThreadSanitizer too.
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PreviewLoader.h"
-#include "tests/graphics/ChildProcess.h"
-#include "tests/graphics/TempDir.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/BmpWriter.h"
 
 #include <gtest/gtest.h>

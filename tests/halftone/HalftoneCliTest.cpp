@@ -5,6 +5,8 @@
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColourHalftone.h"
 #include "tests/support/BmpWriter.h"
+#include "tests/support/CliRun.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int exitCode;
-    std::string out, err;
-};
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class HalftoneCli : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::path(testing::TempDir()) /
-               ("halftone_cli_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path Path(const std::string& name) const { return dir_ / name; }
+    fs::path Path(const std::string& name) const { return dir_.Path() / name; }
 
     fs::path WriteGreys(const std::string& name, int width, int height, const std::function<int(int, int)>& greyAt)
     {
@@ -51,14 +33,7 @@ protected:
         return path;
     }
 
-    CliRun Cli(const std::string& arguments) const
-    {
-        const fs::path out = Path("stdout.txt"), err = Path("stderr.txt");
-        const std::string command =
-            std::string(HALFTONE_CLI) + " " + arguments + " >" + out.string() + " 2>" + err.string();
-        const int status = std::system(command.c_str());
-        return {WEXITSTATUS(status), ReadText(out), ReadText(err)};
-    }
+    CliRun Cli(const std::vector<std::string>& arguments) const { return ::Cli(dir_, arguments); }
 
     // The grey bytes of a binary .pgm file.
     static std::string PgmPixels(const fs::path& path, int width, int height)
@@ -70,7 +45,7 @@ protected:
     }
 
 private:
-    fs::path dir_;
+    TempDir dir_;
 };
 
 std::string AsBlackWhite(const std::string& greys)
@@ -84,10 +59,10 @@ TEST_F(HalftoneCli, MatrixAndPixelWriteTheirHalftones)
 {
     // Borrow across the red byte: the two commands part on the second pixel.
     const fs::path in = WriteGreys("in.bmp", 2, 1, [](int x, int) { return x == 0 ? 129 : 10; });
-    CliRun run = Cli("matrix " + in.string() + " " + Path("m.pgm").string());
+    CliRun run = Cli({"matrix", in, Path("m.pgm")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(AsBlackWhite(PgmPixels(Path("m.pgm"), 2, 1)), "WB");
-    run = Cli("pixel " + in.string() + " " + Path("p.pgm").string());
+    run = Cli({"pixel", in, Path("p.pgm")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(AsBlackWhite(PgmPixels(Path("p.pgm"), 2, 1)), "WW");
 }
@@ -105,7 +80,7 @@ TEST_F(HalftoneCli, BmpOutputHoldsExactlyWhatTheWindowWouldShow)
     const std::pair<std::string, Command> commands[] = {{"matrix", MatrixHalftone}, {"pixel", PixelColourHalftone}};
     for (const auto& [command, halftone] : commands) {
         const fs::path out = Path(command + ".bmp");
-        const CliRun run = Cli(command + " " + in.string() + " " + out.string());
+        const CliRun run = Cli({command, in, out});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         TPicture written, expected;
         written.LoadFromFile(out.string());
@@ -121,7 +96,7 @@ TEST_F(HalftoneCli, CompareColoursWhereTheHalftonesPartAndCountsThem)
     // Light band over a dark band: rows 2 and 3 gain white in the pixel-colour
     // halftone only.
     const fs::path in = WriteGreys("bands.bmp", 8, 4, [](int, int y) { return y < 2 ? 230 : 12; });
-    const CliRun run = Cli("compare " + in.string() + " " + Path("c.ppm").string());
+    const CliRun run = Cli({"compare", in, Path("c.ppm")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "matrix white: 16\npixel white: 31\ndiffering: 15\n");
 
@@ -145,7 +120,7 @@ TEST_F(HalftoneCli, CompareShowsTheMatrixOnlyWhiteInBlue)
     // Carry across the red byte: only the matrix halftone keeps the second
     // pixel white.
     const fs::path in = WriteGreys("carry.bmp", 2, 1, [](int x, int) { return x == 0 ? 128 : 200; });
-    const CliRun run = Cli("compare " + in.string() + " " + Path("c.ppm").string());
+    const CliRun run = Cli({"compare", in, Path("c.ppm")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "matrix white: 1\npixel white: 0\ndiffering: 1\n");
     const std::string bytes = ReadText(Path("c.ppm"));
@@ -158,7 +133,7 @@ TEST_F(HalftoneCli, WithoutABitmapTheNoticeGoesToStandardErrorAndNothingIsWritte
     WriteFileBytes(empty.string(), {});
     for (const char* command : {"matrix", "pixel", "compare"}) {
         const fs::path out = Path(std::string(command) + ".bmp");
-        const CliRun run = Cli(std::string(command) + " " + empty.string() + " " + out.string());
+        const CliRun run = Cli({command, empty, out});
         EXPECT_EQ(run.exitCode, 1) << command;
         EXPECT_EQ(run.err, "halftone-cli: " + empty.string() + ": 請載入圖檔!!\n") << command;
         EXPECT_EQ(run.out, "") << command;
@@ -170,20 +145,20 @@ TEST_F(HalftoneCli, FailuresAndUsageErrors)
 {
     const fs::path in = WriteGreys("in.bmp", 3, 3, [](int x, int y) { return 40 * x + 30 * y; });
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         int exitCode;
     };
     const Case cases[] = {
-        {"matrix " + in.string(), 2},
-        {"pixel " + in.string() + " " + Path("a.bmp").string() + " extra", 2},
-        {"compare " + in.string() + " " + Path("a.gif").string(), 2},
-        {"matrix " + Path("missing.bmp").string() + " " + Path("a.bmp").string(), 1},
+        {{"matrix", in}, 2},
+        {{"pixel", in, Path("a.bmp"), "extra"}, 2},
+        {{"compare", in, Path("a.gif")}, 2},
+        {{"matrix", Path("missing.bmp"), Path("a.bmp")}, 1},
     };
     for (const Case& c : cases) {
         const CliRun run = Cli(c.arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
-        EXPECT_NE(run.err, "") << c.arguments;
-        EXPECT_FALSE(fs::exists(Path("a.bmp"))) << c.arguments;
+        EXPECT_EQ(run.exitCode, c.exitCode) << testing::PrintToString(c.arguments);
+        EXPECT_NE(run.err, "") << testing::PrintToString(c.arguments);
+        EXPECT_FALSE(fs::exists(Path("a.bmp"))) << testing::PrintToString(c.arguments);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "platform/widgets/DialogSeams.h"
 #include "platform/widgets/OpenPictureDialog.h"
 #include "platform/widgets/PicturePreview.h"
-#include "tests/graphics/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/BmpWriter.h"
 
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 // what it reads on standard input, and limits set in the child only.
 #pragma once
 
-#include "tests/graphics/TempDir.h"
+#include "TempDir.h"
 
 #include <optional>
 #include <string>
