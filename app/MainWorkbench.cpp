@@ -13,7 +13,7 @@ std::unique_ptr<Workbench> AttachWorkbench(TForm1& form)
         .fileSeparator = *form.mm_dash2,
         .processingMenu = *form.Processing1,
         .matrixItem = *form.N1,
-        .pixelColourItem = *form.N4,
+        .pixelColorItem = *form.N4,
         .openDialog = *form.OpenPictureDialog1,
     });
 }

@@ -6,8 +6,8 @@
 #include "halftone/Matrices.h"
 #include "halftone/MatrixDiffusion.h"
 #include "halftone/MatrixHalftone.h"
-#include "halftone/PixelColourDiffusion.h"
-#include "halftone/PixelColourHalftone.h"
+#include "halftone/PixelColorDiffusion.h"
+#include "halftone/PixelColorHalftone.h"
 
 #include "platform/graphics/Canvas.h"
 
@@ -83,7 +83,7 @@ void WholeCommand(benchmark::State& state)
 }
 
 void MatrixCommand(benchmark::State& state) { WholeCommand<MatrixHalftone>(state); }
-void PixelColourCommand(benchmark::State& state) { WholeCommand<PixelColourHalftone>(state); }
+void PixelColorCommand(benchmark::State& state) { WholeCommand<PixelColorHalftone>(state); }
 
 // The parts, to see where the time goes; each on fresh memory too.
 void WorkingBitmapAndGreyPass(benchmark::State& state)
@@ -126,7 +126,7 @@ void MatrixDiffusionPass(benchmark::State& state)
     ReportPerPixel(state, static_cast<std::int64_t>(width) * height);
 }
 
-void PixelColourDiffusionPass(benchmark::State& state)
+void PixelColorDiffusionPass(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
@@ -138,7 +138,7 @@ void PixelColourDiffusionPass(benchmark::State& state)
         NoGreyStore store;
         GreyPass(*working, store);
         state.ResumeTiming();
-        DiffuseOnPixelColours(*working);
+        DiffuseOnPixelColors(*working);
     }
     ReportPerPixel(state, static_cast<std::int64_t>(width) * height);
 }
@@ -151,9 +151,9 @@ void Sizes(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(MatrixCommand)->Apply(Sizes);
-BENCHMARK(PixelColourCommand)->Apply(Sizes);
+BENCHMARK(PixelColorCommand)->Apply(Sizes);
 BENCHMARK(WorkingBitmapAndGreyPass)->Apply(Sizes);
 BENCHMARK(MatrixDiffusionPass)->Apply(Sizes);
-BENCHMARK(PixelColourDiffusionPass)->Apply(Sizes);
+BENCHMARK(PixelColorDiffusionPass)->Apply(Sizes);
 
 BENCHMARK_MAIN();

@@ -34,6 +34,6 @@ set(CPACK_COMPONENT_HALFTONE_DESCRIPTION
     "Turns BMP pictures into Floyd-Steinberg halftones two ways
  A small desktop picture tool that halftones a picture in two ways, the
  textbook matrix halftone and one that carries the error in packed pixel
- colours, so that the two can be compared.")
+ colors, so that the two can be compared.")
 
 include(CPack)

@@ -13,7 +13,7 @@
 // Red where only the pixel-colour halftone is white, blue where only the
 // matrix halftone is: the same two colours mark the two commands in the tone
 // map and the tone-response plot.
-inline constexpr Rgb OnlyPixelColourWhite{255, 0, 0};
+inline constexpr Rgb OnlyPixelColorWhite{255, 0, 0};
 inline constexpr Rgb OnlyMatrixWhite{0, 0, 255};
 
 struct HalftoneComparison {
@@ -23,11 +23,11 @@ struct HalftoneComparison {
 };
 
 // Both halftones must have the same size.
-HalftoneComparison CountDifferences(const HalftoneBits& matrix, const HalftoneBits& pixelColour);
+HalftoneComparison CountDifferences(const HalftoneBits& matrix, const HalftoneBits& pixelColor);
 
 // Draws the per-pixel map into picture (24 bits per pixel, the halftones' size).
-void DrawDifferenceMap(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture);
+void DrawDifferenceMap(const HalftoneBits& matrix, const HalftoneBits& pixelColor, TBitmap& picture);
 
 // The map and the counts straight from the two commands' results (same
 // size, as the halftone commands make them).
-HalftoneComparison CompareHalftones(const TBitmap& matrixResult, const TBitmap& pixelColourResult, TBitmap& picture);
+HalftoneComparison CompareHalftones(const TBitmap& matrixResult, const TBitmap& pixelColorResult, TBitmap& picture);

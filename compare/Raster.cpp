@@ -92,19 +92,19 @@ void ForEachDot(std::string_view text, Dot dot)
 
 } // namespace
 
-void SetFilled(TBitmap& bitmap, int width, int height, Rgb colour)
+void SetFilled(TBitmap& bitmap, int width, int height, Rgb color)
 {
     bitmap.SetSize(width, height);
-    FillRectangle(bitmap, 0, 0, width, height, colour);
+    FillRectangle(bitmap, 0, 0, width, height, color);
 }
 
-void PutPixel(TBitmap& bitmap, int x, int y, Rgb colour)
+void PutPixel(TBitmap& bitmap, int x, int y, Rgb color)
 {
     if (x < 0 || y < 0 || x >= bitmap.Width() || y >= bitmap.Height()) return;
     std::uint8_t* const pixel = bitmap.ScanLine(y) + 3 * static_cast<std::size_t>(x);
-    pixel[0] = colour.blue;
-    pixel[1] = colour.green;
-    pixel[2] = colour.red;
+    pixel[0] = color.blue;
+    pixel[1] = color.green;
+    pixel[2] = color.red;
 }
 
 Rgb PixelAt(const TBitmap& bitmap, int x, int y)
@@ -113,7 +113,7 @@ Rgb PixelAt(const TBitmap& bitmap, int x, int y)
     return {pixel[2], pixel[1], pixel[0]};
 }
 
-void FillRectangle(TBitmap& bitmap, int left, int top, int width, int height, Rgb colour)
+void FillRectangle(TBitmap& bitmap, int left, int top, int width, int height, Rgb color)
 {
     const int x0 = std::max(left, 0), x1 = std::min(left + width, bitmap.Width());
     const int y0 = std::max(top, 0), y1 = std::min(top + height, bitmap.Height());
@@ -121,14 +121,14 @@ void FillRectangle(TBitmap& bitmap, int left, int top, int width, int height, Rg
         std::uint8_t* const row = bitmap.ScanLine(y);
         for (int x = x0; x < x1; ++x) {
             std::uint8_t* const pixel = row + 3 * static_cast<std::size_t>(x);
-            pixel[0] = colour.blue;
-            pixel[1] = colour.green;
-            pixel[2] = colour.red;
+            pixel[0] = color.blue;
+            pixel[1] = color.green;
+            pixel[2] = color.red;
         }
     }
 }
 
-void DrawLine(TBitmap& bitmap, int x0, int y0, int x1, int y1, Rgb colour, int thickness)
+void DrawLine(TBitmap& bitmap, int x0, int y0, int x1, int y1, Rgb color, int thickness)
 {
     // Bresenham's walk; each step stamps the pen.
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
@@ -136,7 +136,7 @@ void DrawLine(TBitmap& bitmap, int x0, int y0, int x1, int y1, Rgb colour, int t
     const int before = (thickness - 1) / 2;
     int error = dx + dy;
     for (;;) {
-        FillRectangle(bitmap, x0 - before, y0 - before, thickness, thickness, colour);
+        FillRectangle(bitmap, x0 - before, y0 - before, thickness, thickness, color);
         if (x0 == x1 && y0 == y1) break;
         const int twice = 2 * error;
         if (twice >= dy) {
@@ -162,16 +162,16 @@ int TextHeight(int scale)
     return GlyphLineHeight * scale;
 }
 
-void DrawText(TBitmap& bitmap, int left, int top, std::string_view text, Rgb colour, int scale)
+void DrawText(TBitmap& bitmap, int left, int top, std::string_view text, Rgb color, int scale)
 {
     ForEachDot(text, [&](int column, int row) {
-        FillRectangle(bitmap, left + column * scale, top + row * scale, scale, scale, colour);
+        FillRectangle(bitmap, left + column * scale, top + row * scale, scale, scale, color);
     });
 }
 
-void DrawTextUpwards(TBitmap& bitmap, int left, int bottom, std::string_view text, Rgb colour, int scale)
+void DrawTextUpwards(TBitmap& bitmap, int left, int bottom, std::string_view text, Rgb color, int scale)
 {
     ForEachDot(text, [&](int column, int row) {
-        FillRectangle(bitmap, left + row * scale, bottom - (column + 1) * scale, scale, scale, colour);
+        FillRectangle(bitmap, left + row * scale, bottom - (column + 1) * scale, scale, scale, color);
     });
 }

@@ -32,7 +32,7 @@ void DrawCentred(TBitmap& bitmap, int centre, int top, const std::string& text, 
 
 } // namespace
 
-Rgb ToneScaleColour(double difference)
+Rgb ToneScaleColor(double difference)
 {
     const double t = std::clamp(difference / ToneScaleLimit, -1.0, 1.0);
     // Exactly 0 is the neutral stop itself, so an even map is one colour.
@@ -47,27 +47,27 @@ namespace {
 
 // Draws the map into rows 0 to height - 1 of picture, which is at least the
 // halftones' size.
-void DrawToneMapRows(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture)
+void DrawToneMapRows(const HalftoneBits& matrix, const HalftoneBits& pixelColor, TBitmap& picture)
 {
-    ForEachToneDifferenceRow(matrix, pixelColour, [&](int y, const std::vector<double>& values) {
+    ForEachToneDifferenceRow(matrix, pixelColor, [&](int y, const std::vector<double>& values) {
         std::uint8_t* const row = picture.ScanLine(y);
         for (std::size_t x = 0; x < values.size(); ++x) {
-            const Rgb colour = ToneScaleColour(values[x]);
-            row[3 * x] = colour.blue;
-            row[3 * x + 1] = colour.green;
-            row[3 * x + 2] = colour.red;
+            const Rgb color = ToneScaleColor(values[x]);
+            row[3 * x] = color.blue;
+            row[3 * x + 1] = color.green;
+            row[3 * x + 2] = color.red;
         }
     });
 }
 
 } // namespace
 
-void DrawToneMap(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture)
+void DrawToneMap(const HalftoneBits& matrix, const HalftoneBits& pixelColor, TBitmap& picture)
 {
     picture.SetSize(0, 0);
     if (matrix.Empty()) return;
     picture.SetSize(matrix.Width(), matrix.Height());
-    DrawToneMapRows(matrix, pixelColour, picture);
+    DrawToneMapRows(matrix, pixelColor, picture);
 }
 
 void DrawToneLegend(TBitmap& legend)
@@ -77,7 +77,7 @@ void DrawToneLegend(TBitmap& legend)
     DrawCentred(legend, LegendWidth / 2, 20, "EACH HALFTONE SMOOTHED BY A GAUSSIAN OF SIGMA 4 PX", 1);
     for (int x = 0; x < LegendBarWidth; ++x) {
         const double difference = ((x + 0.5) / LegendBarWidth * 2 - 1) * ToneScaleLimit;
-        FillRectangle(legend, LegendBarLeft + x, LegendBarTop, 1, LegendBarHeight, ToneScaleColour(difference));
+        FillRectangle(legend, LegendBarLeft + x, LegendBarTop, 1, LegendBarHeight, ToneScaleColor(difference));
     }
     // Frame and ticks at -25, -12.5 (unlabelled), 0, +12.5 (unlabelled), +25 %.
     const int bottom = LegendBarTop + LegendBarHeight;
@@ -95,14 +95,14 @@ void DrawToneLegend(TBitmap& legend)
     DrawCentred(legend, LegendWidth / 2, bottom + 30, "SAME", 2);
 }
 
-void DrawToneMapWithLegend(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture)
+void DrawToneMapWithLegend(const HalftoneBits& matrix, const HalftoneBits& pixelColor, TBitmap& picture)
 {
     TBitmap legend;
     DrawToneLegend(legend);
     const int width = std::max(matrix.Width(), legend.Width());
     // One picture-sized bitmap: the map is drawn straight into it.
     SetFilled(picture, width, matrix.Height() + LegendGap + legend.Height(), RgbWhite);
-    DrawToneMapRows(matrix, pixelColour, picture);
+    DrawToneMapRows(matrix, pixelColor, picture);
     for (int y = 0; y < legend.Height(); ++y)
         std::copy_n(legend.ConstScanLine(y), 3 * static_cast<std::size_t>(legend.Width()),
                     picture.ScanLine(matrix.Height() + LegendGap + y));

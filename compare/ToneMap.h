@@ -19,17 +19,17 @@ inline constexpr int ToneSmoothingRadius = 12;
 // halftone, red where it is lighter (the colours of the per-pixel map), the
 // neutral colour where they agree; at and beyond the limit, the end colours.
 inline constexpr Rgb ToneNeutral{247, 247, 247};
-Rgb ToneScaleColour(double pixelColourMinusMatrix);
+Rgb ToneScaleColor(double pixelColorMinusMatrix);
 
 // The local tone of the pixel-colour halftone minus that of the matrix
 // halftone, row by row: calls row(y, values) for y from 0 with the row's
 // width values. Near the edges the Gaussian is renormalised over the pixels
 // inside the picture, so a flat tone stays flat up to the edge.
 template <class RowSink>
-void ForEachToneDifferenceRow(const HalftoneBits& matrix, const HalftoneBits& pixelColour, RowSink row);
+void ForEachToneDifferenceRow(const HalftoneBits& matrix, const HalftoneBits& pixelColor, RowSink row);
 
 // Draws the map alone (24 bits per pixel, the halftones' size).
-void DrawToneMap(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture);
+void DrawToneMap(const HalftoneBits& matrix, const HalftoneBits& pixelColor, TBitmap& picture);
 
 // Draws the legend: the colour bar from -25 % to +25 % with its ticks and
 // labels, on a white ground.
@@ -38,6 +38,6 @@ void DrawToneLegend(TBitmap& legend);
 // The map with its legend below it, as halftone-cli writes it and the window
 // shows it. The map keeps its place at (0, 0); the picture is at least as
 // wide as the legend.
-void DrawToneMapWithLegend(const HalftoneBits& matrix, const HalftoneBits& pixelColour, TBitmap& picture);
+void DrawToneMapWithLegend(const HalftoneBits& matrix, const HalftoneBits& pixelColor, TBitmap& picture);
 
 #include "ToneMapRows.h"

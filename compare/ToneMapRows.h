@@ -25,15 +25,15 @@ inline const Kernel& GaussianKernel()
     return kernel;
 }
 
-// Row y of white(pixelColour) - white(matrix), smoothed along the row.
-inline void SmoothRow(const HalftoneBits& matrix, const HalftoneBits& pixelColour, int y, std::vector<float>& out)
+// Row y of white(pixelColor) - white(matrix), smoothed along the row.
+inline void SmoothRow(const HalftoneBits& matrix, const HalftoneBits& pixelColor, int y, std::vector<float>& out)
 {
     const int width = matrix.Width();
     const Kernel& kernel = GaussianKernel();
     std::vector<float> difference(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x)
         difference[static_cast<std::size_t>(x)] =
-            static_cast<float>(pixelColour.White(x, y)) - static_cast<float>(matrix.White(x, y));
+            static_cast<float>(pixelColor.White(x, y)) - static_cast<float>(matrix.White(x, y));
     for (int x = 0; x < width; ++x) {
         double sum = 0, weight = 0;
         const int first = std::max(x - ToneSmoothingRadius, 0), last = std::min(x + ToneSmoothingRadius, width - 1);
@@ -51,7 +51,7 @@ inline void SmoothRow(const HalftoneBits& matrix, const HalftoneBits& pixelColou
 // The rows smoothed along x wait in a ring of 2 r + 1 rows for the pass
 // along y, so memory stays a few rows whatever the picture's height.
 template <class RowSink>
-void ForEachToneDifferenceRow(const HalftoneBits& matrix, const HalftoneBits& pixelColour, RowSink row)
+void ForEachToneDifferenceRow(const HalftoneBits& matrix, const HalftoneBits& pixelColor, RowSink row)
 {
     using namespace tone_map_detail;
     const int width = matrix.Width(), height = matrix.Height();
@@ -65,7 +65,7 @@ void ForEachToneDifferenceRow(const HalftoneBits& matrix, const HalftoneBits& pi
     for (int y = 0; y < height; ++y) {
         const int first = std::max(y - ToneSmoothingRadius, 0), last = std::min(y + ToneSmoothingRadius, height - 1);
         for (; smoothed <= last; ++smoothed)
-            SmoothRow(matrix, pixelColour, smoothed, ring[static_cast<std::size_t>(smoothed % span)]);
+            SmoothRow(matrix, pixelColor, smoothed, ring[static_cast<std::size_t>(smoothed % span)]);
         std::fill(sums.begin(), sums.end(), 0.0);
         double weight = 0;
         for (int i = first; i <= last; ++i) {

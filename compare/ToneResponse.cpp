@@ -3,7 +3,7 @@
 #include "HalftoneBits.h"
 
 #include "halftone/MatrixHalftone.h"
-#include "halftone/PixelColourHalftone.h"
+#include "halftone/PixelColorHalftone.h"
 #include "platform/graphics/Picture.h"
 
 #include <cmath>
@@ -13,7 +13,7 @@
 namespace {
 
 constexpr Rgb Ink{40, 40, 40};
-constexpr Rgb GridColour{225, 225, 225};
+constexpr Rgb GridColor{225, 225, 225};
 
 using HalftoneCommand = bool (*)(TPicture& source, TPicture& result);
 
@@ -25,11 +25,11 @@ double WhiteShareOf(HalftoneCommand command, TPicture& source)
     return static_cast<double>(bits.WhiteCount()) / static_cast<double>(bits.PixelCount());
 }
 
-void DrawCurve(TBitmap& plot, const std::array<double, 256>& shares, Rgb colour)
+void DrawCurve(TBitmap& plot, const std::array<double, 256>& shares, Rgb color)
 {
     for (int g = 1; g < 256; ++g)
         DrawLine(plot, PlotFrame::X(g - 1), PlotFrame::Y(shares[static_cast<std::size_t>(g - 1)]), PlotFrame::X(g),
-                 PlotFrame::Y(shares[static_cast<std::size_t>(g)]), colour, 2);
+                 PlotFrame::Y(shares[static_cast<std::size_t>(g)]), color, 2);
 }
 
 void DrawAxes(TBitmap& plot)
@@ -37,14 +37,14 @@ void DrawAxes(TBitmap& plot)
     constexpr int scale = 2;
     for (int g = 0; g <= 256; g += 32) {
         const int x = PlotFrame::X(std::min(g, 255));
-        DrawLine(plot, x, PlotFrame::top, x, PlotFrame::bottom, GridColour);
+        DrawLine(plot, x, PlotFrame::top, x, PlotFrame::bottom, GridColor);
         DrawLine(plot, x, PlotFrame::bottom, x, PlotFrame::bottom + 5, Ink);
         const std::string label = std::to_string(std::min(g, 255));
         DrawText(plot, x - TextWidth(label, scale) / 2, PlotFrame::bottom + 8, label, Ink, scale);
     }
     for (int percent = 0; percent <= 100; percent += 25) {
         const int y = PlotFrame::Y(percent / 100.0);
-        DrawLine(plot, PlotFrame::left, y, PlotFrame::left + PlotFrame::width, y, GridColour);
+        DrawLine(plot, PlotFrame::left, y, PlotFrame::left + PlotFrame::width, y, GridColor);
         DrawLine(plot, PlotFrame::left - 5, y, PlotFrame::left, y, Ink);
         const std::string label = std::to_string(percent) + "%";
         DrawText(plot, PlotFrame::left - 8 - TextWidth(label, scale), y - TextHeight(scale) / 2, label, Ink, scale);
@@ -65,12 +65,12 @@ void DrawKey(TBitmap& plot)
     DrawText(plot, PlotFrame::left, 6, "TONE RESPONSE OF THE TWO HALFTONES", Ink, scale);
     struct Entry {
         const char* label;
-        Rgb colour;
+        Rgb color;
     };
     int x = PlotFrame::left;
-    for (const Entry entry : {Entry{"MATRIX", PlotMatrixColour}, Entry{"TBITMAP", PlotPixelColourColour},
-                              Entry{"IDEAL: GREY/255", PlotIdealColour}}) {
-        FillRectangle(plot, x, 34, 20, 4, entry.colour);
+    for (const Entry entry : {Entry{"MATRIX", PlotMatrixColor}, Entry{"TBITMAP", PlotPixelColorColor},
+                              Entry{"IDEAL: GREY/255", PlotIdealColor}}) {
+        FillRectangle(plot, x, 34, 20, 4, entry.color);
         DrawText(plot, x + 26, 28, entry.label, Ink, scale);
         x += 26 + TextWidth(entry.label, scale) + 24;
     }
@@ -94,7 +94,7 @@ ToneResponse MeasureToneResponse()
         TPicture source;
         source.Assign(&patch);
         response.matrix[static_cast<std::size_t>(g)] = WhiteShareOf(MatrixHalftone, source);
-        response.pixelColour[static_cast<std::size_t>(g)] = WhiteShareOf(PixelColourHalftone, source);
+        response.pixelColor[static_cast<std::size_t>(g)] = WhiteShareOf(PixelColorHalftone, source);
     }
     return response;
 }
@@ -103,9 +103,9 @@ void DrawToneResponsePlot(const ToneResponse& response, TBitmap& plot)
 {
     SetFilled(plot, PlotFrame::pictureWidth, PlotFrame::pictureHeight, RgbWhite);
     DrawAxes(plot);
-    DrawLine(plot, PlotFrame::X(0), PlotFrame::Y(0), PlotFrame::X(255), PlotFrame::Y(1), PlotIdealColour);
-    DrawCurve(plot, response.matrix, PlotMatrixColour);
+    DrawLine(plot, PlotFrame::X(0), PlotFrame::Y(0), PlotFrame::X(255), PlotFrame::Y(1), PlotIdealColor);
+    DrawCurve(plot, response.matrix, PlotMatrixColor);
     // Drawn last, the faulty command's curve stays visible where they meet.
-    DrawCurve(plot, response.pixelColour, PlotPixelColourColour);
+    DrawCurve(plot, response.pixelColor, PlotPixelColorColor);
     DrawKey(plot);
 }

@@ -14,7 +14,7 @@ inline constexpr int ToneResponsePatchSide = 64;
 
 struct ToneResponse {
     std::array<double, 256> matrix{};       // share of white, 0..1
-    std::array<double, 256> pixelColour{};
+    std::array<double, 256> pixelColor{};
 };
 
 // Runs both halftone commands, through their whole frame, on a 64 x 64
@@ -23,9 +23,9 @@ struct ToneResponse {
 ToneResponse MeasureToneResponse();
 
 // The plot's colours: the commands keep their colours of the difference maps.
-inline constexpr Rgb PlotMatrixColour{33, 102, 172};
-inline constexpr Rgb PlotPixelColourColour{178, 24, 43};
-inline constexpr Rgb PlotIdealColour{120, 120, 120};
+inline constexpr Rgb PlotMatrixColor{33, 102, 172};
+inline constexpr Rgb PlotPixelColorColor{178, 24, 43};
+inline constexpr Rgb PlotIdealColor{120, 120, 120};
 
 // Where the plot's data area lies in the plot picture: grey g at
 // x = left + g * 2, share s at y = bottom - round(s * height).

@@ -16,9 +16,9 @@ constexpr std::uint32_t PixelsPerMetre96Dpi = 3780;
 
 // The file and information headers, then the colour table.
 std::vector<std::uint8_t> Headers(int width, int height, int bitsPerPixel, std::size_t stride,
-                                  const std::vector<TRGBQuad>& colours)
+                                  const std::vector<TRGBQuad>& colors)
 {
-    const std::uint64_t tableBytes = 4 * std::uint64_t{colours.size()};
+    const std::uint64_t tableBytes = 4 * std::uint64_t{colors.size()};
     const std::uint64_t offset = FileHeaderBytes + InfoHeaderBytes + tableBytes;
     const std::uint64_t imageBytes = std::uint64_t{stride} * static_cast<std::uint64_t>(height);
     // The file's size field has 32 bits; the loader's limits keep pictures far below.
@@ -38,9 +38,9 @@ std::vector<std::uint8_t> Headers(int width, int height, int bitsPerPixel, std::
     PutLe32(out, static_cast<std::uint32_t>(imageBytes));
     PutLe32(out, PixelsPerMetre96Dpi);
     PutLe32(out, PixelsPerMetre96Dpi);
-    PutLe32(out, static_cast<std::uint32_t>(colours.size()));
+    PutLe32(out, static_cast<std::uint32_t>(colors.size()));
     PutLe32(out, 0);
-    for (const TRGBQuad& c : colours) {
+    for (const TRGBQuad& c : colors) {
         out.push_back(c.rgbBlue);
         out.push_back(c.rgbGreen);
         out.push_back(c.rgbRed);

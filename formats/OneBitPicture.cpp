@@ -49,10 +49,10 @@ using EightBytes = std::uint8_t __attribute__((vector_size(8)));
     const EightBytes blue = __builtin_shufflevector(pixels, pixels, 0, 3, 6, 9, 12, 15, 18, 21);
     const EightBytes green = __builtin_shufflevector(pixels, pixels, 1, 4, 7, 10, 13, 16, 19, 22);
     const EightBytes red = __builtin_shufflevector(pixels, pixels, 2, 5, 8, 11, 14, 17, 20, 23);
-    const auto coloured = (blue != green) | (green != red);
-    std::uint64_t anyColoured;
-    std::memcpy(&anyColoured, &coloured, sizeof anyColoured);
-    if (anyColoured) return false;
+    const auto colored = (blue != green) | (green != red);
+    std::uint64_t anyColored;
+    std::memcpy(&anyColored, &colored, sizeof anyColored);
+    if (anyColored) return false;
     // A grey pixel is white from 128 on (OneBitBlackBelow): its top bit.
     static_assert(OneBitBlackBelow == 128);
     const EightBytes white = blue >> 7;

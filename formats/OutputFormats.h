@@ -11,12 +11,12 @@ enum class OutputFormat { Bmp, Png, Pbm, Pgm, Ppm };
 
 // What is being written: a colour picture, or a black-and-white one (a
 // halftone), which the BMP and PNG writers store at 1 bit per pixel.
-enum class PictureKind { Colour, BlackAndWhite };
+enum class PictureKind { Color, BlackAndWhite };
 
 struct OutputFormatEntry {
     OutputFormat format;
     const char* name;            // the --format value and the file extension, lower case
-    const char* colourForm;      // how a colour picture is stored
+    const char* colorForm;      // how a colour picture is stored
     const char* blackWhiteForm;  // how a halftone is stored
 };
 

@@ -21,7 +21,7 @@ struct ContextFree {
 // once libspng has returned.
 class PngWriting {
 public:
-    PngWriting(ByteSink& sink, int width, int height, std::uint8_t colourType, std::uint8_t bitDepth)
+    PngWriting(ByteSink& sink, int width, int height, std::uint8_t colorType, std::uint8_t bitDepth)
         : sink_(sink), context_(spng_ctx_new(SPNG_CTX_ENCODER))
     {
         if (!context_) throw EOutOfMemory(SOutOfMemory);
@@ -30,7 +30,7 @@ public:
         header.width = static_cast<std::uint32_t>(width);
         header.height = static_cast<std::uint32_t>(height);
         header.bit_depth = bitDepth;
-        header.color_type = colourType;
+        header.color_type = colorType;
         Check(spng_set_ihdr(context_.get(), &header));
         Check(spng_encode_image(context_.get(), nullptr, 0, SPNG_FMT_PNG,
                                 SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));

@@ -35,9 +35,9 @@ bool HasTransparency(spng_ctx* context, const spng_ihdr& header)
 }
 
 // One pixel over white: alpha 255 keeps the colour, alpha 0 gives white.
-std::uint8_t OverWhite(std::uint8_t colour, std::uint8_t alpha)
+std::uint8_t OverWhite(std::uint8_t color, std::uint8_t alpha)
 {
-    return static_cast<std::uint8_t>((colour * alpha + 255 * (255 - alpha) + 127) / 255);
+    return static_cast<std::uint8_t>((color * alpha + 255 * (255 - alpha) + 127) / 255);
 }
 
 void StoreRow(const std::uint8_t* decoded, bool withAlpha, int width, std::uint8_t* bgr)

@@ -4,7 +4,7 @@
 #include "compare/ToneMap.h"
 #include "compare/ToneResponse.h"
 #include "halftone/MatrixHalftone.h"
-#include "halftone/PixelColourHalftone.h"
+#include "halftone/PixelColorHalftone.h"
 
 #include <array>
 
@@ -26,10 +26,10 @@ bool Matrix(TPicture& source, CommandResult& result)
     return true;
 }
 
-bool PixelColour(TPicture& source, CommandResult& result)
+bool PixelColor(TPicture& source, CommandResult& result)
 {
     TPicture shown;
-    if (!PixelColourHalftone(source, shown)) return false;
+    if (!PixelColorHalftone(source, shown)) return false;
     result.picture.Assign(*shown.Bitmap());
     return true;
 }
@@ -37,21 +37,21 @@ bool PixelColour(TPicture& source, CommandResult& result)
 bool Compare(TPicture& source, CommandResult& result)
 {
     TPicture matrixResult;
-    TPicture pixelColourResult;
+    TPicture pixelColorResult;
     if (!MatrixHalftone(source, matrixResult)) return false;
-    PixelColourHalftone(source, pixelColourResult);
-    result.counts = CompareHalftones(*matrixResult.Bitmap(), *pixelColourResult.Bitmap(), result.picture);
+    PixelColorHalftone(source, pixelColorResult);
+    result.counts = CompareHalftones(*matrixResult.Bitmap(), *pixelColorResult.Bitmap(), result.picture);
     return true;
 }
 
 bool ToneMap(TPicture& source, CommandResult& result)
 {
     TPicture matrixResult;
-    TPicture pixelColourResult;
+    TPicture pixelColorResult;
     if (!MatrixHalftone(source, matrixResult)) return false;
-    PixelColourHalftone(source, pixelColourResult);
+    PixelColorHalftone(source, pixelColorResult);
     DrawToneMapWithLegend(HalftoneBits::FromResult(*matrixResult.Bitmap()),
-                          HalftoneBits::FromResult(*pixelColourResult.Bitmap()), result.picture);
+                          HalftoneBits::FromResult(*pixelColorResult.Bitmap()), result.picture);
     return true;
 }
 
@@ -66,7 +66,7 @@ constexpr std::array Table{
                  "IN as loaded, converted to 24 bits per pixel: palette indices looked up, bit fields scaled to "
                  "0-255, a fourth byte dropped; run-length-encoded files as decoded, with skipped pixels black. "
                  "24-bit files are copied exactly. An icon or metafile holds no bitmap and fails.",
-                 PictureKind::Colour, false, true, Convert, 3},
+                 PictureKind::Color, false, true, Convert, 3},
     CommandEntry{"matrix", "the matrix halftone",
                  "The matrix halftone (\"半色調 Matrix in_out(處理正確)\"): grey values and diffused error kept "
                  "in integer matrices.",
@@ -75,24 +75,24 @@ constexpr std::array Table{
                  "The pixel-colour halftone (\"半色調 TBitmap(處理錯誤)\"): the error carried in the packed pixel "
                  "colours, so that a red byte overrunning 255 or 0 carries into or borrows from green and the "
                  "pattern departs near dark/light edges.",
-                 PictureKind::BlackAndWhite, false, true, PixelColour, 3 + 1},
+                 PictureKind::BlackAndWhite, false, true, PixelColor, 3 + 1},
     CommandEntry{"compare", "where the two halftones differ, with counts",
                  "Runs both halftones on IN and writes a picture of where they part: black or white where both "
                  "agree, red where only the pixel-colour halftone is white, blue where only the matrix halftone "
                  "is white. Prints both white counts and the number of differing pixels on standard output "
                  "(standard error when OUT is -), or one JSON object with --json. Write it as .png, .bmp or .ppm "
                  "to keep its colours.",
-                 PictureKind::Colour, true, true, Compare, 3 + 3 + 3 + 2 + 3},
+                 PictureKind::Color, true, true, Compare, 3 + 3 + 3 + 2 + 3},
     CommandEntry{"tone-map", "where the pixel-colour halftone shifts the tone",
                  "Runs both halftones on IN, smooths each to its local tone and writes the difference as a map on "
                  "a diverging scale, with its legend below: blue where the pixel-colour halftone is darker than "
                  "the matrix halftone, red where it is lighter, near white where they agree. Shows where the "
                  "pixel-by-pixel differences add up to a tone.",
-                 PictureKind::Colour, false, true, ToneMap, 3 + 3 + 3 + 2 + 8 + 3},
+                 PictureKind::Color, false, true, ToneMap, 3 + 3 + 3 + 2 + 8 + 3},
     CommandEntry{"tone-response", "how each halftone renders every flat grey",
                  "Takes no IN: runs both halftones on a flat patch of every grey from 0 to 255 and writes a plot "
                  "of the share of white pixels each gives, against the ideal line.",
-                 PictureKind::Colour, false, false, ToneResponsePlot, 0},
+                 PictureKind::Color, false, false, ToneResponsePlot, 0},
 };
 
 } // namespace

@@ -68,7 +68,7 @@ std::string FilesText()
                        "known by its first bytes. OUT: - writes standard output.\n\n";
     text += "Output formats, by --format or OUT's extension (letter case ignored):\n";
     for (const auto& entry : OutputFormats()) {
-        std::string forms = Wrapped(std::string("a picture: ") + entry.colourForm, 7);
+        std::string forms = Wrapped(std::string("a picture: ") + entry.colorForm, 7);
         forms.replace(0, 7, "  " + Padded(entry.name, 5));
         text.append(forms).append(Wrapped(std::string("a halftone: ") + entry.blackWhiteForm, 7));
     }

@@ -49,11 +49,11 @@ void Paint(TBitmap& chart, Area area, const Painter& painter)
 Rgb Grey(double v) { return {v, v, v}; }
 
 // Black to the full colour over the left half, on to white over the right.
-Rgb ColourRamp(Rgb colour, double t)
+Rgb ColorRamp(Rgb color, double t)
 {
-    if (t < 0.5) return {colour.r * 2 * t, colour.g * 2 * t, colour.b * 2 * t};
+    if (t < 0.5) return {color.r * 2 * t, color.g * 2 * t, color.b * 2 * t};
     const double w = 2 * t - 1;
-    return {colour.r + (1 - colour.r) * w, colour.g + (1 - colour.g) * w, colour.b + (1 - colour.b) * w};
+    return {color.r + (1 - color.r) * w, color.g + (1 - color.g) * w, color.b + (1 - color.b) * w};
 }
 
 Rgb Hue(double h)
@@ -102,9 +102,9 @@ void DrawChart(TBitmap& chart)
 {
     Paint(chart, {0, 0, ChartWidth, 60}, [](int x, int) { return Grey(x / (ChartWidth - 1.0)); });
     Paint(chart, {0, 60, ChartWidth, 40}, [](int x, int) { return Grey((x * 16 / ChartWidth) / 15.0); });
-    const Rgb colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}};
+    const Rgb colors[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}};
     for (int i = 0; i < 6; ++i)
-        Paint(chart, {0, 100 + 30 * i, ChartWidth, 30}, [&](int x, int) { return ColourRamp(colours[i], x / (ChartWidth - 1.0)); });
+        Paint(chart, {0, 100 + 30 * i, ChartWidth, 30}, [&](int x, int) { return ColorRamp(colors[i], x / (ChartWidth - 1.0)); });
     Paint(chart, {0, 280, 400, 320}, [](int x, int y) { return HueLightness(x / 400.0, 1 - y / 319.0); });
     Paint(chart, {400, 280, 400, 160}, [](int x, int y) { return ZonePlate(x, y, 400, 160); });
     Paint(chart, {400, 440, 160, 160}, [](int x, int y) { return Starburst(x, y, 160); });
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         TBitmap chart;
         chart.SetSize(ChartWidth, ChartHeight, TPixelFormat::pf24bit);
         DrawChart(chart);
-        WritePictureFile(chart, argv[1], OutputFormat::Bmp, PictureKind::Colour);
+        WritePictureFile(chart, argv[1], OutputFormat::Bmp, PictureKind::Color);
     } catch (const Exception& failure) {
         std::fprintf(stderr, "%s\n", failure.Message().c_str());
         return 1;

@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
 #include "halftone/MatrixHalftone.h"
-#include "halftone/PixelColourHalftone.h"
+#include "halftone/PixelColorHalftone.h"
 #include "platform/widgets/Resources.h"
 
 #include <span>
@@ -60,5 +60,5 @@ void TForm1::X1Click(TObject*)
 
 void TForm1::N4Click(TObject*)
 {
-    PixelColourHalftone(*Image2->Picture(), *Image1->Picture());
+    PixelColorHalftone(*Image2->Picture(), *Image1->Picture());
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-QImage ColourImageOf(const TBitmap& picture)
+QImage ColorImageOf(const TBitmap& picture)
 {
     TBitmap rgb;
     rgb.Assign(picture);
@@ -46,20 +46,20 @@ DisplayImage::DisplayImage(std::shared_ptr<const HalftoneBits> halftone)
 }
 
 DisplayImage::DisplayImage(const TBitmap& picture)
-    : colour_(ColourImageOf(picture)), width_(picture.Width()), height_(picture.Height())
+    : color_(ColorImageOf(picture)), width_(picture.Width()), height_(picture.Height())
 {
 }
 
 QRgb DisplayImage::PixelAt(int x, int y) const
 {
     if (halftone_) return halftone_->White(x, y) ? White : Black;
-    return reinterpret_cast<const QRgb*>(colour_.constScanLine(y))[x];
+    return reinterpret_cast<const QRgb*>(color_.constScanLine(y))[x];
 }
 
 QImage DisplayImage::NaturalImage() const
 {
     if (halftone_) return MonoView(*halftone_).convertToFormat(QImage::Format_RGB32);
-    return colour_;
+    return color_;
 }
 
 const QImage& DisplayImage::Reduced(double zoom) const
@@ -68,7 +68,7 @@ const QImage& DisplayImage::Reduced(double zoom) const
         const int width = std::max(1, static_cast<int>(std::lround(width_ * zoom)));
         const int height = std::max(1, static_cast<int>(std::lround(height_ * zoom)));
         // Smooth scaling down averages the area each new pixel covers.
-        const QImage full = halftone_ ? MonoView(*halftone_).convertToFormat(QImage::Format_RGB32) : colour_;
+        const QImage full = halftone_ ? MonoView(*halftone_).convertToFormat(QImage::Format_RGB32) : color_;
         reduced_ = full.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                        .convertToFormat(QImage::Format_RGB32);
         reducedZoom_ = zoom;
@@ -117,7 +117,7 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
                 row[i] = (bits[x >> 3] >> (7 - (x & 7))) & 1 ? White : Black;
             }
         } else {
-            const auto* const source = reinterpret_cast<const QRgb*>(colour_.constScanLine(sourceY));
+            const auto* const source = reinterpret_cast<const QRgb*>(color_.constScanLine(sourceY));
             for (std::size_t i = 0; i < columns.size(); ++i) row[i] = source[columns[i]];
         }
         previousSource = sourceY;

@@ -41,7 +41,7 @@ private:
     const QImage& Reduced(double zoom) const;
 
     std::shared_ptr<const HalftoneBits> halftone_;
-    QImage colour_;  // Format_RGB32, when not a halftone
+    QImage color_;  // Format_RGB32, when not a halftone
     int width_ = 0, height_ = 0;
     mutable QImage reduced_;
     mutable double reducedZoom_ = 0;

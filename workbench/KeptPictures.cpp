@@ -38,28 +38,28 @@ KeptResult KeepResult(const TBitmap& handed, LoadedPicture* loaded)
 
 template <class Draw>
 std::shared_ptr<const DisplayImage> ComparisonPictures::Kept(Map& map, const KeptResult& matrix,
-                                                             const KeptResult& pixelColour, Draw draw)
+                                                             const KeptResult& pixelColor, Draw draw)
 {
-    if (map.matrix != matrix.bits || map.pixelColour != pixelColour.bits) {
+    if (map.matrix != matrix.bits || map.pixelColor != pixelColor.bits) {
         // Drawn in 24 bits per pixel, kept for the screen in 32.
         const int width = matrix.bits->Width(), height = matrix.bits->Height();
         RequireMemory(MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, 4));
         TBitmap picture;
-        draw(*matrix.bits, *pixelColour.bits, picture);
-        map = {matrix.bits, pixelColour.bits, std::make_shared<DisplayImage>(picture)};
+        draw(*matrix.bits, *pixelColor.bits, picture);
+        map = {matrix.bits, pixelColor.bits, std::make_shared<DisplayImage>(picture)};
     }
     return map.display;
 }
 
 std::shared_ptr<const DisplayImage> ComparisonPictures::Difference(const KeptResult& matrix,
-                                                                   const KeptResult& pixelColour)
+                                                                   const KeptResult& pixelColor)
 {
-    return Kept(difference_, matrix, pixelColour, DrawDifferenceMap);
+    return Kept(difference_, matrix, pixelColor, DrawDifferenceMap);
 }
 
-std::shared_ptr<const DisplayImage> ComparisonPictures::ToneMap(const KeptResult& matrix, const KeptResult& pixelColour)
+std::shared_ptr<const DisplayImage> ComparisonPictures::ToneMap(const KeptResult& matrix, const KeptResult& pixelColor)
 {
-    return Kept(toneMap_, matrix, pixelColour, DrawToneMapWithLegend);
+    return Kept(toneMap_, matrix, pixelColor, DrawToneMapWithLegend);
 }
 
 std::shared_ptr<const DisplayImage> ComparisonPictures::ToneResponse()

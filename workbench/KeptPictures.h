@@ -44,8 +44,8 @@ KeptResult KeepResult(const TBitmap& handed, LoadedPicture* loaded);
 // The maps of two results and the tone-response plot.
 class ComparisonPictures {
 public:
-    std::shared_ptr<const DisplayImage> Difference(const KeptResult& matrix, const KeptResult& pixelColour);
-    std::shared_ptr<const DisplayImage> ToneMap(const KeptResult& matrix, const KeptResult& pixelColour);
+    std::shared_ptr<const DisplayImage> Difference(const KeptResult& matrix, const KeptResult& pixelColor);
+    std::shared_ptr<const DisplayImage> ToneMap(const KeptResult& matrix, const KeptResult& pixelColor);
     // The same for every picture: measured once, when first asked for.
     std::shared_ptr<const DisplayImage> ToneResponse();
 
@@ -53,11 +53,11 @@ private:
     struct Map {
         // The results it was made from, held so that no later result can
         // take their place in memory and pass for them.
-        std::shared_ptr<const HalftoneBits> matrix, pixelColour;
+        std::shared_ptr<const HalftoneBits> matrix, pixelColor;
         std::shared_ptr<const DisplayImage> display;
     };
     template <class Draw>
-    static std::shared_ptr<const DisplayImage> Kept(Map& map, const KeptResult& matrix, const KeptResult& pixelColour,
+    static std::shared_ptr<const DisplayImage> Kept(Map& map, const KeptResult& matrix, const KeptResult& pixelColor,
                                                     Draw draw);
 
     Map difference_, toneMap_;

@@ -76,7 +76,7 @@ QString ViewFileWord(Workbench::View view)
     case View::Specified:
     case View::Original: return QStringLiteral("original");
     case View::Matrix: return QStringLiteral("matrix");
-    case View::PixelColour: return QStringLiteral("tbitmap");
+    case View::PixelColor: return QStringLiteral("tbitmap");
     case View::Difference: return QStringLiteral("difference");
     case View::ToneMap: return QStringLiteral("tone-map");
     case View::ToneResponse: return QStringLiteral("tone-response");
@@ -127,6 +127,6 @@ bool SavePicture(const SaveRequest& request)
     TBitmap bitmap;
     if (halftone) request.halftone->ToBitmap24(bitmap);
     else ToBitmap(request.picture, bitmap);
-    WritePictureFile(bitmap, path, format, halftone ? PictureKind::BlackAndWhite : PictureKind::Colour);
+    WritePictureFile(bitmap, path, format, halftone ? PictureKind::BlackAndWhite : PictureKind::Color);
     return true;
 }

@@ -23,7 +23,7 @@ QString Count(std::int64_t count)
 
 QString RunHint(bool isMatrix)
 {
-    return Text("請執行 Processing → ") + Text(isMatrix ? MatrixCaption : PixelColourCaption);
+    return Text("請執行 Processing → ") + Text(isMatrix ? MatrixCaption : PixelColorCaption);
 }
 
 // Names what the comparison still needs from the current load.
@@ -31,8 +31,8 @@ QString MissingForComparison(const StatusFacts& facts)
 {
     if (!facts.loaded) return Text("請先載入圖檔（檔案 → 載入BMP檔）");
     const bool matrix = facts.matrix && facts.matrix->current;
-    const bool pixelColour = facts.pixelColour && facts.pixelColour->current;
-    if (!matrix && !pixelColour) return Text("比較需要兩個半色調：") + RunHint(true) + Text(" 與 ") + Text(PixelColourCaption);
+    const bool pixelColor = facts.pixelColor && facts.pixelColor->current;
+    if (!matrix && !pixelColor) return Text("比較需要兩個半色調：") + RunHint(true) + Text(" 與 ") + Text(PixelColorCaption);
     return Text("比較還缺一個結果：") + RunHint(!matrix);
 }
 
@@ -97,9 +97,9 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, Workbench::View shown)
         if (facts.loaded) texts.figures = Text("平均灰階 ") + Percent(facts.meanGrey);
         break;
     case View::Matrix:
-    case View::PixelColour: {
+    case View::PixelColor: {
         const bool isMatrix = shown == View::Matrix;
-        const auto& result = isMatrix ? facts.matrix : facts.pixelColour;
+        const auto& result = isMatrix ? facts.matrix : facts.pixelColor;
         texts.view = ResultView(result, isMatrix);
         texts.figures = ResultFigures(result, isMatrix);
         break;
@@ -120,7 +120,7 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, Workbench::View shown)
         texts.view = Text("檢視：並排");
         if (facts.differing) {
             texts.figures = Text("白點 Matrix ") + Percent(facts.matrix->whiteShare) + Text("｜TBitmap ") +
-                            Percent(facts.pixelColour->whiteShare) + Text("｜原圖灰階 ") + Percent(facts.meanGrey) +
+                            Percent(facts.pixelColor->whiteShare) + Text("｜原圖灰階 ") + Percent(facts.meanGrey) +
                             Text("｜") + Differing(facts);
         } else {
             texts.figures = MissingForComparison(facts);
@@ -140,12 +140,12 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, Workbench::View shown)
 QString PointerText(const PointerFacts& facts)
 {
     QString text = QStringLiteral("(%1, %2)").arg(facts.x).arg(facts.y);
-    if (facts.colour)
-        text += QStringLiteral("  RGB %1,%2,%3").arg((*facts.colour)[0]).arg((*facts.colour)[1]).arg((*facts.colour)[2]);
+    if (facts.color)
+        text += QStringLiteral("  RGB %1,%2,%3").arg((*facts.color)[0]).arg((*facts.color)[1]).arg((*facts.color)[2]);
     if (facts.grey) text += Text("  灰階 ") + QString::number(*facts.grey);
     const auto decision = [](std::optional<bool> white) { return Text(*white ? "白" : "黑"); };
     if (facts.matrixWhite) text += Text("  Matrix ") + decision(facts.matrixWhite);
-    if (facts.pixelColourWhite) text += Text("  TBitmap ") + decision(facts.pixelColourWhite);
+    if (facts.pixelColorWhite) text += Text("  TBitmap ") + decision(facts.pixelColorWhite);
     return text;
 }
 

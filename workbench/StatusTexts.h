@@ -13,7 +13,7 @@
 
 // The specified commands' captions, which name the two halftones everywhere.
 inline constexpr const char* MatrixCaption = "半色調 Matrix in_out(處理正確)";
-inline constexpr const char* PixelColourCaption = "半色調 TBitmap(處理錯誤)";
+inline constexpr const char* PixelColorCaption = "半色調 TBitmap(處理錯誤)";
 
 struct LoadedFacts {
     std::string name;
@@ -30,7 +30,7 @@ struct ResultFacts {
 
 struct StatusFacts {
     std::optional<LoadedFacts> loaded;
-    std::optional<ResultFacts> matrix, pixelColour;
+    std::optional<ResultFacts> matrix, pixelColor;
     std::optional<std::int64_t> differing;  // both results of the current load
     std::int64_t pixels = 0;
     double meanGrey = 0;  // of the loaded picture
@@ -49,9 +49,9 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, Workbench::View shown);
 
 struct PointerFacts {
     int x = 0, y = 0;
-    std::optional<std::array<int, 3>> colour;  // red, green, blue of the loaded picture
+    std::optional<std::array<int, 3>> color;  // red, green, blue of the loaded picture
     std::optional<int> grey;
-    std::optional<bool> matrixWhite, pixelColourWhite;
+    std::optional<bool> matrixWhite, pixelColorWhite;
 };
 
 QString PointerText(const PointerFacts& facts);

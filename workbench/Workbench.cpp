@@ -66,7 +66,7 @@ private:
 constexpr std::pair<Workbench::Action, Workbench::View> ViewActions[] = {
     {Workbench::Action::Original, Workbench::View::Original},
     {Workbench::Action::Matrix, Workbench::View::Matrix},
-    {Workbench::Action::PixelColour, Workbench::View::PixelColour},
+    {Workbench::Action::PixelColor, Workbench::View::PixelColor},
     {Workbench::Action::Difference, Workbench::View::Difference},
     {Workbench::Action::ToneMap, Workbench::View::ToneMap},
     {Workbench::Action::ToneResponse, Workbench::View::ToneResponse},
@@ -135,7 +135,7 @@ struct Workbench::Impl {
     int shownGeneration = 0;
     std::string shownPath;
     std::optional<LoadedPicture> loaded;
-    std::optional<KeptResult> matrix, pixelColour;
+    std::optional<KeptResult> matrix, pixelColor;
     ComparisonPictures comparisons;
     // What the workbench put into the window's objects, taken out again when
     // it goes (the window lives on until the application ends).
@@ -209,7 +209,7 @@ void Workbench::Impl::AddMenus()
     };
     viewItem(Action::Original, "原圖(&O)", "Ctrl+1", View::Original);
     viewItem(Action::Matrix, "Matrix 結果(&M)", "Ctrl+2", View::Matrix);
-    viewItem(Action::PixelColour, "TBitmap 結果(&T)", "Ctrl+3", View::PixelColour);
+    viewItem(Action::PixelColor, "TBitmap 結果(&T)", "Ctrl+3", View::PixelColor);
     menu->addAction(add(Action::Difference, "差異：逐點(&D)", {QKeySequence(QStringLiteral("Ctrl+4"))}, [this] {
         // Ctrl+4 steps through the three pictures of the difference.
         switch (view) {
@@ -293,7 +293,7 @@ void Workbench::Impl::HookCommands()
         if (parts.source.PictureGeneration() != before) AfterLoad(parts.openDialog.FileName());
     });
     for (const bool isMatrix : {true, false}) {
-        wrap(isMatrix ? parts.matrixItem : parts.pixelColourItem,
+        wrap(isMatrix ? parts.matrixItem : parts.pixelColorItem,
              [this, isMatrix](const TNotifyEvent& command, TObject* sender) {
                  const std::uint64_t before = parts.result.PictureGeneration();
                  WaitCursor wait;
@@ -371,12 +371,12 @@ void Workbench::Impl::AfterCommand(bool isMatrix)
     auto* handed = dynamic_cast<const TBitmap*>(parts.result.Picture()->Graphic());
     if (!handed) return;
     KeptResult result = KeepResult(*handed, loaded ? &*loaded : nullptr);
-    (isMatrix ? matrix : pixelColour) = std::move(result);
+    (isMatrix ? matrix : pixelColor) = std::move(result);
     shownCommandIsMatrix = isMatrix;
     // A command shows its own result: in the workbench's area when that is
     // on screen, at the zoom and centre it had.
     if (view == View::Specified) UpdateStatus();
-    else Show(isMatrix ? View::Matrix : View::PixelColour);
+    else Show(isMatrix ? View::Matrix : View::PixelColor);
 }
 
 void Workbench::Impl::EnterViewer()
@@ -408,7 +408,7 @@ void Workbench::Impl::Zoom(const std::function<void()>& step)
 {
     if (view == View::Specified) {
         View target = View::Original;
-        if (shownCommandIsMatrix) target = *shownCommandIsMatrix ? View::Matrix : View::PixelColour;
+        if (shownCommandIsMatrix) target = *shownCommandIsMatrix ? View::Matrix : View::PixelColor;
         Show(target);
     }
     WaitCursor wait;
@@ -419,7 +419,7 @@ std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
 {
     const auto resultPane = [this](const std::optional<KeptResult>& result, bool isMatrix, bool currentOnly) {
         ViewerPane pane;
-        pane.caption = QString::fromUtf8(isMatrix ? MatrixCaption : PixelColourCaption);
+        pane.caption = QString::fromUtf8(isMatrix ? MatrixCaption : PixelColorCaption);
         if (result && (!currentOnly || CurrentResult(result))) pane.image = result->display;
         else pane.emptyText = MissingResultText(isMatrix);
         return pane;
@@ -436,7 +436,7 @@ std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
     case View::Specified:
     case View::Original: return {originalPane()};
     case View::Matrix: return {resultPane(matrix, true, false)};
-    case View::PixelColour: return {resultPane(pixelColour, false, false)};
+    case View::PixelColor: return {resultPane(pixelColor, false, false)};
     case View::Difference:
     case View::ToneMap: {
         auto display = target == View::Difference ? DifferenceDisplay() : ToneMapDisplay();
@@ -444,27 +444,27 @@ std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
         // What exists of the current load, the missing one named.
         std::vector<ViewerPane> panes;
         if (CurrentResult(matrix)) panes.push_back(resultPane(matrix, true, true));
-        if (CurrentResult(pixelColour)) panes.push_back(resultPane(pixelColour, false, true));
+        if (CurrentResult(pixelColor)) panes.push_back(resultPane(pixelColor, false, true));
         if (panes.empty()) panes.push_back(ViewerPane{QString(), nullptr, MissingBothText()});
         return panes;
     }
     case View::ToneResponse: return {ViewerPane{QString(), ToneResponseDisplay(), QString()}};
     case View::SideBySide:
-        return {originalPane(), resultPane(matrix, true, true), resultPane(pixelColour, false, true)};
+        return {originalPane(), resultPane(matrix, true, true), resultPane(pixelColor, false, true)};
     }
     return {};
 }
 
 std::shared_ptr<const DisplayImage> Workbench::Impl::DifferenceDisplay()
 {
-    if (!CurrentResult(matrix) || !CurrentResult(pixelColour)) return nullptr;
-    return comparisons.Difference(*matrix, *pixelColour);
+    if (!CurrentResult(matrix) || !CurrentResult(pixelColor)) return nullptr;
+    return comparisons.Difference(*matrix, *pixelColor);
 }
 
 std::shared_ptr<const DisplayImage> Workbench::Impl::ToneMapDisplay()
 {
-    if (!CurrentResult(matrix) || !CurrentResult(pixelColour)) return nullptr;
-    return comparisons.ToneMap(*matrix, *pixelColour);
+    if (!CurrentResult(matrix) || !CurrentResult(pixelColor)) return nullptr;
+    return comparisons.ToneMap(*matrix, *pixelColor);
 }
 
 std::shared_ptr<const DisplayImage> Workbench::Impl::ToneResponseDisplay()
@@ -484,16 +484,16 @@ void Workbench::Impl::UpdateStatus()
         return ResultFacts{FileNameOf(result->path), WhiteShare(*result->bits), result->meanGrey, CurrentResult(result)};
     };
     facts.matrix = resultFacts(matrix);
-    facts.pixelColour = resultFacts(pixelColour);
-    if (CurrentResult(matrix) && CurrentResult(pixelColour) && matrix->bits->Width() == pixelColour->bits->Width() &&
-        matrix->bits->Height() == pixelColour->bits->Height()) {
-        const HalftoneComparison counts = CountDifferences(*matrix->bits, *pixelColour->bits);
+    facts.pixelColor = resultFacts(pixelColor);
+    if (CurrentResult(matrix) && CurrentResult(pixelColor) && matrix->bits->Width() == pixelColor->bits->Width() &&
+        matrix->bits->Height() == pixelColor->bits->Height()) {
+        const HalftoneComparison counts = CountDifferences(*matrix->bits, *pixelColor->bits);
         facts.differing = counts.differing;
         facts.pixels = matrix->bits->PixelCount();
     }
     if (loaded) facts.meanGrey = loaded->bitmap->Empty() ? 0 : loaded->MeanGrey();
     View shown = view;
-    if (view == View::Specified && shownCommandIsMatrix) shown = *shownCommandIsMatrix ? View::Matrix : View::PixelColour;
+    if (view == View::Specified && shownCommandIsMatrix) shown = *shownCommandIsMatrix ? View::Matrix : View::PixelColor;
     else if (view == View::Specified) shown = View::Specified;
     if (view != View::Specified && !shownPath.empty()) {
         facts.shownFile = FileNameOf(shownPath);
@@ -524,10 +524,10 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
         // once. Where memory cannot hold it, the readout goes without the
         // colour rather than raise a box at every move of the pointer.
         try {
-            const QRgb colour = loaded->Display()->PixelAt(pixel->x, pixel->y);
-            facts.colour = std::array<int, 3>{qRed(colour), qGreen(colour), qBlue(colour)};
-            facts.grey = GreyValue(static_cast<std::uint8_t>(qRed(colour)), static_cast<std::uint8_t>(qGreen(colour)),
-                                   static_cast<std::uint8_t>(qBlue(colour)));
+            const QRgb color = loaded->Display()->PixelAt(pixel->x, pixel->y);
+            facts.color = std::array<int, 3>{qRed(color), qGreen(color), qBlue(color)};
+            facts.grey = GreyValue(static_cast<std::uint8_t>(qRed(color)), static_cast<std::uint8_t>(qGreen(color)),
+                                   static_cast<std::uint8_t>(qBlue(color)));
         } catch (const EOutOfMemory&) {
         }
     }
@@ -536,7 +536,7 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
         return result->bits->White(pixel->x, pixel->y);
     };
     facts.matrixWhite = decision(matrix);
-    facts.pixelColourWhite = decision(pixelColour);
+    facts.pixelColorWhite = decision(pixelColor);
     pointerLabel->setText(PointerText(facts));
 }
 
@@ -551,13 +551,13 @@ void Workbench::Impl::Save()
     SaveRequest request;
     request.loadedPath = loaded ? loaded->path : std::string();
     request.viewWord = ViewFileWord(view == View::Specified && shownCommandIsMatrix
-                                        ? (*shownCommandIsMatrix ? View::Matrix : View::PixelColour)
+                                        ? (*shownCommandIsMatrix ? View::Matrix : View::PixelColor)
                                         : view);
     const auto halftoneShown = [&]() -> const KeptResult* {
         View shown = view;
-        if (view == View::Specified && shownCommandIsMatrix) shown = *shownCommandIsMatrix ? View::Matrix : View::PixelColour;
+        if (view == View::Specified && shownCommandIsMatrix) shown = *shownCommandIsMatrix ? View::Matrix : View::PixelColor;
         if (shown == View::Matrix && matrix) return &*matrix;
-        if (shown == View::PixelColour && pixelColour) return &*pixelColour;
+        if (shown == View::PixelColor && pixelColor) return &*pixelColor;
         return nullptr;
     }();
     if (halftoneShown) request.halftone = halftoneShown->bits;

@@ -31,14 +31,14 @@ struct WorkbenchParts {
     TMenuItem& fileSeparator;   // ...and before the separator above exit
     TMenuItem& processingMenu;  // the view menu goes after it
     TMenuItem& matrixItem;
-    TMenuItem& pixelColourItem;
+    TMenuItem& pixelColorItem;
     TOpenPictureDialog& openDialog;
 };
 
 class Workbench {
 public:
-    enum class View { Specified, Original, Matrix, PixelColour, Difference, ToneMap, ToneResponse, SideBySide };
-    enum class Action { Save, Copy, Original, Matrix, PixelColour, Difference, ToneMap, ToneResponse, SideBySide,
+    enum class View { Specified, Original, Matrix, PixelColor, Difference, ToneMap, ToneResponse, SideBySide };
+    enum class Action { Save, Copy, Original, Matrix, PixelColor, Difference, ToneMap, ToneResponse, SideBySide,
                         ZoomIn, ZoomOut, NaturalSize, Fit };
 
     // Attaches to a built form that is not shown yet; the window grows by the

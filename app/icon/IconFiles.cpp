@@ -14,9 +14,9 @@ namespace {
 
 constexpr std::uint32_t InfoHeaderBytes = 40;
 constexpr std::uint32_t PaletteBytes = 16 * 4;
-constexpr std::uint32_t ColourRowBytes = IconSize / 2;     // 4 bits per pixel, already a multiple of 4
+constexpr std::uint32_t ColorRowBytes = IconSize / 2;     // 4 bits per pixel, already a multiple of 4
 constexpr std::uint32_t MaskRowBytes = IconSize / 8;       // 1 bit per pixel, already a multiple of 4
-constexpr std::uint32_t ImageBytes = InfoHeaderBytes + PaletteBytes + IconSize * (ColourRowBytes + MaskRowBytes);
+constexpr std::uint32_t ImageBytes = InfoHeaderBytes + PaletteBytes + IconSize * (ColorRowBytes + MaskRowBytes);
 constexpr std::uint32_t DirectoryBytes = 6 + 16;
 
 // The colour of output pixel (x, y) of a size x size picture: the average of
@@ -32,7 +32,7 @@ Rgb AreaAverage(const IconPixels& pixels, int x, int y, int size)
             const double width = std::min<double>(sx + 1, left + scale) - std::max<double>(sx, left);
             const double height = std::min<double>(sy + 1, top + scale) - std::max<double>(sy, top);
             const double weight = width * height / (scale * scale);
-            const Rgb& c = StandardColours[pixels[sy][sx]];
+            const Rgb& c = StandardColors[pixels[sy][sx]];
             red += c.red * weight;
             green += c.green * weight;
             blue += c.blue * weight;
@@ -64,12 +64,12 @@ std::vector<std::uint8_t> IcoFile(const IconPixels& pixels)
     PutLe16(out, 1);
     PutLe16(out, 4);
     PutLe32(out, 0);  // uncompressed
-    PutLe32(out, IconSize * (ColourRowBytes + MaskRowBytes));
+    PutLe32(out, IconSize * (ColorRowBytes + MaskRowBytes));
     for (int i = 0; i < 4; ++i) PutLe32(out, 0);
-    for (const Rgb& colour : StandardColours) {
-        out.push_back(colour.blue);
-        out.push_back(colour.green);
-        out.push_back(colour.red);
+    for (const Rgb& color : StandardColors) {
+        out.push_back(color.blue);
+        out.push_back(color.green);
+        out.push_back(color.red);
         out.push_back(0);
     }
     for (int y = IconSize - 1; y >= 0; --y)
@@ -86,14 +86,14 @@ std::vector<std::uint8_t> IconPng(const IconPixels& pixels, int size)
     for (int y = 0; y < size; ++y) {
         std::uint8_t* bgr = bitmap.ScanLine(y);
         for (int x = 0; x < size; ++x, bgr += 3) {
-            const Rgb colour = AreaAverage(pixels, x, y, size);
-            bgr[0] = colour.blue;
-            bgr[1] = colour.green;
-            bgr[2] = colour.red;
+            const Rgb color = AreaAverage(pixels, x, y, size);
+            bgr[0] = color.blue;
+            bgr[1] = color.green;
+            bgr[2] = color.red;
         }
     }
     MemorySink png;
-    EncodePicture(bitmap, OutputFormat::Png, PictureKind::Colour, png);
+    EncodePicture(bitmap, OutputFormat::Png, PictureKind::Color, png);
     return png.Bytes();
 }
 
@@ -109,10 +109,10 @@ std::string IconSvg(const IconPixels& pixels)
         for (int x = 0; x < IconSize;) {
             int end = x + 1;
             while (end < IconSize && pixels[y][end] == pixels[y][x]) ++end;
-            const Rgb& c = StandardColours[pixels[y][x]];
-            char colour[8];
-            std::snprintf(colour, sizeof colour, "#%02x%02x%02x", c.red, c.green, c.blue);
-            svg << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << end - x << "\" height=\"1\" fill=\"" << colour
+            const Rgb& c = StandardColors[pixels[y][x]];
+            char color[8];
+            std::snprintf(color, sizeof color, "#%02x%02x%02x", c.red, c.green, c.blue);
+            svg << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << end - x << "\" height=\"1\" fill=\"" << color
                 << "\"/>\n";
             x = end;
         }

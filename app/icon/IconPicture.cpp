@@ -5,7 +5,7 @@
 
 namespace {
 
-enum Colour : std::uint8_t { Black = 0, Maroon = 1, Navy = 4, Gray = 8, Red = 9, Yellow = 11, White = 15 };
+enum Color : std::uint8_t { Black = 0, Maroon = 1, Navy = 4, Gray = 8, Red = 9, Yellow = 11, White = 15 };
 
 constexpr double DiscCentre = 15.5;
 constexpr double DiscRadius = 12.5;
@@ -24,18 +24,18 @@ double DiscLight(int x, int y)
     return std::clamp(1.0 - std::sqrt(dx * dx + dy * dy) / (DiscRadius * 1.6), 0.0, 1.0);
 }
 
-std::uint8_t WarmColour(double light)
+std::uint8_t WarmColor(double light)
 {
     if (light > 0.7) return Yellow;
     if (light > 0.4) return Red;
     return Maroon;
 }
 
-void DrawColourHalf(IconPixels& pixels)
+void DrawColorHalf(IconPixels& pixels)
 {
     for (int y = 0; y < IconSize; ++y)
         for (int x = 0; x < Divider; ++x)
-            if (InsideDisc(x, y)) pixels[y][x] = WarmColour(DiscLight(x, y));
+            if (InsideDisc(x, y)) pixels[y][x] = WarmColor(DiscLight(x, y));
 }
 
 // Floyd-Steinberg over the right half, the way the program itself works.
@@ -70,7 +70,7 @@ void DrawFrame(IconPixels& pixels)
 
 } // namespace
 
-const std::array<Rgb, 16> StandardColours{{
+const std::array<Rgb, 16> StandardColors{{
     {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0}, {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
     {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
 }};
@@ -79,7 +79,7 @@ IconPixels DrawIcon()
 {
     IconPixels pixels;
     for (auto& row : pixels) row.fill(White);
-    DrawColourHalf(pixels);
+    DrawColorHalf(pixels);
     DrawHalftoneHalf(pixels);
     DrawFrame(pixels);
     return pixels;

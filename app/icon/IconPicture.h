@@ -11,9 +11,9 @@ struct Rgb {
 };
 
 // The 16 standard colours, in their usual order (0 black ... 15 white).
-extern const std::array<Rgb, 16> StandardColours;
+extern const std::array<Rgb, 16> StandardColors;
 
-// Colour indices, row 0 at the top.
+// Color indices, row 0 at the top.
 using IconPixels = std::array<std::array<std::uint8_t, IconSize>, IconSize>;
 
 // A disc in warm colours on the left half, the same disc as a black-and-white

@@ -9,7 +9,7 @@ namespace {
 // One bit a pixel with the colour table black, white; a null image as soon
 // as a pixel is neither black nor white. One pass, eight pixels a byte, with
 // no branch on a pixel's colour.
-QImage TwoColourImage(const TBitmap& rgb)
+QImage TwoColorImage(const TBitmap& rgb)
 {
     const int width = rgb.Width();
     QImage image(width, rgb.Height(), QImage::Format_Mono);
@@ -36,7 +36,7 @@ QImage TwoColourImage(const TBitmap& rgb)
     return image;
 }
 
-QImage ColourImage(const TBitmap& rgb)
+QImage ColorImage(const TBitmap& rgb)
 {
     QImage image(rgb.Width(), rgb.Height(), QImage::Format_BGR888);
     if (image.isNull()) return {};
@@ -55,6 +55,6 @@ QImage ToQImage(const TGraphic* graphic)
     TBitmap rgb;
     rgb.Assign(*bitmap);
     rgb.ConvertTo24Bit();
-    QImage twoColours = TwoColourImage(rgb);
-    return twoColours.isNull() ? ColourImage(rgb) : twoColours;
+    QImage twoColors = TwoColorImage(rgb);
+    return twoColors.isNull() ? ColorImage(rgb) : twoColors;
 }

@@ -247,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"JpegInBmpOut", {"matrix", "--format", "bmp", "-", "-"}, "{fixture:oriented6.jpg}", {"matrix", "{fixture:oriented6.jpg}", "--format", "bmp", "{reference}"}},
         StreamCase{"JpegInPpmOut", {"convert", "-", "-", "--format", "PPM"}, "{fixture:oriented3.jpg}", {"convert", "{fixture:oriented3.jpg}", "--format", "ppm", "{reference}"}},
         StreamCase{"PngInPgmOut", {"convert", "-", "-", "--format", "pgm"}, "{fixture:palette.png}", {"convert", "{fixture:palette.png}", "--format", "pgm", "{reference}"}},
-        StreamCase{"ColourPngOut", {"convert", "{chart}", "-", "--format", "png"}, nullptr, {"convert", "{chart}", "--format", "png", "{reference}"}},
-        StreamCase{"ColourBmpOut", {"convert", "{fixture:grey16.png}", "-", "--format", "bmp"}, nullptr, {"convert", "{fixture:grey16.png}", "--format", "bmp", "{reference}"}},
+        StreamCase{"ColorPngOut", {"convert", "{chart}", "-", "--format", "png"}, nullptr, {"convert", "{chart}", "--format", "png", "{reference}"}},
+        StreamCase{"ColorBmpOut", {"convert", "{fixture:grey16.png}", "-", "--format", "bmp"}, nullptr, {"convert", "{fixture:grey16.png}", "--format", "bmp", "{reference}"}},
         StreamCase{"HalftonePngOut", {"matrix", "{fixture:grey.jpg}", "-", "--format", "png"}, nullptr, {"matrix", "{fixture:grey.jpg}", "--format", "png", "{reference}"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -110,7 +110,7 @@ Variant MaskVariant(const char* name, std::uint32_t headerSize, int bpp, std::ui
             }};
 }
 
-Variant TrueColourVariant(const char* name, std::uint32_t headerSize, bool topDown)
+Variant TrueColorVariant(const char* name, std::uint32_t headerSize, bool topDown)
 {
     return {name, [=] { return Uncompressed(headerSize, 24, kBiRgb, {}, topDown); },
             [](int x, int y) {
@@ -179,10 +179,10 @@ std::vector<Variant> AllVariants()
         PaletteVariant("CoreEightBit", 12, 8),
         PaletteVariant("Os2FourBit", 64, 4),
         PaletteVariant("V5OneBit", 124, 1),
-        TrueColourVariant("TwentyFourBit", 40, false),
-        TrueColourVariant("TwentyFourBitTopDown", 40, true),
-        TrueColourVariant("CoreTwentyFourBit", 12, false),
-        TrueColourVariant("V4TwentyFourBit", 108, false),
+        TrueColorVariant("TwentyFourBit", 40, false),
+        TrueColorVariant("TwentyFourBitTopDown", 40, true),
+        TrueColorVariant("CoreTwentyFourBit", 12, false),
+        TrueColorVariant("V4TwentyFourBit", 108, false),
         MaskVariant("SixteenBit555", 40, 16, kBiRgb, {}, {0x7C00, 0x03E0, 0x001F, 0}),
         MaskVariant("SixteenBit565", 40, 16, kBiBitfields, {0xF800, 0x07E0, 0x001F, 0}, {0xF800, 0x07E0, 0x001F, 0}),
         MaskVariant("SixteenBit444Shifted", 56, 16, kBiBitfields, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x0F00, 0x00F0, 0x000F, 0}, true),

@@ -3,7 +3,7 @@
 
 #include "compare/HalftoneBits.h"
 #include "halftone/MatrixHalftone.h"
-#include "halftone/PixelColourHalftone.h"
+#include "halftone/PixelColorHalftone.h"
 #include "platform/graphics/Picture.h"
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 struct HalftonePair {
     HalftoneBits matrix;
-    HalftoneBits pixelColour;
+    HalftoneBits pixelColor;
 };
 
 // Both commands' results for the neutral picture whose pixel (x, y) is
@@ -27,11 +27,11 @@ inline HalftonePair HalftonesOfGreys(int width, int height, const std::function<
             row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
         }
     }
-    TPicture source, matrix, pixelColour;
+    TPicture source, matrix, pixelColor;
     source.Assign(&bitmap);
     MatrixHalftone(source, matrix);
-    PixelColourHalftone(source, pixelColour);
-    return {HalftoneBits::FromResult(*matrix.Bitmap()), HalftoneBits::FromResult(*pixelColour.Bitmap())};
+    PixelColorHalftone(source, pixelColor);
+    return {HalftoneBits::FromResult(*matrix.Bitmap()), HalftoneBits::FromResult(*pixelColor.Bitmap())};
 }
 
 // Bits from rows of '#' (white) and '.' (black).

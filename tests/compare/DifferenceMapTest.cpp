@@ -9,17 +9,17 @@
 
 namespace {
 
-TEST(DifferenceMapTest, EachPairOfDecisionsHasItsColour)
+TEST(DifferenceMapTest, EachPairOfDecisionsHasItsColor)
 {
     const HalftoneBits matrix = BitsFromRows({"..##", "...."});
-    const HalftoneBits pixelColour = BitsFromRows({".#.#", "...."});
+    const HalftoneBits pixelColor = BitsFromRows({".#.#", "...."});
     TBitmap map;
-    DrawDifferenceMap(matrix, pixelColour, map);
+    DrawDifferenceMap(matrix, pixelColor, map);
     EXPECT_EQ(PixelAt(map, 0, 0), RgbBlack);
-    EXPECT_EQ(PixelAt(map, 1, 0), OnlyPixelColourWhite);
+    EXPECT_EQ(PixelAt(map, 1, 0), OnlyPixelColorWhite);
     EXPECT_EQ(PixelAt(map, 2, 0), OnlyMatrixWhite);
     EXPECT_EQ(PixelAt(map, 3, 0), RgbWhite);
-    const HalftoneComparison counts = CountDifferences(matrix, pixelColour);
+    const HalftoneComparison counts = CountDifferences(matrix, pixelColor);
     EXPECT_EQ(counts.matrixWhite, 2);
     EXPECT_EQ(counts.pixelWhite, 2);
     EXPECT_EQ(counts.differing, 2);
@@ -30,18 +30,18 @@ TEST(DifferenceMapTest, CountsAgreeWithThePictureOfTwoRealHalftones)
     // Widths that are no multiple of 8 leave padding bits in every row.
     const HalftonePair pair = HalftonesOfGreys(61, 37, [](int x, int y) { return (x * 9 + y * 5) % 256; });
     TBitmap map;
-    DrawDifferenceMap(pair.matrix, pair.pixelColour, map);
-    std::int64_t coloured = 0, white = 0;
+    DrawDifferenceMap(pair.matrix, pair.pixelColor, map);
+    std::int64_t colored = 0, white = 0;
     for (int y = 0; y < map.Height(); ++y) {
         for (int x = 0; x < map.Width(); ++x) {
-            const Rgb colour = PixelAt(map, x, y);
-            coloured += colour == OnlyMatrixWhite || colour == OnlyPixelColourWhite;
-            white += colour == RgbWhite || colour == OnlyMatrixWhite;
+            const Rgb color = PixelAt(map, x, y);
+            colored += color == OnlyMatrixWhite || color == OnlyPixelColorWhite;
+            white += color == RgbWhite || color == OnlyMatrixWhite;
         }
     }
-    const HalftoneComparison counts = CountDifferences(pair.matrix, pair.pixelColour);
+    const HalftoneComparison counts = CountDifferences(pair.matrix, pair.pixelColor);
     EXPECT_GT(counts.differing, 0);
-    EXPECT_EQ(counts.differing, coloured);
+    EXPECT_EQ(counts.differing, colored);
     EXPECT_EQ(counts.matrixWhite, white);
 }
 

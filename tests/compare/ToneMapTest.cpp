@@ -17,16 +17,16 @@ namespace {
 std::vector<std::vector<double>> ToneDifferences(const HalftonePair& pair)
 {
     std::vector<std::vector<double>> grid;
-    ForEachToneDifferenceRow(pair.matrix, pair.pixelColour, [&](int, const std::vector<double>& row) { grid.push_back(row); });
+    ForEachToneDifferenceRow(pair.matrix, pair.pixelColor, [&](int, const std::vector<double>& row) { grid.push_back(row); });
     return grid;
 }
 
 TEST(ToneMapTest, UniformGrey128GivesANeutralMap)
 {
     const HalftonePair pair = HalftonesOfGreys(96, 80, [](int, int) { return 128; });
-    EXPECT_EQ(CountDifferences(pair.matrix, pair.pixelColour).differing, 0);
+    EXPECT_EQ(CountDifferences(pair.matrix, pair.pixelColor).differing, 0);
     TBitmap map;
-    DrawToneMap(pair.matrix, pair.pixelColour, map);
+    DrawToneMap(pair.matrix, pair.pixelColor, map);
     ASSERT_EQ(map.Width(), 96);
     ASSERT_EQ(map.Height(), 80);
     for (int y = 0; y < map.Height(); ++y)
@@ -45,7 +45,7 @@ TEST(ToneMapTest, LightSquareOnDarkGroundShowsWhiteGainedOnTheDarkSide)
     const HalftonePair pair = HalftonesOfGreys(side, side, [&](int x, int y) { return inside(x, y, 0) ? 220 : 10; });
     const auto grid = ToneDifferences(pair);
     TBitmap map;
-    DrawToneMap(pair.matrix, pair.pixelColour, map);
+    DrawToneMap(pair.matrix, pair.pixelColor, map);
 
     // The ring of dark ground just outside the square, and the square.
     double ringSum = 0, squareSum = 0;
@@ -59,8 +59,8 @@ TEST(ToneMapTest, LightSquareOnDarkGroundShowsWhiteGainedOnTheDarkSide)
             } else if (inside(x, y, ring)) {
                 ringSum += value;
                 ++ringCount;
-                const Rgb colour = PixelAt(map, x, y);
-                redder += colour.red > colour.blue;
+                const Rgb color = PixelAt(map, x, y);
+                redder += color.red > color.blue;
             }
         }
     }
@@ -72,11 +72,11 @@ TEST(ToneMapTest, LightSquareOnDarkGroundShowsWhiteGainedOnTheDarkSide)
 
 TEST(ToneMapTest, ScaleIsSymmetricAndSaturatesAtTheLimit)
 {
-    EXPECT_EQ(ToneScaleColour(0), ToneNeutral);
-    EXPECT_EQ(ToneScaleColour(ToneScaleLimit), ToneScaleColour(1.0));
-    EXPECT_EQ(ToneScaleColour(-ToneScaleLimit), ToneScaleColour(-1.0));
-    EXPECT_NE(ToneScaleColour(ToneScaleLimit * 0.9), ToneScaleColour(ToneScaleLimit));
-    const Rgb light = ToneScaleColour(0.1), dark = ToneScaleColour(-0.1);
+    EXPECT_EQ(ToneScaleColor(0), ToneNeutral);
+    EXPECT_EQ(ToneScaleColor(ToneScaleLimit), ToneScaleColor(1.0));
+    EXPECT_EQ(ToneScaleColor(-ToneScaleLimit), ToneScaleColor(-1.0));
+    EXPECT_NE(ToneScaleColor(ToneScaleLimit * 0.9), ToneScaleColor(ToneScaleLimit));
+    const Rgb light = ToneScaleColor(0.1), dark = ToneScaleColor(-0.1);
     EXPECT_GT(light.red, light.blue);
     EXPECT_GT(dark.blue, dark.red);
 }
@@ -96,7 +96,7 @@ TEST(ToneMapTest, LegendSitsBelowTheMapAndWidensASmallPicture)
 {
     const HalftonePair pair = HalftonesOfGreys(16, 12, [](int, int) { return 128; });
     TBitmap withLegend, legend;
-    DrawToneMapWithLegend(pair.matrix, pair.pixelColour, withLegend);
+    DrawToneMapWithLegend(pair.matrix, pair.pixelColor, withLegend);
     DrawToneLegend(legend);
     EXPECT_EQ(withLegend.Width(), legend.Width());
     EXPECT_GT(withLegend.Height(), 12 + legend.Height());

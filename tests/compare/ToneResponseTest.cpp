@@ -21,23 +21,23 @@ TEST_F(ToneResponseTest, KnownPoints)
     // pixel, which the matrix halftone spends on a black dot now and then;
     // in the pixel-colour halftone it borrows from green and darkens more.
     EXPECT_EQ(response_.matrix[0], 0);
-    EXPECT_EQ(response_.pixelColour[0], 0);
+    EXPECT_EQ(response_.pixelColor[0], 0);
     EXPECT_GT(response_.matrix[255], 0.99);
-    EXPECT_LT(response_.pixelColour[255], response_.matrix[255]);
+    EXPECT_LT(response_.pixelColor[255], response_.matrix[255]);
     // On grey 128 the two commands agree.
-    EXPECT_EQ(response_.matrix[128], response_.pixelColour[128]);
+    EXPECT_EQ(response_.matrix[128], response_.pixelColor[128]);
     EXPECT_NEAR(response_.matrix[128], 0.5, 0.02);
 }
 
-TEST_F(ToneResponseTest, MatrixFollowsTheIdealLineAndPixelColourDepartsFromIt)
+TEST_F(ToneResponseTest, MatrixFollowsTheIdealLineAndPixelColorDepartsFromIt)
 {
-    double worstMatrix = 0, worstPixelColour = 0;
+    double worstMatrix = 0, worstPixelColor = 0;
     for (int g = 0; g < 256; ++g) {
         worstMatrix = std::max(worstMatrix, std::abs(response_.matrix[static_cast<std::size_t>(g)] - g / 255.0));
-        worstPixelColour = std::max(worstPixelColour, std::abs(response_.pixelColour[static_cast<std::size_t>(g)] - g / 255.0));
+        worstPixelColor = std::max(worstPixelColor, std::abs(response_.pixelColor[static_cast<std::size_t>(g)] - g / 255.0));
     }
     EXPECT_LT(worstMatrix, 0.03);
-    EXPECT_GT(worstPixelColour, 0.05);
+    EXPECT_GT(worstPixelColor, 0.05);
 }
 
 TEST_F(ToneResponseTest, PlotDrawsEachCurveThroughItsPoints)
@@ -48,14 +48,14 @@ TEST_F(ToneResponseTest, PlotDrawsEachCurveThroughItsPoints)
     ASSERT_EQ(plot.Height(), PlotFrame::pictureHeight);
     // The pixel-colour curve, drawn last, lies on top at every grey.
     for (const int g : {0, 64, 128, 200, 255}) {
-        const double share = response_.pixelColour[static_cast<std::size_t>(g)];
-        EXPECT_EQ(PixelAt(plot, PlotFrame::X(g), PlotFrame::Y(share)), PlotPixelColourColour) << g;
+        const double share = response_.pixelColor[static_cast<std::size_t>(g)];
+        EXPECT_EQ(PixelAt(plot, PlotFrame::X(g), PlotFrame::Y(share)), PlotPixelColorColor) << g;
     }
     // Where the matrix curve runs apart from it, the matrix colour shows.
     for (int g = 1; g < 255; ++g) {
         const double matrix = response_.matrix[static_cast<std::size_t>(g)];
-        if (std::abs(matrix - response_.pixelColour[static_cast<std::size_t>(g)]) < 0.05) continue;
-        EXPECT_EQ(PixelAt(plot, PlotFrame::X(g), PlotFrame::Y(matrix)), PlotMatrixColour) << g;
+        if (std::abs(matrix - response_.pixelColor[static_cast<std::size_t>(g)]) < 0.05) continue;
+        EXPECT_EQ(PixelAt(plot, PlotFrame::X(g), PlotFrame::Y(matrix)), PlotMatrixColor) << g;
         break;
     }
     EXPECT_EQ(PlotFrame::Y(0), PlotFrame::bottom);

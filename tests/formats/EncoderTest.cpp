@@ -26,7 +26,7 @@ using Pixels = std::vector<std::vector<Bgr>>;  // [y][x], y = 0 the top row
 constexpr int Width = 13;
 constexpr int Height = 3;
 
-Bgr ColourAt(int x, int y)
+Bgr ColorAt(int x, int y)
 {
     return {static_cast<std::uint8_t>(x * 19 + y), static_cast<std::uint8_t>(200 - x * 7), static_cast<std::uint8_t>(y * 90)};
 }
@@ -165,15 +165,15 @@ Bgr Grey(std::uint8_t v)
 struct EncoderCase {
     OutputFormat format;
     PictureKind kind;
-    bool colourPicture;  // else a halftone
+    bool colorPicture;  // else a halftone
     int bitsPerPixel;
     std::function<Bgr(int, int)> expected;
 };
 
 void PrintTo(const EncoderCase& c, std::ostream* os)
 {
-    *os << EntryOf(c.format).name << (c.kind == PictureKind::Colour ? " colour" : " black and white")
-        << (c.colourPicture ? " of a colour picture" : " of a halftone");
+    *os << EntryOf(c.format).name << (c.kind == PictureKind::Color ? " colour" : " black and white")
+        << (c.colorPicture ? " of a colour picture" : " of a halftone");
 }
 
 class Encoders : public testing::TestWithParam<EncoderCase> {};
@@ -182,44 +182,44 @@ TEST_P(Encoders, DecodeToTheExpectedPixels)
 {
     const EncoderCase& c = GetParam();
     TBitmap bitmap;
-    Draw(bitmap, c.colourPicture ? ColourAt : HalftoneAt);
+    Draw(bitmap, c.colorPicture ? ColorAt : HalftoneAt);
     const Decoded decoded = Decode(c.format, Encode(bitmap, c.format, c.kind));
     EXPECT_EQ(decoded.bitsPerPixel, c.bitsPerPixel);
     EXPECT_EQ(decoded.pixels, Expected(c.expected));
 }
 
 // The grey writers' rule for a colour pixel, and the 1-bit threshold on it.
-Bgr GreyOfColour(int x, int y)
+Bgr GreyOfColor(int x, int y)
 {
-    return Grey(WriterGreyOf(ColourAt(x, y).data()));
+    return Grey(WriterGreyOf(ColorAt(x, y).data()));
 }
 
-Bgr BlackWhiteOfColour(int x, int y)
+Bgr BlackWhiteOfColor(int x, int y)
 {
-    return Grey(WriterGreyOf(ColourAt(x, y).data()) < OneBitBlackBelow ? 0 : 255);
+    return Grey(WriterGreyOf(ColorAt(x, y).data()) < OneBitBlackBelow ? 0 : 255);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryFormat, Encoders,
-    testing::Values(EncoderCase{OutputFormat::Bmp, PictureKind::Colour, true, 24, ColourAt},
+    testing::Values(EncoderCase{OutputFormat::Bmp, PictureKind::Color, true, 24, ColorAt},
                     EncoderCase{OutputFormat::Bmp, PictureKind::BlackAndWhite, false, 1, HalftoneAt},
-                    EncoderCase{OutputFormat::Bmp, PictureKind::BlackAndWhite, true, 1, BlackWhiteOfColour},
-                    EncoderCase{OutputFormat::Png, PictureKind::Colour, true, 24, ColourAt},
+                    EncoderCase{OutputFormat::Bmp, PictureKind::BlackAndWhite, true, 1, BlackWhiteOfColor},
+                    EncoderCase{OutputFormat::Png, PictureKind::Color, true, 24, ColorAt},
                     EncoderCase{OutputFormat::Png, PictureKind::BlackAndWhite, false, 1, HalftoneAt},
-                    EncoderCase{OutputFormat::Png, PictureKind::BlackAndWhite, true, 1, BlackWhiteOfColour},
-                    EncoderCase{OutputFormat::Pbm, PictureKind::Colour, true, 1, BlackWhiteOfColour},
+                    EncoderCase{OutputFormat::Png, PictureKind::BlackAndWhite, true, 1, BlackWhiteOfColor},
+                    EncoderCase{OutputFormat::Pbm, PictureKind::Color, true, 1, BlackWhiteOfColor},
                     EncoderCase{OutputFormat::Pbm, PictureKind::BlackAndWhite, false, 1, HalftoneAt},
-                    EncoderCase{OutputFormat::Pgm, PictureKind::Colour, true, 8, GreyOfColour},
+                    EncoderCase{OutputFormat::Pgm, PictureKind::Color, true, 8, GreyOfColor},
                     EncoderCase{OutputFormat::Pgm, PictureKind::BlackAndWhite, false, 8, HalftoneAt},
-                    EncoderCase{OutputFormat::Ppm, PictureKind::Colour, true, 24, ColourAt},
+                    EncoderCase{OutputFormat::Ppm, PictureKind::Color, true, 24, ColorAt},
                     EncoderCase{OutputFormat::Ppm, PictureKind::BlackAndWhite, false, 24, HalftoneAt}));
 
-TEST(Encoders, PaletteBitmapIsWrittenAsItsColours)
+TEST(Encoders, PaletteBitmapIsWrittenAsItsColors)
 {
     TBitmap bitmap;
     bitmap.SetSize(2, 1, TPixelFormat::pf8bit);
     // The default colour table is black; index 0 looks up black.
-    const Decoded decoded = Decode(OutputFormat::Ppm, Encode(bitmap, OutputFormat::Ppm, PictureKind::Colour));
+    const Decoded decoded = Decode(OutputFormat::Ppm, Encode(bitmap, OutputFormat::Ppm, PictureKind::Color));
     EXPECT_EQ(decoded.pixels, (Pixels{{Grey(0), Grey(0)}}));
 }
 
@@ -228,7 +228,7 @@ TEST(Encoders, EmptyBitmapIsRefusedBeforeAnyByte)
     for (const auto& entry : OutputFormats()) {
         MemorySink sink;
         try {
-            EncodePicture(TBitmap(), entry.format, PictureKind::Colour, sink);
+            EncodePicture(TBitmap(), entry.format, PictureKind::Color, sink);
             ADD_FAILURE() << entry.name;
         } catch (const EInvalidGraphic& e) {
             EXPECT_EQ(e.Message(), SEmptyPicture);
@@ -259,7 +259,7 @@ TEST(OneBitPacking, FirstPixelIsTheHighBitAndSetMeansWhite)
 
 // Rows wide enough for eight pixels at a time: grey pixels of every level and
 // colour pixels among them pack as each one's grey says, wherever they fall.
-TEST(OneBitPacking, WideRowsOfGreysAndColoursPackPixelByPixel)
+TEST(OneBitPacking, WideRowsOfGreysAndColorsPackPixelByPixel)
 {
     const int width = 77, height = 7;
     TBitmap bitmap;
@@ -269,9 +269,9 @@ TEST(OneBitPacking, WideRowsOfGreysAndColoursPackPixelByPixel)
         for (int x = 0; x < width; ++x) {
             std::uint8_t* const pixel = bitmap.ScanLine(y) + 3 * x;
             const auto level = static_cast<std::uint8_t>((x * 37 + y * 101) % 256);
-            const bool colour = (x + 3 * y) % 11 == 0;
+            const bool color = (x + 3 * y) % 11 == 0;
             pixel[0] = level;
-            pixel[1] = colour ? static_cast<std::uint8_t>(255 - level) : level;
+            pixel[1] = color ? static_cast<std::uint8_t>(255 - level) : level;
             pixel[2] = level;
             white.push_back(WriterGreyOf(pixel) >= OneBitBlackBelow);
         }
@@ -289,7 +289,7 @@ TEST(OneBitThreshold, Grey127IsBlackAnd128IsWhiteInEveryOneBitForm)
     TBitmap bitmap;
     bitmap.SetSize(3, 1);
     for (int x = 0; x < 3; ++x) std::fill_n(bitmap.ScanLine(0) + 3 * x, 3, static_cast<std::uint8_t>(127 + x));
-    const std::pair<OutputFormat, PictureKind> forms[] = {{OutputFormat::Pbm, PictureKind::Colour},
+    const std::pair<OutputFormat, PictureKind> forms[] = {{OutputFormat::Pbm, PictureKind::Color},
                                                           {OutputFormat::Pbm, PictureKind::BlackAndWhite},
                                                           {OutputFormat::Bmp, PictureKind::BlackAndWhite},
                                                           {OutputFormat::Png, PictureKind::BlackAndWhite}};

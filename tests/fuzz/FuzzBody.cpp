@@ -1,7 +1,7 @@
 #include "FuzzBody.h"
 
 #include "halftone/MatrixHalftone.h"
-#include "halftone/PixelColourHalftone.h"
+#include "halftone/PixelColorHalftone.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/BmpReader.h"
 #include "platform/graphics/Canvas.h"
@@ -46,7 +46,7 @@ void RequireHalftone(TPicture& result, int width, int height, bool blackOrWhite)
 void WriteEveryOutput(const TBitmap& bitmap)
 {
     for (const OutputFormatEntry& entry : OutputFormats()) {
-        for (const PictureKind kind : {PictureKind::Colour, PictureKind::BlackAndWhite}) {
+        for (const PictureKind kind : {PictureKind::Color, PictureKind::BlackAndWhite}) {
             MemorySink sink;
             EncodePicture(bitmap, entry.format, kind, sink);
             Require(!sink.Bytes().empty());
@@ -58,11 +58,11 @@ void HalftoneAndWrite(const TBitmap& bitmap)
 {
     TPicture source;
     source.Assign(&bitmap);
-    TPicture matrix, pixelColour;
+    TPicture matrix, pixelColor;
     Require(MatrixHalftone(source, matrix));
     RequireHalftone(matrix, bitmap.Width(), bitmap.Height(), true);
-    Require(PixelColourHalftone(source, pixelColour));
-    RequireHalftone(pixelColour, bitmap.Width(), bitmap.Height(), false);
+    Require(PixelColorHalftone(source, pixelColor));
+    RequireHalftone(pixelColor, bitmap.Width(), bitmap.Height(), false);
     WriteEveryOutput(bitmap);
     WriteEveryOutput(*matrix.Bitmap());
 }

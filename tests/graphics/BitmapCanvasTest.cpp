@@ -108,7 +108,7 @@ TEST(BitmapAssign, ACanvasFollowsANewImageAndFormat)
     EXPECT_EQ(bitmap.ConstScanLine(1)[0], 0x12);  // blue, the packed colour's top byte, comes first in the row
 }
 
-TEST(BitmapAssign, KeepsColourTableAndBitDepth)
+TEST(BitmapAssign, KeepsColorTableAndBitDepth)
 {
     BmpRecipe recipe;
     recipe.width = 2;
@@ -187,7 +187,7 @@ TEST(CanvasPixels, ReadInsideGivesRedPlus256GreenPlus65536Blue)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(static_cast<TColor>(bitmap.Canvas()->Pixels[x][y]), PackedPattern(x, y));
 }
 
-TEST(CanvasPixels, ReadOfAPaletteBitmapGivesTheTableColour)
+TEST(CanvasPixels, ReadOfAPaletteBitmapGivesTheTableColor)
 {
     BmpRecipe recipe;
     recipe.width = 2;
@@ -201,7 +201,7 @@ TEST(CanvasPixels, ReadOfAPaletteBitmapGivesTheTableColour)
     EXPECT_EQ(static_cast<TColor>(bitmap.Canvas()->Pixels[1][0]), 0x010203);
 }
 
-TEST(CanvasPixels, ReadOutsideGivesTheInvalidColour)
+TEST(CanvasPixels, ReadOutsideGivesTheInvalidColor)
 {
     TBitmap bitmap;
     Load(bitmap, 3, 2);
@@ -232,7 +232,7 @@ TEST(CanvasPixels, WriteInsideStoresExactlyWhatIsRead)
     EXPECT_EQ(p[2], 0x56);  // red
 }
 
-TEST(CanvasPixels, NegativeValuesAreSystemColours)
+TEST(CanvasPixels, NegativeValuesAreSystemColors)
 {
     TBitmap bitmap;
     Load(bitmap, 1, 1);

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    MasksAndColourTable, BmpFailures,
+    MasksAndColorTable, BmpFailures,
     testing::Values(
         FailureCase{"EndsInsideMasks",
                     With([](BmpRecipe& s) { s.compression = kBiBitfields; s.bitsPerPixel = 16; s.masks = {0xF800, 0x7E0, 0x1F, 0}; s.truncateTo = 14 + 40 + 8; }),
@@ -143,13 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EndsInsideAlphaMask",
                     With([](BmpRecipe& s) { s.compression = kBiAlphaBitfields; s.bitsPerPixel = 32; s.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}; s.truncateTo = 14 + 40 + 14; }),
                     Failure::ReadError},
-        FailureCase{"EndsInsideColourTable",
+        FailureCase{"EndsInsideColorTable",
                     With([](BmpRecipe& s) { s.bitsPerPixel = 8; s.palette.assign(256, {1, 2, 3}); s.truncateTo = 14 + 40 + 1000; }),
                     Failure::ReadError},
-        FailureCase{"EndsInsideCoreColourTable",
+        FailureCase{"EndsInsideCoreColorTable",
                     With([](BmpRecipe& s) { s.headerSize = 12; s.bitsPerPixel = 4; s.palette.assign(16, {1, 2, 3}); s.truncateTo = 14 + 12 + 47; }),
                     Failure::ReadError},
-        FailureCase{"ColoursUsedBeyondTheFile",
+        FailureCase{"ColorsUsedBeyondTheFile",
                     With([](BmpRecipe& s) { s.bitsPerPixel = 8; s.colorsUsed = 200; s.palette.assign(10, {1, 2, 3}); }),
                     Failure::ReadError}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -215,7 +215,7 @@ std::vector<std::array<std::uint8_t, 3>> ConvertedByReadingEveryPixel(const std:
     return pixels;
 }
 
-TEST(BmpUnwrittenRows, ConvertToTheZeroPixelsColourWithoutBeingRead)
+TEST(BmpUnwrittenRows, ConvertToTheZeroPixelsColorWithoutBeingRead)
 {
     for (const bool topDown : {false, true}) {
         const auto file = ShortPaletted(5, 6, 2, topDown);

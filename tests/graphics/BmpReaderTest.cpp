@@ -40,7 +40,7 @@ using FormatCase = BmpFormat;
 
 class BmpFormats : public testing::TestWithParam<FormatCase> {};
 
-TEST_P(BmpFormats, KeepsSizeBitDepthColourTableMasksAndStoredRows)
+TEST_P(BmpFormats, KeepsSizeBitDepthColorTableMasksAndStoredRows)
 {
     const FormatCase c = GetParam();
     BmpRecipe recipe;
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(EveryHeaderAndDepth, BmpFormats, testing::ValuesIn(AllB
 
 // What a stored pixel means: palette lookups and bit fields of any width and
 // position, read back through the layer's pixel codec.
-struct ColourCase {
+struct ColorCase {
     const char* name;
     BmpRecipe recipe;
     std::uint32_t raw;
@@ -94,37 +94,37 @@ BmpRecipe OnePixel(std::uint32_t headerSize, std::uint16_t bpp, std::uint32_t co
     return recipe;
 }
 
-void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.name; }
 
-class BmpColours : public testing::TestWithParam<ColourCase> {};
+class BmpColors : public testing::TestWithParam<ColorCase> {};
 
-TEST_P(BmpColours, StoredPixelReadsAsItsColour)
+TEST_P(BmpColors, StoredPixelReadsAsItsColor)
 {
-    ColourCase c = GetParam();
+    ColorCase c = GetParam();
     c.recipe.pixelData = PackRows(1, 1, c.recipe.bitsPerPixel, [&](int, int) { return c.raw; });
     const auto image = ReadBmp(WriteBmp(c.recipe));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(ReadPixelColor(*image, 0, 0), c.expected);
 }
 
-const std::vector<std::array<std::uint8_t, 3>> kTwoColours{{0, 0, 255}, {255, 0, 0}};
+const std::vector<std::array<std::uint8_t, 3>> kTwoColors{{0, 0, 255}, {255, 0, 0}};
 
 INSTANTIATE_TEST_SUITE_P(
-    PixelMeanings, BmpColours,
+    PixelMeanings, BmpColors,
     testing::Values(
-        ColourCase{"OneBitSecondEntry", OnePixel(40, 1, kBiRgb, {}, kTwoColours), 1, 0xFF0000},
-        ColourCase{"CoreHeaderThreeByteEntries", OnePixel(12, 8, kBiRgb, {}, Palette(256)), 200, 88 | 55 << 8 | 200 << 16},
-        ColourCase{"Os2HeaderFourByteEntries", OnePixel(16, 4, kBiRgb, {}, Palette(16)), 7, 21 | 248 << 8 | 7 << 16},
-        ColourCase{"IndexBeyondShortTableIsBlack", OnePixel(40, 4, kBiRgb, {}, Palette(2), 2), 5, 0},
-        ColourCase{"SixteenBitDefaultIs555Red", OnePixel(40, 16, kBiRgb), 0x7C00, 0x0000FF},
-        ColourCase{"SixteenBitDefault555GreenRounds", OnePixel(40, 16, kBiRgb), 0x0200, 0x008400},
-        ColourCase{"SixteenBit565Green", OnePixel(40, 16, kBiBitfields, {0xF800, 0x07E0, 0x001F}), 0x0020, 0x000400},
-        ColourCase{"SixteenBitOddWidthsAndPositions", OnePixel(40, 16, kBiBitfields, {0x000F, 0x0FF0, 0x3000}), 0x1A5F, 0x55A5FF},
-        ColourCase{"ThirtyTwoBitDefaultIgnoresFourthByte", OnePixel(40, 32, kBiRgb), 0xAA112233, 0x332211},
-        ColourCase{"ThirtyTwoBitTenTenTen", OnePixel(40, 32, kBiBitfields, {0x3FF00000, 0x000FFC00, 0x000003FF}), (1023u << 20) | (512u << 10), 0x0080FF},
-        ColourCase{"ThirtyTwoBitAlphaBitfieldsAfterHeader", OnePixel(40, 32, kBiAlphaBitfields, {0xFF00, 0xFF0000, 0xFF000000, 0xFF}), 0x11223344, 0x112233},
-        ColourCase{"MasksInsideV5Header", OnePixel(124, 32, kBiBitfields, {0xFF, 0xFF00, 0xFF0000}), 0x00123456, 0x123456},
-        ColourCase{"V5HeaderMasksIgnoredWithoutBitfields", OnePixel(124, 32, kBiRgb, {0xFF, 0xFF00, 0xFF0000}), 0x00123456, 0x563412}),
+        ColorCase{"OneBitSecondEntry", OnePixel(40, 1, kBiRgb, {}, kTwoColors), 1, 0xFF0000},
+        ColorCase{"CoreHeaderThreeByteEntries", OnePixel(12, 8, kBiRgb, {}, Palette(256)), 200, 88 | 55 << 8 | 200 << 16},
+        ColorCase{"Os2HeaderFourByteEntries", OnePixel(16, 4, kBiRgb, {}, Palette(16)), 7, 21 | 248 << 8 | 7 << 16},
+        ColorCase{"IndexBeyondShortTableIsBlack", OnePixel(40, 4, kBiRgb, {}, Palette(2), 2), 5, 0},
+        ColorCase{"SixteenBitDefaultIs555Red", OnePixel(40, 16, kBiRgb), 0x7C00, 0x0000FF},
+        ColorCase{"SixteenBitDefault555GreenRounds", OnePixel(40, 16, kBiRgb), 0x0200, 0x008400},
+        ColorCase{"SixteenBit565Green", OnePixel(40, 16, kBiBitfields, {0xF800, 0x07E0, 0x001F}), 0x0020, 0x000400},
+        ColorCase{"SixteenBitOddWidthsAndPositions", OnePixel(40, 16, kBiBitfields, {0x000F, 0x0FF0, 0x3000}), 0x1A5F, 0x55A5FF},
+        ColorCase{"ThirtyTwoBitDefaultIgnoresFourthByte", OnePixel(40, 32, kBiRgb), 0xAA112233, 0x332211},
+        ColorCase{"ThirtyTwoBitTenTenTen", OnePixel(40, 32, kBiBitfields, {0x3FF00000, 0x000FFC00, 0x000003FF}), (1023u << 20) | (512u << 10), 0x0080FF},
+        ColorCase{"ThirtyTwoBitAlphaBitfieldsAfterHeader", OnePixel(40, 32, kBiAlphaBitfields, {0xFF00, 0xFF0000, 0xFF000000, 0xFF}), 0x11223344, 0x112233},
+        ColorCase{"MasksInsideV5Header", OnePixel(124, 32, kBiBitfields, {0xFF, 0xFF00, 0xFF0000}), 0x00123456, 0x123456},
+        ColorCase{"V5HeaderMasksIgnoredWithoutBitfields", OnePixel(124, 32, kBiRgb, {0xFF, 0xFF00, 0xFF0000}), 0x00123456, 0x563412}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::uint8_t> TopRowOf(const BitmapImage& image, std::size_t bytes)
@@ -132,7 +132,7 @@ std::vector<std::uint8_t> TopRowOf(const BitmapImage& image, std::size_t bytes)
     return {image.bits.begin(), image.bits.begin() + static_cast<std::ptrdiff_t>(bytes)};
 }
 
-TEST(BmpColourTable, ReadsAtMost256EntriesAndSkipsTheRest)
+TEST(BmpColorTable, ReadsAtMost256EntriesAndSkipsTheRest)
 {
     BmpRecipe recipe = OnePixel(40, 8, kBiRgb, {}, Palette(256), 300);
     for (int i = 256; i < 300; ++i) recipe.palette.push_back({1, 2, 3});
@@ -154,7 +154,7 @@ TEST(BmpPixelDataStart, FollowsTheFileHeaderOffsetPastAGap)
     EXPECT_EQ(TopRowOf(*image, 3), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
-TEST(BmpPixelDataStart, UnusableOffsetFallsBackToRightAfterTheColourTable)
+TEST(BmpPixelDataStart, UnusableOffsetFallsBackToRightAfterTheColorTable)
 {
     for (const std::uint32_t offset : {0u, 20u, 1000u}) {  // zero, inside the headers, beyond the file
         BmpRecipe recipe = OnePixel(40, 8, kBiRgb, {}, Palette(4), 4);

@@ -37,7 +37,7 @@ TEST(GreyRule, IntegerWeightsAreTheDoubleWeightsExactly)
     EXPECT_EQ(std::ldexp(static_cast<long double>(GreyWeightBlue), -56), static_cast<long double>(WeightBlue));
 }
 
-TEST(GreyRule, MatchesTheExactWeightedSumForEveryColour)
+TEST(GreyRule, MatchesTheExactWeightedSumForEveryColor)
 {
     static_assert(std::numeric_limits<long double>::digits >= 64, "the oracle needs a 64-bit significand");
     long mismatches = 0;
@@ -62,7 +62,7 @@ TEST(GreyRule, MatchesTheExactWeightedSumForEveryColour)
 // The grey pass's row computes eight pixels at a time in another form; it
 // must give GreyValue for every colour, in its own row and in place, with
 // the cells, whatever column a pixel falls in.
-TEST(GreyRule, RowsGiveTheGreyValueOfEveryColour)
+TEST(GreyRule, RowsGiveTheGreyValueOfEveryColor)
 {
     constexpr int Width = 4099; // groups of eight and a tail
     std::vector<std::uint8_t> from(3 * static_cast<std::size_t>(Width)), to(from.size()), inPlace(from.size());
@@ -70,8 +70,8 @@ TEST(GreyRule, RowsGiveTheGreyValueOfEveryColour)
     long mismatches = 0;
     for (std::uint32_t first = 0; first < (1u << 24); first += Width) {
         for (int x = 0; x < Width; ++x) {
-            const std::uint32_t colour = (first + static_cast<std::uint32_t>(x)) & 0xFFFFFF;
-            for (int i = 0; i < 3; ++i) from[3 * x + i] = static_cast<std::uint8_t>(colour >> (8 * i)); // b, g, r
+            const std::uint32_t color = (first + static_cast<std::uint32_t>(x)) & 0xFFFFFF;
+            for (int i = 0; i < 3; ++i) from[3 * x + i] = static_cast<std::uint8_t>(color >> (8 * i)); // b, g, r
         }
         inPlace = from;
         WriteGreyRow(from.data(), to.data(), cells.data(), Width);
@@ -91,7 +91,7 @@ struct GreyCase {
     int blue, green, red, grey;
 };
 
-TEST(GreyRule, KnownColours)
+TEST(GreyRule, KnownColors)
 {
     const GreyCase cases[] = {
         {255, 255, 255, 254}, {0, 0, 0, 0},     {1, 1, 1, 0},     {128, 128, 128, 127}, {129, 129, 129, 128},

@@ -3,7 +3,7 @@
 #include "HalftoneFixtures.h"
 
 #include "halftone/MatrixHalftone.h"
-#include "halftone/PixelColourHalftone.h"
+#include "halftone/PixelColorHalftone.h"
 #include "tests/support/BmpWriter.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/TempDir.h"
@@ -77,7 +77,7 @@ TEST_F(HalftoneCli, BmpOutputHoldsExactlyWhatTheWindowWouldShow)
     TPicture source;
     source.LoadFromFile(in.string());
     using Command = bool (*)(TPicture&, TPicture&);
-    const std::pair<std::string, Command> commands[] = {{"matrix", MatrixHalftone}, {"pixel", PixelColourHalftone}};
+    const std::pair<std::string, Command> commands[] = {{"matrix", MatrixHalftone}, {"pixel", PixelColorHalftone}};
     for (const auto& [command, halftone] : commands) {
         const fs::path out = Path(command + ".bmp");
         const CliRun run = Cli({command, in, out});
@@ -91,7 +91,7 @@ TEST_F(HalftoneCli, BmpOutputHoldsExactlyWhatTheWindowWouldShow)
     }
 }
 
-TEST_F(HalftoneCli, CompareColoursWhereTheHalftonesPartAndCountsThem)
+TEST_F(HalftoneCli, CompareColorsWhereTheHalftonesPartAndCountsThem)
 {
     // Light band over a dark band: rows 2 and 3 gain white in the pixel-colour
     // halftone only.

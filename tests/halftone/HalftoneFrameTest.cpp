@@ -3,7 +3,7 @@
 #include "halftone/HalftoneState.h"
 #include "halftone/Matrices.h"
 #include "halftone/MatrixHalftone.h"
-#include "halftone/PixelColourHalftone.h"
+#include "halftone/PixelColorHalftone.h"
 
 #include "platform/graphics/Icon.h"
 
@@ -84,9 +84,9 @@ TEST_P(WithoutAPicture, AnIconIsReplacedByAnEmptyBitmap)
     EXPECT_EQ(result.Graphic(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothCommands, WithoutAPicture, testing::Values(MatrixHalftone, PixelColourHalftone),
+INSTANTIATE_TEST_SUITE_P(BothCommands, WithoutAPicture, testing::Values(MatrixHalftone, PixelColorHalftone),
                          [](const testing::TestParamInfo<Command>& info) {
-                             return info.param == MatrixHalftone ? "Matrix" : "PixelColour";
+                             return info.param == MatrixHalftone ? "Matrix" : "PixelColor";
                          });
 
 // What the frame gives either command once there is a picture.
@@ -119,7 +119,7 @@ TEST_P(WithAPicture, LeavesTheSourceIntactAndRepeats)
     TPicture source;
     FillPicture(source, 33, 21, PhotoLike);
     const std::vector<std::uint8_t> loaded = PixelBytes(source);
-    const Command other = GetParam() == MatrixHalftone ? PixelColourHalftone : MatrixHalftone;
+    const Command other = GetParam() == MatrixHalftone ? PixelColorHalftone : MatrixHalftone;
     TPicture first, second, between;
     ASSERT_TRUE(GetParam()(source, first));
     EXPECT_EQ(PixelBytes(source), loaded);
@@ -142,9 +142,9 @@ TEST_P(WithAPicture, ResultTakesTheSourceSizeWhateverItHeldBefore)
     EXPECT_EQ(result.Height(), 30);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothCommands, WithAPicture, testing::Values(MatrixHalftone, PixelColourHalftone),
+INSTANTIATE_TEST_SUITE_P(BothCommands, WithAPicture, testing::Values(MatrixHalftone, PixelColorHalftone),
                          [](const testing::TestParamInfo<Command>& info) {
-                             return info.param == MatrixHalftone ? "Matrix" : "PixelColour";
+                             return info.param == MatrixHalftone ? "Matrix" : "PixelColor";
                          });
 
 } // namespace

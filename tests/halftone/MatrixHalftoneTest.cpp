@@ -73,7 +73,7 @@ void ExpectInMatrixRow(int y, const std::vector<int>& expected)
 TEST(MatrixHalftone, OnePixelIsWhiteExactlyAboveGrey128)
 {
     struct Case {
-        Bgr colour;
+        Bgr color;
         char expected;
     };
     const Case cases[] = {{{129, 129, 129}, 'B'}, {{130, 130, 130}, 'W'}, {{0, 255, 0}, 'W'},
@@ -81,17 +81,17 @@ TEST(MatrixHalftone, OnePixelIsWhiteExactlyAboveGrey128)
                           {{255, 255, 255}, 'W'}, {{0, 0, 0}, 'B'}};
     for (const Case& c : cases) {
         TPicture source;
-        FillPicture(source, 1, 1, [&](int, int) { return c.colour; });
+        FillPicture(source, 1, 1, [&](int, int) { return c.color; });
         EXPECT_EQ(MatrixRows(source), std::vector<std::string>{std::string(1, c.expected)})
-            << int(c.colour[0]) << "," << int(c.colour[1]) << "," << int(c.colour[2]);
+            << int(c.color[0]) << "," << int(c.color[1]) << "," << int(c.color[2]);
     }
 }
 
 TEST(MatrixHalftone, GreyZeroStaysBlackAtAnySize)
 {
-    for (const Bgr colour : {Bgr{0, 0, 0}, Bgr{1, 1, 1}}) {
+    for (const Bgr color : {Bgr{0, 0, 0}, Bgr{1, 1, 1}}) {
         TPicture source;
-        FillPicture(source, 37, 23, [&](int, int) { return colour; });
+        FillPicture(source, 37, 23, [&](int, int) { return color; });
         EXPECT_EQ(CountOf(MatrixRows(source), 'B'), 37 * 23);
     }
 }

@@ -48,7 +48,7 @@ struct BmpRecipe {
     // Masks: written into the header where it has room (52 bytes and more),
     // and after a 40-byte header when compression is a bit-field kind.
     BmpMasks masks;
-    // Colour table entries as blue, green, red (3 bytes each after a core
+    // Color table entries as blue, green, red (3 bytes each after a core
     // header, 4 bytes otherwise).
     std::vector<std::array<std::uint8_t, 3>> palette;
     // The pixel data exactly as stored (rows in file order, or RLE codes).

@@ -31,10 +31,10 @@ TEST(StatusTextsTest, ToneErrorIsANumber)
     facts.loaded = LoadedFacts{"a.bmp", 10, 10, 24, 0};
     facts.matrix = ResultFacts{"a.bmp", 0.493, 0.5, true};
     EXPECT_EQ(MakeStatusTexts(facts, View::Matrix).figures.toStdString(), "白點 49.3%，原圖平均灰階 50.0%（−0.7%）");
-    facts.pixelColour = ResultFacts{"old.bmp", 0.52, 0.5, false};
-    EXPECT_EQ(MakeStatusTexts(facts, View::PixelColour).figures.toStdString(),
+    facts.pixelColor = ResultFacts{"old.bmp", 0.52, 0.5, false};
+    EXPECT_EQ(MakeStatusTexts(facts, View::PixelColor).figures.toStdString(),
               "白點 52.0%，原圖平均灰階 50.0%（+2.0%）；這是先前載入的 old.bmp 的結果");
-    EXPECT_EQ(MakeStatusTexts(facts, View::PixelColour).view.toStdString(), "檢視：TBitmap 結果（old.bmp）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::PixelColor).view.toStdString(), "檢視：TBitmap 結果（old.bmp）");
 }
 
 TEST(StatusTextsTest, ComparisonNamesWhatItStillNeeds)
@@ -47,7 +47,7 @@ TEST(StatusTextsTest, ComparisonNamesWhatItStillNeeds)
     facts.matrix = ResultFacts{"a.bmp", 0.5, 0.5, true};
     EXPECT_EQ(MakeStatusTexts(facts, View::ToneMap).figures.toStdString(),
               "比較還缺一個結果：請執行 Processing → 半色調 TBitmap(處理錯誤)");
-    facts.pixelColour = ResultFacts{"a.bmp", 0.5, 0.5, true};
+    facts.pixelColor = ResultFacts{"a.bmp", 0.5, 0.5, true};
     facts.differing = 1234;
     facts.pixels = 10000;
     EXPECT_EQ(MakeStatusTexts(facts, View::ToneMap).figures.toStdString(), "相異 1,234 點（12.3%）");
@@ -74,10 +74,10 @@ TEST(StatusTextsTest, PointerTextGivesWhatIsKnownThere)
     facts.x = 3;
     facts.y = 4;
     EXPECT_EQ(PointerText(facts).toStdString(), "(3, 4)");
-    facts.colour = std::array<int, 3>{255, 0, 10};
+    facts.color = std::array<int, 3>{255, 0, 10};
     facts.grey = 77;
     facts.matrixWhite = true;
-    facts.pixelColourWhite = false;
+    facts.pixelColorWhite = false;
     EXPECT_EQ(PointerText(facts).toStdString(), "(3, 4)  RGB 255,0,10  灰階 77  Matrix 白  TBitmap 黑");
 }
 

@@ -27,7 +27,7 @@ void WorkbenchFixture::RunMatrix()
     Application->ProcessMessages();
 }
 
-void WorkbenchFixture::RunPixelColour()
+void WorkbenchFixture::RunPixelColor()
 {
     Form1->N4->Action()->trigger();
     Application->ProcessMessages();

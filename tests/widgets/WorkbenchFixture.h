@@ -27,7 +27,7 @@ protected:
     void LoadThroughDialog(const std::string& path);
     // Chooses a Processing item.
     void RunMatrix();
-    void RunPixelColour();
+    void RunPixelColor();
 
     // What the workbench's picture area shows now.
     QImage Screen();

@@ -69,7 +69,7 @@ TEST_F(WorkbenchTest, SpecifiedMenusKeepTheirItemsAndTheAdditionsStandBesideThem
     EXPECT_EQ(Texts(Form1->mm_File->Action()->menu()->actions()),
               (std::vector<std::string>{"載入BMP檔", "另存結果(&S)…", "複製畫面(&C)", "-", "離開(&X)"}));
     EXPECT_EQ(Texts(Form1->Processing1->Action()->menu()->actions()),
-              (std::vector<std::string>{PixelColourCaption, MatrixCaption}));
+              (std::vector<std::string>{PixelColorCaption, MatrixCaption}));
     for (QAction* action : MainWindow()->menuBar()->actions().last()->menu()->actions()) {
         if (action->isSeparator()) continue;
         EXPECT_TRUE(action->text().contains(u'&')) << action->text().toStdString();
@@ -122,12 +122,12 @@ TEST_F(WorkbenchTest, EachKeyShowsItsView)
     WritePicture(path, 48, 32);
     LoadThroughDialog(path);
     RunMatrix();
-    RunPixelColour();
+    RunPixelColor();
     // Ctrl+4 steps through the difference's three pictures and comes back to
     // the one last shown.
     for (const ViewCase& c : {ViewCase{{Qt::Key_1}, View::Original, 1, "檢視：原圖"},
                               ViewCase{{Qt::Key_2}, View::Matrix, 1, "檢視：Matrix 結果（ramp.bmp）"},
-                              ViewCase{{Qt::Key_3}, View::PixelColour, 1, "檢視：TBitmap 結果（ramp.bmp）"},
+                              ViewCase{{Qt::Key_3}, View::PixelColor, 1, "檢視：TBitmap 結果（ramp.bmp）"},
                               ViewCase{{Qt::Key_4}, View::Difference, 1, "檢視：逐點差異"},
                               ViewCase{{Qt::Key_4}, View::ToneMap, 1, "檢視：色調差異圖"},
                               ViewCase{{Qt::Key_4}, View::ToneResponse, 1, "檢視：色調響應曲線"},
@@ -145,7 +145,7 @@ TEST_F(WorkbenchTest, EachKeyShowsItsView)
         int checked = 0;
         for (const auto& [action, view] : {std::pair{Workbench::Action::Original, View::Original},
                                            std::pair{Workbench::Action::Matrix, View::Matrix},
-                                           std::pair{Workbench::Action::PixelColour, View::PixelColour},
+                                           std::pair{Workbench::Action::PixelColor, View::PixelColor},
                                            std::pair{Workbench::Action::Difference, View::Difference},
                                            std::pair{Workbench::Action::ToneMap, View::ToneMap},
                                            std::pair{Workbench::Action::ToneResponse, View::ToneResponse},
@@ -162,7 +162,7 @@ TEST_F(WorkbenchTest, EachKeyShowsItsView)
         EXPECT_EQ(pane.image->Height(), 32);
     }
     EXPECT_EQ(workbench_->Viewer().Panes()[1].caption.toStdString(), MatrixCaption);
-    EXPECT_EQ(workbench_->Viewer().Panes()[2].caption.toStdString(), PixelColourCaption);
+    EXPECT_EQ(workbench_->Viewer().Panes()[2].caption.toStdString(), PixelColorCaption);
 }
 
 TEST_F(WorkbenchTest, ViewsDrawTheHalftonesPixelForPixelAtNaturalSize)
@@ -172,9 +172,9 @@ TEST_F(WorkbenchTest, ViewsDrawTheHalftonesPixelForPixelAtNaturalSize)
     LoadThroughDialog(path);
     RunMatrix();
     const HalftoneBits matrix = ShownHalftone();
-    RunPixelColour();
-    const HalftoneBits pixelColour = ShownHalftone();
-    for (const auto& [key, bits] : {std::pair{Qt::Key_2, &matrix}, std::pair{Qt::Key_3, &pixelColour}}) {
+    RunPixelColor();
+    const HalftoneBits pixelColor = ShownHalftone();
+    for (const auto& [key, bits] : {std::pair{Qt::Key_2, &matrix}, std::pair{Qt::Key_3, &pixelColor}}) {
         Press(key);
         const QImage screen = Screen();
         for (int y = 0; y < bits->Height(); ++y)
@@ -239,7 +239,7 @@ TEST_F(WorkbenchTest, ZoomAndCentreAreKeptAcrossViewsAndCommands)
     WritePicture(path, 200, 150);
     LoadThroughDialog(path);
     RunMatrix();
-    RunPixelColour();
+    RunPixelColor();
     Press(Qt::Key_2);
     for (int i = 0; i < 5; ++i) Press(Qt::Key_Plus);
     EXPECT_DOUBLE_EQ(workbench_->Viewer().Zoom(), 8);
@@ -297,9 +297,9 @@ TEST_F(WorkbenchTest, ComparisonsTakeOnlyTheCurrentLoadAndNameTheMissingCommand)
     Press(Qt::Key_4);
     EXPECT_EQ(workbench_->Viewer().Panes().size(), 1u);
     EXPECT_NE(workbench_->Viewer().Panes()[0].image, nullptr) << "the result that exists";
-    EXPECT_NE(Status(*workbench_).find(PixelColourCaption), std::string::npos) << Status(*workbench_);
+    EXPECT_NE(Status(*workbench_).find(PixelColorCaption), std::string::npos) << Status(*workbench_);
 
-    RunPixelColour();
+    RunPixelColor();
     Press(Qt::Key_4);
     EXPECT_NE(Status(*workbench_).find("相異 "), std::string::npos) << Status(*workbench_);
 
@@ -327,21 +327,21 @@ TEST_F(WorkbenchTest, MapsFollowTheirResults)
     WriteGreyPicture(second, 40, 30, [](int x, int y) { return x < 20 ? 230 : 20 + y; });
     LoadThroughDialog(first);
     RunMatrix();
-    RunPixelColour();
+    RunPixelColor();
     Press(Qt::Key_4);
     LoadThroughDialog(second);
     RunMatrix();
-    RunPixelColour();
+    RunPixelColor();
     RunMatrix();
     const HalftoneBits matrix = ShownHalftone();
-    RunPixelColour();
-    const HalftoneBits pixelColour = ShownHalftone();
+    RunPixelColor();
+    const HalftoneBits pixelColor = ShownHalftone();
     Press(Qt::Key_4);
     ASSERT_EQ(workbench_->CurrentView(), View::Difference);
     const QImage screen = Screen();
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
-            const bool m = matrix.White(x, y), p = pixelColour.White(x, y);
+            const bool m = matrix.White(x, y), p = pixelColor.White(x, y);
             const QRgb expected = m == p ? (m ? White : Black) : (p ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
             ASSERT_EQ(screen.pixel(8 + x, 8 + y), expected) << x << ", " << y;
         }
@@ -355,7 +355,7 @@ TEST_F(WorkbenchTest, StatusBarPutsTheToneIntoFigures)
     LoadThroughDialog(path);
     RunMatrix();
     const double white = static_cast<double>(ShownHalftone().WhiteCount()) / (64 * 48);
-    RunPixelColour();
+    RunPixelColor();
     Press(Qt::Key_2);
     // Grey 128 has grey value 127: 127 / 255 = 49.8 %.
     const std::string expected = "白點 " + Percent(white).toStdString() + "，原圖平均灰階 49.8%";
@@ -409,7 +409,7 @@ TEST_F(WorkbenchTest, SavedPicturesDecodeToExactlyWhatIsShown)
     LoadThroughDialog(path);
     RunMatrix();
     const HalftoneBits matrix = ShownHalftone();
-    RunPixelColour();
+    RunPixelColor();
     struct SaveCase {
         Qt::Key key;
         const char* typed;

@@ -305,19 +305,19 @@ TEST_F(RealWindowTest, PersonComparesTheHalftonesCloseUpAndSavesOne)
         WaitUntil("three pictures side by side", [&] {
             const Screenshot shot = TakeScreenshot(display);
             int panesWithDots = 0;
-            bool colour = false;
+            bool color = false;
             for (int pane = 0; pane < 3; ++pane) {
                 bool white = false;
                 for (int y = WindowTop + 60; y < WindowTop + 60 + PictureHeight; ++y) {
                     for (int x = WindowLeft + pane * WindowWidth / 3; x < WindowLeft + (pane + 1) * WindowWidth / 3; ++x) {
                         const auto pixel = shot.At(x, y);
                         white |= pixel == std::array<std::uint8_t, 3>{255, 255, 255};
-                        colour |= pane == 0 && pixel[0] > 150 && pixel[2] < 100;
+                        color |= pane == 0 && pixel[0] > 150 && pixel[2] < 100;
                     }
                 }
                 panesWithDots += white;
             }
-            return panesWithDots >= 2 && colour;
+            return panesWithDots >= 2 && color;
         });
 
         // The matrix halftone at 4x from its top-left corner.

@@ -1,15 +1,15 @@
-#include "PixelColourHalftone.h"
+#include "PixelColorHalftone.h"
 
 #include "HalftoneFrame.h"
-#include "PixelColourDiffusion.h"
+#include "PixelColorDiffusion.h"
 
 #include "platform/graphics/Canvas.h"
 
-bool PixelColourHalftone(TPicture& source, TPicture& result)
+bool PixelColorHalftone(TPicture& source, TPicture& result)
 {
     return RunHalftoneFrame(source, result, [](TBitmap& working) {
         NoGreyStore store;
         GreyPass(working, store);
-        DiffuseOnPixelColours(working);
+        DiffuseOnPixelColors(working);
     });
 }

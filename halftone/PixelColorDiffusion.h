@@ -14,7 +14,7 @@
 
 #include "platform/graphics/Colors.h"
 
-namespace pixel_colour_detail {
+namespace pixel_color_detail {
 
 inline constexpr TColor RedByte = 0xFF;
 
@@ -23,18 +23,18 @@ inline constexpr TColor RedByte = 0xFF;
 template <class Bitmap>
 inline void GiveShare(Bitmap& bitmap, int x, int y, DiffusionWeight weight, int error)
 {
-    const TColor colour = bitmap.Canvas()->Pixels[x][y];
-    bitmap.Canvas()->Pixels[x][y] = ShareRule(colour, weight, error);
+    const TColor color = bitmap.Canvas()->Pixels[x][y];
+    bitmap.Canvas()->Pixels[x][y] = ShareRule(color, weight, error);
 }
 
-} // namespace pixel_colour_detail
+} // namespace pixel_color_detail
 
 // Decides every pixel of bitmap (24 bits per pixel, greys in all three bytes)
 // in raster order and leaves the last pixel's error in QuantError.
 template <class Bitmap>
-void DiffuseOnPixelColours(Bitmap& bitmap)
+void DiffuseOnPixelColors(Bitmap& bitmap)
 {
-    using namespace pixel_colour_detail;
+    using namespace pixel_color_detail;
     int error = QuantError;
     for (int y = 0; y < bitmap.Height(); ++y) {
         for (int x = 0; x < bitmap.Width(); ++x) {

@@ -7,4 +7,4 @@
 // Halftones source's bitmap into result. Without a bitmap in source it shows
 // the notice "請載入圖檔!!" and changes nothing else. source is never written.
 // Returns true when result was given the halftone.
-bool PixelColourHalftone(TPicture& source, TPicture& result);
+bool PixelColorHalftone(TPicture& source, TPicture& result);

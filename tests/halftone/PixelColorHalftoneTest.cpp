@@ -2,8 +2,8 @@
 
 #include "halftone/HalftoneState.h"
 #include "halftone/MatrixHalftone.h"
-#include "halftone/PixelColourDiffusion.h"
-#include "halftone/PixelColourHalftone.h"
+#include "halftone/PixelColorDiffusion.h"
+#include "halftone/PixelColorHalftone.h"
 
 #include "platform/graphics/Canvas.h"
 
@@ -86,7 +86,7 @@ std::vector<std::string> RowsOfGreys(bool (*command)(TPicture&, TPicture&), int 
 
 std::vector<std::string> PixelRowsOfGreys(int width, int height, const std::function<int(int, int)>& greyAt)
 {
-    return RowsOfGreys(PixelColourHalftone, width, height, greyAt);
+    return RowsOfGreys(PixelColorHalftone, width, height, greyAt);
 }
 
 std::vector<std::string> MatrixRowsOfGreys(int width, int height, const std::function<int(int, int)>& greyAt)
@@ -96,17 +96,17 @@ std::vector<std::string> MatrixRowsOfGreys(int width, int height, const std::fun
 
 // A 24-bit bitmap holding these packed colours exactly (as after a grey pass
 // or a few shares), for running the diffusion pass on its own.
-void SetColours(TBitmap& bitmap, int width, int height, const std::function<TColor(int, int)>& colourAt)
+void SetColors(TBitmap& bitmap, int width, int height, const std::function<TColor(int, int)>& colorAt)
 {
     bitmap.SetSize(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) bitmap.Canvas()->Pixels[x][y] = colourAt(x, y);
+        for (int x = 0; x < width; ++x) bitmap.Canvas()->Pixels[x][y] = colorAt(x, y);
 }
 
-TEST(PixelColourHalftone, DecidesOnTheRedByteAlone)
+TEST(PixelColorHalftone, DecidesOnTheRedByteAlone)
 {
     struct Case {
-        TColor colour;
+        TColor color;
         TColor decided;
         int error;
     };
@@ -117,14 +117,14 @@ TEST(PixelColourHalftone, DecidesOnTheRedByteAlone)
     };
     for (const Case& c : cases) {
         TBitmap bitmap;
-        SetColours(bitmap, 1, 1, [&](int, int) { return c.colour; });
-        DiffuseOnPixelColours(bitmap);
-        EXPECT_EQ(static_cast<TColor>(bitmap.Canvas()->Pixels[0][0]), c.decided) << std::hex << c.colour;
-        EXPECT_EQ(QuantError, c.error) << std::hex << c.colour;
+        SetColors(bitmap, 1, 1, [&](int, int) { return c.color; });
+        DiffuseOnPixelColors(bitmap);
+        EXPECT_EQ(static_cast<TColor>(bitmap.Canvas()->Pixels[0][0]), c.decided) << std::hex << c.color;
+        EXPECT_EQ(QuantError, c.error) << std::hex << c.color;
     }
 }
 
-TEST(PixelColourHalftone, OnePixelIsWhiteExactlyAboveGrey128)
+TEST(PixelColorHalftone, OnePixelIsWhiteExactlyAboveGrey128)
 {
     for (int grey : {0, 1, 127, 128, 129, 200, 254})
         EXPECT_EQ(PixelRowsOfGreys(1, 1, [&](int, int) { return grey; }),
@@ -134,11 +134,11 @@ TEST(PixelColourHalftone, OnePixelIsWhiteExactlyAboveGrey128)
 
 // Case 5: the right share borrows from green and a dark pixel turns white.
 // Case 6: it carries into green and a light pixel turns black.
-TEST(PixelColourHalftone, BorrowAndCarryAcrossTheRedByte)
+TEST(PixelColorHalftone, BorrowAndCarryAcrossTheRedByte)
 {
     struct Case {
         int greys[2];
-        std::string pixelColour, matrix;
+        std::string pixelColor, matrix;
         TColor secondAfterShare; // the second pixel's colour as its decision sees it
         int lastError, matrixLastError;
     };
@@ -148,15 +148,15 @@ TEST(PixelColourHalftone, BorrowAndCarryAcrossTheRedByte)
     };
     for (const Case& c : cases) {
         auto greyAt = [&](int x, int) { return c.greys[x]; };
-        EXPECT_EQ(PixelRowsOfGreys(2, 1, greyAt), std::vector<std::string>{c.pixelColour});
+        EXPECT_EQ(PixelRowsOfGreys(2, 1, greyAt), std::vector<std::string>{c.pixelColor});
         EXPECT_EQ(QuantError, c.lastError);
         EXPECT_EQ(MatrixRowsOfGreys(2, 1, greyAt), std::vector<std::string>{c.matrix});
         EXPECT_EQ(QuantError, c.matrixLastError);
 
         TBitmap bitmap;
-        SetColours(bitmap, 2, 1, [&](int x, int) { return c.greys[x] * 0x010101; });
+        SetColors(bitmap, 2, 1, [&](int x, int) { return c.greys[x] * 0x010101; });
         CountingBitmap counting(bitmap);
-        DiffuseOnPixelColours(counting);
+        DiffuseOnPixelColors(counting);
         EXPECT_EQ(counting.written[1], c.secondAfterShare); // the first right share
     }
 }
@@ -175,17 +175,17 @@ std::vector<int> RowErrors(bool (*command)(TPicture&, TPicture&), const std::vec
     return errors;
 }
 
-TEST(PixelColourHalftone, RowOfEightWithItsErrors)
+TEST(PixelColorHalftone, RowOfEightWithItsErrors)
 {
     const std::vector<int> greys{200, 10, 10, 10, 10, 10, 10, 10};
     const std::vector<int> errors{-55, -14, 3, 11, 14, 16, 17, 17};
     EXPECT_EQ(PixelRowsOfGreys(8, 1, [&](int x, int) { return greys[x]; }), std::vector<std::string>{"WWBBBBBB"});
-    EXPECT_EQ(RowErrors(PixelColourHalftone, greys), errors);
+    EXPECT_EQ(RowErrors(PixelColorHalftone, greys), errors);
     EXPECT_EQ(MatrixRowsOfGreys(8, 1, [&](int x, int) { return greys[x]; }), std::vector<std::string>{"WBBBBBBB"});
     EXPECT_EQ(RowErrors(MatrixHalftone, greys), errors);
 }
 
-TEST(PixelColourHalftone, LightBandOverADarkBandGainsWhite)
+TEST(PixelColorHalftone, LightBandOverADarkBandGainsWhite)
 {
     auto greyAt = [](int, int y) { return y < 2 ? 230 : 12; };
     EXPECT_EQ(PixelRowsOfGreys(8, 4, greyAt),
@@ -195,22 +195,22 @@ TEST(PixelColourHalftone, LightBandOverADarkBandGainsWhite)
 }
 
 // The white counts of both commands side by side.
-TEST(PixelColourHalftone, UniformAreasOf32By32)
+TEST(PixelColorHalftone, UniformAreasOf32By32)
 {
     struct Case {
         int grey;
-        long pixelColourWhite, matrixWhite;
+        long pixelColorWhite, matrixWhite;
     };
     const Case cases[] = {{5, 7, 3},       {10, 49, 24},     {20, 79, 66},     {40, 150, 144},   {100, 391, 391},
                           {128, 509, 509}, {190, 750, 762},  {235, 912, 946},  {245, 977, 985},  {250, 996, 1007}};
     for (const Case& c : cases) {
         auto greyAt = [&](int, int) { return c.grey; };
-        EXPECT_EQ(CountOf(PixelRowsOfGreys(32, 32, greyAt), 'W'), c.pixelColourWhite) << "grey " << c.grey;
+        EXPECT_EQ(CountOf(PixelRowsOfGreys(32, 32, greyAt), 'W'), c.pixelColorWhite) << "grey " << c.grey;
         EXPECT_EQ(CountOf(MatrixRowsOfGreys(32, 32, greyAt), 'W'), c.matrixWhite) << "grey " << c.grey;
     }
 }
 
-TEST(PixelColourHalftone, AgreesWithTheMatrixCommandAtMiddleGreys)
+TEST(PixelColorHalftone, AgreesWithTheMatrixCommandAtMiddleGreys)
 {
     for (int grey : {100, 127, 128, 129, 150, 160}) {
         auto greyAt = [&](int, int) { return grey; };
@@ -220,26 +220,26 @@ TEST(PixelColourHalftone, AgreesWithTheMatrixCommandAtMiddleGreys)
 
 // A negative share reaches the accessor, which takes it for a system colour
 // with no entry and stores black; the pixel goes on from 0.
-TEST(PixelColourHalftone, NegativeShareIsStoredAsBlack)
+TEST(PixelColorHalftone, NegativeShareIsStoredAsBlack)
 {
     TBitmap bitmap;
-    SetColours(bitmap, 2, 1, [](int x, int) { return x == 0 ? 200 * 0x010101 : 0; });
+    SetColors(bitmap, 2, 1, [](int x, int) { return x == 0 ? 200 * 0x010101 : 0; });
     CountingBitmap counting(bitmap);
-    DiffuseOnPixelColours(counting);
+    DiffuseOnPixelColors(counting);
     EXPECT_EQ(counting.written[1], -24);
     EXPECT_EQ(QuantError, 0);
     EXPECT_EQ(static_cast<TColor>(bitmap.Canvas()->Pixels[1][0]), clBlack);
     EXPECT_EQ(PixelRowsOfGreys(2, 1, [](int x, int) { return x == 0 ? 200 : 0; }), std::vector<std::string>{"WB"});
 }
 
-TEST(PixelColourHalftone, EveryAccessGoesThroughAFreshCanvasRequest)
+TEST(PixelColorHalftone, EveryAccessGoesThroughAFreshCanvasRequest)
 {
     TBitmap bitmap;
-    SetColours(bitmap, 3, 2, [](int x, int y) { return (40 + 60 * x + 30 * y) * 0x010101; });
+    SetColors(bitmap, 3, 2, [](int x, int y) { return (40 + 60 * x + 30 * y) * 0x010101; });
     const TColor before = bitmap.Canvas()->Pixels[0][0];
     ASSERT_EQ(before, 40 * 0x010101);
     CountingBitmap counting(bitmap);
-    DiffuseOnPixelColours(counting);
+    DiffuseOnPixelColors(counting);
     EXPECT_EQ(counting.reads, 34);
     EXPECT_EQ(counting.writes, 28);
     EXPECT_EQ(counting.canvasRequests, 34 + 28);
@@ -250,9 +250,9 @@ TEST(PixelColourHalftone, EveryAccessGoesThroughAFreshCanvasRequest)
 
 // The bytes after a row's last pixel belong to no pixel: neither the shares
 // aimed at column Width nor any pass may touch them.
-TEST(PixelColourHalftone, RowPaddingIsNeverTouched)
+TEST(PixelColorHalftone, RowPaddingIsNeverTouched)
 {
-    for (bool (*command)(TPicture&, TPicture&) : {PixelColourHalftone, MatrixHalftone}) {
+    for (bool (*command)(TPicture&, TPicture&) : {PixelColorHalftone, MatrixHalftone}) {
         TBitmap bitmap;
         bitmap.SetSize(3, 2); // 9 bytes of pixels, 3 of padding per row
         for (int y = 0; y < 2; ++y) {
