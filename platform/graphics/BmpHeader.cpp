@@ -47,13 +47,12 @@ struct InfoFields {
 
 std::uint32_t Le32(const std::array<std::uint8_t, V5HeaderBytes>& b, std::size_t at)
 {
-    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return LittleEndian32(b.data() + at);
 }
 
 std::uint16_t Le16(const std::array<std::uint8_t, V5HeaderBytes>& b, std::size_t at)
 {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+    return LittleEndian16(b.data() + at);
 }
 
 InfoFields ReadInfoHeader(ByteReader& reader)
@@ -159,10 +158,7 @@ BmpLayout ReadBmpLayout(ByteReader& reader, std::int64_t maxPixels)
 {
     const auto fileHeader = reader.Take(FileHeaderBytes);
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M') Refuse();
-    const std::uint32_t dataOffset = static_cast<std::uint32_t>(fileHeader[10]) |
-                                     (static_cast<std::uint32_t>(fileHeader[11]) << 8) |
-                                     (static_cast<std::uint32_t>(fileHeader[12]) << 16) |
-                                     (static_cast<std::uint32_t>(fileHeader[13]) << 24);
+    const std::uint32_t dataOffset = LittleEndian32(fileHeader.data() + 10);
 
     const InfoFields info = ReadInfoHeader(reader);
     if (info.planes != 1) Refuse();

@@ -13,6 +13,19 @@
 #include <cstdint>
 #include <span>
 
+// The one reading of little-endian numbers, for the reader below and for
+// fixed headers read whole.
+inline std::uint16_t LittleEndian16(const std::uint8_t* b)
+{
+    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+}
+
+inline std::uint32_t LittleEndian32(const std::uint8_t* b)
+{
+    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
 class ByteReader {
 public:
     explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes), size_(bytes.size()) {}
@@ -27,17 +40,8 @@ public:
     std::uint64_t Remaining() const { return size_ - position_; }
 
     std::uint8_t U8() { return Take(1)[0]; }
-    std::uint16_t U16()
-    {
-        const auto b = Take(2);
-        return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-    }
-    std::uint32_t U32()
-    {
-        const auto b = Take(4);
-        return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-               (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-    }
+    std::uint16_t U16() { return LittleEndian16(Take(2).data()); }
+    std::uint32_t U32() { return LittleEndian32(Take(4).data()); }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
 
     // Exactly count bytes, or EReadError. (Past the head there are no bytes

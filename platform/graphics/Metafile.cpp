@@ -80,8 +80,7 @@ Size CheckEmf(ByteReader& reader, std::size_t fileSize)
 
 std::uint32_t FirstWord32(std::span<const std::uint8_t> bytes)
 {
-    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+    return LittleEndian32(bytes.data());
 }
 
 } // namespace
