@@ -1,11 +1,13 @@
 #include "HalftoneBits.h"
 
+#include "platform/graphics/CheckedSize.h"
+
 #include <bit>
 #include <cstring>
 
 HalftoneBits::HalftoneBits(int width, int height)
     : width_(width), height_(height), rowBytes_(BitmapImage::StrideFor(width, 1)),
-      bits_(rowBytes_ * static_cast<std::size_t>(height))
+      bits_(RequireSize(static_cast<std::int64_t>(rowBytes_), height))
 {
 }
 

@@ -1,6 +1,7 @@
 #include "OneBitPicture.h"
 
 #include "halftone/GreyRule.h"
+#include "platform/graphics/CheckedSize.h"
 
 #include <bit>
 #include <cstring>
@@ -86,7 +87,7 @@ OneBitPicture PackOneBit(const TBitmap& bitmap24)
     picture.width = bitmap24.Width();
     picture.height = bitmap24.Height();
     picture.rowBytes = (static_cast<std::size_t>(picture.width) + 7) / 8;
-    picture.bits.resize(picture.rowBytes * static_cast<std::size_t>(picture.height));
+    picture.bits.resize(RequireSize(static_cast<std::int64_t>(picture.rowBytes), picture.height));
     for (int y = 0; y < picture.height; ++y)
         PackRow(bitmap24.ConstScanLine(y), picture.width,
                 picture.bits.data() + static_cast<std::size_t>(y) * picture.rowBytes);

@@ -1,6 +1,7 @@
 #include "PictureLimits.h"
 #include "PictureReaders.h"
 
+#include "platform/graphics/CheckedSize.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/graphics/MemoryBudget.h"
 #include "platform/graphics/Messages.h"
@@ -83,7 +84,7 @@ void DecodePng(std::span<const std::uint8_t> bytes, TBitmap& bitmap)
     } else {
         // Interlaced passes touch every row several times: decode it whole.
         RequireMemory(MemoryNeed().AddPerPixel(width, height, withAlpha ? 4 : 3));
-        std::vector<std::uint8_t> image(rowBytes * static_cast<std::size_t>(height));
+        std::vector<std::uint8_t> image(RequireSize(static_cast<std::int64_t>(rowBytes), height));
         Check(spng_decode_image(context.get(), image.data(), image.size(), format, flags));
         for (int y = 0; y < height; ++y)
             StoreRow(image.data() + rowBytes * static_cast<std::size_t>(y), withAlpha, width, decoded.ScanLine(y));

@@ -1,10 +1,10 @@
 #include "Matrices.h"
 
+#include "platform/graphics/CheckedSize.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/graphics/LargeBlocks.h"
 #include "platform/graphics/Messages.h"
 
-#include <limits>
 
 namespace {
 
@@ -28,10 +28,8 @@ void MatrixStore::FitPicture(int width, int height)
     if (width <= 0 || height <= 0) throw EOutOfMemory(SOutOfMemory);
     const std::uint64_t rowCells =
         (static_cast<std::uint64_t>(width) + 2 * MatrixMargin + RowCellsGrain - 1) / RowCellsGrain * RowCellsGrain;
-    const std::uint64_t pairBytes = (sizeof(InMatrixCell) + sizeof(OutMatrixCell)) * rowCells;
-    // At most 3 x 2^31 x 2^31 bytes: no wrap in 64 bits.
-    const std::uint64_t needed = pairBytes * static_cast<std::uint64_t>(height);
-    if (needed > std::numeric_limits<std::size_t>::max() / 2) throw EOutOfMemory(SOutOfMemory);
+    const std::size_t needed = RequireSize(static_cast<std::int64_t>(rowCells), height,
+                                           sizeof(InMatrixCell) + sizeof(OutMatrixCell));
     const std::size_t held = BlockBytes();
     // A block far larger than the picture needs is given back: memory follows
     // the latest picture, not the largest one so far.

@@ -2,6 +2,7 @@
 
 #include "BmpReader.h"
 #include "Canvas.h"
+#include "CheckedSize.h"
 #include "Exceptions.h"
 #include "MemoryBudget.h"
 #include "Messages.h"
@@ -122,11 +123,9 @@ void TBitmap::SetSize(int width, int height, TPixelFormat format)
         image->width = width;
         image->height = height;
         image->stride = BitmapImage::StrideFor(width, image->bitsPerPixel);
-        const std::uint64_t size = static_cast<std::uint64_t>(image->stride) * static_cast<std::uint64_t>(height);
-        if (image->stride == 0 || size > std::numeric_limits<std::size_t>::max() / 2 ||
-            !MemoryNeed().Add(size).Fits())
-            throw EOutOfResources(SOutOfResources);
-        image->bits.assign(static_cast<std::size_t>(size), 0);
+        const auto size = CheckedSize(static_cast<std::int64_t>(image->stride), height);
+        if (image->stride == 0 || !size || !MemoryNeed().Add(*size).Fits()) throw EOutOfResources(SOutOfResources);
+        image->bits.assign(*size, 0);
     }
     SetImage(std::move(image));
 }
@@ -173,7 +172,7 @@ void TBitmap::ConvertTo24Bit()
     converted->stride = BitmapImage::StrideFor(image_->width, 24);
     RequireMemory(MemoryNeed().AddBitmap(image_->width, image_->height, 24));
     try {
-        converted->bits.resize(converted->stride * static_cast<std::size_t>(image_->height));
+        converted->bits.resize(RequireSize(static_cast<std::int64_t>(converted->stride), image_->height));
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(SOutOfMemory);
     }

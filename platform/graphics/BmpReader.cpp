@@ -2,6 +2,7 @@
 
 #include "BmpRle.h"
 #include "ByteReader.h"
+#include "CheckedSize.h"
 #include "Exceptions.h"
 #include "MemoryBudget.h"
 #include "Messages.h"
@@ -51,7 +52,7 @@ std::shared_ptr<BitmapImage> NewImage(std::int32_t width, std::int32_t height, i
     image->height = height;
     image->bitsPerPixel = static_cast<std::uint16_t>(bitsPerPixel);
     image->stride = BitmapImage::StrideFor(width, bitsPerPixel);
-    image->bits = AllocatePixels(image->stride * static_cast<std::size_t>(height));
+    image->bits = AllocatePixels(RequireSize(static_cast<std::int64_t>(image->stride), height));
     return image;
 }
 
