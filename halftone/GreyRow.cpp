@@ -59,7 +59,7 @@ typedef Bytes UnalignedBytes __attribute__((aligned(1)));  // as a typedef, so t
 using EightBytes = std::uint8_t __attribute__((vector_size(8)));
 using EightLanes = std::int32_t __attribute__((vector_size(32)));
 using EightCells = std::int16_t __attribute__((vector_size(16)));
-using UnalignedEightCells = std::int16_t __attribute__((vector_size(16), aligned(1)));
+typedef EightCells UnalignedEightCells __attribute__((aligned(1)));
 
 [[gnu::always_inline]] inline EightLanes Channel(const Bytes& pixels, int offset)
 {

@@ -458,7 +458,8 @@ void DiffuseOverMatrices(int width, int height)
 
 namespace {
 
-using SixteenDecisions = OutMatrixCell __attribute__((vector_size(16), aligned(1)));
+using AlignedSixteenDecisions = OutMatrixCell __attribute__((vector_size(16)));
+typedef AlignedSixteenDecisions SixteenDecisions __attribute__((aligned(1)));  // as a typedef, so that clang honours aligned(1)
 
 // Each decision into the three bytes of its pixel, sixteen pixels at a time.
 ALSO_BUILT_FOR_AVX2 void OutputRow(const OutMatrixCell* decisions, std::uint8_t* row, int width)
