@@ -2,19 +2,9 @@
 
 #include "GreyRule.h"
 #include "NeutralPixels.h"
+#include "VectorBuilds.h"
 
 #include <cstring>
-
-// On x86-64 the row is also built for AVX2, chosen at load time where the
-// processor has it (not under ThreadSanitizer, whose runtime is not ready
-// yet when the loader asks; not with clang, which wants the attribute on
-// every declaration of these functions, including GreyRow.h's, and otherwise
-// leaves the callers' references unresolved).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define ALSO_BUILT_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
-#else
-#define ALSO_BUILT_FOR_AVX2
-#endif
 
 // The helpers pass whole vectors by value; each is inlined into the row's
 // loop, so no vector crosses a real call and the calling convention that the
@@ -121,7 +111,7 @@ template <bool IntoPixels, bool IntoCells>
 
 } // namespace
 
-ALSO_BUILT_FOR_AVX2 void WriteGreyRow(const std::uint8_t* from, std::uint8_t* to, std::int16_t* cells, int width)
+DECLARED_ELSEWHERE_ALSO_BUILT_FOR_AVX2 void WriteGreyRow(const std::uint8_t* from, std::uint8_t* to, std::int16_t* cells, int width)
 {
     if (cells)
         GreyRow<true, true>(from, to, cells, width);
@@ -129,7 +119,7 @@ ALSO_BUILT_FOR_AVX2 void WriteGreyRow(const std::uint8_t* from, std::uint8_t* to
         GreyRow<true, false>(from, to, nullptr, width);
 }
 
-ALSO_BUILT_FOR_AVX2 void WriteGreyCells(const std::uint8_t* from, std::int16_t* cells, int width)
+DECLARED_ELSEWHERE_ALSO_BUILT_FOR_AVX2 void WriteGreyCells(const std::uint8_t* from, std::int16_t* cells, int width)
 {
     GreyRow<false, true>(from, nullptr, cells, width);
 }

@@ -3,6 +3,7 @@
 #include "Diffusion.h"
 #include "HalftoneState.h"
 #include "NeutralPixels.h"
+#include "VectorBuilds.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,16 +15,6 @@
 #include <thread>
 #include <type_traits>
 #include <vector>
-
-// On x86-64 the bands are also built for AVX2, chosen at load time where the
-// processor has it: a band's sixteen rows then fit one register.
-// (Not under ThreadSanitizer, whose runtime is not ready yet when the loader
-// asks which build to use.)
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
-#define ALSO_BUILT_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
-#else
-#define ALSO_BUILT_FOR_AVX2
-#endif
 
 // The helpers below pass whole vectors by value; each is inlined into the
 // band's loop, so no vector ever crosses a real call and the calling
