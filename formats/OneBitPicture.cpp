@@ -2,19 +2,10 @@
 
 #include "halftone/GreyRule.h"
 #include "platform/graphics/CheckedSize.h"
+#include "platform/graphics/VectorBuilds.h"
 
 #include <bit>
 #include <cstring>
-
-// On x86-64 the rows are also packed by an AVX2 build, chosen at load time
-// where the processor has it: it picks each pixel's bytes with one shuffle
-// (not under ThreadSanitizer, whose runtime is not ready when the loader
-// asks).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
-#define ALSO_BUILT_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
-#else
-#define ALSO_BUILT_FOR_AVX2
-#endif
 
 std::uint8_t WriterGreyOf(const std::uint8_t* bgr)
 {
@@ -64,6 +55,7 @@ using EightBytes = std::uint8_t __attribute__((vector_size(8)));
     return true;
 }
 
+// The AVX2 build picks the bytes of eight pixels with one shuffle.
 ALSO_BUILT_FOR_AVX2 void PackRow(const std::uint8_t* bgr, int width, std::uint8_t* out)
 {
     const int whole = width / 8;

@@ -2,7 +2,8 @@
 
 #include "GreyRule.h"
 #include "NeutralPixels.h"
-#include "VectorBuilds.h"
+
+#include "platform/graphics/VectorBuilds.h"
 
 #include <cstring>
 

@@ -3,7 +3,8 @@
 #include "Diffusion.h"
 #include "HalftoneState.h"
 #include "NeutralPixels.h"
-#include "VectorBuilds.h"
+
+#include "platform/graphics/VectorBuilds.h"
 
 #include <algorithm>
 #include <atomic>

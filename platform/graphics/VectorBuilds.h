@@ -1,4 +1,5 @@
-// How the vectorised passes are built for the processor they run on.
+// How the vectorised loops (the halftone passes, the 1-bit packing) are
+// built for the processor they run on.
 #pragma once
 
 // On x86-64 a function marked ALSO_BUILT_FOR_AVX2 is also built for AVX2,
