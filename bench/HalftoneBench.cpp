@@ -1,6 +1,7 @@
 // The two halftone commands as the window runs them, whole: working bitmap,
 // grey pass, diffusion and output, hand-over, each run on fresh memory as
 // the first command of a new process would be. Reported in ns per pixel.
+#include "halftone/GreyPass.h"
 #include "halftone/GreyRule.h"
 #include "halftone/HalftoneFrame.h"
 #include "halftone/Matrices.h"
@@ -98,8 +99,7 @@ void WorkingBitmapAndGreyPass(benchmark::State& state)
         Matrices.FitPicture(width, height);
         state.ResumeTiming();
         std::unique_ptr<TBitmap> working = MakeWorkingBitmap(*source.Bitmap());
-        InMatrixStore store;
-        GreyPass(*working, store);
+        GreyPassIntoInMatrix(*working);
         benchmark::DoNotOptimize(working->ConstScanLine(0));
         state.PauseTiming();
         working.reset();
@@ -118,8 +118,7 @@ void MatrixDiffusionPass(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<TBitmap> working = MakeWorkingBitmap(*source.Bitmap());
-        InMatrixStore store;
-        GreyPass(*working, store);
+        GreyPassIntoInMatrix(*working);
         state.ResumeTiming();
         DiffuseOverMatrices(width, height);
     }
@@ -135,8 +134,7 @@ void PixelColorDiffusionPass(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<TBitmap> working = MakeWorkingBitmap(*source.Bitmap());
-        NoGreyStore store;
-        GreyPass(*working, store);
+        GreyPass(*working);
         state.ResumeTiming();
         DiffuseOnPixelColors(*working);
     }

@@ -13,6 +13,8 @@ TBitmap* SourceBitmapOrNotice(TPicture& source)
     return bitmap;
 }
 
+namespace {
+
 void RequireMemoryForRun(const TBitmap& source, std::uint64_t stepBytesPerPixel)
 {
     // The working bitmap always gets storage of its own: a conversion, or the
@@ -21,6 +23,8 @@ void RequireMemoryForRun(const TBitmap& source, std::uint64_t stepBytesPerPixel)
                       .AddBitmap(source.Width(), source.Height(), 24)
                       .AddPerPixel(source.Width(), source.Height(), stepBytesPerPixel));
 }
+
+} // namespace
 
 std::unique_ptr<TBitmap> MakeWorkingBitmap(const TBitmap& source)
 {
@@ -36,4 +40,15 @@ std::unique_ptr<TBitmap> MakeWorkingBitmap(const TBitmap& source)
 void HandOver(std::unique_ptr<TBitmap> working, TPicture& result)
 {
     result.Assign(working.get());
+}
+
+bool RunHalftoneFrame(TPicture& source, TPicture& result, CommandSteps commandSteps, std::uint64_t stepBytesPerPixel)
+{
+    TBitmap* const sourceBitmap = SourceBitmapOrNotice(source);
+    if (!sourceBitmap) return false;
+    RequireMemoryForRun(*sourceBitmap, stepBytesPerPixel);
+    std::unique_ptr<TBitmap> working = MakeWorkingBitmap(*sourceBitmap);
+    commandSteps(*working);
+    HandOver(std::move(working), result);
+    return true;
 }

@@ -8,11 +8,6 @@
 
 #include <cstdint>
 
-// Keeps each grey value of the grey pass in InMatrix as well.
-struct InMatrixStore {
-    InMatrixCell* Row(int y) noexcept { return InMatrix.Row(y); }
-};
-
 // What runs beside the diffusion, a band of rows at a time.
 class RowSteps {
 public:

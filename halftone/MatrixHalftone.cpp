@@ -1,6 +1,9 @@
 #include "MatrixHalftone.h"
 
+#include "GreyPass.h"
+#include "GreyRow.h"
 #include "HalftoneFrame.h"
+#include "HalftoneState.h"
 #include "MatrixDiffusion.h"
 
 namespace {

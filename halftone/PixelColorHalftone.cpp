@@ -1,15 +1,22 @@
 #include "PixelColorHalftone.h"
 
+#include "GreyPass.h"
 #include "HalftoneFrame.h"
 #include "PixelColorDiffusion.h"
 
 #include "platform/graphics/Canvas.h"
 
+namespace {
+
+void HalftoneThroughPixelColors(TBitmap& working)
+{
+    GreyPass(working);
+    DiffuseOnPixelColors(working);
+}
+
+} // namespace
+
 bool PixelColorHalftone(TPicture& source, TPicture& result)
 {
-    return RunHalftoneFrame(source, result, [](TBitmap& working) {
-        NoGreyStore store;
-        GreyPass(working, store);
-        DiffuseOnPixelColors(working);
-    });
+    return RunHalftoneFrame(source, result, HalftoneThroughPixelColors);
 }
