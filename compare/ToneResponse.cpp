@@ -2,10 +2,6 @@
 
 #include "HalftoneBits.h"
 
-#include "halftone/MatrixHalftone.h"
-#include "halftone/PixelColorHalftone.h"
-#include "platform/graphics/Picture.h"
-
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -14,8 +10,6 @@ namespace {
 
 constexpr Rgb Ink{40, 40, 40};
 constexpr Rgb GridColor{225, 225, 225};
-
-using HalftoneCommand = bool (*)(TPicture& source, TPicture& result);
 
 double WhiteShareOf(HalftoneCommand command, TPicture& source)
 {
@@ -83,7 +77,7 @@ int PlotFrame::Y(double share)
     return bottom - static_cast<int>(std::lround(share * height));
 }
 
-ToneResponse MeasureToneResponse()
+ToneResponse MeasureToneResponse(HalftoneCommand matrix, HalftoneCommand pixelColor)
 {
     ToneResponse response;
     TBitmap patch;
@@ -93,8 +87,8 @@ ToneResponse MeasureToneResponse()
             std::memset(patch.ScanLine(y), g, 3 * static_cast<std::size_t>(ToneResponsePatchSide));
         TPicture source;
         source.Assign(&patch);
-        response.matrix[static_cast<std::size_t>(g)] = WhiteShareOf(MatrixHalftone, source);
-        response.pixelColor[static_cast<std::size_t>(g)] = WhiteShareOf(PixelColorHalftone, source);
+        response.matrix[static_cast<std::size_t>(g)] = WhiteShareOf(matrix, source);
+        response.pixelColor[static_cast<std::size_t>(g)] = WhiteShareOf(pixelColor, source);
     }
     return response;
 }

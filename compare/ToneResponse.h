@@ -7,6 +7,7 @@
 #include "Raster.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
 
 #include <array>
 
@@ -17,10 +18,15 @@ struct ToneResponse {
     std::array<double, 256> pixelColor{};
 };
 
-// Runs both halftone commands, through their whole frame, on a 64 x 64
-// picture of (g, g, g) for each g. Uses the commands' program-wide state, so
-// it runs where the commands may run (one at a time).
-ToneResponse MeasureToneResponse();
+// A halftone command as the menus run it: false, and result untouched, when
+// there was nothing to halftone.
+using HalftoneCommand = bool (*)(TPicture& source, TPicture& result);
+
+// Runs both halftone commands (MatrixHalftone and PixelColorHalftone, handed
+// in by the caller, which links them), through their whole frame, on a
+// 64 x 64 picture of (g, g, g) for each g. Uses the commands' program-wide
+// state, so it runs where the commands may run (one at a time).
+ToneResponse MeasureToneResponse(HalftoneCommand matrix, HalftoneCommand pixelColor);
 
 // The plot's colours: the commands keep their colours of the difference maps.
 inline constexpr Rgb PlotMatrixColor{33, 102, 172};

@@ -57,7 +57,7 @@ bool ToneMap(TPicture& source, CommandResult& result)
 
 bool ToneResponsePlot(TPicture&, CommandResult& result)
 {
-    DrawToneResponsePlot(MeasureToneResponse(), result.picture);
+    DrawToneResponsePlot(MeasureToneResponse(MatrixHalftone, PixelColorHalftone), result.picture);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "compare/ToneMap.h"
 #include "compare/ToneResponse.h"
 #include "compare/ToneStatistics.h"
+#include "halftone/MatrixHalftone.h"
+#include "halftone/PixelColorHalftone.h"
 #include "platform/graphics/MemoryBudget.h"
 
 double LoadedPicture::MeanGrey()
@@ -66,7 +68,7 @@ std::shared_ptr<const DisplayImage> ComparisonPictures::ToneResponse()
 {
     if (!toneResponse_) {
         TBitmap plot;
-        DrawToneResponsePlot(MeasureToneResponse(), plot);
+        DrawToneResponsePlot(MeasureToneResponse(MatrixHalftone, PixelColorHalftone), plot);
         toneResponse_ = std::make_shared<DisplayImage>(plot);
     }
     return toneResponse_;

@@ -1,6 +1,8 @@
 // The tone-response measurement runs the real commands; its known points,
 // and where the plot puts them.
 #include "compare/ToneResponse.h"
+#include "halftone/MatrixHalftone.h"
+#include "halftone/PixelColorHalftone.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,7 @@ namespace {
 
 class ToneResponseTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { response_ = MeasureToneResponse(); }
+    static void SetUpTestSuite() { response_ = MeasureToneResponse(MatrixHalftone, PixelColorHalftone); }
     static ToneResponse response_;
 };
 ToneResponse ToneResponseTest::response_;
