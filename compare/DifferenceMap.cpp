@@ -1,8 +1,10 @@
 #include "DifferenceMap.h"
 
+#include "PackedHalftone.h"
+
 #include <bit>
 
-HalftoneComparison CountDifferences(const HalftoneBits& matrix, const HalftoneBits& pixelColor)
+HalftoneComparison CountDifferences(const OneBitPicture& matrix, const OneBitPicture& pixelColor)
 {
     HalftoneComparison counts;
     counts.matrixWhite = matrix.WhiteCount();
@@ -16,7 +18,7 @@ HalftoneComparison CountDifferences(const HalftoneBits& matrix, const HalftoneBi
     return counts;
 }
 
-void DrawDifferenceMap(const HalftoneBits& matrix, const HalftoneBits& pixelColor, TBitmap& picture)
+void DrawDifferenceMap(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture)
 {
     picture.SetSize(0, 0);
     if (matrix.Empty()) return;
@@ -38,8 +40,8 @@ void DrawDifferenceMap(const HalftoneBits& matrix, const HalftoneBits& pixelColo
 
 HalftoneComparison CompareHalftones(const TBitmap& matrixResult, const TBitmap& pixelColorResult, TBitmap& picture)
 {
-    const HalftoneBits matrix = HalftoneBits::FromResult(matrixResult);
-    const HalftoneBits pixelColor = HalftoneBits::FromResult(pixelColorResult);
+    const OneBitPicture matrix = PackHalftone(matrixResult);
+    const OneBitPicture pixelColor = PackHalftone(pixelColorResult);
     DrawDifferenceMap(matrix, pixelColor, picture);
     return CountDifferences(matrix, pixelColor);
 }

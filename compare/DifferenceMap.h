@@ -3,10 +3,10 @@
 // white, with the counts that halftone-cli compare prints.
 #pragma once
 
-#include "HalftoneBits.h"
 #include "Raster.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/OneBitPicture.h"
 
 #include <cstdint>
 
@@ -23,10 +23,10 @@ struct HalftoneComparison {
 };
 
 // Both halftones must have the same size.
-HalftoneComparison CountDifferences(const HalftoneBits& matrix, const HalftoneBits& pixelColor);
+HalftoneComparison CountDifferences(const OneBitPicture& matrix, const OneBitPicture& pixelColor);
 
 // Draws the per-pixel map into picture (24 bits per pixel, the halftones' size).
-void DrawDifferenceMap(const HalftoneBits& matrix, const HalftoneBits& pixelColor, TBitmap& picture);
+void DrawDifferenceMap(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture);
 
 // The map and the counts straight from the two commands' results (same
 // size, as the halftone commands make them).

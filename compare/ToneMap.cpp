@@ -47,7 +47,7 @@ namespace {
 
 // Draws the map into rows 0 to height - 1 of picture, which is at least the
 // halftones' size.
-void DrawToneMapRows(const HalftoneBits& matrix, const HalftoneBits& pixelColor, TBitmap& picture)
+void DrawToneMapRows(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture)
 {
     ForEachToneDifferenceRow(matrix, pixelColor, [&](int y, const std::vector<double>& values) {
         std::uint8_t* const row = picture.ScanLine(y);
@@ -62,7 +62,7 @@ void DrawToneMapRows(const HalftoneBits& matrix, const HalftoneBits& pixelColor,
 
 } // namespace
 
-void DrawToneMap(const HalftoneBits& matrix, const HalftoneBits& pixelColor, TBitmap& picture)
+void DrawToneMap(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture)
 {
     picture.SetSize(0, 0);
     if (matrix.Empty()) return;
@@ -95,7 +95,7 @@ void DrawToneLegend(TBitmap& legend)
     DrawCentred(legend, LegendWidth / 2, bottom + 30, "SAME", 2);
 }
 
-void DrawToneMapWithLegend(const HalftoneBits& matrix, const HalftoneBits& pixelColor, TBitmap& picture)
+void DrawToneMapWithLegend(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture)
 {
     TBitmap legend;
     DrawToneLegend(legend);

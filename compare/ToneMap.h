@@ -5,10 +5,10 @@
 // reads as noise; this map shows where the difference adds up to a tone.
 #pragma once
 
-#include "HalftoneBits.h"
 #include "Raster.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/OneBitPicture.h"
 
 inline constexpr double ToneSmoothingSigma = 4.0;    // pixels
 inline constexpr double ToneScaleLimit = 0.25;       // of full tone, either way
@@ -26,10 +26,10 @@ Rgb ToneScaleColor(double pixelColorMinusMatrix);
 // width values. Near the edges the Gaussian is renormalised over the pixels
 // inside the picture, so a flat tone stays flat up to the edge.
 template <class RowSink>
-void ForEachToneDifferenceRow(const HalftoneBits& matrix, const HalftoneBits& pixelColor, RowSink row);
+void ForEachToneDifferenceRow(const OneBitPicture& matrix, const OneBitPicture& pixelColor, RowSink row);
 
 // Draws the map alone (24 bits per pixel, the halftones' size).
-void DrawToneMap(const HalftoneBits& matrix, const HalftoneBits& pixelColor, TBitmap& picture);
+void DrawToneMap(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture);
 
 // Draws the legend: the colour bar from -25 % to +25 % with its ticks and
 // labels, on a white ground.
@@ -38,6 +38,6 @@ void DrawToneLegend(TBitmap& legend);
 // The map with its legend below it, as halftone-cli writes it and the window
 // shows it. The map keeps its place at (0, 0); the picture is at least as
 // wide as the legend.
-void DrawToneMapWithLegend(const HalftoneBits& matrix, const HalftoneBits& pixelColor, TBitmap& picture);
+void DrawToneMapWithLegend(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture);
 
 #include "ToneMapRows.h"

@@ -2,7 +2,7 @@
 // take the values row by row without a picture-sized buffer of its own.
 #pragma once
 
-#include "HalftoneBits.h"
+#include "platform/graphics/OneBitPicture.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +26,7 @@ inline const Kernel& GaussianKernel()
 }
 
 // Row y of white(pixelColor) - white(matrix), smoothed along the row.
-inline void SmoothRow(const HalftoneBits& matrix, const HalftoneBits& pixelColor, int y, std::vector<float>& out)
+inline void SmoothRow(const OneBitPicture& matrix, const OneBitPicture& pixelColor, int y, std::vector<float>& out)
 {
     const int width = matrix.Width();
     const Kernel& kernel = GaussianKernel();
@@ -51,7 +51,7 @@ inline void SmoothRow(const HalftoneBits& matrix, const HalftoneBits& pixelColor
 // The rows smoothed along x wait in a ring of 2 r + 1 rows for the pass
 // along y, so memory stays a few rows whatever the picture's height.
 template <class RowSink>
-void ForEachToneDifferenceRow(const HalftoneBits& matrix, const HalftoneBits& pixelColor, RowSink row)
+void ForEachToneDifferenceRow(const OneBitPicture& matrix, const OneBitPicture& pixelColor, RowSink row)
 {
     using namespace tone_map_detail;
     const int width = matrix.Width(), height = matrix.Height();

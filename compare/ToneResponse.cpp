@@ -1,6 +1,6 @@
 #include "ToneResponse.h"
 
-#include "HalftoneBits.h"
+#include "PackedHalftone.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,7 +15,7 @@ double WhiteShareOf(HalftoneCommand command, TPicture& source)
 {
     TPicture result;
     if (!command(source, result)) return 0;
-    const HalftoneBits bits = HalftoneBits::FromResult(*result.Bitmap());
+    const OneBitPicture bits = PackHalftone(*result.Bitmap());
     return static_cast<double>(bits.WhiteCount()) / static_cast<double>(bits.PixelCount());
 }
 

@@ -2,7 +2,7 @@
 
 #include "halftone/GreyRule.h"
 
-double WhiteShare(const HalftoneBits& halftone)
+double WhiteShare(const OneBitPicture& halftone)
 {
     if (halftone.Empty()) return 0;
     return static_cast<double>(halftone.WhiteCount()) / static_cast<double>(halftone.PixelCount());

@@ -2,12 +2,11 @@
 // white pixels, to be read against the original's mean grey.
 #pragma once
 
-#include "HalftoneBits.h"
-
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/OneBitPicture.h"
 
 // White pixels / all pixels; 0 for an empty halftone.
-double WhiteShare(const HalftoneBits& halftone);
+double WhiteShare(const OneBitPicture& halftone);
 
 // The mean of the halftone commands' grey values over the picture, / 255:
 // the share of white an ideal halftone of it would have. 0 for an empty

@@ -76,8 +76,10 @@ void EncodeBmp24(const TBitmap& bitmap24, ByteSink& sink)
 
 void EncodeBmp1(const OneBitPicture& picture, ByteSink& sink)
 {
-    const std::size_t stride = BitmapImage::StrideFor(picture.width, 1);
+    // The picture's rows are laid out as the file's: whole multiples of 4
+    // bytes, padding bits 0.
     const std::vector<TRGBQuad> blackWhite{TRGBQuad{0, 0, 0, 0}, TRGBQuad{255, 255, 255, 0}};
-    sink.Write(Headers(picture.width, picture.height, 1, stride, blackWhite));
-    WriteRowsBottomUp(picture.height, picture.rowBytes, stride, [&](int y) { return picture.Row(y); }, sink);
+    sink.Write(Headers(picture.Width(), picture.Height(), 1, picture.RowBytes(), blackWhite));
+    WriteRowsBottomUp(picture.Height(), picture.RowBytes(), picture.RowBytes(), [&](int y) { return picture.Row(y); },
+                      sink);
 }

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "ByteSink.h"
-#include "OneBitPicture.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/OneBitPicture.h"
 
 // 24 bits per pixel, the bitmap's exact bytes. bitmap24 has 24 bits per pixel.
 void EncodeBmp24(const TBitmap& bitmap24, ByteSink& sink);

@@ -1,5 +1,7 @@
 #include "NetpbmEncoder.h"
 
+#include "OneBitPacking.h"
+
 #include <string>
 #include <vector>
 
@@ -53,13 +55,14 @@ void EncodePgm(const TBitmap& bitmap24, ByteSink& sink)
 
 void EncodePbm(const OneBitPicture& picture, ByteSink& sink)
 {
-    WriteRows(Header("P4", picture.width, picture.height, false), picture.height, picture.rowBytes,
+    const std::size_t rowBytes = picture.PixelBytes();
+    WriteRows(Header("P4", picture.Width(), picture.Height(), false), picture.Height(), rowBytes,
               [&](int y, std::uint8_t* bits) {
                   const std::uint8_t* white = picture.Row(y);
-                  for (std::size_t i = 0; i < picture.rowBytes; ++i) bits[i] = static_cast<std::uint8_t>(~white[i]);
+                  for (std::size_t i = 0; i < rowBytes; ++i) bits[i] = static_cast<std::uint8_t>(~white[i]);
                   // Padding bits stay 0, as the format asks.
-                  if (const int rest = picture.width % 8)
-                      bits[picture.rowBytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - rest));
+                  if (const int rest = picture.Width() % 8)
+                      bits[rowBytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - rest));
               },
               sink);
 }

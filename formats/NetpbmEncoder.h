@@ -2,9 +2,9 @@
 #pragma once
 
 #include "ByteSink.h"
-#include "OneBitPicture.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/OneBitPicture.h"
 
 // P6: the exact red, green and blue bytes. bitmap24 has 24 bits per pixel.
 void EncodePpm(const TBitmap& bitmap24, ByteSink& sink);

@@ -2,7 +2,7 @@
 
 #include "BmpEncoder.h"
 #include "NetpbmEncoder.h"
-#include "OneBitPicture.h"
+#include "OneBitPacking.h"
 #include "PngEncoder.h"
 #include "WholeFile.h"
 
@@ -54,4 +54,22 @@ void WritePictureFile(const TBitmap& bitmap, const std::string& path, OutputForm
 {
     if (bitmap.Empty()) throw EInvalidGraphic(SEmptyPicture);
     WriteFileWhole(path, [&](ByteSink& sink) { EncodePicture(bitmap, format, kind, sink); });
+}
+
+void EncodeOneBitPicture(const OneBitPicture& picture, OutputFormat format, ByteSink& sink)
+{
+    if (picture.Empty()) throw EInvalidGraphic(SEmptyPicture);
+    if (StoresOneBit(format, PictureKind::BlackAndWhite)) {
+        EncodeOneBit(picture, format, sink);
+        return;
+    }
+    TBitmap bitmap24;
+    picture.ToBitmap24(bitmap24);
+    EncodeTwentyFourBit(bitmap24, format, sink);
+}
+
+void WriteOneBitPictureFile(const OneBitPicture& picture, const std::string& path, OutputFormat format)
+{
+    if (picture.Empty()) throw EInvalidGraphic(SEmptyPicture);
+    WriteFileWhole(path, [&](ByteSink& sink) { EncodeOneBitPicture(picture, format, sink); });
 }

@@ -6,6 +6,7 @@
 #include "OutputFormats.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/OneBitPicture.h"
 
 #include <string>
 
@@ -15,9 +16,18 @@ inline constexpr const char* SEmptyPicture = "The picture is empty: there is not
 // Encodes bitmap (any pixel format; converted to 24 bits per pixel first) in
 // format: a BlackAndWhite picture as 1 bit per pixel in BMP and PNG. The .pbm
 // and 1-bit forms store a pixel as black when its grey value is below 128
-// (OneBitPicture.h). Raises EInvalidGraphic SEmptyPicture for an empty bitmap.
+// (OneBitPacking.h). Raises EInvalidGraphic SEmptyPicture for an empty bitmap.
 void EncodePicture(const TBitmap& bitmap, OutputFormat format, PictureKind kind, ByteSink& sink);
+
+// Encodes a black-and-white picture in format: from its bits in the formats
+// that store one bit per pixel (BMP, PNG, PBM), otherwise as EncodePicture
+// encodes it in 24 bits per pixel. Raises EInvalidGraphic SEmptyPicture for
+// an empty picture.
+void EncodeOneBitPicture(const OneBitPicture& picture, OutputFormat format, ByteSink& sink);
 
 // EncodePicture into the file at path, written whole or not at all
 // (WholeFile.h, which also names the failures).
 void WritePictureFile(const TBitmap& bitmap, const std::string& path, OutputFormat format, PictureKind kind);
+
+// EncodeOneBitPicture into the file at path, written whole or not at all.
+void WriteOneBitPictureFile(const OneBitPicture& picture, const std::string& path, OutputFormat format);

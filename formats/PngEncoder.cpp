@@ -88,6 +88,6 @@ void EncodePng24(const TBitmap& bitmap24, ByteSink& sink)
 
 void EncodePng1(const OneBitPicture& picture, ByteSink& sink)
 {
-    PngWriting png(sink, picture.width, picture.height, SPNG_COLOR_TYPE_GRAYSCALE, 1);
-    for (int y = 0; y < picture.height; ++y) png.Row(picture.Row(y), picture.rowBytes);
+    PngWriting png(sink, picture.Width(), picture.Height(), SPNG_COLOR_TYPE_GRAYSCALE, 1);
+    for (int y = 0; y < picture.Height(); ++y) png.Row(picture.Row(y), picture.PixelBytes());
 }

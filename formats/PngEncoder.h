@@ -2,9 +2,9 @@
 #pragma once
 
 #include "ByteSink.h"
-#include "OneBitPicture.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/OneBitPicture.h"
 
 // 8 bits per channel, RGB. bitmap24 has 24 bits per pixel.
 void EncodePng24(const TBitmap& bitmap24, ByteSink& sink);

@@ -1,6 +1,6 @@
 #include "CommandTable.h"
 
-#include "compare/HalftoneBits.h"
+#include "compare/PackedHalftone.h"
 #include "compare/ToneMap.h"
 #include "compare/ToneResponse.h"
 #include "halftone/MatrixHalftone.h"
@@ -50,8 +50,8 @@ bool ToneMap(TPicture& source, CommandResult& result)
     TPicture pixelColorResult;
     if (!MatrixHalftone(source, matrixResult)) return false;
     PixelColorHalftone(source, pixelColorResult);
-    DrawToneMapWithLegend(HalftoneBits::FromResult(*matrixResult.Bitmap()),
-                          HalftoneBits::FromResult(*pixelColorResult.Bitmap()), result.picture);
+    DrawToneMapWithLegend(PackHalftone(*matrixResult.Bitmap()),
+                          PackHalftone(*pixelColorResult.Bitmap()), result.picture);
     return true;
 }
 

@@ -28,7 +28,7 @@ QImage ColorImageOf(const TBitmap& picture)
 }
 
 // The halftone's bits seen as an image without a copy.
-QImage MonoView(const HalftoneBits& bits)
+QImage MonoView(const OneBitPicture& bits)
 {
     QImage image(bits.Row(0), bits.Width(), bits.Height(), static_cast<qsizetype>(bits.RowBytes()),
                  QImage::Format_Mono);
@@ -40,7 +40,7 @@ constexpr QRgb Black = 0xFF000000, White = 0xFFFFFFFF;
 
 } // namespace
 
-DisplayImage::DisplayImage(std::shared_ptr<const HalftoneBits> halftone)
+DisplayImage::DisplayImage(std::shared_ptr<const OneBitPicture> halftone)
     : halftone_(std::move(halftone)), width_(halftone_->Width()), height_(halftone_->Height())
 {
 }

@@ -6,7 +6,7 @@
 // halftone shows its tone.
 #pragma once
 
-#include "compare/HalftoneBits.h"
+#include "platform/graphics/OneBitPicture.h"
 
 #include <QColor>
 #include <QImage>
@@ -18,13 +18,13 @@ class TBitmap;
 
 class DisplayImage {
 public:
-    explicit DisplayImage(std::shared_ptr<const HalftoneBits> halftone);
+    explicit DisplayImage(std::shared_ptr<const OneBitPicture> halftone);
     explicit DisplayImage(const TBitmap& picture);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool IsHalftone() const { return halftone_ != nullptr; }
-    const HalftoneBits* Halftone() const { return halftone_.get(); }
+    const OneBitPicture* Halftone() const { return halftone_.get(); }
 
     // The rectangle area of the picture drawn at zoom (device pixels per
     // picture pixel) and placed at margin, in device pixels; what lies
@@ -40,7 +40,7 @@ public:
 private:
     const QImage& Reduced(double zoom) const;
 
-    std::shared_ptr<const HalftoneBits> halftone_;
+    std::shared_ptr<const OneBitPicture> halftone_;
     QImage color_;  // Format_RGB32, when not a halftone
     int width_ = 0, height_ = 0;
     mutable QImage reduced_;

@@ -1,6 +1,7 @@
 #include "KeptPictures.h"
 
 #include "compare/DifferenceMap.h"
+#include "compare/PackedHalftone.h"
 #include "compare/ToneMap.h"
 #include "compare/ToneResponse.h"
 #include "compare/ToneStatistics.h"
@@ -27,7 +28,7 @@ KeptResult KeepResult(const TBitmap& handed, LoadedPicture* loaded)
 {
     RequireMemory(MemoryNeed().AddBitmap(handed.Width(), handed.Height(), 1));
     KeptResult result;
-    auto bits = std::make_shared<const HalftoneBits>(HalftoneBits::FromResult(handed));
+    auto bits = std::make_shared<const OneBitPicture>(PackHalftone(handed));
     result.bits = bits;
     result.display = std::make_shared<DisplayImage>(bits);
     if (loaded) {

@@ -6,8 +6,8 @@
 
 #include "DisplayImage.h"
 
-#include "compare/HalftoneBits.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/OneBitPicture.h"
 
 #include <memory>
 #include <optional>
@@ -33,7 +33,7 @@ struct KeptResult {
     int generation = 0;   // of the load it was made from
     std::string path;
     double meanGrey = 0;  // of that load's picture
-    std::shared_ptr<const HalftoneBits> bits;
+    std::shared_ptr<const OneBitPicture> bits;
     std::shared_ptr<const DisplayImage> display;
 };
 
@@ -53,7 +53,7 @@ private:
     struct Map {
         // The results it was made from, held so that no later result can
         // take their place in memory and pass for them.
-        std::shared_ptr<const HalftoneBits> matrix, pixelColor;
+        std::shared_ptr<const OneBitPicture> matrix, pixelColor;
         std::shared_ptr<const DisplayImage> display;
     };
     template <class Draw>

@@ -124,9 +124,12 @@ bool SavePicture(const SaveRequest& request)
     const std::string path =
         ChosenPath(dialog.selectedFiles().constFirst().toStdString(), format, format);
     WaitCursor wait;
+    if (halftone) {
+        WriteOneBitPictureFile(*request.halftone, path, format);
+        return true;
+    }
     TBitmap bitmap;
-    if (halftone) request.halftone->ToBitmap24(bitmap);
-    else ToBitmap(request.picture, bitmap);
-    WritePictureFile(bitmap, path, format, halftone ? PictureKind::BlackAndWhite : PictureKind::Color);
+    ToBitmap(request.picture, bitmap);
+    WritePictureFile(bitmap, path, format, PictureKind::Color);
     return true;
 }

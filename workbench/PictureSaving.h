@@ -6,8 +6,8 @@
 
 #include "Workbench.h"
 
-#include "compare/HalftoneBits.h"
 #include "formats/OutputFormats.h"
+#include "platform/graphics/OneBitPicture.h"
 
 #include <QImage>
 
@@ -17,7 +17,7 @@
 struct SaveRequest {
     std::string loadedPath;   // the dialog opens in its folder, the name made from it
     QString viewWord;         // and from the view: "matrix", "tone-map", ...
-    std::shared_ptr<const HalftoneBits> halftone;  // set for a halftone
+    std::shared_ptr<const OneBitPicture> halftone;  // set for a halftone
     QImage picture;                                // otherwise
 };
 

@@ -10,10 +10,10 @@
 #include "Zoom.h"
 
 #include "compare/DifferenceMap.h"
-#include "compare/HalftoneBits.h"
 #include "compare/ToneStatistics.h"
 #include "halftone/GreyRule.h"
 #include "platform/graphics/Exceptions.h"
+#include "platform/graphics/OneBitPicture.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/Image.h"

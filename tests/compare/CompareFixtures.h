@@ -1,7 +1,7 @@
 // Halftones made by the real commands on pictures built in code.
 #pragma once
 
-#include "compare/HalftoneBits.h"
+#include "compare/PackedHalftone.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
 #include "platform/graphics/Picture.h"
@@ -10,8 +10,8 @@
 #include <functional>
 
 struct HalftonePair {
-    HalftoneBits matrix;
-    HalftoneBits pixelColor;
+    OneBitPicture matrix;
+    OneBitPicture pixelColor;
 };
 
 // Both commands' results for the neutral picture whose pixel (x, y) is
@@ -31,13 +31,13 @@ inline HalftonePair HalftonesOfGreys(int width, int height, const std::function<
     source.Assign(&bitmap);
     MatrixHalftone(source, matrix);
     PixelColorHalftone(source, pixelColor);
-    return {HalftoneBits::FromResult(*matrix.Bitmap()), HalftoneBits::FromResult(*pixelColor.Bitmap())};
+    return {PackHalftone(*matrix.Bitmap()), PackHalftone(*pixelColor.Bitmap())};
 }
 
 // Bits from rows of '#' (white) and '.' (black).
-inline HalftoneBits BitsFromRows(const std::vector<std::string>& rows)
+inline OneBitPicture BitsFromRows(const std::vector<std::string>& rows)
 {
-    HalftoneBits bits(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
+    OneBitPicture bits(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
     for (int y = 0; y < bits.Height(); ++y)
         for (int x = 0; x < bits.Width(); ++x) bits.SetWhite(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#');
     return bits;

@@ -11,8 +11,8 @@ namespace {
 
 TEST(DifferenceMapTest, EachPairOfDecisionsHasItsColor)
 {
-    const HalftoneBits matrix = BitsFromRows({"..##", "...."});
-    const HalftoneBits pixelColor = BitsFromRows({".#.#", "...."});
+    const OneBitPicture matrix = BitsFromRows({"..##", "...."});
+    const OneBitPicture pixelColor = BitsFromRows({".#.#", "...."});
     TBitmap map;
     DrawDifferenceMap(matrix, pixelColor, map);
     EXPECT_EQ(PixelAt(map, 0, 0), RgbBlack);
@@ -45,12 +45,12 @@ TEST(DifferenceMapTest, CountsAgreeWithThePictureOfTwoRealHalftones)
     EXPECT_EQ(counts.matrixWhite, white);
 }
 
-TEST(HalftoneBitsTest, KeepsEveryDecisionOfAResultAndGivesItBack)
+TEST(OneBitPictureTest, KeepsEveryDecisionOfAResultAndGivesItBack)
 {
     const HalftonePair pair = HalftonesOfGreys(29, 7, [](int x, int y) { return x * 8 + y; });
     TBitmap result;
     pair.matrix.ToBitmap24(result);
-    EXPECT_EQ(HalftoneBits::FromResult(result), pair.matrix);
+    EXPECT_EQ(PackHalftone(result), pair.matrix);
 
     TBitmap oneBit;
     pair.matrix.ToBitmap(oneBit);
@@ -58,13 +58,13 @@ TEST(HalftoneBitsTest, KeepsEveryDecisionOfAResultAndGivesItBack)
     ASSERT_EQ(oneBit.ColorTable().size(), 2u);
     EXPECT_EQ(oneBit.ColorTable()[0], (TRGBQuad{0, 0, 0, 0}));
     EXPECT_EQ(oneBit.ColorTable()[1], (TRGBQuad{255, 255, 255, 0}));
-    EXPECT_EQ(HalftoneBits::FromResult(oneBit), pair.matrix);
+    EXPECT_EQ(PackHalftone(oneBit), pair.matrix);
 }
 
 TEST(ToneStatisticsTest, WhiteShareAndMeanGrey)
 {
     EXPECT_DOUBLE_EQ(WhiteShare(BitsFromRows({"#...", "##.."})), 3.0 / 8);
-    EXPECT_EQ(WhiteShare(HalftoneBits()), 0);
+    EXPECT_EQ(WhiteShare(OneBitPicture()), 0);
     TBitmap original;
     original.SetSize(2, 1);
     // Neutral (v, v, v) has grey value v - 1: 255 gives 254, 1 gives 0.

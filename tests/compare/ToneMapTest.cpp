@@ -84,7 +84,7 @@ TEST(ToneMapTest, ScaleIsSymmetricAndSaturatesAtTheLimit)
 TEST(ToneMapTest, SmoothingKeepsAFlatDifferenceFlatUpToTheEdges)
 {
     // Every pixel differs the same way: the smoothed difference is +1 everywhere.
-    HalftoneBits black(30, 20), white(30, 20);
+    OneBitPicture black(30, 20), white(30, 20);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x) white.SetWhite(x, y, true);
     ForEachToneDifferenceRow(black, white, [](int y, const std::vector<double>& row) {

@@ -1,7 +1,7 @@
 // Every output format and picture kind, written and read back by a decoder
 // that is not the writer: the BMP loader of the picture layer, libspng, and a
 // plain netpbm reading here.
-#include "formats/OneBitPicture.h"
+#include "formats/OneBitPacking.h"
 #include "formats/PictureWriter.h"
 
 #include "platform/graphics/Exceptions.h"
@@ -237,6 +237,24 @@ TEST(Encoders, EmptyBitmapIsRefusedBeforeAnyByte)
     }
 }
 
+// The window saves a halftone from its bits: the same file, in every format,
+// as the halftone's 24-bit bitmap written black and white.
+TEST(Encoders, OneBitPictureIsWrittenAsItsBitmapWouldBe)
+{
+    TBitmap bitmap;
+    Draw(bitmap, HalftoneAt);
+    OneBitPicture picture(Width, Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) picture.SetWhite(x, y, HalftoneAt(x, y)[0] == 255);
+    for (const auto& entry : OutputFormats()) {
+        MemorySink sink;
+        EncodeOneBitPicture(picture, entry.format, sink);
+        EXPECT_EQ(sink.Bytes(), Encode(bitmap, entry.format, PictureKind::BlackAndWhite)) << entry.name;
+    }
+    MemorySink sink;
+    EXPECT_THROW(EncodeOneBitPicture(OneBitPicture(), OutputFormat::Pbm, sink), EInvalidGraphic);
+}
+
 TEST(OutputFormatTable, NamesAndExtensionsIgnoreCase)
 {
     EXPECT_EQ(OutputFormatNamed("PNG"), OutputFormat::Png);
@@ -253,8 +271,9 @@ TEST(OneBitPacking, FirstPixelIsTheHighBitAndSetMeansWhite)
     bitmap.SetSize(9, 1);
     for (int x : {0, 2, 8}) std::fill_n(bitmap.ScanLine(0) + 3 * x, 3, 255);
     const OneBitPicture picture = PackOneBit(bitmap);
-    EXPECT_EQ(picture.rowBytes, 2u);
-    EXPECT_EQ(picture.bits, (std::vector<std::uint8_t>{0xA0, 0x80}));
+    ASSERT_EQ(picture.PixelBytes(), 2u);
+    EXPECT_EQ(picture.Row(0)[0], 0xA0);
+    EXPECT_EQ(picture.Row(0)[1], 0x80);
 }
 
 // Rows wide enough for eight pixels at a time: grey pixels of every level and

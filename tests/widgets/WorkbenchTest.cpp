@@ -3,7 +3,7 @@
 // drops and a file from the command line.
 #include "WorkbenchFixture.h"
 
-#include "compare/HalftoneBits.h"
+#include "compare/PackedHalftone.h"
 #include "platform/widgets/Application.h"
 #include "tests/support/BmpWriter.h"
 #include "workbench/StatusTexts.h"
@@ -44,9 +44,9 @@ std::vector<std::string> Texts(const QList<QAction*>& actions)
 }
 
 // The halftone Image1 shows now.
-HalftoneBits ShownHalftone()
+OneBitPicture ShownHalftone()
 {
-    return HalftoneBits::FromResult(*Form1->Image1->Picture()->Bitmap());
+    return PackHalftone(*Form1->Image1->Picture()->Bitmap());
 }
 
 std::string Status(const Workbench& workbench)
@@ -171,9 +171,9 @@ TEST_F(WorkbenchTest, ViewsDrawTheHalftonesPixelForPixelAtNaturalSize)
     WritePicture(path, 50, 40);
     LoadThroughDialog(path);
     RunMatrix();
-    const HalftoneBits matrix = ShownHalftone();
+    const OneBitPicture matrix = ShownHalftone();
     RunPixelColor();
-    const HalftoneBits pixelColor = ShownHalftone();
+    const OneBitPicture pixelColor = ShownHalftone();
     for (const auto& [key, bits] : {std::pair{Qt::Key_2, &matrix}, std::pair{Qt::Key_3, &pixelColor}}) {
         Press(key);
         const QImage screen = Screen();
@@ -189,7 +189,7 @@ TEST_F(WorkbenchTest, ZoomStepsDrawEachDotAsASharpSquare)
     WritePicture(path, 60, 40);
     LoadThroughDialog(path);
     RunMatrix();
-    const HalftoneBits matrix = ShownHalftone();
+    const OneBitPicture matrix = ShownHalftone();
     Press(Qt::Key_Plus);
     EXPECT_EQ(workbench_->CurrentView(), View::Matrix) << "zoom shows what the specified view showed";
     EXPECT_NE(Status(*workbench_).find("200%"), std::string::npos);
@@ -333,9 +333,9 @@ TEST_F(WorkbenchTest, MapsFollowTheirResults)
     RunMatrix();
     RunPixelColor();
     RunMatrix();
-    const HalftoneBits matrix = ShownHalftone();
+    const OneBitPicture matrix = ShownHalftone();
     RunPixelColor();
-    const HalftoneBits pixelColor = ShownHalftone();
+    const OneBitPicture pixelColor = ShownHalftone();
     Press(Qt::Key_4);
     ASSERT_EQ(workbench_->CurrentView(), View::Difference);
     const QImage screen = Screen();
@@ -367,7 +367,7 @@ TEST_F(WorkbenchTest, StatusBarPutsTheToneIntoFigures)
     Press(Qt::Key_2);
     QTest::mouseMove(workbench_->Viewer().viewport(), QPoint(8 + 3, 8 + 2));
     Application->ProcessMessages();
-    const HalftoneBits bits = ShownHalftone();
+    const OneBitPicture bits = ShownHalftone();
     const std::string decision = bits.White(3, 2) ? "白" : "黑";
     EXPECT_NE(Status(*workbench_).find("(3, 2)  RGB 128,128,128  灰階 127  Matrix " + decision + "  TBitmap " + decision),
               std::string::npos)
@@ -408,7 +408,7 @@ TEST_F(WorkbenchTest, SavedPicturesDecodeToExactlyWhatIsShown)
     WritePicture(path, 40, 30);
     LoadThroughDialog(path);
     RunMatrix();
-    const HalftoneBits matrix = ShownHalftone();
+    const OneBitPicture matrix = ShownHalftone();
     RunPixelColor();
     struct SaveCase {
         Qt::Key key;

@@ -1,4 +1,4 @@
-#include "OneBitPicture.h"
+#include "OneBitPacking.h"
 
 #include "halftone/GreyRule.h"
 #include "platform/graphics/CheckedSize.h"
@@ -75,13 +75,7 @@ ALSO_BUILT_FOR_AVX2 void PackRow(const std::uint8_t* bgr, int width, std::uint8_
 
 OneBitPicture PackOneBit(const TBitmap& bitmap24)
 {
-    OneBitPicture picture;
-    picture.width = bitmap24.Width();
-    picture.height = bitmap24.Height();
-    picture.rowBytes = (static_cast<std::size_t>(picture.width) + 7) / 8;
-    picture.bits.resize(RequireSize(static_cast<std::int64_t>(picture.rowBytes), picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        PackRow(bitmap24.ConstScanLine(y), picture.width,
-                picture.bits.data() + static_cast<std::size_t>(y) * picture.rowBytes);
+    OneBitPicture picture(bitmap24.Width(), bitmap24.Height());
+    for (int y = 0; y < picture.Height(); ++y) PackRow(bitmap24.ConstScanLine(y), picture.Width(), picture.Row(y));
     return picture;
 }
