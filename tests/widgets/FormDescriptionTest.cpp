@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -100,6 +101,12 @@ const ParseCase Cases[] = {
     {"IdentifierWithTrailingText", "object F: TF\n  A = b c\nend\n",
      "fails: Form description, line 2: malformed identifier"},
 };
+
+// A failing case names itself and shows its description as text, not bytes.
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << c.name << ": \"" << c.description << '"';
+}
 
 class FormDescriptionParse : public testing::TestWithParam<ParseCase> {};
 
