@@ -9,6 +9,7 @@
 #include "PixelCodec.h"
 #include "TextRules.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -77,14 +78,33 @@ std::int64_t FileRowOf(const BmpLayout& layout, std::int64_t row)
     return layout.topDown ? row : layout.height - 1 - row;
 }
 
-// Rows as stored, each a whole multiple of 4 bytes, read into their places;
-// rows the file lacks, in whole or in part, stay 0.
+// Stored rows are read in runs of this many bytes at most (one row at
+// least), one system call for each run: few calls for narrow rows, and a
+// cancelled read stops soon.
+constexpr std::size_t RowRunBytes = std::size_t{1} << 20;
+
+// Rows as stored, each a whole multiple of 4 bytes, read into their places in
+// the order the file holds them; rows the file lacks, in whole or in part,
+// stay 0.
 void ReadRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options, BitmapImage& image)
 {
-    for (std::int64_t row = 0; row < layout.height; ++row) {
+    const std::size_t stride = image.stride;
+    const std::uint64_t pixelBytes = PixelBytesOfRow(layout);
+    const auto runRows = static_cast<std::int64_t>(std::max<std::size_t>(1, RowRunBytes / stride));
+    std::vector<std::uint8_t*> rows;
+    for (std::int64_t first = 0; first < layout.height; first += runRows) {
         ThrowIfCancelled(options);
-        std::uint8_t* const into = image.bits.data() + static_cast<std::size_t>(row) * image.stride;
-        if (!ReadStoredRow(file, layout, image.stride, FileRowOf(layout, row), into)) ++image.missingRows;
+        const std::int64_t count = std::min(runRows, layout.height - first);
+        rows.clear();
+        // FileRowOf is its own inverse: it also gives a stored row's place.
+        for (std::int64_t stored = first; stored < first + count; ++stored)
+            rows.push_back(image.bits.data() + static_cast<std::size_t>(FileRowOf(layout, stored)) * stride);
+        const std::uint64_t at = layout.pixelDataOffset + static_cast<std::uint64_t>(first) * stride;
+        const std::uint64_t got = at < file.Size() ? file.ReadPiecesAt(at, rows, stride) : 0;
+        for (std::int64_t k = 0; k < count; ++k) {
+            const std::uint64_t before = static_cast<std::uint64_t>(k) * stride;
+            if (got < before + pixelBytes) ++image.missingRows;
+        }
     }
     // The stored rows that start at or past the file's end were never
     // written: the last ones stored, at the top of a bottom-up picture.

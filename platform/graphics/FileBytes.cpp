@@ -10,9 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <vector>
 
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 std::string FullPath(const std::string& fileName)
@@ -20,6 +23,18 @@ std::string FullPath(const std::string& fileName)
     std::error_code error;
     const std::filesystem::path path = std::filesystem::absolute(fileName, error);
     return error ? fileName : path.lexically_normal().string();
+}
+
+std::size_t ByteSource::ReadPiecesAt(std::uint64_t offset, std::span<std::uint8_t* const> pieces,
+                                     std::size_t pieceBytes) const
+{
+    std::size_t done = 0;
+    for (std::uint8_t* const piece : pieces) {
+        const std::size_t got = ReadAt(offset + done, piece, pieceBytes);
+        done += got;
+        if (got < pieceBytes) break;
+    }
+    return done;
 }
 
 std::size_t MemoryBytes::ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const
@@ -55,6 +70,32 @@ std::size_t OpenedFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::si
     std::size_t done = 0;
     while (done < count) {
         const ssize_t got = ::pread(fd_, into + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw EReadError(SReadError);
+        if (got == 0) break;  // the end, or the file shrank while we read it
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+std::size_t OpenedFile::ReadPiecesAt(std::uint64_t offset, std::span<std::uint8_t* const> pieces,
+                                     std::size_t pieceBytes) const
+{
+    const std::size_t total = pieces.size() * pieceBytes;
+    std::vector<iovec> vectors;
+    std::size_t done = 0;
+    while (done < total) {
+        // Going on where the last call stopped, perhaps inside a piece.
+        const std::size_t first = done / pieceBytes;
+        const std::size_t skip = done % pieceBytes;
+        const std::size_t count = std::min<std::size_t>(pieces.size() - first, IOV_MAX);
+        vectors.clear();
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t from = k == 0 ? skip : 0;
+            vectors.push_back(iovec{pieces[first + k] + from, pieceBytes - from});
+        }
+        const ssize_t got =
+            ::preadv(fd_, vectors.data(), static_cast<int>(count), static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw EReadError(SReadError);
         if (got == 0) break;  // the end, or the file shrank while we read it

@@ -23,6 +23,12 @@ public:
     virtual ~ByteSource() = default;
     virtual std::uint64_t Size() const = 0;
     virtual std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const = 0;
+    // Reads the pieces.size() x pieceBytes bytes from offset on, pieceBytes
+    // into each of pieces in turn; gives the bytes read in all, fewer than
+    // asked only at the end. A file reads them with one system call, not one
+    // for each piece.
+    virtual std::size_t ReadPiecesAt(std::uint64_t offset, std::span<std::uint8_t* const> pieces,
+                                     std::size_t pieceBytes) const;
 
 protected:
     ByteSource() = default;
@@ -54,6 +60,8 @@ public:
 
     std::uint64_t Size() const override { return size_; }
     std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const override;
+    std::size_t ReadPiecesAt(std::uint64_t offset, std::span<std::uint8_t* const> pieces,
+                             std::size_t pieceBytes) const override;
 
 private:
     int fd_ = -1;
