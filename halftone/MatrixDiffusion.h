@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-// What runs beside the diffusion, a band of rows at a time.
+// What runs beside the diffusion, a band of rows at a time: the one way the
+// passes are extended (the matrix command's grey and output passes).
 class RowSteps {
 public:
     virtual ~RowSteps() = default;
