@@ -13,20 +13,11 @@ program=$build/app/halftone
 picture=$PWD/samples/chart.bmp
 [[ -x $program ]] || { echo "build $program first" >&2; exit 1; }
 
-# Xvfb picks a free display number and writes it to the pipe.
-pipe=$(mktemp -u); mkfifo "$pipe"
-Xvfb -displayfd 3 -screen 0 1100x900x24 -nolisten tcp -noreset 3>"$pipe" 2>/dev/null & xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -f "$pipe"' EXIT
-read -r -t 15 number < "$pipe"
-export DISPLAY=:$number
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-"$program" "$picture" & app=$!
-trap 'kill $app 2>/dev/null; kill $xvfb 2>/dev/null; rm -f "$pipe"' EXIT
-
-window=$(timeout 20 xdotool search --sync --onlyvisible --class halftone | head -1)
+source docs/virtual-display.sh
+start_display 1100x900
+start_program "$program" "$picture"
 # The pointer rests inside the window, on the picture area.
 xdotool mousemove 400 400
-press() { xdotool windowfocus --sync "$window"; xdotool key "$@"; sleep 0.7; }
 shoot() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   local into=${2:-docs}
