@@ -18,19 +18,30 @@ bool Convert(TPicture& source, CommandResult& result)
     return true;
 }
 
-bool Matrix(TPicture& source, CommandResult& result)
+// One halftone command's result as the picture to write.
+bool HalftoneOf(HalftoneCommand command, TPicture& source, CommandResult& result)
 {
     TPicture shown;
-    if (!MatrixHalftone(source, shown)) return false;
+    if (!command(source, shown)) return false;
     result.picture.Assign(*shown.Bitmap());
     return true;
 }
 
+bool Matrix(TPicture& source, CommandResult& result)
+{
+    return HalftoneOf(MatrixHalftone, source, result);
+}
+
 bool PixelColor(TPicture& source, CommandResult& result)
 {
-    TPicture shown;
-    if (!PixelColorHalftone(source, shown)) return false;
-    result.picture.Assign(*shown.Bitmap());
+    return HalftoneOf(PixelColorHalftone, source, result);
+}
+
+// Both halftone commands on source; false when there was nothing to halftone.
+bool BothHalftones(TPicture& source, TPicture& matrixResult, TPicture& pixelColorResult)
+{
+    if (!MatrixHalftone(source, matrixResult)) return false;
+    PixelColorHalftone(source, pixelColorResult);
     return true;
 }
 
@@ -38,8 +49,7 @@ bool Compare(TPicture& source, CommandResult& result)
 {
     TPicture matrixResult;
     TPicture pixelColorResult;
-    if (!MatrixHalftone(source, matrixResult)) return false;
-    PixelColorHalftone(source, pixelColorResult);
+    if (!BothHalftones(source, matrixResult, pixelColorResult)) return false;
     result.counts = CompareHalftones(*matrixResult.Bitmap(), *pixelColorResult.Bitmap(), result.picture);
     return true;
 }
@@ -48,10 +58,9 @@ bool ToneMap(TPicture& source, CommandResult& result)
 {
     TPicture matrixResult;
     TPicture pixelColorResult;
-    if (!MatrixHalftone(source, matrixResult)) return false;
-    PixelColorHalftone(source, pixelColorResult);
-    DrawToneMapWithLegend(PackHalftone(*matrixResult.Bitmap()),
-                          PackHalftone(*pixelColorResult.Bitmap()), result.picture);
+    if (!BothHalftones(source, matrixResult, pixelColorResult)) return false;
+    DrawToneMapWithLegend(PackHalftone(*matrixResult.Bitmap()), PackHalftone(*pixelColorResult.Bitmap()),
+                          result.picture);
     return true;
 }
 
