@@ -56,6 +56,17 @@ mode_t ModeOf(const std::string& path)
     return info.st_mode & 07777;
 }
 
+// The message of the EFCreateError that writing to path raises, or "written".
+std::string CreateFailureWriting(const std::string& path)
+{
+    try {
+        WriteFileWhole(path, Writes("x"));
+    } catch (const EFCreateError& e) {
+        return e.Message();
+    }
+    return "written";
+}
+
 TEST(WholeFile, NewFileGetsTheUsualPermissions)
 {
     TempDir dir;
@@ -106,12 +117,7 @@ TEST(WholeFile, SymbolicLinkLoopFailsWithTheReason)
     TempDir dir;
     fs::create_symlink("b", dir / "a");
     fs::create_symlink("a", dir / "b");
-    try {
-        WriteFileWhole(dir / "a", Writes("x"));
-        FAIL();
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + dir / "a" + ": Too many levels of symbolic links");
-    }
+    EXPECT_EQ(CreateFailureWriting(dir / "a"), "Cannot create file " + dir / "a" + ": Too many levels of symbolic links");
 }
 
 // Written directly, never renamed over: the device stays the device. (Tests
@@ -153,24 +159,14 @@ TEST(WholeFile, FolderIsRefused)
 {
     TempDir dir;
     fs::create_directory(dir / "sub");
-    try {
-        WriteFileWhole(dir / "sub", Writes("x"));
-        FAIL();
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + dir / "sub" + ": Is a directory");
-    }
+    EXPECT_EQ(CreateFailureWriting(dir / "sub"), "Cannot create file " + dir / "sub" + ": Is a directory");
     EXPECT_TRUE(fs::is_directory(dir / "sub"));
 }
 
 TEST(WholeFile, MissingFolderGivesTheSystemsReason)
 {
     TempDir dir;
-    try {
-        WriteFileWhole(dir / "no/out", Writes("x"));
-        FAIL();
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + dir / "no/out" + ": No such file or directory");
-    }
+    EXPECT_EQ(CreateFailureWriting(dir / "no/out"), "Cannot create file " + dir / "no/out" + ": No such file or directory");
 }
 
 // An encoder that fails part way: the old file stays, no temporary remains.
