@@ -13,8 +13,7 @@ source docs/virtual-display.sh
 start_display 1100x860
 start_program "$program"
 # The pointer rests inside the window, on its menu bar.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 300)) $((Y + 10))
+xdotool mousemove --window "$window" 300 10
 press alt+f Return
 dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Open$' | head -1)
 xdotool windowfocus --sync "$dialog"
@@ -25,5 +24,4 @@ for _ in 1 2 3; do
 done
 # Processing, then its second command: the matrix halftone.
 press alt+f Right Down Return; sleep 1.5
-import -window root -crop 863x671+148+117 +repage docs/screenshot.png
-echo "wrote docs/screenshot.png"
+shoot screenshot.png

@@ -18,12 +18,6 @@ start_display 1100x900
 start_program "$program" "$picture"
 # The pointer rests inside the window, on the picture area.
 xdotool mousemove 400 400
-shoot() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  local into=${2:-docs}
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$into/$1"
-  echo "wrote $into/$1"
-}
 
 # Processing: the pixel-colour halftone, then the matrix halftone.
 press alt+f Right Return; sleep 1

@@ -4,6 +4,8 @@
 #   start_display WIDTHxHEIGHT    the server; exports DISPLAY
 #   start_program PROGRAM ARGS... the program; sets window to its main window
 #   press KEY...                  focuses the main window and presses the keys
+#   shoot NAME [FOLDER]           the main window's client area into
+#                                 FOLDER/NAME (docs/ by default)
 
 start_display() {
   trap 'kill ${app:-} ${xvfb:-} 2>/dev/null || true' EXIT
@@ -23,3 +25,11 @@ start_program() {
 }
 
 press() { xdotool windowfocus --sync "$window"; xdotool key "$@"; sleep 0.7; }
+
+shoot() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local into=${2:-docs}
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$into/$1"
+  echo "wrote $into/$1"
+}
