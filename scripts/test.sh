@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: a normal build
-# (with the desktop files validated and the manual pages rendered), the
-# Debian packages built, unpacked and started,
-# a build under AddressSanitizer and UndefinedBehaviorSanitizer, a build of
-# the plain C++ targets under ThreadSanitizer, and a short fuzzing run of the
-# BMP reader.
+# Installs what is missing, then builds and runs every test.
+#
+#   scripts/test.sh         the quick command: one normal build, every test in
+#                           it (with the desktop files validated and the manual
+#                           pages rendered), and the Debian packages built,
+#                           unpacked and started
+#   scripts/test.sh --all   the thorough one: the above, then a build under
+#                           AddressSanitizer and UndefinedBehaviorSanitizer, a
+#                           build of the plain C++ targets under
+#                           ThreadSanitizer, and a short fuzzing run
 set -euo pipefail
 cd "$(dirname "$0")/.."
+thorough=false
+case "${1:-}" in
+  --all) thorough=true ;;
+  "") ;;
+  *) echo "usage: scripts/test.sh [--all]" >&2; exit 2 ;;
+esac
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
@@ -17,6 +27,8 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== Debian packages, unpacked and started"
 bash scripts/check-packages.sh build
+
+$thorough || { echo "== quick tests passed (scripts/test.sh --all adds the sanitizers and fuzzing)"; exit 0; }
 
 echo "== sanitizer build and tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALFTONE_GUI=ON -DHALFTONE_TESTS=ON -DHALFTONE_SANITIZE=ON -DHALFTONE_BENCH=OFF
