@@ -16,9 +16,17 @@ inline constexpr std::uint32_t BI_RLE4 = 2;
 inline constexpr std::uint32_t BI_BITFIELDS = 3;
 inline constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
 
-// Limits on what a file may ask for (see BmpHeader.cpp for the reasons).
+// Limits on what a file may ask for, checked before anything is allocated.
+// A side fits the 16 bits of the oldest (12-byte) header, so every picture any
+// header can state the same way is accepted, and a row's size in bytes, at 32
+// bits per pixel, stays far inside 32-bit arithmetic.
 inline constexpr std::int64_t MaxBmpSide = 65535;
+// 2^27 pixels is 512 MiB at the 32 bits a decoded run-length file takes: a
+// header alone cannot make the program reserve more than that, and a 4-byte
+// pixel count or a cell index of the halftone matrices never wraps.
 inline constexpr std::int64_t MaxBmpPixels = std::int64_t{1} << 27;
+// A pixel index has at most 8 bits, so no pixel can reach a 257th colour; a
+// table that states more is read to 256 and the rest skipped.
 inline constexpr std::size_t MaxColorTableEntries = 256;
 // Everything ReadBmpLayout may read lies in the first this many bytes: the
 // file header, the longest information header, four masks, 256 colours.
