@@ -30,12 +30,14 @@ inline void GiveShare(Bitmap& bitmap, int x, int y, DiffusionWeight weight, int 
 } // namespace pixel_color_detail
 
 // Decides every pixel of bitmap (24 bits per pixel, greys in all three bytes)
-// in raster order and leaves the last pixel's error in QuantError.
+// in raster order and leaves the last pixel's error in quantError: the
+// command's QuantError, or a variable of its own for a pass that watches the
+// diffusion beside the commands (on another thread) and must not touch it.
 template <class Bitmap>
-void DiffuseOnPixelColors(Bitmap& bitmap)
+void DiffuseOnPixelColors(Bitmap& bitmap, int& quantError = QuantError)
 {
     using namespace pixel_color_detail;
-    int error = QuantError;
+    int error = quantError;
     for (int y = 0; y < bitmap.Height(); ++y) {
         for (int x = 0; x < bitmap.Width(); ++x) {
             const bool white = Threshold(bitmap.Canvas()->Pixels[x][y] & RedByte).white;
@@ -50,5 +52,5 @@ void DiffuseOnPixelColors(Bitmap& bitmap)
             GiveShare(bitmap, x + 1, y + 1, DiffusionWeights.lowerRight, error);
         }
     }
-    QuantError = error;
+    quantError = error;
 }
