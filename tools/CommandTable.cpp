@@ -126,7 +126,7 @@ constexpr std::array Table{
     CommandEntry{"compare", "where the two halftones differ, with counts",
                  "Runs both halftones on IN and writes a picture of where they part: black or white where both "
                  "agree, red where only the pixel-colour halftone is white, blue where only the matrix halftone "
-                 "is white. Prints both white counts, the number of dots placed differently, each halftone's "
+                 "is white. Prints both white counts, the number of differing pixels (dots placed differently), each halftone's "
                  "tone error (its local tone, a Gaussian of sigma 4 px cut at 12 px, minus the original's: the "
                  "mean of its absolute value and the share of pixels where that exceeds 5 %), the same for the "
                  "pixel-colour halftone's local tone minus the matrix halftone's, and the pixel where the two "

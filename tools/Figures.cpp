@@ -54,8 +54,7 @@ void AddComparisonFigures(const HalftoneComparison& counts, const ToneErrors& er
     const std::string matrix = std::to_string(counts.matrixWhite);
     const std::string pixel = std::to_string(counts.pixelWhite);
     const std::string differing = std::to_string(counts.differing);
-    words += "matrix white: " + matrix + "\npixel white: " + pixel + "\ndiffering: " + differing +
-             " (dots placed differently)\n";
+    words += "matrix white: " + matrix + "\npixel white: " + pixel + "\ndiffering: " + differing + "\n";
     words += FiguresWords("matrix tone error", errors.matrix);
     words += FiguresWords("pixel tone error", errors.pixelColor);
     words += FiguresWords("local tone between (pixel - matrix)", errors.between);
@@ -104,7 +103,10 @@ void AddToneResponseFigures(const ToneResponse& response, std::string& jsonMembe
 {
     const auto curve = [](const std::array<double, 256>& shares) {
         std::string text = "[";
-        for (std::size_t g = 0; g < shares.size(); ++g) text += (g ? "," : "") + JsonNumber(shares[g]);
+        for (std::size_t g = 0; g < shares.size(); ++g) {
+            if (g > 0) text += ',';
+            text += JsonNumber(shares[g]);
+        }
         return text + "]";
     };
     jsonMembers += "\"patch_side\":" + std::to_string(ToneResponsePatchSide) + ",\"matrix\":" + curve(response.matrix) +
