@@ -93,11 +93,13 @@ void ForEachLocalToneRow(int width, int height, double fullLevel, RowLevels rowL
         rowLevels(y, padded.data() + r);
         std::int32_t* const out = ring.data() + static_cast<std::size_t>(y % span) * w;
         const std::int32_t* const in = padded.data() + r;
-        for (std::size_t x = 0; x < w; ++x) {
-            std::int32_t sum = LocalToneTaps[0] * in[x];
-            for (int i = 1; i <= r; ++i)
-                sum += LocalToneTaps[static_cast<std::size_t>(i)] * (in[static_cast<std::ptrdiff_t>(x) - i] + in[x + static_cast<std::size_t>(i)]);
-            out[x] = sum;
+        // Tap by tap over the whole row, so that the loop over x vectorises.
+        for (std::size_t x = 0; x < w; ++x) out[x] = LocalToneTaps[0] * in[x];
+        for (int i = 1; i <= r; ++i) {
+            const std::int32_t tap = LocalToneTaps[static_cast<std::size_t>(i)];
+            const std::int32_t* const left = in - i;
+            const std::int32_t* const right = in + i;
+            for (std::size_t x = 0; x < w; ++x) out[x] += tap * (left[x] + right[x]);
         }
     };
     const auto across = [&](int y) -> const std::int32_t* {

@@ -34,7 +34,10 @@ namespace {
 
 std::string PercentLabel(int percent)
 {
-    return (percent > 0 ? "+" : "") + std::to_string(percent) + "%";
+    std::string label = percent > 0 ? "+" : "";
+    label += std::to_string(percent);
+    label += '%';
+    return label;
 }
 
 } // namespace
@@ -52,14 +55,34 @@ Rgb ToneScaleColor(double difference)
 
 namespace {
 
+// The map looks each pixel's colour up in a table of the scale at
+// 2 x ScaleSteps + 1 points from -limit to +limit, rounding to the nearest: a
+// colour is then at most one level off ToneScaleColor's, and 0 and the ends
+// are exactly theirs. ToneScaleColor for every pixel costs twice the
+// smoothing.
+constexpr int ScaleSteps = 4096;
+
+const std::vector<Rgb>& ScaleTable()
+{
+    static const std::vector<Rgb> table = [] {
+        std::vector<Rgb> colors(2 * ScaleSteps + 1);
+        for (int i = 0; i <= 2 * ScaleSteps; ++i)
+            colors[static_cast<std::size_t>(i)] = ToneScaleColor(static_cast<double>(i - ScaleSteps) / ScaleSteps * ToneScaleLimit);
+        return colors;
+    }();
+    return table;
+}
+
 // Draws the map into rows 0 to height - 1 of picture, which is at least the
 // halftones' size.
 void DrawToneMapRows(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture)
 {
+    const std::vector<Rgb>& table = ScaleTable();
     ForEachToneDifferenceRow(matrix, pixelColor, [&](int y, const std::vector<double>& values) {
         std::uint8_t* const row = picture.ScanLine(y);
         for (std::size_t x = 0; x < values.size(); ++x) {
-            const Rgb color = ToneScaleColor(values[x]);
+            const double t = std::clamp(values[x] / ToneScaleLimit, -1.0, 1.0);
+            const Rgb color = table[static_cast<std::size_t>((t + 1) * ScaleSteps + 0.5)];  // t + 1 >= 0: rounds
             row[3 * x] = color.blue;
             row[3 * x + 1] = color.green;
             row[3 * x + 2] = color.red;
