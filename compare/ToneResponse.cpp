@@ -46,7 +46,7 @@ void DrawNotes(TBitmap& plot, const ToneResponse& response)
 {
     const auto g = static_cast<std::size_t>(ExampleGrey);
     const std::string lines[] = {
-        "WHY MATRIX RUNS UNDER THE IDEAL, AT GREY " + std::to_string(ExampleGrey) + ": IDEAL " +
+        "WHY MATRIX RUNS UNDER THE IDEAL (GREY/255), AT " + std::to_string(ExampleGrey) + ": IDEAL " +
             Percent(ExampleGrey / 255.0) + ", UNTRUNCATED " + Percent(response.untruncated[g]) + ", MATRIX " +
             Percent(response.matrix[g]),
         "1. THE GREY RULE GIVES V - 1 FOR A PATCH OF V: ITS WEIGHTS ADD UP TO JUST UNDER 1.",
@@ -98,7 +98,7 @@ void DrawKey(TBitmap& plot)
     };
     int x = PlotFrame::left;
     for (const Entry entry : {Entry{"MATRIX", PlotMatrixColor}, Entry{"TBITMAP", PlotPixelColorColor},
-                              Entry{"IDEAL: GREY/255", PlotIdealColor}, Entry{"UNTRUNCATED", PlotUntruncatedColor}}) {
+                              Entry{"IDEAL", PlotIdealColor}, Entry{"UNTRUNCATED", PlotUntruncatedColor}}) {
         FillRectangle(plot, x, 34, 20, 4, entry.color);
         DrawText(plot, x + 26, 28, entry.label, Ink, scale);
         x += 26 + TextWidth(entry.label, scale) + 16;
