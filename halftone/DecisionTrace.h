@@ -53,8 +53,9 @@ public:
     DecisionTrace() = default;
     // Runs both diffusions on source (any depth, converted as the commands
     // convert it) on plain rows, without touching the commands' program-wide
-    // state, so it may run on another thread. When wraps is given, the same
-    // run fills it as ObserveWraps would. Cost: about both diffusions once.
+    // state, so it may run on another thread (with source as ObserveWraps
+    // says). When wraps is given, the same run fills it as ObserveWraps
+    // would. Cost: about both diffusions once (0.5-0.9 s at 4096 x 4096).
     explicit DecisionTrace(const TBitmap& source, WrapObservation* wraps = nullptr);
 
     bool Empty() const noexcept { return width_ == 0 || height_ == 0; }
@@ -62,7 +63,9 @@ public:
     int Height() const noexcept { return height_; }
     bool Contains(int x, int y) const noexcept { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
-    // What the decisions saw at (x, y), which must lie inside the picture.
+    // What the decisions saw at (x, y), which must lie inside the picture
+    // (Contains). A const call that only reads the trace: several threads
+    // may look up at once.
     DecisionsAtPixel At(int x, int y) const;
 
 private:

@@ -86,7 +86,11 @@ struct PixelColorCheckpoints {
 // Runs the pixel-colour diffusion on source (any depth; the command's grey
 // values, as its frame makes them) and observes every share. Keeps the row
 // checkpoints too when checkpoints is given. Cost: about as much as the
-// command's diffusion; memory: the marks and two rows (and the checkpoints).
+// command's diffusion (0.5 s at 4096 x 4096; bench/HalftoneBench); memory:
+// the marks and two rows (and the checkpoints). It touches none of the
+// commands' program-wide state, so it may run on another thread while they
+// run; source is shared through Assign, which marks it, so no other thread
+// may use that very bitmap meanwhile (hand it a copy made where it lives).
 WrapObservation ObserveWraps(const TBitmap& source, PixelColorCheckpoints* checkpoints = nullptr);
 
 // Sets the pixel counts from the marks.
