@@ -128,8 +128,7 @@ PixelColorDecisionSeen DecisionTrace::PixelColorAt(int x, int y) const
                                 static_cast<std::size_t>(first / DecisionCheckpointSpacing) * static_cast<std::size_t>(width_);
     OnePixelWatcher watcher(x, y - first);
     PlainPixelColors<OnePixelWatcher> pixels(*source_, first, y - first + 1, watcher, start);
-    int lastError = 0;
-    DiffuseOnPixelColors(pixels, lastError);
+    DiffuseOnPixelColors(pixels);
     return watcher.seen;
 }
 

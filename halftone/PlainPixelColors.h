@@ -52,6 +52,10 @@ public:
         if (height_ > 1) FillWithGreys(1);
     }
 
+    // The error of the pixel decided last (QuantErrorOf below): the
+    // commands' QuantError is never touched.
+    int lastError = 0;
+
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }
     PlainPixelColors* Canvas() noexcept { return this; }
@@ -132,3 +136,9 @@ private:
     std::vector<TColor> rows_[2];
     int lastReadX_ = -1, lastReadY_ = -1, readsOfOnePixel_ = 0;
 };
+
+template <class Watcher>
+inline int& QuantErrorOf(PlainPixelColors<Watcher>& pixels) noexcept
+{
+    return pixels.lastError;
+}

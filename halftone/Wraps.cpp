@@ -61,9 +61,7 @@ WrapObservation ObserveWraps(const TBitmap& source, PixelColorCheckpoints* check
     observation.marks.assign(RequireSize(rgb.Width(), rgb.Height(), sizeof(WrapMarks)), 0);
     WrapWatcher watcher(observation, checkpoints);
     PlainPixelColors<WrapWatcher> pixels(rgb, 0, rgb.Height(), watcher);
-    // Not a command: the commands' QuantError stays as they left it.
-    int lastError = 0;
-    DiffuseOnPixelColors(pixels, lastError);
+    DiffuseOnPixelColors(pixels);
     CountMarkedPixels(observation);
     return observation;
 }
