@@ -76,8 +76,7 @@ std::variant<Invocation, Problem> ParseInputAndPixel(Invocation invocation, std:
     const std::string name = command->name;
     if (invocation.outputDir) return Problem{name + " writes no picture, so no --output-dir", command};
     if (formatGiven) return Problem{name + " writes no picture, so no --format", command};
-    if (operands.size() != 3)
-        return Problem{name + " takes IN X Y" + (operands.size() < 3 ? ": missing " + std::string(operands.empty() ? "IN, " : "") + "X or Y" : ""), command};
+    if (operands.size() != 3) return Problem{name + " takes IN X Y: a picture and the column and row of a pixel", command};
     const std::optional<int> x = Coordinate(operands[1]), y = Coordinate(operands[2]);
     if (!x || !y) return Problem{"X and Y must be whole numbers from 0: " + operands[1] + " " + operands[2], command};
     invocation.inputs = {operands[0]};
