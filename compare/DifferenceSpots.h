@@ -16,7 +16,9 @@ inline constexpr int SpotSeparation = 64;
 inline constexpr int MaxDifferenceSpots = 20;
 
 // One smoothing pass that keeps the largest difference of each 8 x 8 block
-// (0.125 bytes per pixel while it runs), then a search that recomputes only
-// the blocks that earlier spots cut into: about one tone-map pass in all.
-// Keeps nothing afterwards; the list itself is all a caller needs to keep.
+// (a 40-byte candidate per block, 0.625 bytes per pixel while it runs), then
+// a search that recomputes only the blocks that earlier spots cut into: about
+// one tone-map pass in all (0.27 s at 4096 x 4096). Keeps nothing afterwards;
+// the list itself is all a caller needs to keep. Reads only its arguments, so
+// it may run on another thread.
 std::vector<ToneSpot> FindDifferenceSpots(const OneBitPicture& matrix, const OneBitPicture& pixelColor);
