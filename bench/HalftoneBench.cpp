@@ -9,11 +9,14 @@
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorDiffusion.h"
 #include "halftone/PixelColorHalftone.h"
+#include "halftone/DecisionTrace.h"
+#include "halftone/Wraps.h"
 
 #include "platform/graphics/Canvas.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -141,6 +144,54 @@ void PixelColorDiffusionPass(benchmark::State& state)
     ReportPerPixel(state, static_cast<std::int64_t>(width) * height);
 }
 
+// The wrap observation: the pixel-colour diffusion once more, on its plain
+// two-row stand-in, every share classified and marked. The window's wrap
+// view waits for it.
+void WrapObservationPass(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    TPicture source;
+    FillPhotoLike(source, width, height);
+    for (auto _ : state) {
+        const WrapObservation wraps = ObserveWraps(*source.Bitmap());
+        benchmark::DoNotOptimize(wraps.counts.shares);
+    }
+    ReportPerPixel(state, static_cast<std::int64_t>(width) * height);
+}
+
+// Both diffusions run once to keep their row checkpoints, with the wraps:
+// what the window does for a picture before its readout and wrap view.
+void DecisionTraceWithWraps(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    TPicture source;
+    FillPhotoLike(source, width, height);
+    for (auto _ : state) {
+        WrapObservation wraps;
+        const DecisionTrace trace(*source.Bitmap(), &wraps);
+        benchmark::DoNotOptimize(trace.Width());
+    }
+    ReportPerPixel(state, static_cast<std::int64_t>(width) * height);
+}
+
+// One pointer readout: a replay of up to 33 rows; reported per lookup.
+void DecisionLookup(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    TPicture source;
+    FillPhotoLike(source, width, height);
+    const DecisionTrace trace(*source.Bitmap());
+    int step = 0;
+    for (auto _ : state) {
+        // The worst place in a band: its last row, the last column.
+        const int y = (step++ * 97 % (height / DecisionCheckpointSpacing)) * DecisionCheckpointSpacing + DecisionCheckpointSpacing - 1;
+        benchmark::DoNotOptimize(trace.At(width - 1, std::min(y, height - 1)));
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Args({1024, 1124})->Args({4096, 4096})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -153,5 +204,8 @@ BENCHMARK(PixelColorCommand)->Apply(Sizes);
 BENCHMARK(WorkingBitmapAndGreyPass)->Apply(Sizes);
 BENCHMARK(MatrixDiffusionPass)->Apply(Sizes);
 BENCHMARK(PixelColorDiffusionPass)->Apply(Sizes);
+BENCHMARK(WrapObservationPass)->Apply(Sizes);
+BENCHMARK(DecisionTraceWithWraps)->Apply(Sizes);
+BENCHMARK(DecisionLookup)->Apply(Sizes);
 
 BENCHMARK_MAIN();

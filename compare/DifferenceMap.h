@@ -3,7 +3,7 @@
 // white, with the counts that halftone-cli compare prints.
 #pragma once
 
-#include "Raster.h"
+#include "Palette.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/OneBitPicture.h"
@@ -11,10 +11,10 @@
 #include <cstdint>
 
 // Red where only the pixel-colour halftone is white, blue where only the
-// matrix halftone is: the same two colours mark the two commands in the tone
-// map and the tone-response plot.
-inline constexpr Rgb OnlyPixelColorWhite{255, 0, 0};
-inline constexpr Rgb OnlyMatrixWhite{0, 0, 255};
+// matrix halftone is (Palette.h: the pure marks of single pixels, with the
+// meaning red and blue have on the tone map's scale).
+inline constexpr Rgb OnlyPixelColorWhite = MarkTBitmapLighter;
+inline constexpr Rgb OnlyMatrixWhite = MarkTBitmapDarker;
 
 struct HalftoneComparison {
     std::int64_t matrixWhite = 0;   // white pixels of the matrix halftone

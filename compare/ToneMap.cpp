@@ -8,12 +8,6 @@
 
 namespace {
 
-// A diverging scale from blue through a light neutral grey to red, after
-// ColorBrewer's RdBu: stops at -1, -0.5, 0, 0.5 and 1 of the limit.
-constexpr std::array<Rgb, 5> ScaleStops{
-    Rgb{33, 102, 172}, Rgb{146, 197, 222}, ToneNeutral, Rgb{244, 165, 130}, Rgb{178, 24, 43},
-};
-
 std::uint8_t Mix(std::uint8_t a, std::uint8_t b, double t)
 {
     return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
@@ -22,12 +16,28 @@ std::uint8_t Mix(std::uint8_t a, std::uint8_t b, double t)
 constexpr int LegendWidth = 560;
 constexpr int LegendHeight = 124;
 constexpr int LegendBarLeft = 40, LegendBarWidth = 480, LegendBarTop = 40, LegendBarHeight = 20;
-constexpr Rgb LegendInk{40, 40, 40};
 constexpr int LegendGap = 8;  // between the map and its legend
 
 void DrawCentred(TBitmap& bitmap, int centre, int top, const std::string& text, int scale)
 {
     DrawText(bitmap, centre - TextWidth(text, scale) / 2, top, text, LegendInk, scale);
+}
+
+} // namespace
+
+std::string LocalToneWords()
+{
+    return "SIGMA " + std::to_string(LocalToneSigma) + " PX, CUT AT " + std::to_string(LocalToneRadius) + " PX";
+}
+
+namespace {
+
+std::string PercentLabel(int percent)
+{
+    std::string label = percent > 0 ? "+" : "";
+    label += std::to_string(percent);
+    label += '%';
+    return label;
 }
 
 } // namespace
@@ -39,20 +49,40 @@ Rgb ToneScaleColor(double difference)
     const double position = (t + 1) * 2;  // 0..4 over the stops
     const int stop = std::min(static_cast<int>(position), 3);
     const double within = position - stop;
-    const Rgb a = ScaleStops[static_cast<std::size_t>(stop)], b = ScaleStops[static_cast<std::size_t>(stop + 1)];
+    const Rgb a = ToneScaleStops[static_cast<std::size_t>(stop)], b = ToneScaleStops[static_cast<std::size_t>(stop + 1)];
     return {Mix(a.red, b.red, within), Mix(a.green, b.green, within), Mix(a.blue, b.blue, within)};
 }
 
 namespace {
 
+// The map looks each pixel's colour up in a table of the scale at
+// 2 x ScaleSteps + 1 points from -limit to +limit, rounding to the nearest: a
+// colour is then at most one level off ToneScaleColor's, and 0 and the ends
+// are exactly theirs. ToneScaleColor for every pixel costs twice the
+// smoothing.
+constexpr int ScaleSteps = 4096;
+
+const std::vector<Rgb>& ScaleTable()
+{
+    static const std::vector<Rgb> table = [] {
+        std::vector<Rgb> colors(2 * ScaleSteps + 1);
+        for (int i = 0; i <= 2 * ScaleSteps; ++i)
+            colors[static_cast<std::size_t>(i)] = ToneScaleColor(static_cast<double>(i - ScaleSteps) / ScaleSteps * ToneScaleLimit);
+        return colors;
+    }();
+    return table;
+}
+
 // Draws the map into rows 0 to height - 1 of picture, which is at least the
 // halftones' size.
 void DrawToneMapRows(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture)
 {
+    const std::vector<Rgb>& table = ScaleTable();
     ForEachToneDifferenceRow(matrix, pixelColor, [&](int y, const std::vector<double>& values) {
         std::uint8_t* const row = picture.ScanLine(y);
         for (std::size_t x = 0; x < values.size(); ++x) {
-            const Rgb color = ToneScaleColor(values[x]);
+            const double t = std::clamp(values[x] / ToneScaleLimit, -1.0, 1.0);
+            const Rgb color = table[static_cast<std::size_t>((t + 1) * ScaleSteps + 0.5)];  // t + 1 >= 0: rounds
             row[3 * x] = color.blue;
             row[3 * x + 1] = color.green;
             row[3 * x + 2] = color.red;
@@ -74,20 +104,20 @@ void DrawToneLegend(TBitmap& legend)
 {
     SetFilled(legend, LegendWidth, LegendHeight, RgbWhite);
     DrawCentred(legend, LegendWidth / 2, 0, "LOCAL TONE: TBITMAP - MATRIX", 2);
-    DrawCentred(legend, LegendWidth / 2, 20, "EACH HALFTONE SMOOTHED BY A GAUSSIAN OF SIGMA 4 PX", 1);
+    DrawCentred(legend, LegendWidth / 2, 20, "EACH HALFTONE SMOOTHED BY A GAUSSIAN, " + LocalToneWords(), 1);
     for (int x = 0; x < LegendBarWidth; ++x) {
         const double difference = ((x + 0.5) / LegendBarWidth * 2 - 1) * ToneScaleLimit;
         FillRectangle(legend, LegendBarLeft + x, LegendBarTop, 1, LegendBarHeight, ToneScaleColor(difference));
     }
-    // Frame and ticks at -25, -12.5 (unlabelled), 0, +12.5 (unlabelled), +25 %.
+    // Frame and ticks at -limit, half of it (unlabelled), 0, half, +limit.
     const int bottom = LegendBarTop + LegendBarHeight;
     DrawLine(legend, LegendBarLeft - 1, LegendBarTop - 1, LegendBarLeft + LegendBarWidth, LegendBarTop - 1, LegendInk);
     DrawLine(legend, LegendBarLeft - 1, bottom, LegendBarLeft + LegendBarWidth, bottom, LegendInk);
-    const char* const labels[] = {"-25%", "", "0", "", "+25%"};
+    const std::string labels[] = {PercentLabel(-ToneScaleLimitPercent), "", "0", "", PercentLabel(ToneScaleLimitPercent)};
     for (int i = 0; i <= 4; ++i) {
         const int x = LegendBarLeft - 1 + i * (LegendBarWidth + 1) / 4;
         DrawLine(legend, x, LegendBarTop - 1, x, bottom + (i % 2 ? 2 : 4), LegendInk);
-        if (*labels[i]) DrawCentred(legend, x, bottom + 5, labels[i], 2);
+        if (!labels[i].empty()) DrawCentred(legend, x, bottom + 5, labels[i], 2);
     }
     DrawText(legend, LegendBarLeft - 1, bottom + 30, "TBITMAP DARKER", LegendInk, 2);
     const std::string lighter = "TBITMAP LIGHTER";

@@ -5,33 +5,41 @@
 // reads as noise; this map shows where the difference adds up to a tone.
 #pragma once
 
+#include "LocalTone.h"
+#include "Palette.h"
 #include "Raster.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/OneBitPicture.h"
 
-inline constexpr double ToneSmoothingSigma = 4.0;    // pixels
-inline constexpr double ToneScaleLimit = 0.25;       // of full tone, either way
-// Gaussian taps reach 3 sigma either side.
-inline constexpr int ToneSmoothingRadius = 12;
+#include <string>
 
-// The scale: blue where the pixel-colour halftone is darker than the matrix
-// halftone, red where it is lighter (the colours of the per-pixel map), the
-// neutral colour where they agree; at and beyond the limit, the end colours.
-inline constexpr Rgb ToneNeutral{247, 247, 247};
+// The scale runs from -ToneScaleLimitPercent to +ToneScaleLimitPercent of
+// full tone; at and beyond the limit, the end colours.
+inline constexpr int ToneScaleLimitPercent = 25;
+inline constexpr double ToneScaleLimit = ToneScaleLimitPercent / 100.0;
+
+// The scale (Palette.h): blue where the pixel-colour halftone is darker than
+// the matrix halftone, red where it is lighter, the neutral colour where they
+// agree.
 Rgb ToneScaleColor(double pixelColorMinusMatrix);
 
-// The local tone of the pixel-colour halftone minus that of the matrix
-// halftone, row by row: calls row(y, values) for y from 0 with the row's
-// width values. Near the edges the Gaussian is renormalised over the pixels
-// inside the picture, so a flat tone stays flat up to the edge.
+// The local tone (LocalTone.h) of the pixel-colour halftone minus that of the
+// matrix halftone, row by row: calls row(y, values) for y from 0 with the
+// row's width values (a std::vector<double>).
 template <class RowSink>
-void ForEachToneDifferenceRow(const OneBitPicture& matrix, const OneBitPicture& pixelColor, RowSink row);
+void ForEachToneDifferenceRow(const OneBitPicture& matrix, const OneBitPicture& pixelColor, RowSink row)
+{
+    ForEachLocalToneDifferenceRow(matrix, pixelColor, row);
+}
+
+// "SIGMA 4 PX, CUT AT 12 PX": the smoothing in the legend's words.
+std::string LocalToneWords();
 
 // Draws the map alone (24 bits per pixel, the halftones' size).
 void DrawToneMap(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture);
 
-// Draws the legend: the colour bar from -25 % to +25 % with its ticks and
+// Draws the legend: the colour bar from -limit to +limit with its ticks and
 // labels, on a white ground.
 void DrawToneLegend(TBitmap& legend);
 
@@ -39,5 +47,3 @@ void DrawToneLegend(TBitmap& legend);
 // shows it. The map keeps its place at (0, 0); the picture is at least as
 // wide as the legend.
 void DrawToneMapWithLegend(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture);
-
-#include "ToneMapRows.h"

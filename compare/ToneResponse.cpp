@@ -2,13 +2,21 @@
 
 #include "PackedHalftone.h"
 
+#include "halftone/Diffusion.h"
+#include "halftone/GreyRule.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr Rgb Ink{40, 40, 40};
+constexpr Rgb Ink = LegendInk;
+// The grey level the notes below the plot take as their example.
+constexpr int ExampleGrey = 64;
 constexpr Rgb GridColor{225, 225, 225};
 
 double WhiteShareOf(HalftoneCommand command, TPicture& source)
@@ -19,11 +27,37 @@ double WhiteShareOf(HalftoneCommand command, TPicture& source)
     return static_cast<double>(bits.WhiteCount()) / static_cast<double>(bits.PixelCount());
 }
 
-void DrawCurve(TBitmap& plot, const std::array<double, 256>& shares, Rgb color)
+void DrawCurve(TBitmap& plot, const std::array<double, 256>& shares, Rgb color, int thickness = 2)
 {
     for (int g = 1; g < 256; ++g)
         DrawLine(plot, PlotFrame::X(g - 1), PlotFrame::Y(shares[static_cast<std::size_t>(g - 1)]), PlotFrame::X(g),
-                 PlotFrame::Y(shares[static_cast<std::size_t>(g)]), color, 2);
+                 PlotFrame::Y(shares[static_cast<std::size_t>(g)]), color, thickness);
+}
+
+std::string Percent(double share)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f%%", 100 * share);
+    return text;
+}
+
+// Why the matrix line runs under the ideal, with the example grey's figures.
+void DrawNotes(TBitmap& plot, const ToneResponse& response)
+{
+    const auto g = static_cast<std::size_t>(ExampleGrey);
+    const std::string lines[] = {
+        "WHY MATRIX RUNS UNDER THE IDEAL (GREY/255), AT " + std::to_string(ExampleGrey) + ": IDEAL " +
+            Percent(ExampleGrey / 255.0) + ", UNTRUNCATED " + Percent(response.untruncated[g]) + ", MATRIX " +
+            Percent(response.matrix[g]),
+        "1. THE GREY RULE GIVES V - 1 FOR A PATCH OF V: ITS WEIGHTS ADD UP TO JUST UNDER 1.",
+        "2. SHARES AIMED OUTSIDE THE PATCH ARE LOST (THIN BLACK LINE: THE SAME WITHOUT TRUNCATION).",
+        "3. EVERY SHARE IS TRUNCATED TOWARD ZERO, SO A NEGATIVE ERROR TAKES UP TO 1 MORE EACH TIME.",
+    };
+    int top = PlotFrame::bottom + 56;
+    for (const std::string& line : lines) {
+        DrawText(plot, 8, top, line, Ink, 1);
+        top += 12;
+    }
 }
 
 void DrawAxes(TBitmap& plot)
@@ -46,7 +80,8 @@ void DrawAxes(TBitmap& plot)
     DrawLine(plot, PlotFrame::left, PlotFrame::top, PlotFrame::left, PlotFrame::bottom, Ink);
     DrawLine(plot, PlotFrame::left, PlotFrame::bottom, PlotFrame::left + PlotFrame::width, PlotFrame::bottom, Ink);
 
-    const std::string across = "GREY LEVEL OF A FLAT 64 X 64 PATCH";
+    const std::string side = std::to_string(ToneResponsePatchSide);
+    const std::string across = "GREY LEVEL OF A FLAT " + side + " X " + side + " PATCH";
     DrawText(plot, PlotFrame::left + (PlotFrame::width - TextWidth(across, scale)) / 2, PlotFrame::bottom + 34, across,
              Ink, scale);
     const std::string up = "SHARE OF WHITE PIXELS";
@@ -63,14 +98,39 @@ void DrawKey(TBitmap& plot)
     };
     int x = PlotFrame::left;
     for (const Entry entry : {Entry{"MATRIX", PlotMatrixColor}, Entry{"TBITMAP", PlotPixelColorColor},
-                              Entry{"IDEAL: GREY/255", PlotIdealColor}}) {
+                              Entry{"IDEAL", PlotIdealColor}, Entry{"UNTRUNCATED", PlotUntruncatedColor}}) {
         FillRectangle(plot, x, 34, 20, 4, entry.color);
         DrawText(plot, x + 26, 28, entry.label, Ink, scale);
-        x += 26 + TextWidth(entry.label, scale) + 24;
+        x += 26 + TextWidth(entry.label, scale) + 16;
     }
 }
 
 } // namespace
+
+double UntruncatedWhiteShare(int greyValue, int side)
+{
+    // Plain doubles in the diffusion's one order: the same in every build.
+    const auto w = static_cast<std::size_t>(side);
+    const auto weight = [](DiffusionWeight k) { return static_cast<double>(k.sixteenths) / WeightDenominator; };
+    std::vector<double> row(w, greyValue), below(w);
+    std::int64_t white = 0;
+    for (int y = 0; y < side; ++y) {
+        const bool hasBelow = y + 1 < side;
+        std::fill(below.begin(), below.end(), static_cast<double>(greyValue));
+        for (std::size_t x = 0; x < w; ++x) {
+            const bool isWhite = row[x] > WhiteThreshold;
+            white += isWhite;
+            const double error = isWhite ? row[x] - WhiteLevel : row[x];
+            if (x + 1 < w) row[x + 1] += weight(DiffusionWeights.right) * error;
+            if (!hasBelow) continue;
+            if (x > 0) below[x - 1] += weight(DiffusionWeights.lowerLeft) * error;
+            below[x] += weight(DiffusionWeights.below) * error;
+            if (x + 1 < w) below[x + 1] += weight(DiffusionWeights.lowerRight) * error;
+        }
+        std::swap(row, below);
+    }
+    return static_cast<double>(white) / (static_cast<double>(side) * side);
+}
 
 int PlotFrame::Y(double share)
 {
@@ -89,6 +149,9 @@ ToneResponse MeasureToneResponse(HalftoneCommand matrix, HalftoneCommand pixelCo
         source.Assign(&patch);
         response.matrix[static_cast<std::size_t>(g)] = WhiteShareOf(matrix, source);
         response.pixelColor[static_cast<std::size_t>(g)] = WhiteShareOf(pixelColor, source);
+        const auto level = static_cast<std::uint8_t>(g);
+        response.untruncated[static_cast<std::size_t>(g)] =
+            UntruncatedWhiteShare(GreyValue(level, level, level), ToneResponsePatchSide);
     }
     return response;
 }
@@ -98,8 +161,10 @@ void DrawToneResponsePlot(const ToneResponse& response, TBitmap& plot)
     SetFilled(plot, PlotFrame::pictureWidth, PlotFrame::pictureHeight, RgbWhite);
     DrawAxes(plot);
     DrawLine(plot, PlotFrame::X(0), PlotFrame::Y(0), PlotFrame::X(255), PlotFrame::Y(1), PlotIdealColor);
+    DrawCurve(plot, response.untruncated, PlotUntruncatedColor, 1);
     DrawCurve(plot, response.matrix, PlotMatrixColor);
     // Drawn last, the faulty command's curve stays visible where they meet.
     DrawCurve(plot, response.pixelColor, PlotPixelColorColor);
     DrawKey(plot);
+    DrawNotes(plot, response);
 }

@@ -4,6 +4,7 @@
 // responses against the ideal line (share = grey / 255).
 #pragma once
 
+#include "Palette.h"
 #include "Raster.h"
 
 #include "platform/graphics/Bitmap.h"
@@ -16,7 +17,16 @@ inline constexpr int ToneResponsePatchSide = 64;
 struct ToneResponse {
     std::array<double, 256> matrix{};       // share of white, 0..1
     std::array<double, 256> pixelColor{};
+    // The same diffusion as the matrix command's, on the same patches and
+    // grey values, with every share added whole instead of truncated: what
+    // the two commands would give without the share rule's truncation.
+    std::array<double, 256> untruncated{};
 };
+
+// The untruncated diffusion's share of white on a side x side patch of one
+// grey value (as the grey rule gives it): Floyd-Steinberg in exact
+// sixteenths, the matrix command's threshold, shares aimed outside lost.
+double UntruncatedWhiteShare(int greyValue, int side);
 
 // A halftone command as the menus run it: false, and result untouched, when
 // there was nothing to halftone.
@@ -28,10 +38,11 @@ using HalftoneCommand = bool (*)(TPicture& source, TPicture& result);
 // state, so it runs where the commands may run (one at a time).
 ToneResponse MeasureToneResponse(HalftoneCommand matrix, HalftoneCommand pixelColor);
 
-// The plot's colours: the commands keep their colours of the difference maps.
-inline constexpr Rgb PlotMatrixColor{33, 102, 172};
-inline constexpr Rgb PlotPixelColorColor{178, 24, 43};
+// The plot's colours: the commands take the ends of the tone map's scale.
+inline constexpr Rgb PlotMatrixColor = ScaleDarker;
+inline constexpr Rgb PlotPixelColorColor = ScaleLighter;
 inline constexpr Rgb PlotIdealColor{120, 120, 120};
+inline constexpr Rgb PlotUntruncatedColor{20, 20, 20};
 
 // Where the plot's data area lies in the plot picture: grey g at
 // x = left + g * 2, share s at y = bottom - round(s * height).
@@ -40,11 +51,12 @@ struct PlotFrame {
     static constexpr int left = 78, top = 56;
     static constexpr int bottom = top + height;
     static constexpr int pictureWidth = left + width + 28;
-    static constexpr int pictureHeight = bottom + 64;
+    static constexpr int pictureHeight = bottom + 64 + 52;  // the axis, then the notes
     static int X(int grey) { return left + grey * width / 256; }
     static int Y(double share);
 };
 
 // Draws the plot: axes with ticks and labels, the ideal line, the two
-// responses and a key.
+// responses, the untruncated reference as a thin line, a key, and below the
+// axis why the matrix line runs under the ideal.
 void DrawToneResponsePlot(const ToneResponse& response, TBitmap& plot);

@@ -29,13 +29,23 @@ inline void GiveShare(Bitmap& bitmap, int x, int y, DiffusionWeight weight, int 
 
 } // namespace pixel_color_detail
 
+// Where the pass keeps the error of the pixel decided last: the commands'
+// QuantError. A stand-in that watches the pass beside the commands, on
+// another thread, gives a variable of its own through an overload of this.
+template <class Bitmap>
+inline int& QuantErrorOf(Bitmap&) noexcept
+{
+    return QuantError;
+}
+
 // Decides every pixel of bitmap (24 bits per pixel, greys in all three bytes)
-// in raster order and leaves the last pixel's error in QuantError.
+// in raster order and leaves the last pixel's error in QuantError (in
+// QuantErrorOf(bitmap)).
 template <class Bitmap>
 void DiffuseOnPixelColors(Bitmap& bitmap)
 {
     using namespace pixel_color_detail;
-    int error = QuantError;
+    int error = QuantErrorOf(bitmap);
     for (int y = 0; y < bitmap.Height(); ++y) {
         for (int x = 0; x < bitmap.Width(); ++x) {
             const bool white = Threshold(bitmap.Canvas()->Pixels[x][y] & RedByte).white;
@@ -50,5 +60,5 @@ void DiffuseOnPixelColors(Bitmap& bitmap)
             GiveShare(bitmap, x + 1, y + 1, DiffusionWeights.lowerRight, error);
         }
     }
-    QuantError = error;
+    QuantErrorOf(bitmap) = error;
 }

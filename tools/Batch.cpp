@@ -264,6 +264,6 @@ int RunBatch(const Invocation& invocation, int workers)
     }
     std::vector<Job> jobs;
     for (std::size_t i = 0; i < outputs.size(); ++i)
-        jobs.push_back(Job{invocation.command, invocation.inputs[i], outputs[i], invocation.format, invocation.json, true});
+        jobs.push_back(Job{invocation.command, invocation.inputs[i], outputs[i], invocation.format, invocation.json, true, {}});
     return WorkerPool(jobs, std::min<int>(workers, static_cast<int>(jobs.size()))).Run();
 }

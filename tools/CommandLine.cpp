@@ -56,6 +56,34 @@ std::variant<Invocation, Problem> ParseOutputOnly(Invocation invocation, std::ve
     return WithOutputFormat(std::move(invocation), format);
 }
 
+// A whole number as X or Y: digits only, within int.
+std::optional<int> Coordinate(const std::string& text)
+{
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// IN X Y: a picture and one of its pixels; nothing is written.
+std::variant<Invocation, Problem> ParseInputAndPixel(Invocation invocation, std::vector<std::string> operands,
+                                                     bool formatGiven)
+{
+    const CommandEntry* command = invocation.command;
+    const std::string name = command->name;
+    if (invocation.outputDir) return Problem{name + " writes no picture, so no --output-dir", command};
+    if (formatGiven) return Problem{name + " writes no picture, so no --format", command};
+    if (operands.size() != 3) return Problem{name + " takes IN X Y: a picture and the column and row of a pixel", command};
+    const std::optional<int> x = Coordinate(operands[1]), y = Coordinate(operands[2]);
+    if (!x || !y) return Problem{"X and Y must be whole numbers from 0: " + operands[1] + " " + operands[2], command};
+    invocation.inputs = {operands[0]};
+    invocation.arguments = {*x, *y};
+    return invocation;
+}
+
 // Options and operands after the command's name.
 std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& command, std::span<const std::string> arguments)
 {
@@ -105,7 +133,8 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
         if (!format) return Problem{"unknown format '" + *formatName + "': use " + FormatNamesList(), &command};
     }
 
-    if (!command.takesInput) return ParseOutputOnly(invocation, std::move(operands), format);
+    if (command.operands == Operands::OutOnly) return ParseOutputOnly(invocation, std::move(operands), format);
+    if (command.operands == Operands::InPixel) return ParseInputAndPixel(invocation, std::move(operands), format.has_value());
     if (invocation.outputDir) {
         if (operands.empty()) return Problem{"missing IN: --output-dir takes one or more pictures", &command};
         for (const auto& operand : operands)

@@ -25,6 +25,7 @@ struct Invocation {
     std::optional<std::string> outputDir;
     OutputFormat format = OutputFormat::Png;  // resolved from --format, OUT's extension or the batch default
     bool json = false;
+    CommandArguments arguments;  // inspect's X and Y
 };
 
 struct UsageProblem {

@@ -1,16 +1,24 @@
 #include "CommandTable.h"
 
+#include "Figures.h"
+
 #include "compare/PackedHalftone.h"
+#include "compare/ToneErrors.h"
 #include "compare/ToneMap.h"
 #include "compare/ToneResponse.h"
+#include "compare/WrapPicture.h"
+#include "halftone/DecisionTrace.h"
+#include "halftone/HalftoneFrame.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
+#include "halftone/Wraps.h"
+#include "platform/graphics/Exceptions.h"
 
 #include <array>
 
 namespace {
 
-bool Convert(TPicture& source, CommandResult& result)
+bool Convert(TPicture& source, const CommandArguments&, CommandResult& result)
 {
     // An icon or metafile holds no bitmap: Bitmap() then gives an empty one,
     // which the writer refuses.
@@ -27,12 +35,12 @@ bool HalftoneOf(HalftoneCommand command, TPicture& source, CommandResult& result
     return true;
 }
 
-bool Matrix(TPicture& source, CommandResult& result)
+bool Matrix(TPicture& source, const CommandArguments&, CommandResult& result)
 {
     return HalftoneOf(MatrixHalftone, source, result);
 }
 
-bool PixelColor(TPicture& source, CommandResult& result)
+bool PixelColor(TPicture& source, const CommandArguments&, CommandResult& result)
 {
     return HalftoneOf(PixelColorHalftone, source, result);
 }
@@ -45,16 +53,20 @@ bool BothHalftones(TPicture& source, TPicture& matrixResult, TPicture& pixelColo
     return true;
 }
 
-bool Compare(TPicture& source, CommandResult& result)
+bool Compare(TPicture& source, const CommandArguments&, CommandResult& result)
 {
     TPicture matrixResult;
     TPicture pixelColorResult;
     if (!BothHalftones(source, matrixResult, pixelColorResult)) return false;
-    result.counts = CompareHalftones(*matrixResult.Bitmap(), *pixelColorResult.Bitmap(), result.picture);
+    const OneBitPicture matrix = PackHalftone(*matrixResult.Bitmap());
+    const OneBitPicture pixelColor = PackHalftone(*pixelColorResult.Bitmap());
+    DrawDifferenceMap(matrix, pixelColor, result.picture);
+    AddComparisonFigures(CountDifferences(matrix, pixelColor), MeasureToneErrors(*source.Bitmap(), matrix, pixelColor),
+                         result.words, result.jsonMembers);
     return true;
 }
 
-bool ToneMap(TPicture& source, CommandResult& result)
+bool ToneMap(TPicture& source, const CommandArguments&, CommandResult& result)
 {
     TPicture matrixResult;
     TPicture pixelColorResult;
@@ -64,9 +76,35 @@ bool ToneMap(TPicture& source, CommandResult& result)
     return true;
 }
 
-bool ToneResponsePlot(TPicture&, CommandResult& result)
+bool ToneResponsePlot(TPicture&, const CommandArguments&, CommandResult& result)
 {
-    DrawToneResponsePlot(MeasureToneResponse(MatrixHalftone, PixelColorHalftone), result.picture);
+    const ToneResponse response = MeasureToneResponse(MatrixHalftone, PixelColorHalftone);
+    DrawToneResponsePlot(response, result.picture);
+    AddToneResponseFigures(response, result.jsonMembers);
+    return true;
+}
+
+bool Wraps(TPicture& source, const CommandArguments&, CommandResult& result)
+{
+    TPicture pixelColorResult;
+    if (!PixelColorHalftone(source, pixelColorResult)) return false;
+    const WrapObservation wraps = ObserveWraps(*source.Bitmap());
+    DrawWrapPictureWithKey(PackHalftone(*pixelColorResult.Bitmap()), wraps, result.picture);
+    AddWrapFigures(wraps, result.words, result.jsonMembers);
+    return true;
+}
+
+bool Inspect(TPicture& source, const CommandArguments& arguments, CommandResult& result)
+{
+    // Both commands' notice when there is no bitmap, as the halftones give it.
+    TBitmap* const bitmap = SourceBitmapOrNotice(source);
+    if (!bitmap) return false;
+    if (arguments.x < 0 || arguments.y < 0 || arguments.x >= bitmap->Width() || arguments.y >= bitmap->Height())
+        throw Exception("Pixel " + std::to_string(arguments.x) + ", " + std::to_string(arguments.y) +
+                        " lies outside the picture, which is " + std::to_string(bitmap->Width()) + " x " +
+                        std::to_string(bitmap->Height()) + " pixels");
+    const DecisionTrace trace(*bitmap);
+    AddDecisionFigures(trace.At(arguments.x, arguments.y), result.words, result.jsonMembers);
     return true;
 }
 
@@ -75,33 +113,54 @@ constexpr std::array Table{
                  "IN as loaded, converted to 24 bits per pixel: palette indices looked up, bit fields scaled to "
                  "0-255, a fourth byte dropped; run-length-encoded files as decoded, with skipped pixels black. "
                  "24-bit files are copied exactly. An icon or metafile holds no bitmap and fails.",
-                 PictureKind::Color, false, true, Convert, 3},
+                 PictureKind::Color, false, Operands::InOut, Convert, 3},
     CommandEntry{"matrix", "the matrix halftone",
                  "The matrix halftone (\"半色調 Matrix in_out(處理正確)\"): grey values and diffused error kept "
                  "in integer matrices.",
-                 PictureKind::BlackAndWhite, false, true, Matrix, 3 + 3 + 1},
+                 PictureKind::BlackAndWhite, false, Operands::InOut, Matrix, 3 + 3 + 1},
     CommandEntry{"pixel", "the pixel-colour halftone",
                  "The pixel-colour halftone (\"半色調 TBitmap(處理錯誤)\"): the error carried in the packed pixel "
                  "colours, so that a red byte overrunning 255 or 0 carries into or borrows from green and the "
                  "pattern departs near dark/light edges.",
-                 PictureKind::BlackAndWhite, false, true, PixelColor, 3 + 1},
+                 PictureKind::BlackAndWhite, false, Operands::InOut, PixelColor, 3 + 1},
     CommandEntry{"compare", "where the two halftones differ, with counts",
                  "Runs both halftones on IN and writes a picture of where they part: black or white where both "
                  "agree, red where only the pixel-colour halftone is white, blue where only the matrix halftone "
-                 "is white. Prints both white counts and the number of differing pixels on standard output "
-                 "(standard error when OUT is -), or one JSON object with --json. Write it as .png, .bmp or .ppm "
-                 "to keep its colours.",
-                 PictureKind::Color, true, true, Compare, 3 + 3 + 3 + 2 + 3},
+                 "is white. Prints both white counts, the number of differing pixels (dots placed differently), each halftone's "
+                 "tone error (its local tone, a Gaussian of sigma 4 px cut at 12 px, minus the original's: the "
+                 "mean of its absolute value and the share of pixels where that exceeds 5 %), the same for the "
+                 "pixel-colour halftone's local tone minus the matrix halftone's, and the pixel where the two "
+                 "differ most, on standard output (standard error when OUT is -), or one JSON object with "
+                 "--json. Write it as .png, .bmp or .ppm to keep its colours.",
+                 PictureKind::Color, true, Operands::InOut, Compare, 3 + 3 + 3 + 2 + 3},
     CommandEntry{"tone-map", "where the pixel-colour halftone shifts the tone",
                  "Runs both halftones on IN, smooths each to its local tone and writes the difference as a map on "
                  "a diverging scale, with its legend below: blue where the pixel-colour halftone is darker than "
                  "the matrix halftone, red where it is lighter, near white where they agree. Shows where the "
                  "pixel-by-pixel differences add up to a tone.",
-                 PictureKind::Color, false, true, ToneMap, 3 + 3 + 3 + 2 + 8 + 3},
+                 PictureKind::Color, false, Operands::InOut, ToneMap, 3 + 3 + 3 + 2 + 8 + 3},
     CommandEntry{"tone-response", "how each halftone renders every flat grey",
                  "Takes no IN: runs both halftones on a flat patch of every grey from 0 to 255 and writes a plot "
-                 "of the share of white pixels each gives, against the ideal line.",
-                 PictureKind::Color, false, false, ToneResponsePlot, 0},
+                 "of the share of white pixels each gives, against the ideal line and the same diffusion without "
+                 "truncation, with the reasons the matrix halftone runs under the ideal. With --json prints the "
+                 "curves as one JSON object: patch_side, and matrix, pixel_color and untruncated, 256 shares "
+                 "each, indexed by the patch's grey level.",
+                 PictureKind::Color, true, Operands::OutOnly, ToneResponsePlot, 0},
+    CommandEntry{"wraps", "where the pixel-colour halftone's red byte wrapped",
+                 "Runs the pixel-colour halftone on IN and writes it faded (black as light grey), with a key "
+                 "below: red where a pixel received a share that took its red byte below 0 (a borrow from "
+                 "green), blue where one took it past 255 (a carry into green), purple where both, orange where a "
+                 "share gave a negative colour (stored black). Prints the number of shares inside the picture, of "
+                 "each kind and of the pixels that received each kind, or one JSON object with --json.",
+                 PictureKind::Color, true, Operands::InOut, Wraps, 3 + 3 + 1 + 1 + 3},
+    CommandEntry{"inspect", "what each halftone's decision saw at one pixel",
+                 "Takes IN X Y and writes no picture: prints, for the pixel at column X and row Y (from 0 at the "
+                 "top left), its source colour and grey value; what the matrix halftone's decision read (the grey "
+                 "plus the errors received, which may lie outside 0-255), its decision and the error it passed "
+                 "on; and what the pixel-colour halftone's decision read (the packed colour as 0xBBGGRR and its "
+                 "red byte), its decision, error and the shares it received that carried, borrowed or gave a "
+                 "negative colour. One JSON object with --json. X or Y outside the picture fails.",
+                 PictureKind::Color, true, Operands::InPixel, Inspect, 3},
 };
 
 } // namespace

@@ -10,17 +10,33 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
-// What a command leaves to be written.
+// What a command is given besides IN: the pixel of inspect.
+struct CommandArguments {
+    int x = 0, y = 0;
+};
+
+// What a command leaves to be written and printed. Its figures come in two
+// forms: lines of words, and the members of one JSON object (without the
+// braces, so that a batch can put the file's name first).
 struct CommandResult {
     TBitmap picture;
-    std::optional<HalftoneComparison> counts;  // compare's counts
+    std::string words;
+    std::string jsonMembers;
 };
 
 // Runs the command on source. Returns false when the command showed the
 // notice instead of a result (source holds no bitmap).
-using CommandBody = bool (*)(TPicture& source, CommandResult& result);
+using CommandBody = bool (*)(TPicture& source, const CommandArguments& arguments, CommandResult& result);
+
+// The operands after a command's options.
+enum class Operands {
+    InOut,    // IN OUT, or --output-dir DIR IN...
+    OutOnly,  // OUT: the command makes its own pictures
+    InPixel,  // IN X Y: the command prints and writes no picture
+};
 
 struct CommandEntry {
     const char* name;
@@ -28,7 +44,7 @@ struct CommandEntry {
     const char* description;  // the paragraph of its --help and manual page
     PictureKind outputKind;   // a halftone is written black and white
     bool printsCounts;        // takes --json
-    bool takesInput;          // false: OUT alone, the command makes its own pictures
+    Operands operands;
     CommandBody run;
     // What the command allocates for each pixel of IN once it is loaded, in
     // bytes, so that it can refuse at once what it could not finish: 3 for
@@ -42,3 +58,8 @@ struct CommandEntry {
 std::span<const CommandEntry> Commands();
 
 const CommandEntry* CommandNamed(std::string_view name);
+
+inline bool TakesInput(const CommandEntry& command)
+{
+    return command.operands != Operands::OutOnly;
+}

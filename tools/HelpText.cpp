@@ -37,25 +37,28 @@ std::string Padded(std::string text, std::size_t width)
     return text;
 }
 
-std::string UsageLines(const std::string& command, bool takesInput = true)
+std::string UsageLines(const std::string& command, Operands operands = Operands::InOut)
 {
     const std::string name = std::string(ProgramName) + " " + command;
-    if (!takesInput) return "usage: " + name + " [OPTIONS] OUT\n";
+    if (operands == Operands::OutOnly) return "usage: " + name + " [OPTIONS] OUT\n";
+    if (operands == Operands::InPixel) return "usage: " + name + " [--json] IN X Y\n";
     return "usage: " + name + " [OPTIONS] IN OUT\n       " + name + " [OPTIONS] --output-dir DIR IN...\n";
 }
 
 std::string OptionsText(const CommandEntry* command)
 {
     std::string text = "Options:\n";
-    text += "  --format FORMAT   write FORMAT (" + FormatNamesList() + ") whatever OUT's\n"
-            "                    extension; needed when OUT is - (standard output)\n";
-    if (!command || command->takesInput)
+    const bool writes = !command || command->operands != Operands::InPixel;
+    if (writes)
+        text += "  --format FORMAT   write FORMAT (" + FormatNamesList() + ") whatever OUT's\n"
+                "                    extension; needed when OUT is - (standard output)\n";
+    if (!command || command->operands == Operands::InOut)
         text += "  --output-dir DIR  write each IN to DIR under its own name with the format's\n"
                 "                    extension (png unless --format says otherwise), on all\n"
                 "                    processors; two INs that would share a name are refused\n";
     if (!command || command->printsCounts)
-        text += "  --json            print the counts as one JSON object" +
-                std::string(command ? "" : " (compare)") + "\n";
+        text += "  --json            print the figures as one JSON object" +
+                std::string(command ? "" : " (compare, tone-response,\n                    wraps, inspect)") + "\n";
     text += "  -h, --help        show this help\n";
     return text;
 }
@@ -96,7 +99,7 @@ std::string ProgramHelp()
 
 std::string CommandHelp(const CommandEntry& command)
 {
-    return UsageLines(command.name, command.takesInput) + "\n" + Wrapped(command.description, 0) + "\n" + OptionsText(&command);
+    return UsageLines(command.name, command.operands) + "\n" + Wrapped(command.description, 0) + "\n" + OptionsText(&command);
 }
 
 std::string VersionLine()

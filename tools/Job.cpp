@@ -58,19 +58,22 @@ void WriteResult(const Job& job, const CommandResult& result)
 
 } // namespace
 
-std::string CountsText(const HalftoneComparison& counts, const Job& job)
+std::string FiguresText(const CommandResult& result, const Job& job)
 {
-    const std::string matrix = std::to_string(counts.matrixWhite);
-    const std::string pixel = std::to_string(counts.pixelWhite);
-    const std::string differing = std::to_string(counts.differing);
     if (job.json) {
         const std::string file = job.countsNameTheFile ? "\"file\":" + JsonString(job.input) + "," : "";
-        return "{" + file + "\"matrix_white\":" + matrix + ",\"pixel_white\":" + pixel + ",\"differing\":" +
-               differing + "}\n";
+        return "{" + file + result.jsonMembers + "}\n";
     }
-    const std::string prefix = job.countsNameTheFile ? job.input + ": " : "";
-    return prefix + "matrix white: " + matrix + "\n" + prefix + "pixel white: " + pixel + "\n" + prefix +
-           "differing: " + differing + "\n";
+    if (!job.countsNameTheFile) return result.words;
+    std::string text;
+    std::size_t start = 0;
+    while (start < result.words.size()) {
+        const std::size_t end = result.words.find('\n', start);
+        text += job.input + ": " + result.words.substr(start, end - start) + "\n";
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return text;
 }
 
 int RunJob(const Job& job)
@@ -80,21 +83,24 @@ int RunJob(const Job& job)
     TPicture source;
     CommandResult result;
     bool shown = false;
-    if (job.command->takesInput && !Stage(inputName, [&] { LoadInput(source, job.input, job.command->bytesPerPixel); })) return ExitFailure;
+    if (TakesInput(*job.command) && !Stage(inputName, [&] { LoadInput(source, job.input, job.command->bytesPerPixel); })) return ExitFailure;
     if (!Stage(inputName, [&] {
             const NoticeSubject subject(inputName);
-            shown = job.command->run(source, result);
+            shown = job.command->run(source, job.arguments, result);
         }))
         return ExitFailure;
     if (!shown) return ExitFailure;  // the notice has been shown
+    const bool printsFigures = job.json ? !result.jsonMembers.empty() : !result.words.empty();
+    if (job.command->operands == Operands::InPixel)
+        return Stage("standard output", [&] { PrintToStandardOutput(FiguresText(result, job)); }) ? ExitDone : ExitFailure;
     // An icon, a metafile or an empty .bmp leaves nothing to write: IN's fault.
     if (!Stage(inputName, [&] {
             if (result.picture.Empty()) throw EInvalidGraphic(SEmptyPicture);
         }))
         return ExitFailure;
     if (!Stage(outputName, [&] { WriteResult(job, result); })) return ExitFailure;
-    if (!result.counts) return ExitDone;
-    const std::string counts = CountsText(*result.counts, job);
+    if (!printsFigures) return ExitDone;
+    const std::string counts = FiguresText(result, job);
     if (job.output == StandardStream) {
         PrintToStandardError(counts);
         return ExitDone;

@@ -1,6 +1,6 @@
 // One picture through one command: IN loaded, the command run (its frame,
 // working bitmap and hand-over included), the result written to OUT whole or
-// not at all, compare's counts printed.
+// not at all, the command's figures printed.
 #pragma once
 
 #include "CommandTable.h"
@@ -13,14 +13,15 @@ struct Job {
     std::string output;  // "-" for standard output
     OutputFormat format = OutputFormat::Png;
     bool json = false;
-    // Set in a batch: compare's counts then name their file.
+    // Set in a batch: the printed figures then name their file.
     bool countsNameTheFile = false;
+    CommandArguments arguments;  // inspect's pixel
 };
 
 // Runs the job, reporting any failure with the file it concerns; gives the
 // exit code (ExitDone or ExitFailure).
 int RunJob(const Job& job);
 
-// compare's counts as printed: three lines, or one JSON object; in a batch
-// each names its file.
-std::string CountsText(const HalftoneComparison& counts, const Job& job);
+// A command's figures as printed: its lines of words, or one JSON object; in
+// a batch each line or object names its file.
+std::string FiguresText(const CommandResult& result, const Job& job);

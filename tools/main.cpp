@@ -59,5 +59,6 @@ int main(int argc, char** argv)
     }
     if (invocation.outputDir) return RunBatch(invocation, AvailableProcessors());
     const std::string input = invocation.inputs.empty() ? std::string() : invocation.inputs[0];
-    return RunJob(Job{invocation.command, input, invocation.output, invocation.format, invocation.json, false});
+    return RunJob(Job{invocation.command, input, invocation.output, invocation.format, invocation.json, false,
+                      invocation.arguments});
 }

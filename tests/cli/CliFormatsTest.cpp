@@ -274,8 +274,24 @@ TEST_F(CliFormats, CompareJsonIsOneObject)
     long matrix = -1, pixel = -1, differing = -1;
     ASSERT_EQ(std::sscanf(text.out.c_str(), "matrix white: %ld\npixel white: %ld\ndiffering: %ld", &matrix, &pixel, &differing), 3);
     const CliRun json = Ok({"compare", "--json", dir_ / "chart.bmp", dir_ / "out.png"});
-    EXPECT_EQ(json.out, "{\"matrix_white\":" + std::to_string(matrix) + ",\"pixel_white\":" + std::to_string(pixel) +
-                            ",\"differing\":" + std::to_string(differing) + "}\n");
+    const std::string counts = "{\"matrix_white\":" + std::to_string(matrix) + ",\"pixel_white\":" +
+                               std::to_string(pixel) + ",\"differing\":" + std::to_string(differing) + ",";
+    EXPECT_EQ(json.out.rfind(counts, 0), 0u) << json.out;
+    // The tone figures follow, the same as the words give them.
+    double matrixMean = -1, matrixLarge = -1;
+    const std::size_t tone = json.out.find("\"tone_error\":{\"matrix\":{\"mean\":");
+    ASSERT_NE(tone, std::string::npos) << json.out;
+    ASSERT_EQ(std::sscanf(json.out.c_str() + tone, "\"tone_error\":{\"matrix\":{\"mean\":%lf,\"over_5pct\":%lf", &matrixMean,
+                          &matrixLarge), 2);
+    double wordsMean = -1;
+    const std::size_t line = text.out.find("matrix tone error: mean ");
+    ASSERT_NE(line, std::string::npos);
+    ASSERT_EQ(std::sscanf(text.out.c_str() + line, "matrix tone error: mean %lf", &wordsMean), 1);
+    EXPECT_NEAR(wordsMean / 100, matrixMean, 1e-6);
+    EXPECT_NE(json.out.find("\"pixel_color\":{\"mean\":"), std::string::npos);
+    EXPECT_NE(json.out.find("\"between\":{\"mean\":"), std::string::npos);
+    EXPECT_NE(json.out.find("},\"worst\":{\"x\":"), std::string::npos);
+    EXPECT_EQ(json.out.substr(json.out.size() - 3), "}}\n");
 }
 
 // The comparison pictures of the window's workbench, written from the same

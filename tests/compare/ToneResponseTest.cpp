@@ -31,6 +31,24 @@ TEST_F(ToneResponseTest, KnownPoints)
     EXPECT_NEAR(response_.matrix[128], 0.5, 0.02);
 }
 
+// The matrix line runs under the ideal for three reasons, which the reference
+// line separates: at source level 64 the grey rule gives 63 (ideal 64/255 =
+// 25.10 %); the same diffusion without truncation, which still loses the
+// shares aimed outside the patch, gives 998 of 4096 (24.37 %); with the
+// truncating share rule, 969 (23.66 %).
+TEST_F(ToneResponseTest, TheUntruncatedReferenceSeparatesTheTruncationFromTheOtherLosses)
+{
+    EXPECT_EQ(response_.untruncated[64], UntruncatedWhiteShare(63, ToneResponsePatchSide));
+    EXPECT_EQ(response_.untruncated[64], 998.0 / 4096);
+    EXPECT_EQ(response_.matrix[64], 969.0 / 4096);
+    // Without truncation white stays white: the error of -1 a pixel never
+    // adds up to a black dot.
+    EXPECT_EQ(UntruncatedWhiteShare(254, ToneResponsePatchSide), 1.0);
+    EXPECT_LT(response_.matrix[255], 1.0);
+    for (int g = 1; g < 255; ++g)
+        EXPECT_GE(response_.untruncated[static_cast<std::size_t>(g)] + 0.004, response_.matrix[static_cast<std::size_t>(g)]) << g;
+}
+
 TEST_F(ToneResponseTest, MatrixFollowsTheIdealLineAndPixelColorDepartsFromIt)
 {
     double worstMatrix = 0, worstPixelColor = 0;

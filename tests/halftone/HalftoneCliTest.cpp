@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(HalftoneCli, CompareColorsWhereTheHalftonesPartAndCountsThem)
     const fs::path in = WriteGreys("bands.bmp", 8, 4, [](int, int y) { return y < 2 ? 230 : 12; });
     const CliRun run = Cli({"compare", in, Path("c.ppm")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "matrix white: 16\npixel white: 31\ndiffering: 15\n");
+    EXPECT_EQ(run.out.rfind("matrix white: 16\npixel white: 31\ndiffering: 15\nmatrix tone error: mean ", 0), 0u) << run.out;
 
     const std::string bytes = ReadText(Path("c.ppm"));
     const std::string header = "P6\n8 4\n255\n";
@@ -122,9 +123,96 @@ TEST_F(HalftoneCli, CompareShowsTheMatrixOnlyWhiteInBlue)
     const fs::path in = WriteGreys("carry.bmp", 2, 1, [](int x, int) { return x == 0 ? 128 : 200; });
     const CliRun run = Cli({"compare", in, Path("c.ppm")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "matrix white: 1\npixel white: 0\ndiffering: 1\n");
+    EXPECT_EQ(run.out.rfind("matrix white: 1\npixel white: 0\ndiffering: 1\n", 0), 0u) << run.out;
     const std::string bytes = ReadText(Path("c.ppm"));
     EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("\0\0\0\0\0\xFF", 6));
+}
+
+// Worked by hand: greys 129 and 10. The matrix command's pixel 1 reads
+// 10 - 55.125 -> -45; the pixel-colour command's reads 0x0A0A0A - 55.125,
+// which borrowed from green: 0x0A09D2, red 210, white.
+TEST_F(HalftoneCli, InspectGivesWhatEachDecisionSaw)
+{
+    const fs::path in = WriteGreys("borrow.bmp", 2, 1, [](int x, int) { return x == 0 ? 129 : 10; });
+    const CliRun wrapped = Cli({"inspect", "--json", in, "1", "0"});
+    ASSERT_EQ(wrapped.exitCode, 0) << wrapped.err;
+    EXPECT_EQ(wrapped.out,
+              "{\"x\":1,\"y\":0,\"source\":[11,11,11],\"grey\":10,"
+              "\"matrix\":{\"value\":-45,\"white\":false,\"error\":-45},"
+              "\"pixel_color\":{\"color\":\"0x0A09D2\",\"red\":210,\"white\":true,\"error\":-45,"
+              "\"carried\":0,\"borrowed\":1,\"negative\":0}}\n");
+    const CliRun first = Cli({"inspect", "--json", in, "0", "0"});
+    EXPECT_EQ(first.out,
+              "{\"x\":0,\"y\":0,\"source\":[130,130,130],\"grey\":129,"
+              "\"matrix\":{\"value\":129,\"white\":true,\"error\":-126},"
+              "\"pixel_color\":{\"color\":\"0x818181\",\"red\":129,\"white\":true,\"error\":-126,"
+              "\"carried\":0,\"borrowed\":0,\"negative\":0}}\n");
+    const CliRun words = Cli({"inspect", in, "1", "0"});
+    EXPECT_NE(words.out.find("matrix: read -45, black, error -45"), std::string::npos) << words.out;
+    EXPECT_NE(words.out.find("pixel: read 0x0A09D2 (red 210), white, error -45"), std::string::npos) << words.out;
+
+    // The carry case: 200 + 56 runs red past 255, into green.
+    const fs::path carry = WriteGreys("carry.bmp", 2, 1, [](int x, int) { return x == 0 ? 128 : 200; });
+    EXPECT_NE(Cli({"inspect", "--json", carry, "1", "0"}).out.find("\"color\":\"0xC8C900\",\"red\":0,\"white\":false,"
+                                                                 "\"error\":0,\"carried\":1"),
+              std::string::npos);
+}
+
+TEST_F(HalftoneCli, InspectOutsideThePictureNamesItsSize)
+{
+    const fs::path in = WriteGreys("small.bmp", 2, 1, [](int, int) { return 10; });
+    for (const auto& [x, y] : {std::pair{"2", "0"}, std::pair{"0", "1"}}) {
+        const CliRun run = Cli({"inspect", in, x, y});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("outside the picture, which is 2 x 1 pixels."), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(Cli({"inspect", in, "-1", "0"}).exitCode, 2);
+    EXPECT_EQ(Cli({"inspect", in, "1"}).exitCode, 2);
+}
+
+TEST_F(HalftoneCli, WrapsMarksTheCarryAndCountsIt)
+{
+    const fs::path in = WriteGreys("carry.bmp", 2, 1, [](int x, int) { return x == 0 ? 128 : 200; });
+    const CliRun run = Cli({"wraps", "--json", in, Path("w.ppm")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"shares\":1,\"carried\":1,\"borrowed\":0,\"negative\":0,\"pixels_carried\":1,"
+                       "\"pixels_borrowed\":0,\"pixels_negative\":0}\n");
+    const std::string bytes = ReadText(Path("w.ppm"));
+    const std::size_t header = bytes.find("\n255\n") + 5;
+    // Pixel 0: black, drawn light grey; pixel 1: the carry's blue.
+    EXPECT_EQ(bytes.substr(header, 6), std::string("\xC8\xC8\xC8\0\0\xFF", 6));
+    EXPECT_NE(Cli({"wraps", in, Path("w.ppm")}).out.find("carried: 1 (into 1 pixels)"), std::string::npos);
+}
+
+// The 64 x 64 patch of (11, 11, 11), grey 10, where the pixel-colour command
+// turns more pixels white than the matrix command: each curve of
+// tone-response --json is its own command's.
+TEST_F(HalftoneCli, ToneResponseCurvesBelongToTheirCommands)
+{
+    const CliRun run = Cli({"tone-response", "--json", Path("plot.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto curve = [&](const std::string& name) {
+        std::vector<double> values;
+        const std::size_t start = run.out.find("\"" + name + "\":[");
+        EXPECT_NE(start, std::string::npos) << name;
+        const char* p = run.out.c_str() + start + name.size() + 4;
+        for (char* end = nullptr; values.size() < 256; p = end + 1) values.push_back(std::strtod(p, &end));
+        return values;
+    };
+    const std::vector<double> matrix = curve("matrix"), pixelColor = curve("pixel_color"), untruncated = curve("untruncated");
+    const auto shareOf = [](bool (*command)(TPicture&, TPicture&)) {
+        TPicture source, result;
+        FillWithGreys(source, 64, 64, [](int, int) { return 10; });
+        command(source, result);
+        return static_cast<double>(CountOf(BlackWhiteRows(result), 'W')) / 4096;
+    };
+    EXPECT_NEAR(matrix[11], shareOf(MatrixHalftone), 1e-9);
+    EXPECT_NEAR(pixelColor[11], shareOf(PixelColorHalftone), 1e-9);
+    EXPECT_GT(pixelColor[11], matrix[11] + 0.005);
+    // Without truncation the diffusion keeps more of its error: closer to the ideal.
+    EXPECT_GT(untruncated[64], matrix[64]);
+    EXPECT_LT(untruncated[64], 64 / 255.0);
 }
 
 TEST_F(HalftoneCli, WithoutABitmapTheNoticeGoesToStandardErrorAndNothingIsWritten)

@@ -1,0 +1,34 @@
+// Figures that put the two halftones' tone errors side by side. A halftone's
+// tone error is its local tone (LocalTone.h) minus the original's; "between"
+// is the pixel-colour halftone's local tone minus the matrix halftone's.
+#pragma once
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/OneBitPicture.h"
+
+// A tone error counts as large above this, in full tone (5 %).
+inline constexpr double LargeToneError = 0.05;
+
+struct ToneErrorFigures {
+    double mean = 0;       // the mean absolute tone error, 0 .. 1
+    double overLarge = 0;  // the share of pixels whose absolute error exceeds LargeToneError
+};
+
+// A pixel and the difference of local tone there, TBitmap minus Matrix.
+struct ToneSpot {
+    int x = 0, y = 0;
+    double difference = 0;
+    friend bool operator==(const ToneSpot&, const ToneSpot&) = default;
+};
+
+struct ToneErrors {
+    ToneErrorFigures matrix, pixelColor, between;
+    // The first pixel, in raster order, where the two local tones differ
+    // most in absolute value; (0, 0) with 0 when they never differ.
+    ToneSpot worst;
+};
+
+// The figures of both halftones (same size as original) against original
+// (any depth, its grey values as the commands compute them). Three smoothing
+// passes; memory: a few dozen rows. All zeros for an empty picture.
+ToneErrors MeasureToneErrors(const TBitmap& original, const OneBitPicture& matrix, const OneBitPicture& pixelColor);

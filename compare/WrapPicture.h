@@ -1,0 +1,42 @@
+// The wrap picture: where the pixel-colour halftone's shares ran its red byte
+// past 255 or below 0 (halftone/Wraps.h), over that halftone drawn faded so
+// that the marks stand out: white stays white, black becomes a light grey.
+// A pixel that received a borrow is red (a dark value wrapped to light:
+// TBitmap lighter, as red means in the other maps), a carry blue, both
+// purple; a negative colour takes the fourth mark, orange, over the others.
+#pragma once
+
+#include "Palette.h"
+#include "Raster.h"
+
+#include "halftone/Wraps.h"
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/OneBitPicture.h"
+
+#include <optional>
+#include <vector>
+
+inline constexpr Rgb FadedBlack{200, 200, 200};
+
+// The mark of a pixel with these marks, or nothing.
+std::optional<Rgb> WrapMarkColor(WrapMarks marks);
+
+// Draws the picture alone (24 bits per pixel, the halftone's size; wraps
+// from the same picture).
+void DrawWrapPicture(const OneBitPicture& pixelColor, const WrapObservation& wraps, TBitmap& picture);
+
+// The key: the four marks and the faded black with their words, on white.
+void DrawWrapKey(TBitmap& key);
+
+// The picture with its key below it, as halftone-cli writes it.
+void DrawWrapPictureWithKey(const OneBitPicture& pixelColor, const WrapObservation& wraps, TBitmap& picture);
+
+// For a view reduced by `factor` (each view pixel standing for factor x
+// factor picture pixels, the last row and column of blocks cut short): the
+// marks of each block, or'ed, so a mark survives if any pixel under it has
+// one. ceil(width / factor) x ceil(height / factor) marks, row by row.
+std::vector<WrapMarks> ReduceWrapMarks(const WrapObservation& wraps, int factor);
+
+// The marks of every pixel of a rectangle (clipped to the picture), or'ed.
+WrapMarks WrapMarksUnder(const WrapObservation& wraps, int left, int top, int width, int height);

@@ -1,0 +1,21 @@
+// How halftone-cli prints its figures: numbers in JSON with enough digits,
+// and the words of compare, wraps and inspect.
+#pragma once
+
+#include "compare/DifferenceMap.h"
+#include "compare/ToneErrors.h"
+#include "compare/ToneResponse.h"
+#include "halftone/DecisionTrace.h"
+#include "halftone/Wraps.h"
+
+#include <string>
+
+// A fraction or other real number in JSON, to 9 significant digits.
+std::string JsonNumber(double value);
+
+void AddComparisonFigures(const HalftoneComparison& counts, const ToneErrors& errors, std::string& words,
+                          std::string& jsonMembers);
+void AddWrapFigures(const WrapObservation& wraps, std::string& words, std::string& jsonMembers);
+void AddDecisionFigures(const DecisionsAtPixel& at, std::string& words, std::string& jsonMembers);
+// The measured curves, and the untruncated reference, 256 values each.
+void AddToneResponseFigures(const ToneResponse& response, std::string& jsonMembers);
