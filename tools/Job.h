@@ -5,6 +5,8 @@
 
 #include "CommandTable.h"
 
+#include "formats/WholeFile.h"
+
 #include <string>
 
 struct Job {
@@ -15,6 +17,8 @@ struct Job {
     bool json = false;
     // Set in a batch: compare's counts then name their file.
     bool countsNameTheFile = false;
+    // A batch writes only inside its folder: a link there is refused.
+    LinkRule outputLinks = LinkRule::Follow;
 };
 
 // Runs the job, reporting any failure with the file it concerns; gives the
