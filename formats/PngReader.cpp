@@ -34,7 +34,7 @@ bool Transparency(const std::uint8_t* type)
 }
 
 constexpr std::size_t PngSignatureBytes = 8;
-constexpr std::size_t ChunkHeaderBytes = 8;  // length and type
+constexpr std::size_t ChunkHeaderBytes = 8;  // length and type; the signature's size too
 constexpr std::size_t ChunkCrcBytes = 4;
 
 std::uint32_t BigEndian32(const std::uint8_t* bytes)
@@ -64,6 +64,8 @@ public:
 
     // True once the stream ended before what libspng asked for.
     bool Ended() const { return ended_; }
+    // True when it ended inside the signature: too short to be a PNG file.
+    bool NotPng() const { return notPng_; }
     void RaiseReadFailure() const
     {
         if (failure_) std::rethrow_exception(failure_);
@@ -95,9 +97,13 @@ private:
     bool NextChunk()
     {
         if (!signatureDone_) {
+            // Kept, so that a file that is no PNG is told apart from one cut short.
             signatureDone_ = true;
-            passLeft_ = PngSignatureBytes;
-            return true;
+            static constexpr std::uint8_t Signature[PngSignatureBytes] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+            const std::size_t got = stream_.Read(header_.data(), PngSignatureBytes);
+            notPng_ = got < PngSignatureBytes || std::memcmp(header_.data(), Signature, PngSignatureBytes) != 0;
+            headerLeft_ = ChunkHeaderBytes;
+            return got == PngSignatureBytes;
         }
         for (;;) {
             if (stream_.Read(header_.data(), ChunkHeaderBytes) < ChunkHeaderBytes) return false;
@@ -124,6 +130,7 @@ private:
     std::uint64_t passLeft_ = 0;
     bool signatureDone_ = false;
     bool ended_ = false;
+    bool notPng_ = false;
     std::exception_ptr failure_;
 };
 
@@ -201,12 +208,11 @@ DecodeOutcome DecodePng(PictureStream& stream, TBitmap& bitmap, const NeedForSiz
     const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(0));
     if (!context) throw EOutOfMemory(SOutOfMemory);
     ChunkFilter filter(stream);
-    spng_set_image_limits(context.get(), 65535, 65535);
     if (spng_set_png_stream(context.get(), &ChunkFilter::Read, &filter) != 0) throw EOutOfMemory(SOutOfMemory);
     spng_ihdr header{};
     if (const int result = spng_get_ihdr(context.get(), &header)) {
         filter.RaiseReadFailure();
-        Refuse(result);
+        Refuse(filter.NotPng() ? SPNG_ESIGNATURE : result);
     }
     CheckDecodedSize(header.width, header.height);
     const int width = static_cast<int>(header.width);

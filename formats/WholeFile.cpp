@@ -191,7 +191,9 @@ std::string TemporaryNameFor(const std::string& target, long pid)
 {
     namespace fs = std::filesystem;
     const fs::path file(target);
-    return (file.parent_path() / ("." + file.filename().string() + "." + std::to_string(pid) + ".tmp")).string();
+    std::string name(1, '.');
+    name.append(file.filename().string()).append(1, '.').append(std::to_string(pid)).append(".tmp");
+    return (file.parent_path() / name).string();
 }
 
 std::string WriteErrorText(int errorNumber)

@@ -39,6 +39,9 @@ namespace {
     std::vector<char*> argv{const_cast<char*>(HALFTONE_CLI)};
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // A generous guard against a hang: the alarm outlives exec and ends the
+    // tool, which the test then sees as ended by a signal.
+    ::alarm(120);
     ::execv(HALFTONE_CLI, argv.data());
     ::_exit(127);
 }
