@@ -302,13 +302,16 @@ class CliHostileFile : public testing::TestWithParam<HostileFileCase> { };
 TEST_P(CliHostileFile, EndsAsItShould)
 {
     const HostileFileCase& c = GetParam();
-    if (c.addressSpace && UnderSanitizer)
+    // Under the sanitizers no limit is set (it would break their own
+    // reservations): a case whose outcome is the limit's is skipped, the
+    // others run without it.
+    if (c.addressSpace && UnderSanitizer && c.exitCode != 0)
         GTEST_SKIP() << "a limit on address space breaks the sanitizer's own reservations";
     TempDir dir;
     const std::string in = dir / c.fileName;
     c.make(in);
     CliOptions options;
-    options.addressSpaceLimit = c.addressSpace;
+    if (!UnderSanitizer) options.addressSpaceLimit = c.addressSpace;
     const CliRun run = Cli(dir, {c.command, in, dir / "out.bmp"}, options);
     ASSERT_NE(run.exitCode, -1) << "ended by a signal (the hang guard, or a crash): " << run.err;
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
