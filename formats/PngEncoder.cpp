@@ -4,6 +4,7 @@
 #include "platform/graphics/Messages.h"
 
 #include <spng.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -21,21 +22,21 @@ struct ContextFree {
 };
 
 // Row filters and zlib settings, chosen by measurement at 4096 x 4096
-// against Pillow's files of the same pictures (bench/compare). A 1-bit
-// halftone gains nothing from filters (its bytes are noise to them) and
-// little from a high level; a map of a few colours in a halftone's pattern
-// is written with a palette, whose indices no filter predicts either; only
-// a photo, written as RGB, is left to libspng's choice of filter per row.
+// against Pillow's files of the same pictures (bench/compare). A halftone's
+// bits and a difference map's palette indices are noise to every row filter,
+// and zlib's run-length strategy at its fastest level finds their repeats as
+// well as a deeper search (the 1-bit file even came out smaller) in a
+// fraction of the time. Only a photo, written as RGB, keeps the default
+// strategy at level 6.
 struct Compression {
     int filters;
     int level;
     int strategy;
 };
 
-constexpr int ZlibDefaultStrategy = 0;
-constexpr Compression OneBitCompression{SPNG_FILTER_CHOICE_NONE, 2, ZlibDefaultStrategy};
-constexpr Compression PaletteCompression{SPNG_FILTER_CHOICE_NONE, 6, ZlibDefaultStrategy};
-constexpr Compression ColorCompression{SPNG_FILTER_CHOICE_NONE, 6, ZlibDefaultStrategy};
+constexpr Compression OneBitCompression{SPNG_FILTER_CHOICE_NONE, 1, Z_RLE};
+constexpr Compression PaletteCompression{SPNG_FILTER_CHOICE_NONE, 1, Z_RLE};
+constexpr Compression ColorCompression{SPNG_FILTER_CHOICE_NONE, 6, Z_DEFAULT_STRATEGY};
 
 // One encoding: libspng pulls rows and pushes bytes to the sink. A sink's
 // exception cannot cross the C library, so it waits here and is raised again
