@@ -7,6 +7,7 @@
 #include "platform/widgets/Display.h"
 #include "platform/widgets/Resources.h"
 
+#include <csignal>
 #include <cstdio>
 #include <span>
 
@@ -37,10 +38,18 @@ int Report(const CommandLine& line)
     return 0;
 }
 
+// A pipe that the user saves into and whose reader leaves gives the write a
+// failure to report (EPIPE), not the end of the window.
+void KeepRunningWhenAPipeCloses()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    KeepRunningWhenAPipeCloses();
     // --help and --version need no display; the rest is read once the window
     // system has taken its own options (-platform, -style, ...) out.
     const CommandLine early = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));

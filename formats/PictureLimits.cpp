@@ -21,3 +21,12 @@ void CheckDecodedSize(std::uint64_t width, std::uint64_t height)
     if (width == 0 || height == 0 || width > MaxSide || height > MaxSide || width * height > MaxPixels)
         throw EInvalidGraphic(FormatMessage(STooLarge, std::to_string(width) + " x " + std::to_string(height)));
 }
+
+void RequireDecodingMemory(std::int64_t width, std::int64_t height, const MemoryNeed& decoderNeed,
+                           const NeedForSize& callerNeed)
+{
+    MemoryNeed need;
+    need.AddBitmap(width, height, 24).Add(decoderNeed);
+    if (callerNeed) need.Add(callerNeed(width, height));
+    RequireMemory(need);
+}

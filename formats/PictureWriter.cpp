@@ -50,10 +50,16 @@ void EncodePicture(const TBitmap& bitmap, OutputFormat format, PictureKind kind,
         EncodeTwentyFourBit(bitmap24, format, sink);
 }
 
-void WritePictureFile(const TBitmap& bitmap, const std::string& path, OutputFormat format, PictureKind kind)
+MemoryNeed PictureWritingNeed(std::int64_t width, std::int64_t height)
+{
+    return MemoryNeed().AddBitmap(width, height, 24).AddBitmap(width, height, 1);
+}
+
+void WritePictureFile(const TBitmap& bitmap, const std::string& path, OutputFormat format, PictureKind kind,
+                      LinkRule links)
 {
     if (bitmap.Empty()) throw EInvalidGraphic(SEmptyPicture);
-    WriteFileWhole(path, [&](ByteSink& sink) { EncodePicture(bitmap, format, kind, sink); });
+    WriteFileWhole(path, [&](ByteSink& sink) { EncodePicture(bitmap, format, kind, sink); }, links);
 }
 
 void EncodeOneBitPicture(const OneBitPicture& picture, OutputFormat format, ByteSink& sink)

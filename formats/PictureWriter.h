@@ -4,8 +4,10 @@
 
 #include "ByteSink.h"
 #include "OutputFormats.h"
+#include "WholeFile.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/MemoryBudget.h"
 #include "platform/graphics/OneBitPicture.h"
 
 #include <string>
@@ -25,9 +27,15 @@ void EncodePicture(const TBitmap& bitmap, OutputFormat format, PictureKind kind,
 // an empty picture.
 void EncodeOneBitPicture(const OneBitPicture& picture, OutputFormat format, ByteSink& sink);
 
+// What EncodePicture allocates for a width x height bitmap: its 24-bit form
+// (shared, not copied, when the bitmap is 24-bit already) and the packed
+// bits of a 1-bit format. The encoders themselves go row by row.
+MemoryNeed PictureWritingNeed(std::int64_t width, std::int64_t height);
+
 // EncodePicture into the file at path, written whole or not at all
 // (WholeFile.h, which also names the failures).
-void WritePictureFile(const TBitmap& bitmap, const std::string& path, OutputFormat format, PictureKind kind);
+void WritePictureFile(const TBitmap& bitmap, const std::string& path, OutputFormat format, PictureKind kind,
+                      LinkRule links = LinkRule::Follow);
 
 // EncodeOneBitPicture into the file at path, written whole or not at all.
 void WriteOneBitPictureFile(const OneBitPicture& picture, const std::string& path, OutputFormat format);

@@ -52,9 +52,14 @@ std::string Reason(int errorNumber)
     return std::strerror(errorNumber);
 }
 
+[[noreturn]] void ThrowCreateError(const std::string& path, const std::string& reason)
+{
+    throw EFCreateError(FormatMessage(SFCreateError, FullPath(path)) + ": " + reason);
+}
+
 [[noreturn]] void ThrowCreateError(const std::string& path, int errorNumber)
 {
-    throw EFCreateError(FormatMessage(SFCreateError, FullPath(path)) + ": " + Reason(errorNumber));
+    ThrowCreateError(path, Reason(errorNumber));
 }
 
 void WriteAll(int descriptor, const std::uint8_t* data, std::size_t length)
@@ -91,8 +96,13 @@ std::string FollowLinks(const std::string& path)
 void WriteDirectly(const std::string& path, const std::string& target,
                    const std::function<void(ByteSink&)>& write)
 {
-    const int descriptor = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    // Opened without waiting: a FIFO with no reader fails at once (ENXIO)
+    // instead of blocking until one appears. The writes then wait as usual.
+    const int descriptor = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0 && errno == ENXIO) ThrowCreateError(path, SNoPipeReader);
     if (descriptor < 0) ThrowCreateError(path, errno);
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
     try {
         DescriptorSink sink(descriptor);
         write(sink);
@@ -111,13 +121,15 @@ int CreateTemporaryBeside(const std::string& path, const std::string& target, st
     namespace fs = std::filesystem;
     static std::atomic<unsigned> counter{0};
     const fs::path folder = fs::path(target).parent_path();
-    // Hidden, and named after the target so that a stray one explains itself.
     std::string stem(1, '.');
     stem.append(fs::path(target).filename().string()).append(1, '.');
     std::random_device seed;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const unsigned tag = seed() ^ (static_cast<unsigned>(::getpid()) << 12) ^ counter++;
-        const fs::path name = folder / (stem + std::to_string(tag) + ".tmp");
+        // The first name is the one a batch's parent can derive; another
+        // only when that one is taken (a stray file, or a second write of
+        // the same target by this process).
+        const fs::path name = attempt == 0 ? fs::path(TemporaryNameFor(target, ::getpid()))
+                                           : folder / (stem + std::to_string(seed() ^ counter++) + ".tmp");
         const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             temporaryName = name.string();
@@ -129,14 +141,22 @@ int CreateTemporaryBeside(const std::string& path, const std::string& target, st
     ThrowCreateError(path, EEXIST);
 }
 
-// The replaced file's permissions and owner, where the system lets us.
+// The replaced file's permissions, owner and group, where the system lets
+// us: an ordinary user keeps at least the group when they belong to it.
 void KeepAttributes(int descriptor, const struct stat& old)
 {
     ::fchmod(descriptor, old.st_mode & 07777);
     struct stat now{};
-    if (::fstat(descriptor, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
-        if (::fchown(descriptor, old.st_uid, old.st_gid) == 0) ::fchmod(descriptor, old.st_mode & 07777);
-    }
+    if (::fstat(descriptor, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
+    if (::fchown(descriptor, old.st_uid, old.st_gid) == 0 || ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) == 0)
+        ::fchmod(descriptor, old.st_mode & 07777);  // a change of owner clears set-id bits
+}
+
+// Whether this process could write target in place, as the file system
+// checks it (root may, whatever the mode).
+void RequireWritableInPlace(const std::string& path, const std::string& target)
+{
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowCreateError(path, errno);
 }
 
 void WriteThroughTemporary(const std::string& path, const std::string& target, const struct stat* old,
@@ -166,6 +186,15 @@ void WriteThroughTemporary(const std::string& path, const std::string& target, c
 }
 
 } // namespace
+
+std::string TemporaryNameFor(const std::string& target, long pid)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(target);
+    std::string name(1, '.');
+    name.append(file.filename().string()).append(1, '.').append(std::to_string(pid)).append(".tmp");
+    return (file.parent_path() / name).string();
+}
 
 std::string WriteErrorText(int errorNumber)
 {
@@ -209,9 +238,14 @@ void RemoveTemporaryFileOnSignals()
     for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signalNumber, &action, nullptr);
 }
 
-void WriteFileWhole(const std::string& path, const std::function<void(ByteSink&)>& write)
+void WriteFileWhole(const std::string& path, const std::function<void(ByteSink&)>& write, LinkRule links)
 {
-    const std::string target = FollowLinks(path);
+    if (links == LinkRule::Refuse) {
+        // The rename below replaces a link planted later, never its target.
+        struct stat own{};
+        if (::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) ThrowCreateError(path, SLinkRefused);
+    }
+    const std::string target = links == LinkRule::Refuse ? path : FollowLinks(path);
     struct stat info{};
     if (::stat(target.c_str(), &info) != 0) {
         if (errno != ENOENT) ThrowCreateError(path, errno);
@@ -223,5 +257,6 @@ void WriteFileWhole(const std::string& path, const std::function<void(ByteSink&)
         WriteDirectly(path, target, write);
         return;
     }
+    RequireWritableInPlace(path, target);
     WriteThroughTemporary(path, target, &info, write);
 }

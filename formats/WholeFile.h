@@ -5,10 +5,17 @@
 //
 // The rules for targets that are not plain files:
 // - a symbolic link is followed, and the temporary file goes beside the file
-//   it points to, so the link stays a link;
+//   it points to, so the link stays a link; a batch, which writes only
+//   inside its folder, refuses a link instead (LinkRule::Refuse);
 // - a target that exists and is not a regular file (a device such as
 //   /dev/null, a pipe, a terminal) is written directly, never renamed over;
-// - a replaced file keeps its permissions (and its owner where we may set it).
+//   it is opened without waiting, so a pipe that no process reads fails at
+//   once, and then written with ordinary, waiting writes;
+// - a file is replaced only when the user could have written it in place
+//   (its write permission for this process, as the file system checks it;
+//   root keeps its override);
+// - a replaced file keeps its permissions, and its owner and group where the
+//   process may set them.
 // No fsync: like other picture tools, the rename is the guarantee.
 #pragma once
 
@@ -22,7 +29,20 @@
 // created and EWriteError "Stream write error: reason" when writing fails;
 // an exception from write itself passes on. After any failure the target is
 // unchanged and no temporary file remains.
-void WriteFileWhole(const std::string& path, const std::function<void(ByteSink&)>& write);
+enum class LinkRule { Follow, Refuse };
+void WriteFileWhole(const std::string& path, const std::function<void(ByteSink&)>& write,
+                    LinkRule links = LinkRule::Follow);
+
+// Shown after "Cannot create file %s: " for a pipe with no reader and for a
+// link in a batch's folder.
+inline constexpr const char* SNoPipeReader = "no process is reading this pipe";
+inline constexpr const char* SLinkRefused =
+    "it is a symbolic link, and a batch writes only inside its folder (remove the link or name OUT yourself)";
+
+// The temporary file that process pid writes first for target: beside it,
+// hidden and named after it, so that a stray one explains itself and the
+// process that started pid can remove it should pid die.
+std::string TemporaryNameFor(const std::string& target, long pid);
 
 // Writes to an open file descriptor (standard output, say), buffered. Raises
 // EWriteError "Stream write error: reason" when a write fails.

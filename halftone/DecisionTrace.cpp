@@ -80,6 +80,14 @@ private:
 
 } // namespace
 
+MemoryNeed DecisionTraceNeed(std::int64_t width, std::int64_t height)
+{
+    const std::int64_t checkpointRows = (height + DecisionCheckpointSpacing - 1) / DecisionCheckpointSpacing;
+    return MemoryNeed()
+        .AddBitmap(width, height, 24)
+        .AddPerPixel(width, checkpointRows, sizeof(std::int16_t) + sizeof(TColor));
+}
+
 DecisionTrace::DecisionTrace(const TBitmap& source, WrapObservation* wraps)
 {
     if (wraps) *wraps = WrapObservation{};

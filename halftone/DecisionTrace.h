@@ -48,6 +48,10 @@ struct DecisionsAtPixel {
 inline constexpr int DecisionCheckpointSpacing = PixelColorCheckpoints::Spacing;
 inline constexpr double DecisionTraceBytesPerPixel = (2.0 + 4.0) / DecisionCheckpointSpacing;
 
+// What a trace of a width x height source allocates: its 24-bit copy (shared
+// with a 24-bit caller's, counted all the same) and the checkpoints.
+MemoryNeed DecisionTraceNeed(std::int64_t width, std::int64_t height);
+
 class DecisionTrace {
 public:
     DecisionTrace() = default;

@@ -17,14 +17,17 @@ namespace {
 
 void RequireMemoryForRun(const TBitmap& source, std::uint64_t stepBytesPerPixel)
 {
-    // The working bitmap always gets storage of its own: a conversion, or the
-    // blank rows the grey pass writes from a 24-bit source.
-    RequireMemory(MemoryNeed()
-                      .AddBitmap(source.Width(), source.Height(), 24)
-                      .AddPerPixel(source.Width(), source.Height(), stepBytesPerPixel));
+    RequireMemory(HalftoneFrameNeed(source.Width(), source.Height(), stepBytesPerPixel));
 }
 
 } // namespace
+
+MemoryNeed HalftoneFrameNeed(std::int64_t width, std::int64_t height, std::uint64_t stepBytesPerPixel)
+{
+    // The working bitmap always gets storage of its own: a conversion, or the
+    // blank rows the grey pass writes from a 24-bit source.
+    return MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, stepBytesPerPixel);
+}
 
 std::unique_ptr<TBitmap> MakeWorkingBitmap(const TBitmap& source)
 {

@@ -3,6 +3,8 @@
 // between the working bitmap's creation and the hand-over.
 #pragma once
 
+#include "platform/graphics/MemoryBudget.h"
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 
@@ -37,3 +39,8 @@ using CommandSteps = void (*)(TBitmap& working);
 // the working bitmap.
 bool RunHalftoneFrame(TPicture& source, TPicture& result, CommandSteps commandSteps,
                       std::uint64_t stepBytesPerPixel = 0);
+
+// The memory a run takes for a width x height source besides the source:
+// the working bitmap (which becomes the result) and stepBytesPerPixel for
+// each pixel.
+MemoryNeed HalftoneFrameNeed(std::int64_t width, std::int64_t height, std::uint64_t stepBytesPerPixel = 0);

@@ -67,6 +67,11 @@ constexpr std::uint64_t MatrixBytesPerPixel = sizeof(InMatrixCell) + sizeof(OutM
 
 } // namespace
 
+MemoryNeed MatrixHalftoneNeed(std::int64_t width, std::int64_t height)
+{
+    return HalftoneFrameNeed(width, height, MatrixBytesPerPixel);
+}
+
 bool MatrixHalftone(TPicture& source, TPicture& result)
 {
     return RunHalftoneFrame(source, result, HalftoneThroughMatrices, MatrixBytesPerPixel);

@@ -1,9 +1,14 @@
 // The matrix halftone: grey values and diffused error kept in integer matrices.
 #pragma once
 
+#include "platform/graphics/MemoryBudget.h"
 #include "platform/graphics/Picture.h"
 
 // Halftones source's bitmap into result. Without a bitmap in source it shows
 // the notice "請載入圖檔!!" and changes nothing else. source is never written.
 // Returns true when result was given the halftone.
 bool MatrixHalftone(TPicture& source, TPicture& result);
+
+// What MatrixHalftone allocates for a width x height source: its frame's
+// working bitmap (kept as the result) and the matrices.
+MemoryNeed MatrixHalftoneNeed(std::int64_t width, std::int64_t height);

@@ -16,6 +16,11 @@ void HalftoneThroughPixelColors(TBitmap& working)
 
 } // namespace
 
+MemoryNeed PixelColorHalftoneNeed(std::int64_t width, std::int64_t height)
+{
+    return HalftoneFrameNeed(width, height);
+}
+
 bool PixelColorHalftone(TPicture& source, TPicture& result)
 {
     return RunHalftoneFrame(source, result, HalftoneThroughPixelColors);

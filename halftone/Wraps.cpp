@@ -48,6 +48,11 @@ void CountMarkedPixels(WrapObservation& observation)
     observation.pixelsNegative = count(WrapKind::Negative);
 }
 
+MemoryNeed WrapObservationNeed(std::int64_t width, std::int64_t height)
+{
+    return MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, WrapObservationBytesPerPixel);
+}
+
 WrapObservation ObserveWraps(const TBitmap& source, PixelColorCheckpoints* checkpoints)
 {
     WrapObservation observation;

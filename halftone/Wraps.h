@@ -16,6 +16,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Colors.h"
+#include "platform/graphics/MemoryBudget.h"
 
 #include <cstdint>
 #include <vector>
@@ -92,6 +93,10 @@ struct PixelColorCheckpoints {
 // run; source is shared through Assign, which marks it, so no other thread
 // may use that very bitmap meanwhile (hand it a copy made where it lives).
 WrapObservation ObserveWraps(const TBitmap& source, PixelColorCheckpoints* checkpoints = nullptr);
+
+// What ObserveWraps allocates for a width x height source: a 24-bit copy to
+// diffuse on and the marks it keeps.
+MemoryNeed WrapObservationNeed(std::int64_t width, std::int64_t height);
 
 // Sets the pixel counts from the marks.
 void CountMarkedPixels(WrapObservation& observation);

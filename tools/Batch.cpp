@@ -4,10 +4,14 @@
 #include "Report.h"
 
 #include "formats/OutputFormats.h"
+#include "formats/WholeFile.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/graphics/FileBytes.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,8 +83,80 @@ bool Drain(int descriptor, std::string& into)
     }
 }
 
-[[noreturn]] void RunInWorker(const Job& job, int out, int err)
+// The batch ends whole, however its parent ends. The workers the parent is
+// running, kept where its signal handler can read them without locks: a
+// slot is complete before its pid is set, and the main code changes slots
+// only with the ending signals blocked.
+struct WorkerSlot {
+    volatile pid_t pid;
+    char temporary[PATH_MAX];  // the temporary file it writes first
+};
+constexpr std::size_t MaxWorkers = 256;
+WorkerSlot workerSlots[MaxWorkers];
+
+constexpr std::array EndingSignals{SIGINT, SIGTERM, SIGHUP};
+
+// Blocks the ending signals while it lives.
+class EndingSignalsBlocked {
+public:
+    EndingSignalsBlocked()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signalNumber : EndingSignals) sigaddset(&set, signalNumber);
+        ::sigprocmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~EndingSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+    EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// The parent's end: the same signal to every worker, each waited for and its
+// temporary file removed (should it have died before its own cleanup), then
+// the parent ends by the signal, so that its caller sees it.
+extern "C" void EndWorkersAndStop(int signalNumber)
 {
+    for (WorkerSlot& slot : workerSlots)
+        if (slot.pid > 0) ::kill(slot.pid, signalNumber);
+    for (WorkerSlot& slot : workerSlots) {
+        if (slot.pid <= 0) continue;
+        while (::waitpid(slot.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        ::unlink(slot.temporary);
+    }
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
+
+void ForwardEndingSignalsToWorkers()
+{
+    struct sigaction action{};
+    action.sa_handler = EndWorkersAndStop;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : EndingSignals) sigaddset(&action.sa_mask, signalNumber);
+    for (const int signalNumber : EndingSignals) ::sigaction(signalNumber, &action, nullptr);
+}
+
+// In a new worker: the kernel sends it SIGTERM when the parent ends, even by
+// SIGKILL. A parent that ended before that was asked is seen at once.
+void EndWithParent(pid_t parent)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(ExitFailure);
+}
+
+[[noreturn]] void RunInWorker(const Job& job, pid_t parent, int out, int err)
+{
+    EndWithParent(parent);
+    // The parent's handlers are not the worker's: it removes its own
+    // temporary file and ends.
+    RemoveTemporaryFileOnSignals();
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
     ::close(out);
@@ -117,12 +194,15 @@ private:
             ::close(out[1]);
             return StartFailed(job, error);
         }
+        const pid_t parent = ::getpid();
+        const EndingSignalsBlocked blocked;
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(out[0]);
             ::close(err[0]);
-            RunInWorker(jobs_[job], out[1], err[1]);
+            RunInWorker(jobs_[job], parent, out[1], err[1]);
         }
+        if (pid > 0) NoteWorker(pid, jobs_[job].output);
         ::close(out[1]);
         ::close(err[1]);
         if (pid < 0) {
@@ -160,13 +240,36 @@ private:
             int status = 0;
             while (::waitpid(it->first, &status, 0) < 0 && errno == EINTR) {
             }
+            ForgetWorker(it->first);
             const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : ExitFailure;
+            // A worker killed outright could not remove its temporary file.
+            if (WIFSIGNALED(status)) ::unlink(TemporaryNameFor(jobs_[worker.job].output, it->first).c_str());
             std::string errText = std::move(worker.errText);
             if (WIFSIGNALED(status))
                 errText += FailureLine(jobs_[worker.job].input, std::string("worker ended by ") + strsignal(WTERMSIG(status)));
             Finish(worker.job, exitCode, errText);
             it = running_.erase(it);
         }
+    }
+
+    static void NoteWorker(pid_t pid, const std::string& output)
+    {
+        const std::string temporary = TemporaryNameFor(output, pid);
+        for (WorkerSlot& slot : workerSlots) {
+            if (slot.pid != 0) continue;
+            const std::size_t length = std::min(temporary.size(), sizeof slot.temporary - 1);
+            std::memcpy(slot.temporary, temporary.data(), length);
+            slot.temporary[length] = '\0';
+            slot.pid = pid;
+            return;
+        }
+    }
+
+    static void ForgetWorker(pid_t pid)
+    {
+        const EndingSignalsBlocked blocked;
+        for (WorkerSlot& slot : workerSlots)
+            if (slot.pid == pid) slot.pid = 0;
     }
 
     static void Close(int& descriptor)
@@ -264,6 +367,9 @@ int RunBatch(const Invocation& invocation, int workers)
     }
     std::vector<Job> jobs;
     for (std::size_t i = 0; i < outputs.size(); ++i)
-        jobs.push_back(Job{invocation.command, invocation.inputs[i], outputs[i], invocation.format, invocation.json, true, {}});
-    return WorkerPool(jobs, std::min<int>(workers, static_cast<int>(jobs.size()))).Run();
+        jobs.push_back(Job{invocation.command, invocation.inputs[i], outputs[i], invocation.format, invocation.json, true, {},
+                           LinkRule::Refuse});
+    ForwardEndingSignalsToWorkers();
+    const int workerCount = std::min({workers, static_cast<int>(jobs.size()), static_cast<int>(MaxWorkers)});
+    return WorkerPool(jobs, workerCount).Run();
 }

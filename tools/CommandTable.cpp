@@ -4,6 +4,7 @@
 
 #include "compare/PackedHalftone.h"
 #include "compare/ToneErrors.h"
+#include "formats/PictureWriter.h"
 #include "compare/ToneMap.h"
 #include "compare/ToneResponse.h"
 #include "compare/WrapPicture.h"
@@ -108,21 +109,67 @@ bool Inspect(TPicture& source, const CommandArguments& arguments, CommandResult&
     return true;
 }
 
+// What each command allocates for a width x height IN, from its steps' own
+// declarations. A picture-sized map is a 24-bit bitmap; compare, the tone map
+// and wraps pack their halftones to one bit per pixel, and the smoothing of
+// the tone figures and the tone map keeps a few rows at a time.
+MemoryNeed ConvertNeed(std::int64_t width, std::int64_t height)
+{
+    return MemoryNeed().AddBitmap(width, height, 24).Add(PictureWritingNeed(width, height));
+}
+
+MemoryNeed MatrixNeed(std::int64_t width, std::int64_t height)
+{
+    return MatrixHalftoneNeed(width, height).Add(PictureWritingNeed(width, height));
+}
+
+MemoryNeed PixelColorNeed(std::int64_t width, std::int64_t height)
+{
+    return PixelColorHalftoneNeed(width, height).Add(PictureWritingNeed(width, height));
+}
+
+MemoryNeed BothPackedHalftonesNeed(std::int64_t width, std::int64_t height)
+{
+    return MatrixHalftoneNeed(width, height)
+        .Add(PixelColorHalftoneNeed(width, height))
+        .AddBitmap(width, height, 1)
+        .AddBitmap(width, height, 1);
+}
+
+MemoryNeed MapNeed(std::int64_t width, std::int64_t height)
+{
+    return BothPackedHalftonesNeed(width, height).AddBitmap(width, height, 24).Add(PictureWritingNeed(width, height));
+}
+
+MemoryNeed WrapsNeed(std::int64_t width, std::int64_t height)
+{
+    return PixelColorHalftoneNeed(width, height)
+        .AddBitmap(width, height, 1)
+        .Add(WrapObservationNeed(width, height))
+        .AddBitmap(width, height, 24)
+        .Add(PictureWritingNeed(width, height));
+}
+
+MemoryNeed NoNeed(std::int64_t, std::int64_t)
+{
+    return MemoryNeed();
+}
+
 constexpr std::array Table{
     CommandEntry{"convert", "IN as loaded, converted to 24 bits per pixel",
                  "IN as loaded, converted to 24 bits per pixel: palette indices looked up, bit fields scaled to "
                  "0-255, a fourth byte dropped; run-length-encoded files as decoded, with skipped pixels black. "
                  "24-bit files are copied exactly. An icon or metafile holds no bitmap and fails.",
-                 PictureKind::Color, false, Operands::InOut, Convert, 3},
+                 PictureKind::Color, false, Operands::InOut, Convert, ConvertNeed},
     CommandEntry{"matrix", "the matrix halftone",
                  "The matrix halftone (\"半色調 Matrix in_out(處理正確)\"): grey values and diffused error kept "
                  "in integer matrices.",
-                 PictureKind::BlackAndWhite, false, Operands::InOut, Matrix, 3 + 3 + 1},
+                 PictureKind::BlackAndWhite, false, Operands::InOut, Matrix, MatrixNeed},
     CommandEntry{"pixel", "the pixel-colour halftone",
                  "The pixel-colour halftone (\"半色調 TBitmap(處理錯誤)\"): the error carried in the packed pixel "
                  "colours, so that a red byte overrunning 255 or 0 carries into or borrows from green and the "
                  "pattern departs near dark/light edges.",
-                 PictureKind::BlackAndWhite, false, Operands::InOut, PixelColor, 3 + 1},
+                 PictureKind::BlackAndWhite, false, Operands::InOut, PixelColor, PixelColorNeed},
     CommandEntry{"compare", "where the two halftones differ, with counts",
                  "Runs both halftones on IN and writes a picture of where they part: black or white where both "
                  "agree, red where only the pixel-colour halftone is white, blue where only the matrix halftone "
@@ -132,27 +179,27 @@ constexpr std::array Table{
                  "pixel-colour halftone's local tone minus the matrix halftone's, and the pixel where the two "
                  "differ most, on standard output (standard error when OUT is -), or one JSON object with "
                  "--json. Write it as .png, .bmp or .ppm to keep its colours.",
-                 PictureKind::Color, true, Operands::InOut, Compare, 3 + 3 + 3 + 2 + 3},
+                 PictureKind::Color, true, Operands::InOut, Compare, MapNeed},
     CommandEntry{"tone-map", "where the pixel-colour halftone shifts the tone",
                  "Runs both halftones on IN, smooths each to its local tone and writes the difference as a map on "
                  "a diverging scale, with its legend below: blue where the pixel-colour halftone is darker than "
                  "the matrix halftone, red where it is lighter, near white where they agree. Shows where the "
                  "pixel-by-pixel differences add up to a tone.",
-                 PictureKind::Color, false, Operands::InOut, ToneMap, 3 + 3 + 3 + 2 + 8 + 3},
+                 PictureKind::Color, false, Operands::InOut, ToneMap, MapNeed},
     CommandEntry{"tone-response", "how each halftone renders every flat grey",
                  "Takes no IN: runs both halftones on a flat patch of every grey from 0 to 255 and writes a plot "
                  "of the share of white pixels each gives, against the ideal line and the same diffusion without "
                  "truncation, with the reasons the matrix halftone runs under the ideal. With --json prints the "
                  "curves as one JSON object: patch_side, and matrix, pixel_color and untruncated, 256 shares "
                  "each, indexed by the patch's grey level.",
-                 PictureKind::Color, true, Operands::OutOnly, ToneResponsePlot, 0},
+                 PictureKind::Color, true, Operands::OutOnly, ToneResponsePlot, NoNeed},
     CommandEntry{"wraps", "where the pixel-colour halftone's red byte wrapped",
                  "Runs the pixel-colour halftone on IN and writes it faded (black as light grey), with a key "
                  "below: red where a pixel received a share that took its red byte below 0 (a borrow from "
                  "green), blue where one took it past 255 (a carry into green), purple where both, orange where a "
                  "share gave a negative colour (stored black). Prints the number of shares inside the picture, of "
                  "each kind and of the pixels that received each kind, or one JSON object with --json.",
-                 PictureKind::Color, true, Operands::InOut, Wraps, 3 + 3 + 1 + 1 + 3},
+                 PictureKind::Color, true, Operands::InOut, Wraps, WrapsNeed},
     CommandEntry{"inspect", "what each halftone's decision saw at one pixel",
                  "Takes IN X Y and writes no picture: prints, for the pixel at column X and row Y (from 0 at the "
                  "top left), its source colour and grey value; what the matrix halftone's decision read (the grey "
@@ -160,7 +207,7 @@ constexpr std::array Table{
                  "on; and what the pixel-colour halftone's decision read (the packed colour as 0xBBGGRR and its "
                  "red byte), its decision, error and the shares it received that carried, borrowed or gave a "
                  "negative colour. One JSON object with --json. X or Y outside the picture fails.",
-                 PictureKind::Color, true, Operands::InPixel, Inspect, 3},
+                 PictureKind::Color, true, Operands::InPixel, Inspect, DecisionTraceNeed},
 };
 
 } // namespace

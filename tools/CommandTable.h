@@ -5,6 +5,7 @@
 #include "compare/DifferenceMap.h"
 #include "formats/OutputFormats.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/MemoryBudget.h"
 #include "platform/graphics/Picture.h"
 
 #include <cstdint>
@@ -46,13 +47,10 @@ struct CommandEntry {
     bool printsCounts;        // takes --json
     Operands operands;
     CommandBody run;
-    // What the command allocates for each pixel of IN once it is loaded, in
-    // bytes, so that it can refuse at once what it could not finish: 3 for
-    // each 24-bit picture-sized bitmap (a conversion, a working bitmap kept as
-    // a result, a map), 3 for the matrix halftone's matrices, 1 for the
-    // black-and-white packing of a halftone, 4 for each smoothed tone plane.
-    // The writers themselves go row by row.
-    std::uint64_t bytesPerPixel;
+    // What the command allocates for a width x height IN once it is loaded,
+    // added up from the needs its steps declare, so that it can refuse at
+    // once (a PNG or JPEG before decoding) what it could not finish.
+    MemoryNeed (*memoryNeed)(std::int64_t width, std::int64_t height);
 };
 
 std::span<const CommandEntry> Commands();

@@ -8,6 +8,7 @@
 #include "platform/graphics/FileBytes.h"
 #include "platform/graphics/MemoryBudget.h"
 #include "platform/graphics/Messages.h"
+#include "formats/PictureStream.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,70 +33,92 @@ std::optional<PictureFileKind> KindByExtension(const std::string& file)
     return std::nullopt;
 }
 
-std::vector<std::uint8_t> ReadStandardInput()
+// The bytes of standard input after its first ones, for a BMP, whose reader
+// needs the whole file: read as they come, within the memory budget.
+ByteBlock ReadRestOfStandardInput(std::vector<std::uint8_t> head)
 {
-    std::vector<std::uint8_t> bytes;
+    ByteBlock bytes(head.begin(), head.end());
     std::uint8_t buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw EReadError(SReadError);
-        if (got == 0) return bytes;
-        if (bytes.size() + static_cast<std::size_t>(got) > MaxPictureFileBytes) return bytes;
+        const std::size_t got = ReadDescriptor(STDIN_FILENO, buffer, sizeof buffer);
+        if (bytes.size() + got > MaxPictureFileBytes) return bytes;
+        if (got > 0 && bytes.size() + got > bytes.capacity())
+            RequireMemory(MemoryNeed().Add(std::max<std::uint64_t>(2 * bytes.capacity(), bytes.size() + got)));
         bytes.insert(bytes.end(), buffer, buffer + got);
+        if (got < sizeof buffer) return bytes;
     }
-}
-
-void Decode(PictureFileKind kind, std::span<const std::uint8_t> bytes, TPicture& picture)
-{
-    TBitmap bitmap;
-    switch (kind) {
-    case PictureFileKind::Png: DecodePng(bytes, bitmap); break;
-    case PictureFileKind::Jpeg: DecodeJpeg(bytes, bitmap); break;
-    case PictureFileKind::Bmp: bitmap.LoadFromBytes(bytes); break;
-    case PictureFileKind::Icon:
-    case PictureFileKind::Metafile: {
-        // Checked as the window checks them; they hold no bitmap.
-        const auto graphic = NewGraphicForExtension(kind == PictureFileKind::Icon ? "ico" : "wmf");
-        graphic->LoadFromBytes(bytes);
-        picture.Assign(nullptr);
-        return;
-    }
-    }
-    picture.Assign(&bitmap);
 }
 
 // A picture whose pixel data was cut short still loads; say so.
-void WarnWhenCutShort(const TPicture& picture, const std::string& file)
+void WarnWhenCutShort(const TPicture& picture, bool cutShort, const std::string& file)
 {
     const auto* bitmap = dynamic_cast<const TBitmap*>(picture.Graphic());
     if (bitmap && bitmap->MissingRows() > 0)
         ReportWarning(InputName(file), "pixel data cut short, " + std::to_string(bitmap->MissingRows()) + " of " +
                                            std::to_string(bitmap->Height()) + " rows missing");
+    else if (cutShort)
+        ReportWarning(InputName(file), "picture data cut short; its last scans are missing, so it shows at a lower quality");
 }
 
-void Load(TPicture& picture, const std::string& file)
+// A PNG or JPEG read from stream as its decoder asks; gives whether it was cut short.
+bool DecodePhoto(PictureFileKind kind, PictureStream& stream, TPicture& picture, const NeedForSize& commandNeed)
 {
-    if (file == StandardStream) {
-        const std::vector<std::uint8_t> bytes = ReadStandardInput();
-        const auto kind = SniffPictureKind(bytes);
-        if (!kind) throw EInvalidGraphic(SUnknownInput);
-        Decode(*kind, bytes, picture);
+    TBitmap bitmap;
+    const DecodeOutcome outcome =
+        kind == PictureFileKind::Png ? DecodePng(stream, bitmap, commandNeed) : DecodeJpeg(stream, bitmap, commandNeed);
+    picture.Assign(&bitmap);
+    return outcome.cutShort;
+}
+
+void DecodeWhole(PictureFileKind kind, std::span<const std::uint8_t> bytes, TPicture& picture)
+{
+    if (kind == PictureFileKind::Bmp) {
+        TBitmap bitmap;
+        bitmap.LoadFromBytes(bytes);
+        picture.Assign(&bitmap);
         return;
     }
+    // Checked as the window checks them; they hold no bitmap.
+    const auto graphic = NewGraphicForExtension(kind == PictureFileKind::Icon ? "ico" : "wmf");
+    graphic->LoadFromBytes(bytes);
+    picture.Assign(nullptr);
+}
+
+// Standard input is known by its first bytes, and refused at once when they
+// are no picture's; a PNG or JPEG is then decoded as it arrives.
+bool LoadStandardInput(TPicture& picture, const NeedForSize& commandNeed)
+{
+    std::vector<std::uint8_t> head(SignatureBytes);
+    head.resize(ReadDescriptor(STDIN_FILENO, head.data(), head.size()));
+    const auto kind = SniffPictureKind(head);
+    if (!kind) throw EInvalidGraphic(SUnknownInput);
+    if (*kind == PictureFileKind::Png || *kind == PictureFileKind::Jpeg) {
+        DescriptorStream stream(STDIN_FILENO, std::move(head));
+        return DecodePhoto(*kind, stream, picture, commandNeed);
+    }
+    const ByteBlock bytes = ReadRestOfStandardInput(std::move(head));
+    DecodeWhole(*kind, std::span(bytes.data(), bytes.size()), picture);
+    return false;
+}
+
+// Gives whether the picture was cut short.
+bool Load(TPicture& picture, const std::string& file, const NeedForSize& commandNeed)
+{
+    if (file == StandardStream) return LoadStandardInput(picture, commandNeed);
     if (const auto kind = KindByExtension(file)) {
-        const ByteBlock bytes = ReadAllBytes(OpenedFile(file));
-        Decode(*kind, std::span(bytes.data(), bytes.size()), picture);
-        return;
+        const OpenedFile opened(file);
+        SourceStream stream(opened);
+        return DecodePhoto(*kind, stream, picture, commandNeed);
     }
     picture.LoadFromFile(file);
+    return false;
 }
 
 } // namespace
 
-void LoadInput(TPicture& picture, const std::string& file, std::uint64_t commandBytesPerPixel)
+void LoadInput(TPicture& picture, const std::string& file, const NeedForSize& commandNeed)
 {
-    Load(picture, file);
-    WarnWhenCutShort(picture, file);
-    RequireMemory(MemoryNeed().AddPerPixel(picture.Width(), picture.Height(), commandBytesPerPixel));
+    const bool cutShort = Load(picture, file, commandNeed);
+    WarnWhenCutShort(picture, cutShort, file);
+    if (commandNeed) RequireMemory(commandNeed(picture.Width(), picture.Height()));
 }

@@ -1,9 +1,11 @@
 // Loading IN. A BMP (and an icon or metafile) goes through the window's load
 // command, TPicture::LoadFromFile, so every failure has the window's
 // message; PNG and JPEG files are decoded to 24-bit bitmaps by the tool's own
-// door. Standard input ("-") is read whole and known by its first bytes.
+// door, read in pieces as their decoders ask. Standard input ("-") is known
+// by its first bytes and refused at once when they are no picture's.
 #pragma once
 
+#include "formats/PictureReaders.h"
 #include "platform/graphics/Picture.h"
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 inline constexpr const char* SUnknownInput = "Not a BMP, PNG or JPEG picture";
 
 // Loads file into picture, warns when its pixel data was cut short, and
-// raises EOutOfMemory "Out of memory" when the process has no room for
-// commandBytesPerPixel for each of the picture's pixels.
-void LoadInput(TPicture& picture, const std::string& file, std::uint64_t commandBytesPerPixel = 0);
+// raises EOutOfMemory "Out of memory" when the process has no room for what
+// commandNeed says the command will allocate for the picture (a PNG or JPEG
+// is refused before it is decoded).
+void LoadInput(TPicture& picture, const std::string& file, const NeedForSize& commandNeed = {});

@@ -52,7 +52,8 @@ void WriteResult(const Job& job, const CommandResult& result)
         EncodePicture(result.picture, job.format, job.command->outputKind, out);
         out.Flush();
     } else {
-        WritePictureFile(result.picture, job.output, job.format, job.command->outputKind);
+        WritePictureFile(result.picture, job.output, job.format, job.command->outputKind,
+                         job.outputLinks);
     }
 }
 
@@ -83,7 +84,7 @@ int RunJob(const Job& job)
     TPicture source;
     CommandResult result;
     bool shown = false;
-    if (TakesInput(*job.command) && !Stage(inputName, [&] { LoadInput(source, job.input, job.command->bytesPerPixel); })) return ExitFailure;
+    if (TakesInput(*job.command) && !Stage(inputName, [&] { LoadInput(source, job.input, job.command->memoryNeed); })) return ExitFailure;
     if (!Stage(inputName, [&] {
             const NoticeSubject subject(inputName);
             shown = job.command->run(source, job.arguments, result);

@@ -5,6 +5,8 @@
 
 #include "CommandTable.h"
 
+#include "formats/WholeFile.h"
+
 #include <string>
 
 struct Job {
@@ -16,6 +18,8 @@ struct Job {
     // Set in a batch: the printed figures then name their file.
     bool countsNameTheFile = false;
     CommandArguments arguments;  // inspect's pixel
+    // A batch writes only inside its folder: a link there is refused.
+    LinkRule outputLinks = LinkRule::Follow;
 };
 
 // Runs the job, reporting any failure with the file it concerns; gives the

@@ -21,6 +21,23 @@ bool Names(const std::string& message, const std::string& fileName)
     return !fileName.empty() && message.find(FullPath(fileName)) != std::string::npos;
 }
 
+// A message that holds a line break ("System Error.  Code: 8.\r\n...")
+// reads as one line here, so that every line of the tool's output starts
+// with its name.
+std::string OnOneLine(std::string text)
+{
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (!line.empty() && line.back() != ' ') line.push_back(' ');
+            continue;
+        }
+        line.push_back(text[i]);
+    }
+    return line;
+}
+
 } // namespace
 
 std::string InputName(const std::string& file)
@@ -37,7 +54,7 @@ std::string FailureLine(const std::string& fileName, const std::string& message)
 {
     std::string line = std::string(ProgramName) + ": ";
     if (!Names(message, fileName)) line.append(fileName).append(": ");
-    return line.append(ErrorBoxText(message)).append("\n");
+    return line.append(OnOneLine(ErrorBoxText(message))).append("\n");
 }
 
 void ReportFailure(const std::string& fileName, const std::string& message)

@@ -26,10 +26,11 @@ std::optional<PictureFileKind> PhotoKindByExtension(const std::string& path)
 // a 24-bit bitmap, which the source view then holds as a loaded bitmap.
 void LoadPhoto(TPicture& picture, const std::string& path, PictureFileKind kind)
 {
-    const ByteBlock bytes = ReadAllBytes(OpenedFile(path));
+    const OpenedFile file(path);
+    SourceStream stream(file);
     TBitmap bitmap;
-    if (kind == PictureFileKind::Png) DecodePng(std::span(bytes.data(), bytes.size()), bitmap);
-    else DecodeJpeg(std::span(bytes.data(), bytes.size()), bitmap);
+    if (kind == PictureFileKind::Png) DecodePng(stream, bitmap);
+    else DecodeJpeg(stream, bitmap);
     picture.Assign(&bitmap);
 }
 

@@ -5,13 +5,24 @@
 #include "formats/PictureWriter.h"
 #include "platform/widgets/DialogSeams.h"
 
+#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/FileBytes.h"
+
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +75,58 @@ void ToBitmap(const QImage& image, TBitmap& bitmap)
             row[3 * x + 1] = source[3 * x + 1];
             row[3 * x + 2] = source[3 * x];
         }
+    }
+}
+
+bool IsRegularOrNew(const std::string& path)
+{
+    struct stat info{};
+    return ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
+// A pipe or device may take its time to read what is written: the write
+// runs on a thread of its own while the window goes on painting (input waits
+// until the save is done). A regular file is written at once.
+void WriteOffTheWindowsThread(const std::string& path, const std::function<void()>& write)
+{
+    if (IsRegularOrNew(path)) {
+        write();
+        return;
+    }
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        try {
+            write();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done) loop.quit();
+    });
+    poll.start(20);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    writer.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+// The error box of a failed save names the file, whatever failed.
+void WriteNamingTheFile(const std::string& path, const std::function<void()>& write)
+{
+    try {
+        WriteOffTheWindowsThread(path, write);
+    } catch (const EFCreateError&) {
+        throw;  // "Cannot create file %s: ..." names it already
+    } catch (const EWriteError& failure) {
+        throw EWriteError(FullPath(path) + ": " + failure.Message());
+    } catch (const EOutOfMemory& failure) {
+        throw EOutOfMemory(FullPath(path) + ": " + failure.Message());
+    } catch (const EInvalidGraphic& failure) {
+        throw EInvalidGraphic(FullPath(path) + ": " + failure.Message());
     }
 }
 
@@ -125,11 +188,11 @@ bool SavePicture(const SaveRequest& request)
         ChosenPath(dialog.selectedFiles().constFirst().toStdString(), format, format);
     WaitCursor wait;
     if (halftone) {
-        WriteOneBitPictureFile(*request.halftone, path, format);
+        WriteNamingTheFile(path, [&] { WriteOneBitPictureFile(*request.halftone, path, format); });
         return true;
     }
     TBitmap bitmap;
     ToBitmap(request.picture, bitmap);
-    WritePictureFile(bitmap, path, format, PictureKind::Color);
+    WriteNamingTheFile(path, [&] { WritePictureFile(bitmap, path, format, PictureKind::Color); });
     return true;
 }

@@ -125,7 +125,9 @@ void TBitmap::SetSize(int width, int height, TPixelFormat format)
         image->stride = BitmapImage::StrideFor(width, image->bitsPerPixel);
         const auto size = CheckedSize(static_cast<std::int64_t>(image->stride), height);
         if (image->stride == 0 || !size || !MemoryNeed().Add(*size).Fits()) throw EOutOfResources(SOutOfResources);
-        image->bits.assign(*size, 0);
+        // A fresh block is zero already: its pages cost nothing until a row
+        // is written (a picture whose file ends early never writes most).
+        image->bits.resize(*size);
     }
     SetImage(std::move(image));
 }

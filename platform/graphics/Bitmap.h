@@ -40,6 +40,12 @@ public:
     int BitsPerPixel() const { return image_ ? image_->bitsPerPixel : 0; }
     // Rows of the loaded file that its pixel data was too short for.
     int MissingRows() const { return image_ ? image_->missingRows : 0; }
+    // Records the rows that a reader found no pixel data for (a file cut
+    // short); their pixels stay 0.
+    void SetMissingRows(int rows)
+    {
+        if (image_) MutableImage().missingRows = rows;
+    }
     const std::vector<TRGBQuad>& ColorTable() const;
     const TBitMasks& Masks() const;
     // Gives the bitmap pixel storage of its own without copying the pixels

@@ -18,6 +18,7 @@ std::uint64_t MemoryBudget();
 class MemoryNeed {
 public:
     MemoryNeed& Add(std::uint64_t bytes);
+    MemoryNeed& Add(const MemoryNeed& other) { return Add(other.bytes_); }
     // Pixel storage of a width x height bitmap of bitsPerPixel.
     MemoryNeed& AddBitmap(std::int64_t width, std::int64_t height, int bitsPerPixel);
     // count bytes for each of width x height pixels.

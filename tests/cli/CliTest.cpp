@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotABitmap", [](const TempDir& d) { return Args{"convert", d / "text.bmp", d / "out.bmp"}; }, 1,
                     [](const TempDir& d) { return "halftone-cli: " + d / "text.bmp" + ": Bitmap image is not valid.\n"; }},
         FailureCase{"NotAPng", [](const TempDir& d) { return Args{"convert", d / "text.png", d / "out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "halftone-cli: " + d / "text.png" + ": PNG image is not valid: end of stream.\n"; }},
+                    [](const TempDir& d) { return "halftone-cli: " + d / "text.png" + ": PNG image is not valid: it does not start with the PNG signature.\n"; }},
         FailureCase{"NotAJpeg", [](const TempDir& d) { return Args{"convert", d / "text.jpg", d / "out.bmp"}; }, 1,
                     [](const TempDir& d) {
                         return "halftone-cli: " + d / "text.jpg" + ": JPEG image is not valid: Not a JPEG file: starts with 0x6e 0x6f.\n";

@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EncoderCase{OutputFormat::Bmp, PictureKind::Color, true, 24, ColorAt},
                     EncoderCase{OutputFormat::Bmp, PictureKind::BlackAndWhite, false, 1, HalftoneAt},
                     EncoderCase{OutputFormat::Bmp, PictureKind::BlackAndWhite, true, 1, BlackWhiteOfColor},
-                    EncoderCase{OutputFormat::Png, PictureKind::Color, true, 24, ColorAt},
+                    // 39 colours: a palette of 8-bit indices.
+                    EncoderCase{OutputFormat::Png, PictureKind::Color, true, 8, ColorAt},
                     EncoderCase{OutputFormat::Png, PictureKind::BlackAndWhite, false, 1, HalftoneAt},
                     EncoderCase{OutputFormat::Png, PictureKind::BlackAndWhite, true, 1, BlackWhiteOfColor},
                     EncoderCase{OutputFormat::Pbm, PictureKind::Color, true, 1, BlackWhiteOfColor},
@@ -317,5 +318,38 @@ TEST(OneBitThreshold, Grey127IsBlackAnd128IsWhiteInEveryOneBitForm)
         EXPECT_EQ(decoded.pixels, (Pixels{{Grey(0), Grey(255), Grey(255)}})) << EntryOf(format).name;
     }
 }
+
+// A colour PNG holds its picture's exact colours: with a palette of the
+// fewest bits while 256 colours are enough (white among them, the last one
+// taken), as RGB past that.
+class PngColors : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(PngColors, KeepEveryColorInTheFewestBits)
+{
+    const auto [colors, bitsPerPixel] = GetParam();
+    constexpr int PaletteWidth = 300, PaletteHeight = 2;
+    const auto at = [colors](int x, int y) -> Bgr {
+        const int i = (x * 7 + y * 13) % colors;
+        if (i == colors - 1) return {255, 255, 255};
+        return {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(i / 2)};
+    };
+    TBitmap bitmap;
+    bitmap.SetSize(PaletteWidth, PaletteHeight);
+    Pixels expected(PaletteHeight, std::vector<Bgr>(PaletteWidth));
+    for (int y = 0; y < PaletteHeight; ++y)
+        for (int x = 0; x < PaletteWidth; ++x) {
+            const Bgr p = at(x, y);
+            expected[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = p;
+            std::copy(p.begin(), p.end(), bitmap.ScanLine(y) + 3 * x);
+        }
+    const Decoded decoded = DecodePng(Encode(bitmap, OutputFormat::Png, PictureKind::Color));
+    EXPECT_EQ(decoded.bitsPerPixel, bitsPerPixel);
+    EXPECT_EQ(decoded.pixels, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PngColors,
+                         testing::Values(std::pair(1, 1), std::pair(2, 1), std::pair(3, 2), std::pair(4, 2),
+                                         std::pair(16, 4), std::pair(17, 8), std::pair(256, 8), std::pair(257, 24)),
+                         [](const auto& info) { return std::to_string(info.param.first) + "Colors"; });
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -147,12 +149,38 @@ TEST(WholeFile, PipeIsWrittenDirectly)
 {
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    std::string received;
-    std::thread reader([&] { received = ReadText(dir / "pipe"); });
+    // A reader is there first (a pipe without one fails: see below); the
+    // few bytes fit in the pipe's buffer.
+    const int reader = ::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     WriteFileWhole(dir / "pipe", Writes("through the pipe"));
-    reader.join();
-    EXPECT_EQ(received, "through the pipe");
+    char received[64] = {};
+    const ssize_t got = ::read(reader, received, sizeof received - 1);
+    ::close(reader);
+    EXPECT_EQ(std::string(received, got > 0 ? static_cast<std::size_t>(got) : 0), "through the pipe");
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+}
+
+TEST(WholeFile, PipeWithoutReaderFailsAtOnce)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(CreateFailureWriting(dir / "pipe"), "Cannot create file " + dir / "pipe" + ": no process is reading this pipe");
+}
+
+TEST(WholeFile, LinkIsRefusedWhenLinksAreRefused)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "victim", {1, 2});
+    fs::create_symlink(dir / "victim", dir / "link");
+    try {
+        WriteFileWhole(dir / "link", Writes("x"), LinkRule::Refuse);
+        ADD_FAILURE() << "the link was followed";
+    } catch (const EFCreateError& failure) {
+        EXPECT_EQ(failure.Message(), "Cannot create file " + dir / "link" + ": " + SLinkRefused);
+    }
+    EXPECT_EQ(ReadText(dir / "victim"), std::string("\x01\x02"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
 }
 
 TEST(WholeFile, FolderIsRefused)

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,10 +37,21 @@ namespace {
         const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit), static_cast<rlim_t>(*options.fileSizeLimit)};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    std::vector<char*> argv{const_cast<char*>(HALFTONE_CLI)};
+    if (options.addressSpaceLimit) {
+        const rlimit limit{*options.addressSpaceLimit, *options.addressSpaceLimit};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+    if (options.user &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(options.user->second) != 0 || ::setuid(options.user->first) != 0))
+        ::_exit(126);
+    const char* program = options.program.empty() ? HALFTONE_CLI : options.program.c_str();
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(HALFTONE_CLI, argv.data());
+    // A generous guard against a hang: the alarm outlives exec and ends the
+    // tool, which the test then sees as ended by a signal.
+    ::alarm(120);
+    ::execv(program, argv.data());
     ::_exit(127);
 }
 

@@ -6,19 +6,24 @@
 
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 struct CliRun {
-    int exitCode = -1;  // -1 when a signal ended it
+    int exitCode = -1; // -1 when a signal ended it
     std::string out, err;
 };
 
 struct CliOptions {
-    std::optional<std::string> standardInput;   // a file, else /dev/null
-    std::optional<std::string> standardOutput;  // a file or device, else captured
-    std::optional<off_t> fileSizeLimit;         // bytes; the signal is left as halftone-cli sets it
-    std::string workingFolder;                  // else the test's own
+    std::optional<std::string> standardInput;    // a file, else /dev/null
+    std::optional<std::string> standardOutput;   // a file or device, else captured
+    std::optional<off_t> fileSizeLimit;          // bytes; the signal is left as halftone-cli sets it
+    std::optional<rlim_t> addressSpaceLimit;     // bytes of address space the tool may take in all
+    std::optional<std::pair<uid_t, gid_t>> user; // run as this user and group (the test runs as root)
+    std::string program;                         // another copy of halftone-cli, else the built one
+    std::string workingFolder;                   // else the test's own
 };
 
 CliRun Cli(const TempDir& dir, const std::vector<std::string>& arguments, const CliOptions& options = {});
