@@ -12,7 +12,7 @@
 #include "halftone/DecisionTrace.h"
 #include "halftone/Wraps.h"
 
-#include "platform/graphics/Canvas.h"
+#include "platform/graphics/picture/Canvas.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 
 #include "ToneErrors.h"
 
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 #include <vector>
 

@@ -16,7 +16,7 @@
 // tests' reference (LocalToneTest).
 #pragma once
 
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // A halftone command's result kept at one bit per pixel.
 #pragma once
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 // The result (24 bits per pixel; any other depth is converted first) packed:
 // a pixel is white when its blue byte is not 0, as the commands write white

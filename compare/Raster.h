@@ -3,7 +3,7 @@
 // a small built-in font.
 #pragma once
 
-#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/picture/Bitmap.h"
 
 #include <cstdint>
 #include <string_view>

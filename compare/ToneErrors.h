@@ -3,8 +3,8 @@
 // is the pixel-colour halftone's local tone minus the matrix halftone's.
 #pragma once
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 // A tone error counts as large above this, in full tone (5 %).
 inline constexpr double LargeToneError = 0.05;

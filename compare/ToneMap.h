@@ -9,8 +9,8 @@
 #include "Palette.h"
 #include "Raster.h"
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 #include <string>
 

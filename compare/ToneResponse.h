@@ -7,8 +7,8 @@
 #include "Palette.h"
 #include "Raster.h"
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/picture/Picture.h"
 
 #include <array>
 

@@ -2,8 +2,8 @@
 // white pixels, to be read against the original's mean grey.
 #pragma once
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 // White pixels / all pixels; 0 for an empty halftone.
 double WhiteShare(const OneBitPicture& halftone);

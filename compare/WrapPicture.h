@@ -11,8 +11,8 @@
 
 #include "halftone/Wraps.h"
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 #include <optional>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "BmpEncoder.h"
 
-#include "platform/graphics/ByteWriter.h"
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/Messages.h"
+#include "platform/graphics/foundation/ByteWriter.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/Messages.h"
 
 #include <cstdint>
 #include <limits>

@@ -4,8 +4,8 @@
 
 #include "ByteSink.h"
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 // 24 bits per pixel, the bitmap's exact bytes. bitmap24 has 24 bits per pixel.
 void EncodeBmp24(const TBitmap& bitmap24, ByteSink& sink);

@@ -1,8 +1,8 @@
 #include "PictureLimits.h"
 #include "PictureReaders.h"
 
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/Messages.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/Messages.h"
 
 #include <algorithm>
 #include <cstdio>  // jpeglib.h needs FILE

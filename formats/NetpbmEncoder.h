@@ -3,8 +3,8 @@
 
 #include "ByteSink.h"
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 // P6: the exact red, green and blue bytes. bitmap24 has 24 bits per pixel.
 void EncodePpm(const TBitmap& bitmap24, ByteSink& sink);

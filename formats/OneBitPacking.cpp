@@ -1,8 +1,8 @@
 #include "OneBitPacking.h"
 
 #include "halftone/GreyRule.h"
-#include "platform/graphics/CheckedSize.h"
-#include "platform/graphics/VectorBuilds.h"
+#include "platform/graphics/foundation/CheckedSize.h"
+#include "platform/graphics/foundation/VectorBuilds.h"
 
 #include <bit>
 #include <cstring>

@@ -2,8 +2,8 @@
 // PNG and PBM writers.
 #pragma once
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "OutputFormats.h"
 
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/picture/Picture.h"
 
 #include <algorithm>
 #include <array>

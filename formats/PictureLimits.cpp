@@ -2,8 +2,8 @@
 
 #include "PictureReaders.h"
 
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/TextRules.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/TextRules.h"
 
 #include <string>
 

@@ -1,12 +1,13 @@
-// The command-line tool's own door for PNG and JPEG pictures: each is decoded
-// to a 24-bit bitmap, after which the commands run exactly as on a BMP. (The
+// The door for PNG and JPEG pictures, for halftone-cli and for the files the
+// window is given on its command line or by a drop: each is decoded to a
+// 24-bit bitmap, after which the commands run exactly as on a BMP. (The
 // window's load command keeps its own kinds: .bmp, .ico, .wmf, .emf.)
 #pragma once
 
 #include "PictureStream.h"
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/MemoryBudget.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
 
 #include <cstdint>
 #include <functional>

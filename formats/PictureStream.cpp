@@ -1,7 +1,7 @@
 #include "PictureStream.h"
 
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/Messages.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/Messages.h"
 
 #include <algorithm>
 #include <cerrno>

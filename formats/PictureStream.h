@@ -3,7 +3,7 @@
 // end is never read), or a pipe such as standard input, read as it comes.
 #pragma once
 
-#include "platform/graphics/FileBytes.h"
+#include "platform/graphics/foundation/FileBytes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "PngEncoder.h"
 #include "WholeFile.h"
 
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/foundation/Exceptions.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "OutputFormats.h"
 #include "WholeFile.h"
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/MemoryBudget.h"
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 
 #include "ByteSink.h"
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 // bitmap24 (24 bits per pixel) with its exact colours: a picture of at most
 // 256 colours (a difference map has four) as palette indices of the fewest

@@ -1,9 +1,9 @@
 #include "PictureLimits.h"
 #include "PictureReaders.h"
 
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/MemoryBudget.h"
-#include "platform/graphics/Messages.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
+#include "platform/graphics/foundation/Messages.h"
 
 #include <spng.h>
 

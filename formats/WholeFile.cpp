@@ -1,9 +1,9 @@
 #include "WholeFile.h"
 
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/FileBytes.h"
-#include "platform/graphics/Messages.h"
-#include "platform/graphics/TextRules.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/FileBytes.h"
+#include "platform/graphics/foundation/Messages.h"
+#include "platform/graphics/foundation/TextRules.h"
 
 #include <atomic>
 #include <climits>

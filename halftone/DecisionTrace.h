@@ -15,7 +15,7 @@
 
 #include "Wraps.h"
 
-#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/picture/Bitmap.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // all three bytes (GreyRule.h), row by row (GreyRow.h).
 #pragma once
 
-#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/picture/Bitmap.h"
 
 #include <cstdint>
 #include <memory>

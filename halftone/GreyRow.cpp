@@ -3,7 +3,7 @@
 #include "GreyRule.h"
 #include "NeutralPixels.h"
 
-#include "platform/graphics/VectorBuilds.h"
+#include "platform/graphics/foundation/VectorBuilds.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "HalftoneFrame.h"
 
-#include "platform/graphics/MemoryBudget.h"
-#include "platform/graphics/Notices.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
+#include "platform/graphics/foundation/Notices.h"
 
 TBitmap* SourceBitmapOrNotice(TPicture& source)
 {

@@ -3,10 +3,10 @@
 // between the working bitmap's creation and the hand-over.
 #pragma once
 
-#include "platform/graphics/MemoryBudget.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/picture/Picture.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "Matrices.h"
 
-#include "platform/graphics/CheckedSize.h"
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/LargeBlocks.h"
-#include "platform/graphics/Messages.h"
+#include "platform/graphics/foundation/CheckedSize.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/LargeBlocks.h"
+#include "platform/graphics/foundation/Messages.h"
 
 
 namespace {

@@ -4,7 +4,7 @@
 #include "HalftoneState.h"
 #include "NeutralPixels.h"
 
-#include "platform/graphics/VectorBuilds.h"
+#include "platform/graphics/foundation/VectorBuilds.h"
 
 #include <algorithm>
 #include <atomic>

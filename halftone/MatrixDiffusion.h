@@ -4,7 +4,7 @@
 
 #include "Matrices.h"
 
-#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/picture/Bitmap.h"
 
 #include <cstdint>
 

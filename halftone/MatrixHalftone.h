@@ -1,8 +1,8 @@
 // The matrix halftone: grey values and diffused error kept in integer matrices.
 #pragma once
 
-#include "platform/graphics/MemoryBudget.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
+#include "platform/graphics/picture/Picture.h"
 
 // Halftones source's bitmap into result. Without a bitmap in source it shows
 // the notice "請載入圖檔!!" and changes nothing else. source is never written.

@@ -12,7 +12,7 @@
 #include "Diffusion.h"
 #include "HalftoneState.h"
 
-#include "platform/graphics/Colors.h"
+#include "platform/graphics/foundation/Colors.h"
 
 namespace pixel_color_detail {
 

@@ -4,7 +4,7 @@
 #include "HalftoneFrame.h"
 #include "PixelColorDiffusion.h"
 
-#include "platform/graphics/Canvas.h"
+#include "platform/graphics/picture/Canvas.h"
 
 namespace {
 

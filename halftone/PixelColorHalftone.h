@@ -2,8 +2,8 @@
 // so that a share overrunning the red byte carries into or borrows from green.
 #pragma once
 
-#include "platform/graphics/MemoryBudget.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
+#include "platform/graphics/picture/Picture.h"
 
 // Halftones source's bitmap into result. Without a bitmap in source it shows
 // the notice "請載入圖檔!!" and changes nothing else. source is never written.

@@ -15,8 +15,8 @@
 
 #include "GreyRule.h"
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Colors.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/foundation/Colors.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "PixelColorDiffusion.h"
 #include "PlainPixelColors.h"
 
-#include "platform/graphics/CheckedSize.h"
+#include "platform/graphics/foundation/CheckedSize.h"
 
 #include <algorithm>
 

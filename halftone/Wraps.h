@@ -14,9 +14,9 @@
 // (PlainPixelColors.h), so the command keeps its own path and speed.
 #pragma once
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/MemoryBudget.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/foundation/Colors.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,8 +5,8 @@
 
 #include "formats/OutputFormats.h"
 #include "formats/WholeFile.h"
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/FileBytes.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/FileBytes.h"
 
 #include <algorithm>
 #include <array>

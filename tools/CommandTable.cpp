@@ -13,7 +13,7 @@
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
 #include "halftone/Wraps.h"
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/foundation/Exceptions.h"
 
 #include <array>
 

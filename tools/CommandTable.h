@@ -4,9 +4,9 @@
 
 #include "compare/DifferenceMap.h"
 #include "formats/OutputFormats.h"
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/MemoryBudget.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
+#include "platform/graphics/picture/Picture.h"
 
 #include <cstdint>
 #include <optional>

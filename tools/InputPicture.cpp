@@ -4,10 +4,10 @@
 #include "Report.h"
 
 #include "formats/PictureReaders.h"
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/FileBytes.h"
-#include "platform/graphics/MemoryBudget.h"
-#include "platform/graphics/Messages.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/FileBytes.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
+#include "platform/graphics/foundation/Messages.h"
 #include "formats/PictureStream.h"
 
 #include <algorithm>

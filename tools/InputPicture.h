@@ -6,7 +6,7 @@
 #pragma once
 
 #include "formats/PictureReaders.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/picture/Picture.h"
 
 #include <cstdint>
 #include <string>

@@ -6,8 +6,8 @@
 
 #include "formats/PictureWriter.h"
 #include "formats/WholeFile.h"
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/FailureText.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/FailureText.h"
 
 #include <cstdio>
 #include <functional>

@@ -3,8 +3,8 @@
 // Usage: halftone-make-sample OUT.bmp
 #include "formats/PictureWriter.h"
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/foundation/Exceptions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "Report.h"
 
 #include "formats/WholeFile.h"
-#include "platform/graphics/FileBytes.h"
-#include "platform/graphics/Notices.h"
-#include "platform/graphics/TextRules.h"
+#include "platform/graphics/foundation/FileBytes.h"
+#include "platform/graphics/foundation/Notices.h"
+#include "platform/graphics/foundation/TextRules.h"
 
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 #include "Report.h"
 
 #include "formats/WholeFile.h"
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/foundation/Exceptions.h"
 
 #include <csignal>
 #include <string>

@@ -1,6 +1,6 @@
 #include "DisplayImage.h"
 
-#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/picture/Bitmap.h"
 
 #include <QPainter>
 

@@ -6,7 +6,7 @@
 // halftone shows its tone.
 #pragma once
 
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 #include <QColor>
 #include <QImage>

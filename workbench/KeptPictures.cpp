@@ -7,7 +7,7 @@
 #include "compare/ToneStatistics.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
-#include "platform/graphics/MemoryBudget.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
 
 double LoadedPicture::MeanGrey()
 {

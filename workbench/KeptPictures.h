@@ -6,8 +6,8 @@
 
 #include "DisplayImage.h"
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 #include <memory>
 #include <optional>

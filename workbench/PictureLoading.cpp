@@ -3,7 +3,7 @@
 #include "WaitCursor.h"
 
 #include "formats/PictureReaders.h"
-#include "platform/graphics/FileBytes.h"
+#include "platform/graphics/foundation/FileBytes.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/BitmapImages.h"
 #include "platform/widgets/Image.h"

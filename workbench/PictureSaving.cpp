@@ -5,8 +5,8 @@
 #include "formats/PictureWriter.h"
 #include "platform/widgets/DialogSeams.h"
 
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/FileBytes.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/FileBytes.h"
 
 #include <QApplication>
 #include <QEventLoop>

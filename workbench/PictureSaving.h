@@ -7,7 +7,7 @@
 #include "Workbench.h"
 
 #include "formats/OutputFormats.h"
-#include "platform/graphics/OneBitPicture.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 
 #include "formats/ByteSink.h"
 #include "formats/PictureWriter.h"
-#include "platform/graphics/ByteWriter.h"
+#include "platform/graphics/foundation/ByteWriter.h"
 
 #include <algorithm>
 #include <cmath>

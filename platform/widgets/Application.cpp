@@ -2,9 +2,9 @@
 
 #include "MessageBoxes.h"
 #include "Resources.h"
-#include "platform/graphics/FailureText.h"
-#include "platform/graphics/Notices.h"
-#include "platform/graphics/TextRules.h"
+#include "platform/graphics/foundation/FailureText.h"
+#include "platform/graphics/foundation/Notices.h"
+#include "platform/graphics/foundation/TextRules.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -4,7 +4,7 @@
 
 #include "Component.h"
 #include "Form.h"
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/foundation/Exceptions.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "BitmapImages.h"
 
-#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/picture/Bitmap.h"
 
 #include <cstring>
 

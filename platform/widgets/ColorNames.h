@@ -1,7 +1,7 @@
 // The colour names a form description may use.
 #pragma once
 
-#include "platform/graphics/Colors.h"
+#include "platform/graphics/foundation/Colors.h"
 
 #include <optional>
 #include <string_view>

@@ -1,7 +1,7 @@
 // TFont: the font a window draws its text in, as its description stores it.
 #pragma once
 
-#include "platform/graphics/Colors.h"
+#include "platform/graphics/foundation/Colors.h"
 
 #include <functional>
 #include <optional>

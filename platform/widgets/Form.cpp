@@ -6,7 +6,7 @@
 #include "Menus.h"
 #include "Resources.h"
 #include "TimingLog.h"
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/foundation/Exceptions.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>

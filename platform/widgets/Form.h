@@ -5,7 +5,7 @@
 #include "Component.h"
 #include "Font.h"
 #include "Published.h"
-#include "platform/graphics/Colors.h"
+#include "platform/graphics/foundation/Colors.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "FormDescription.h"
 
-#include "platform/graphics/Utf8.h"
+#include "platform/graphics/foundation/Utf8.h"
 
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/foundation/Exceptions.h"
 
 #include <cctype>
 #include <charconv>

@@ -7,7 +7,7 @@
 #include "NameTable.h"
 #include "OpenPictureDialog.h"
 #include "Published.h"
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/foundation/Exceptions.h"
 
 #include <algorithm>
 #include <limits>

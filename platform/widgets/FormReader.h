@@ -4,7 +4,7 @@
 // a property, a handler, a value) is a failure naming its line.
 #pragma once
 
-#include "platform/graphics/Colors.h"
+#include "platform/graphics/foundation/Colors.h"
 #include "Component.h"
 #include "FormDescription.h"
 

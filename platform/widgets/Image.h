@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Control.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/picture/Picture.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,7 @@
 // selection gives up the load under way.
 #pragma once
 
-#include "platform/graphics/PreviewLoader.h"
+#include "platform/graphics/picture/PreviewLoader.h"
 
 #include <QImage>
 #include <QWidget>

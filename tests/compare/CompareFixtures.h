@@ -4,7 +4,7 @@
 #include "compare/PackedHalftone.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/picture/Picture.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "formats/OneBitPacking.h"
 #include "formats/PictureWriter.h"
 
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/foundation/Exceptions.h"
 
 #include <gtest/gtest.h>
 #include <spng.h>

@@ -2,7 +2,7 @@
 // that works and after each way a write can fail.
 #include "formats/WholeFile.h"
 
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/foundation/Exceptions.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/BmpWriter.h"
 #include "tests/support/ReadOnlyFolder.h"

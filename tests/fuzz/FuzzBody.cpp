@@ -2,14 +2,14 @@
 
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/BmpReader.h"
-#include "platform/graphics/Canvas.h"
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/Icon.h"
-#include "platform/graphics/Metafile.h"
-#include "platform/graphics/Picture.h"
-#include "platform/graphics/PixelCodec.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/bmp/BmpReader.h"
+#include "platform/graphics/picture/Canvas.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/picture/Icon.h"
+#include "platform/graphics/picture/Metafile.h"
+#include "platform/graphics/picture/Picture.h"
+#include "platform/graphics/bmp/PixelCodec.h"
 #include "formats/PictureWriter.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Writes the fuzz target's seed corpus into the folder given: small valid
 // files of every BMP header kind, bit depth, mask kind and RLE escape, and a
 // valid icon and metafiles, so that fuzzing starts from every code path.
-#include "platform/graphics/ByteWriter.h"
+#include "platform/graphics/foundation/ByteWriter.h"
 #include "tests/support/BmpFormats.h"
 #include "tests/support/BmpWriter.h"
 

@@ -1,9 +1,9 @@
 // Bitmaps: shared storage after Assign, copied on the first change; row
 // access and its bounds; the canvas's Pixels accessor.
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/BmpReader.h"
-#include "platform/graphics/Canvas.h"
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/bmp/BmpReader.h"
+#include "platform/graphics/picture/Canvas.h"
+#include "platform/graphics/foundation/Exceptions.h"
 #include "tests/support/BmpWriter.h"
 
 #include <gtest/gtest.h>

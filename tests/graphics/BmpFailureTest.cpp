@@ -1,7 +1,7 @@
 // Files the BMP reader refuses, each with its failure and exact message, and
 // the limits that keep hostile headers from allocating anything large.
-#include "platform/graphics/BmpReader.h"
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/bmp/BmpReader.h"
+#include "platform/graphics/foundation/Exceptions.h"
 #include "tests/support/BmpWriter.h"
 
 #include <gtest/gtest.h>

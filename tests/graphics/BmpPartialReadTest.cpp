@@ -1,10 +1,10 @@
 // Reading only what a picture needs: how many rows a short file lacked, the
 // bytes taken from the file, every n-th row and column for a preview, and a
 // read given up half way.
-#include "platform/graphics/BmpReader.h"
-#include "platform/graphics/BmpRle.h"
-#include "platform/graphics/Canvas.h"
-#include "platform/graphics/FileBytes.h"
+#include "platform/graphics/bmp/BmpReader.h"
+#include "platform/graphics/bmp/BmpRle.h"
+#include "platform/graphics/picture/Canvas.h"
+#include "platform/graphics/foundation/FileBytes.h"
 #include "tests/support/BmpWriter.h"
 
 #include <gtest/gtest.h>

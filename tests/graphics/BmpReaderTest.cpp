@@ -1,7 +1,7 @@
 // Reading BMP files: every header kind and bit depth, bit-field masks, the
 // colour table, where the pixel data starts, and pixel data cut short.
-#include "platform/graphics/BmpReader.h"
-#include "platform/graphics/PixelCodec.h"
+#include "platform/graphics/bmp/BmpReader.h"
+#include "platform/graphics/bmp/PixelCodec.h"
 #include "tests/support/BmpFormats.h"
 #include "tests/support/BmpWriter.h"
 

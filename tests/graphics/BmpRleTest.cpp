@@ -1,6 +1,6 @@
 // Run-length-encoded files: decoded into 32 bits per pixel, every escape,
 // skipped pixels 0, nothing painted outside the picture.
-#include "platform/graphics/BmpReader.h"
+#include "platform/graphics/bmp/BmpReader.h"
 #include "tests/support/BmpWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The one size computation every block goes through: a product that would
 // wrap, or a negative term, gives no size instead of a small one.
-#include "platform/graphics/CheckedSize.h"
+#include "platform/graphics/foundation/CheckedSize.h"
 
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/foundation/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reading runs of pieces (the BMP reader's rows) from a file in one call:
 // the same bytes and the same count as reading the pieces one by one, at the
 // end of the file too.
-#include "platform/graphics/FileBytes.h"
+#include "platform/graphics/foundation/FileBytes.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

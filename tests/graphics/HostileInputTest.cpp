@@ -6,10 +6,10 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/BmpWriter.h"
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/FileBytes.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/FileBytes.h"
+#include "platform/graphics/picture/Picture.h"
 
 #include <gtest/gtest.h>
 

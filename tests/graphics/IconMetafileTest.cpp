@@ -1,9 +1,9 @@
 // Icons and metafiles are checked, not drawn: each kind accepts its own
 // headers and refuses everything else with its message.
-#include "platform/graphics/ByteWriter.h"
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/Icon.h"
-#include "platform/graphics/Metafile.h"
+#include "platform/graphics/foundation/ByteWriter.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/picture/Icon.h"
+#include "platform/graphics/picture/Metafile.h"
 
 #include <gtest/gtest.h>
 

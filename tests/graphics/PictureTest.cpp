@@ -1,9 +1,9 @@
 // Loading pictures by file extension, the failures of a load, and what a
 // picture container keeps.
-#include "platform/graphics/Exceptions.h"
-#include "platform/graphics/Icon.h"
-#include "platform/graphics/Picture.h"
-#include "platform/graphics/TextRules.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/picture/Icon.h"
+#include "platform/graphics/picture/Picture.h"
+#include "platform/graphics/foundation/TextRules.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/BmpWriter.h"
 

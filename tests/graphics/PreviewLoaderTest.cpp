@@ -1,8 +1,8 @@
 // The open dialog's preview, loaded on a worker thread: what one file gives,
 // large pictures sampled, and a loader that always ends with the latest
 // request, whatever it gave up on the way. Built under ThreadSanitizer too.
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/PreviewLoader.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/picture/PreviewLoader.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/BmpWriter.h"

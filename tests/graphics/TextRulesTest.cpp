@@ -1,5 +1,5 @@
 // The error box's full-stop rule and the default application title.
-#include "platform/graphics/TextRules.h"
+#include "platform/graphics/foundation/TextRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Pictures built in code for the halftone tests, and ways to read results.
 #pragma once
 
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Notices.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/picture/Bitmap.h"
+#include "platform/graphics/foundation/Notices.h"
+#include "platform/graphics/picture/Picture.h"
 
 #include <array>
 #include <cstdint>

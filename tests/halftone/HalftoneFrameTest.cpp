@@ -5,7 +5,7 @@
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
 
-#include "platform/graphics/Icon.h"
+#include "platform/graphics/picture/Icon.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/foundation/Exceptions.h"
 
 #include <limits>
 #include <random>

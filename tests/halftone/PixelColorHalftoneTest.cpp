@@ -5,7 +5,7 @@
 #include "halftone/PixelColorDiffusion.h"
 #include "halftone/PixelColorHalftone.h"
 
-#include "platform/graphics/Canvas.h"
+#include "platform/graphics/picture/Canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "BmpWriter.h"
 
-#include "platform/graphics/ByteWriter.h"
+#include "platform/graphics/foundation/ByteWriter.h"
 
 #include <fstream>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // line it fails on with the failure's words.
 #include "platform/widgets/FormDescription.h"
 
-#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/foundation/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // description shows one error box and exits with 1; a window that closes
 // exits with 0.
 #include "app/WinMain.h"
-#include "platform/graphics/TextRules.h"
+#include "platform/graphics/foundation/TextRules.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Resources.h"

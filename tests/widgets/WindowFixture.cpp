@@ -3,7 +3,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DialogSeams.h"
 #include "platform/widgets/MessageBoxes.h"
-#include "platform/graphics/Notices.h"
+#include "platform/graphics/foundation/Notices.h"
 #include "tests/support/BmpWriter.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "Processes.h"
 #include "Screenshot.h"
 #include "VirtualDisplay.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/foundation/Colors.h"
+#include "platform/graphics/picture/Picture.h"
 #include "tests/support/BmpWriter.h"
 
 #include <gtest/gtest.h>

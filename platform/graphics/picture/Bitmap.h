@@ -3,7 +3,7 @@
 // write), so a copy costs nothing until it is written.
 #pragma once
 
-#include "BitmapImage.h"
+#include "platform/graphics/bmp/BitmapImage.h"
 #include "Graphic.h"
 
 #include <array>

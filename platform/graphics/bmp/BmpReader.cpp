@@ -1,13 +1,13 @@
 #include "BmpReader.h"
 
 #include "BmpRle.h"
-#include "ByteReader.h"
-#include "CheckedSize.h"
-#include "Exceptions.h"
-#include "MemoryBudget.h"
-#include "Messages.h"
+#include "platform/graphics/foundation/ByteReader.h"
+#include "platform/graphics/foundation/CheckedSize.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
+#include "platform/graphics/foundation/Messages.h"
 #include "PixelCodec.h"
-#include "TextRules.h"
+#include "platform/graphics/foundation/TextRules.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -17,6 +17,14 @@ std::optional<std::size_t> CheckedSize(std::int64_t a, std::int64_t b, std::int6
     return static_cast<std::size_t>(product);
 }
 
+std::size_t RowStride(std::int64_t width, int bitsPerPixel) noexcept
+{
+    if (width < 0 || bitsPerPixel <= 0) return 0;
+    const std::int64_t bits = width * bitsPerPixel;
+    if (bits / bitsPerPixel != width || bits > std::numeric_limits<std::int64_t>::max() - 31) return 0;
+    return static_cast<std::size_t>((bits + 31) / 32 * 4);
+}
+
 std::size_t RequireSize(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t add)
 {
     const auto size = CheckedSize(a, b, c, add);

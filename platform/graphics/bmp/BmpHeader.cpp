@@ -1,7 +1,7 @@
 #include "BmpHeader.h"
 
-#include "Exceptions.h"
-#include "Messages.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/Messages.h"
 
 #include <array>
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "Bitmap.h"
-#include "Colors.h"
+#include "platform/graphics/foundation/Colors.h"
 
 #include <cstdint>
 #include <functional>

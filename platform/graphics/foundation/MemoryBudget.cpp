@@ -1,6 +1,6 @@
 #include "MemoryBudget.h"
 
-#include "Bitmap.h"
+#include "CheckedSize.h"
 #include "Exceptions.h"
 #include "Messages.h"
 
@@ -100,7 +100,7 @@ MemoryNeed& MemoryNeed::Add(std::uint64_t bytes)
 
 MemoryNeed& MemoryNeed::AddBitmap(std::int64_t width, std::int64_t height, int bitsPerPixel)
 {
-    const std::size_t stride = BitmapImage::StrideFor(width, bitsPerPixel);
+    const std::size_t stride = RowStride(width, bitsPerPixel);
     if (height < 0 || (stride == 0 && width > 0)) return Add(Unbounded);
     return Add(SaturatingMultiply(stride, static_cast<std::uint64_t>(height)));
 }

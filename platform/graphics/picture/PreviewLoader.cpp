@@ -1,9 +1,9 @@
 #include "PreviewLoader.h"
 
 #include "Bitmap.h"
-#include "BmpReader.h"
-#include "Exceptions.h"
-#include "FileBytes.h"
+#include "platform/graphics/bmp/BmpReader.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/FileBytes.h"
 #include "Picture.h"
 
 #include <cmath>

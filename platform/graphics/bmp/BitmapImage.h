@@ -2,7 +2,8 @@
 // and a TBitmap keeps them.
 #pragma once
 
-#include "LargeBlocks.h"
+#include "platform/graphics/foundation/CheckedSize.h"
+#include "platform/graphics/foundation/LargeBlocks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,5 +45,8 @@ struct BitmapImage {
     bool RowUnwritten(std::int64_t y) const noexcept { return y >= unwrittenFrom && y < unwrittenTo; }
 
     // Bytes per row, a whole multiple of 4; 0 when the size overflows.
-    static std::size_t StrideFor(std::int64_t width, int bitsPerPixel) noexcept;
+    static std::size_t StrideFor(std::int64_t width, int bitsPerPixel) noexcept
+    {
+        return RowStride(width, bitsPerPixel);
+    }
 };

@@ -4,7 +4,7 @@
 
 #include "BitmapImage.h"
 #include "BmpHeader.h"
-#include "FileBytes.h"
+#include "platform/graphics/foundation/FileBytes.h"
 
 #include <atomic>
 #include <cstdint>

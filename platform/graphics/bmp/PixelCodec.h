@@ -4,7 +4,7 @@
 #pragma once
 
 #include "BitmapImage.h"
-#include "Colors.h"
+#include "platform/graphics/foundation/Colors.h"
 
 TColor ReadPixelColor(const BitmapImage& image, int x, int y);
 // Stores color (0..0xFFFFFF) as exactly as the format allows: the nearest

@@ -1,12 +1,12 @@
 #include "Bitmap.h"
 
-#include "BmpReader.h"
+#include "platform/graphics/bmp/BmpReader.h"
 #include "Canvas.h"
-#include "CheckedSize.h"
-#include "Exceptions.h"
-#include "MemoryBudget.h"
-#include "Messages.h"
-#include "PixelCodec.h"
+#include "platform/graphics/foundation/CheckedSize.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
+#include "platform/graphics/foundation/Messages.h"
+#include "platform/graphics/bmp/PixelCodec.h"
 
 #include <limits>
 #include <new>
@@ -65,14 +65,6 @@ const std::vector<TRGBQuad> NoColorTable;
 const TBitMasks NoMasks;
 
 } // namespace
-
-std::size_t BitmapImage::StrideFor(std::int64_t width, int bitsPerPixel) noexcept
-{
-    if (width < 0 || bitsPerPixel <= 0) return 0;
-    const std::int64_t bits = width * bitsPerPixel;
-    if (bits / bitsPerPixel != width || bits > std::numeric_limits<std::int64_t>::max() - 31) return 0;
-    return static_cast<std::size_t>((bits + 31) / 32 * 4);
-}
 
 TBitmap::TBitmap() = default;
 TBitmap::~TBitmap() = default;

@@ -1,6 +1,6 @@
 #include "Canvas.h"
 
-#include "PixelCodec.h"
+#include "platform/graphics/bmp/PixelCodec.h"
 
 void TCanvas::Refresh()
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "BitmapImage.h"
-#include "ByteReader.h"
+#include "platform/graphics/foundation/ByteReader.h"
 
 #include <cstdint>
 #include <vector>

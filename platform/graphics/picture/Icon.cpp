@@ -1,8 +1,8 @@
 #include "Icon.h"
 
-#include "ByteReader.h"
-#include "Exceptions.h"
-#include "Messages.h"
+#include "platform/graphics/foundation/ByteReader.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/Messages.h"
 
 namespace {
 

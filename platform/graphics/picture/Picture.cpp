@@ -1,11 +1,11 @@
 #include "Picture.h"
 
-#include "Exceptions.h"
-#include "FileBytes.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/FileBytes.h"
 #include "Icon.h"
-#include "Messages.h"
+#include "platform/graphics/foundation/Messages.h"
 #include "Metafile.h"
-#include "TextRules.h"
+#include "platform/graphics/foundation/TextRules.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "OneBitPicture.h"
 
-#include "CheckedSize.h"
+#include "platform/graphics/foundation/CheckedSize.h"
 
 #include <bit>
 #include <cstring>
