@@ -38,6 +38,51 @@ QImage MonoView(const OneBitPicture& bits)
 
 constexpr QRgb Black = 0xFF000000, White = 0xFFFFFFFF;
 
+// The first source pixel of each of count target pixels, and one past the
+// last, at zoom < 1: every target pixel covers at least one source pixel.
+std::vector<int> Spans(int sourceLength, int count)
+{
+    std::vector<int> starts(static_cast<std::size_t>(count) + 1);
+    for (int i = 0; i <= count; ++i)
+        starts[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<std::int64_t>(sourceLength) * i / count);
+    return starts;
+}
+
+// The picture shrunk to width x height, each target pixel the mean of the
+// source pixels it covers, so that a halftone's dots become its tone (a
+// bilinear filter would keep part of the dot pattern as moire). addRow(y,
+// sums, columnOf) adds source row y's red, green and blue into sums at the
+// target column columnOf[x].
+template <class AddRow>
+QImage AreaAverage(int sourceWidth, int sourceHeight, int width, int height, AddRow addRow)
+{
+    const std::vector<int> columns = Spans(sourceWidth, width), rows = Spans(sourceHeight, height);
+    std::vector<int> columnOf(static_cast<std::size_t>(sourceWidth));
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(width));
+    for (int c = 0; c < width; ++c) {
+        for (int x = columns[static_cast<std::size_t>(c)]; x < columns[static_cast<std::size_t>(c) + 1]; ++x)
+            columnOf[static_cast<std::size_t>(x)] = c;
+        counts[static_cast<std::size_t>(c)] =
+            static_cast<std::uint32_t>(columns[static_cast<std::size_t>(c) + 1] - columns[static_cast<std::size_t>(c)]);
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    std::vector<std::uint32_t> sums(3 * static_cast<std::size_t>(width));
+    for (int r = 0; r < height; ++r) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int first = rows[static_cast<std::size_t>(r)], last = rows[static_cast<std::size_t>(r) + 1];
+        for (int y = first; y < last; ++y) addRow(y, sums.data(), columnOf.data());
+        auto* const row = reinterpret_cast<QRgb*>(image.scanLine(r));
+        const auto rowCount = static_cast<std::uint32_t>(last - first);
+        for (int c = 0; c < width; ++c) {
+            const std::uint32_t n = counts[static_cast<std::size_t>(c)] * rowCount;
+            const std::uint32_t* const sum = sums.data() + 3 * static_cast<std::size_t>(c);
+            row[c] = qRgb(static_cast<int>((sum[0] + n / 2) / n), static_cast<int>((sum[1] + n / 2) / n),
+                          static_cast<int>((sum[2] + n / 2) / n));
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 DisplayImage::DisplayImage(std::shared_ptr<const OneBitPicture> halftone)
@@ -65,12 +110,31 @@ QImage DisplayImage::NaturalImage() const
 const QImage& DisplayImage::Reduced(double zoom) const
 {
     if (reducedZoom_ != zoom || reduced_.isNull()) {
-        const int width = std::max(1, static_cast<int>(std::lround(width_ * zoom)));
-        const int height = std::max(1, static_cast<int>(std::lround(height_ * zoom)));
-        // Smooth scaling down averages the area each new pixel covers.
-        const QImage full = halftone_ ? MonoView(*halftone_).convertToFormat(QImage::Format_RGB32) : color_;
-        reduced_ = full.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                       .convertToFormat(QImage::Format_RGB32);
+        const int width = std::clamp(static_cast<int>(std::lround(width_ * zoom)), 1, width_);
+        const int height = std::clamp(static_cast<int>(std::lround(height_ * zoom)), 1, height_);
+        reduced_ = QImage();  // the last one goes before the next is made
+        if (halftone_) {
+            reduced_ = AreaAverage(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+                const std::uint8_t* const bits = halftone_->Row(y);
+                for (int x = 0; x < width_; ++x) {
+                    const std::uint32_t v = (bits[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+                    std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
+                    sum[0] += v;
+                    sum[1] += v;
+                    sum[2] += v;
+                }
+            });
+        } else {
+            reduced_ = AreaAverage(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+                const auto* const source = reinterpret_cast<const QRgb*>(color_.constScanLine(y));
+                for (int x = 0; x < width_; ++x) {
+                    std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
+                    sum[0] += static_cast<std::uint32_t>(qRed(source[x]));
+                    sum[1] += static_cast<std::uint32_t>(qGreen(source[x]));
+                    sum[2] += static_cast<std::uint32_t>(qBlue(source[x]));
+                }
+            });
+        }
         reducedZoom_ = zoom;
     }
     return reduced_;

@@ -31,6 +31,9 @@ public:
     // outside the picture is filled with background.
     QImage Render(const QRect& area, double zoom, int margin, QRgb background) const;
 
+    // Lets go of the picture kept for the last zoom below natural size.
+    void ReleaseReduced() const { reduced_ = QImage(); reducedZoom_ = 0; }
+
     // The picture at natural size as an image (for the clipboard and saving).
     QImage NaturalImage() const;
 

@@ -9,6 +9,10 @@
 #include "halftone/PixelColorHalftone.h"
 #include "platform/graphics/MemoryBudget.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 double LoadedPicture::MeanGrey()
 {
     if (!meanGrey_) meanGrey_ = MeanGreyShare(*bitmap);
@@ -31,6 +35,7 @@ KeptResult KeepResult(const TBitmap& handed, LoadedPicture* loaded)
     auto bits = std::make_shared<const OneBitPicture>(PackHalftone(handed));
     result.bits = bits;
     result.display = std::make_shared<DisplayImage>(bits);
+    result.whiteShare = WhiteShare(*bits);
     if (loaded) {
         result.generation = loaded->generation;
         result.path = loaded->path;
@@ -62,7 +67,29 @@ std::shared_ptr<const DisplayImage> ComparisonPictures::Difference(const KeptRes
 
 std::shared_ptr<const DisplayImage> ComparisonPictures::ToneMap(const KeptResult& matrix, const KeptResult& pixelColor)
 {
-    return Kept(toneMap_, matrix, pixelColor, DrawToneMapWithLegend);
+    return Kept(toneMap_, matrix, pixelColor, DrawToneMap);
+}
+
+void ComparisonPictures::ReleaseMaps()
+{
+    difference_ = {};
+    toneMap_ = {};
+}
+
+QImage ToneMapWithKey(const KeptResult& matrix, const KeptResult& pixelColor)
+{
+    const int width = matrix.bits->Width(), height = matrix.bits->Height();
+    RequireMemory(MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, 4));
+    TBitmap picture;
+    DrawToneMapWithLegend(*matrix.bits, *pixelColor.bits, picture);
+    return DisplayImage(picture).NaturalImage();
+}
+
+void ReturnFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 std::shared_ptr<const DisplayImage> ComparisonPictures::ToneResponse()
