@@ -879,7 +879,7 @@ TEST_F(WorkbenchTest, TheReadoutFollowsThePointerAfterAKeyboardZoomOrScroll)
     MovePointer(viewer, at);
     const auto readout = [&] {
         const auto pixel = viewer.PixelAt(at);
-        return pixel ? "(" + std::to_string(pixel->x) + ", " + std::to_string(pixel->y) + ")" : std::string("none");
+        return pixel ? QStringLiteral("(%1, %2)").arg(pixel->x).arg(pixel->y).toStdString() : std::string("none");
     };
     EXPECT_NE(Status(*workbench_).find("(100, 80)"), std::string::npos) << Status(*workbench_);
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Plus, Qt::KeyboardModifiers(Qt::ControlModifier)},
