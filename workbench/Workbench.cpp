@@ -49,6 +49,7 @@
 #include <QTimer>
 
 #include <map>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -96,7 +97,11 @@ struct Workbench::Impl {
     void Show(View view);
     void EnterViewer();
     std::vector<ViewerPane> PanesOf(View view);
-    ViewerPane ResultPane(Command command, bool currentOnly, bool commandCaption);
+    // A result's pane: of any load or of the current one only; captioned with
+    // the view's name and file, or with the command's caption.
+    enum class FromLoad { Any, CurrentOnly };
+    enum class Captioned { ByView, ByCommand };
+    ViewerPane ResultPane(Command command, FromLoad from, Captioned captioned);
     ViewerPane OriginalPane();
     QString CaptionOf(const ViewRow& row) const;
     std::optional<KeptResult>& Result(Command command) { return command == Command::Matrix ? matrix : pixelColor; }
@@ -404,8 +409,16 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     picture.storedBitsPerPixel = StoredBitsPerPixel(path);
     loaded = std::move(picture);
     // The maps compare results of the picture loaded before: none is shown
-    // again, so their memory goes back now.
+    // again, so their memory goes back now, as do the reduced copies of the
+    // earlier results that are not on screen.
     comparisons.ReleaseMaps();
+    for (const std::optional<KeptResult>* result : {&matrix, &pixelColor}) {
+        if (!*result) continue;
+        const auto& panes = viewer->Panes();
+        const bool onScreen = std::any_of(panes.begin(), panes.end(),
+                                          [&](const ViewerPane& pane) { return pane.image == (*result)->display; });
+        if (!onScreen) (*result)->display->ReleaseReduced();
+    }
     ReturnFreeMemory();
     // A load changes nothing on screen but the status bar.
     UpdateStatus();
@@ -472,12 +485,12 @@ QString Workbench::Impl::CaptionOf(const ViewRow& row) const
     return name + (name.contains(QChar(0xFF1A)) ? QString::fromUtf8("　") : QString::fromUtf8("：")) + file;
 }
 
-ViewerPane Workbench::Impl::ResultPane(Command command, bool currentOnly, bool commandCaption)
+ViewerPane Workbench::Impl::ResultPane(Command command, FromLoad from, Captioned captioned)
 {
     const std::optional<KeptResult>& result = Result(command);
     const bool isMatrix = command == Command::Matrix;
     ViewerPane pane;
-    if (commandCaption) {
+    if (captioned == Captioned::ByCommand) {
         pane.caption = QString::fromUtf8(isMatrix ? MatrixCaption : PixelColorCaption);
     } else {
         const QString name = QString::fromUtf8(RowOf(ViewOf(command)).name);
@@ -486,7 +499,7 @@ ViewerPane Workbench::Impl::ResultPane(Command command, bool currentOnly, bool c
         else if (CurrentResult(result)) pane.caption = name + QString::fromUtf8("：") + file;
         else pane.caption = name + QString::fromUtf8("（先前載入的 ") + file + QString::fromUtf8("）");
     }
-    if (result && (!currentOnly || CurrentResult(result))) pane.image = result->display;
+    if (result && (from == FromLoad::Any || CurrentResult(result))) pane.image = result->display;
     else pane.emptyText = MissingResultText(isMatrix);
     return pane;
 }
@@ -509,20 +522,22 @@ std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
         // What exists of the current load, the missing one named.
         std::vector<ViewerPane> panes;
         for (const Command command : {Command::Matrix, Command::PixelColor})
-            if (CurrentResult(Result(command))) panes.push_back(ResultPane(command, true, true));
+            if (CurrentResult(Result(command)))
+                panes.push_back(ResultPane(command, FromLoad::CurrentOnly, Captioned::ByCommand));
         if (panes.empty()) panes.push_back(ViewerPane{CaptionOf(row), nullptr, MissingBothText()});
         return panes;
     };
     switch (target) {
     case View::Specified:
     case View::Original: return {OriginalPane()};
-    case View::Matrix: return {ResultPane(Command::Matrix, false, false)};
-    case View::PixelColor: return {ResultPane(Command::PixelColor, false, false)};
+    case View::Matrix: return {ResultPane(Command::Matrix, FromLoad::Any, Captioned::ByView)};
+    case View::PixelColor: return {ResultPane(Command::PixelColor, FromLoad::Any, Captioned::ByView)};
     case View::Difference: return comparison(BothCurrent() ? comparisons.Difference(*matrix, *pixelColor) : nullptr);
     case View::ToneMap: return comparison(BothCurrent() ? comparisons.ToneMap(*matrix, *pixelColor) : nullptr);
     case View::ToneResponse: return {ViewerPane{QString::fromUtf8(row.name), comparisons.ToneResponse(), QString()}};
     case View::SideBySide:
-        return {OriginalPane(), ResultPane(Command::Matrix, true, true), ResultPane(Command::PixelColor, true, true)};
+        return {OriginalPane(), ResultPane(Command::Matrix, FromLoad::CurrentOnly, Captioned::ByCommand),
+                ResultPane(Command::PixelColor, FromLoad::CurrentOnly, Captioned::ByCommand)};
     }
     return {};
 }
