@@ -10,23 +10,6 @@
 
 namespace {
 
-QImage ColorImageOf(const TBitmap& picture)
-{
-    TBitmap rgb;
-    rgb.Assign(picture);
-    rgb.ConvertTo24Bit();
-    QImage image(rgb.Width(), rgb.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < rgb.Height(); ++y) {
-        const std::uint8_t* const source = rgb.ConstScanLine(y);
-        auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < rgb.Width(); ++x) {
-            const std::uint8_t* const p = source + 3 * static_cast<std::size_t>(x);
-            row[x] = qRgb(p[2], p[1], p[0]);
-        }
-    }
-    return image;
-}
-
 // The halftone's bits seen as an image without a copy.
 QImage MonoView(const OneBitPicture& bits)
 {
@@ -51,9 +34,9 @@ std::vector<int> Spans(int sourceLength, int count)
 // The picture shrunk to width x height, each target pixel the mean of the
 // source pixels it covers, so that a halftone's dots become its tone (a
 // bilinear filter would keep part of the dot pattern as moire). addRow(y,
-// sums, columnOf) adds source row y's red, green and blue into sums at the
-// target column columnOf[x].
-template <class AddRow>
+// sums, columnOf) adds source row y's Channels values (blue, green, red, or
+// one grey) into sums at the target column columnOf[x].
+template <int Channels, class AddRow>
 QImage AreaAverage(int sourceWidth, int sourceHeight, int width, int height, AddRow addRow)
 {
     const std::vector<int> columns = Spans(sourceWidth, width), rows = Spans(sourceHeight, height);
@@ -66,7 +49,7 @@ QImage AreaAverage(int sourceWidth, int sourceHeight, int width, int height, Add
             static_cast<std::uint32_t>(columns[static_cast<std::size_t>(c) + 1] - columns[static_cast<std::size_t>(c)]);
     }
     QImage image(width, height, QImage::Format_RGB32);
-    std::vector<std::uint32_t> sums(3 * static_cast<std::size_t>(width));
+    std::vector<std::uint32_t> sums(Channels * static_cast<std::size_t>(width));
     for (int r = 0; r < height; ++r) {
         std::fill(sums.begin(), sums.end(), 0u);
         const int first = rows[static_cast<std::size_t>(r)], last = rows[static_cast<std::size_t>(r) + 1];
@@ -75,9 +58,10 @@ QImage AreaAverage(int sourceWidth, int sourceHeight, int width, int height, Add
         const auto rowCount = static_cast<std::uint32_t>(last - first);
         for (int c = 0; c < width; ++c) {
             const std::uint32_t n = counts[static_cast<std::size_t>(c)] * rowCount;
-            const std::uint32_t* const sum = sums.data() + 3 * static_cast<std::size_t>(c);
-            row[c] = qRgb(static_cast<int>((sum[0] + n / 2) / n), static_cast<int>((sum[1] + n / 2) / n),
-                          static_cast<int>((sum[2] + n / 2) / n));
+            const std::uint32_t* const sum = sums.data() + Channels * static_cast<std::size_t>(c);
+            const auto mean = [&](int channel) { return static_cast<int>((sum[channel] + n / 2) / n); };
+            if constexpr (Channels == 1) row[c] = qRgb(mean(0), mean(0), mean(0));
+            else row[c] = qRgb(mean(2), mean(1), mean(0));
         }
     }
     return image;
@@ -90,21 +74,30 @@ DisplayImage::DisplayImage(std::shared_ptr<const OneBitPicture> halftone)
 {
 }
 
-DisplayImage::DisplayImage(const TBitmap& picture)
-    : color_(ColorImageOf(picture)), width_(picture.Width()), height_(picture.Height())
+DisplayImage::DisplayImage(const TBitmap& picture) : width_(picture.Width()), height_(picture.Height())
 {
+    // Shared as it is, or converted.
+    color_.Assign(picture);
+    color_.ConvertTo24Bit();
 }
 
 QRgb DisplayImage::PixelAt(int x, int y) const
 {
     if (halftone_) return halftone_->White(x, y) ? White : Black;
-    return reinterpret_cast<const QRgb*>(color_.constScanLine(y))[x];
+    const std::uint8_t* const p = color_.ConstScanLine(y) + 3 * static_cast<std::size_t>(x);
+    return qRgb(p[2], p[1], p[0]);
 }
 
 QImage DisplayImage::NaturalImage() const
 {
     if (halftone_) return MonoView(*halftone_).convertToFormat(QImage::Format_RGB32);
-    return color_;
+    QImage image(width_, height_, QImage::Format_RGB32);
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* const source = color_.ConstScanLine(y);
+        auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width_; ++x) row[x] = qRgb(source[3 * x + 2], source[3 * x + 1], source[3 * x]);
+    }
+    return image;
 }
 
 const QImage& DisplayImage::Reduced(double zoom) const
@@ -114,24 +107,18 @@ const QImage& DisplayImage::Reduced(double zoom) const
         const int height = std::clamp(static_cast<int>(std::lround(height_ * zoom)), 1, height_);
         reduced_ = QImage();  // the last one goes before the next is made
         if (halftone_) {
-            reduced_ = AreaAverage(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+            reduced_ = AreaAverage<1>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
                 const std::uint8_t* const bits = halftone_->Row(y);
-                for (int x = 0; x < width_; ++x) {
-                    const std::uint32_t v = (bits[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
-                    std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
-                    sum[0] += v;
-                    sum[1] += v;
-                    sum[2] += v;
-                }
+                for (int x = 0; x < width_; ++x) sums[columnOf[x]] += ((bits[x >> 3] >> (7 - (x & 7))) & 1) * 255u;
             });
         } else {
-            reduced_ = AreaAverage(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
-                const auto* const source = reinterpret_cast<const QRgb*>(color_.constScanLine(y));
+            reduced_ = AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+                const std::uint8_t* const source = color_.ConstScanLine(y);
                 for (int x = 0; x < width_; ++x) {
                     std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
-                    sum[0] += static_cast<std::uint32_t>(qRed(source[x]));
-                    sum[1] += static_cast<std::uint32_t>(qGreen(source[x]));
-                    sum[2] += static_cast<std::uint32_t>(qBlue(source[x]));
+                    sum[0] += source[3 * x];
+                    sum[1] += source[3 * x + 1];
+                    sum[2] += source[3 * x + 2];
                 }
             });
         }
@@ -181,8 +168,11 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
                 row[i] = (bits[x >> 3] >> (7 - (x & 7))) & 1 ? White : Black;
             }
         } else {
-            const auto* const source = reinterpret_cast<const QRgb*>(color_.constScanLine(sourceY));
-            for (std::size_t i = 0; i < columns.size(); ++i) row[i] = source[columns[i]];
+            const std::uint8_t* const source = color_.ConstScanLine(sourceY);
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const std::uint8_t* const p = source + 3 * static_cast<std::size_t>(columns[i]);
+                row[i] = qRgb(p[2], p[1], p[0]);
+            }
         }
         previousSource = sourceY;
         previousRow = row;

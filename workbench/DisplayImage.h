@@ -1,11 +1,14 @@
 // A picture made ready for the screen once, then drawn at any zoom one
 // exposed rectangle at a time: a halftone stays at one bit per pixel, any
-// other picture is kept as 32-bit pixels. At a whole number of device pixels
+// other picture at 24 bits per pixel, sharing the bitmap it was made from
+// (converted only when that has another depth), so that showing a picture
+// copies none of it. At a whole number of device pixels
 // per picture pixel each picture pixel becomes a sharp square; below natural
 // size the picture is area-averaged (kept for the last such zoom), so a
 // halftone shows its tone.
 #pragma once
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/OneBitPicture.h"
 
 #include <QColor>
@@ -13,8 +16,6 @@
 #include <QRect>
 
 #include <memory>
-
-class TBitmap;
 
 class DisplayImage {
 public:
@@ -44,7 +45,7 @@ private:
     const QImage& Reduced(double zoom) const;
 
     std::shared_ptr<const OneBitPicture> halftone_;
-    QImage color_;  // Format_RGB32, when not a halftone
+    TBitmap color_;  // 24 bits per pixel, when not a halftone
     int width_ = 0, height_ = 0;
     mutable QImage reduced_;
     mutable double reducedZoom_ = 0;

@@ -21,10 +21,7 @@ double LoadedPicture::MeanGrey()
 
 std::shared_ptr<const DisplayImage> LoadedPicture::Display()
 {
-    if (!display_ && !bitmap->Empty()) {
-        RequireMemory(MemoryNeed().AddPerPixel(bitmap->Width(), bitmap->Height(), 4));
-        display_ = std::make_shared<DisplayImage>(*bitmap);
-    }
+    if (!display_ && !bitmap->Empty()) display_ = std::make_shared<DisplayImage>(*bitmap);
     return display_;
 }
 
@@ -49,9 +46,10 @@ std::shared_ptr<const DisplayImage> ComparisonPictures::Kept(Map& map, const Kep
                                                              const KeptResult& pixelColor, Draw draw)
 {
     if (map.matrix != matrix.bits || map.pixelColor != pixelColor.bits) {
-        // Drawn in 24 bits per pixel, kept for the screen in 32.
+        // Drawn in 24 bits per pixel and shown from that bitmap.
+        map = {};  // the map before goes first
         const int width = matrix.bits->Width(), height = matrix.bits->Height();
-        RequireMemory(MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, 4));
+        RequireMemory(MemoryNeed().AddBitmap(width, height, 24));
         TBitmap picture;
         draw(*matrix.bits, *pixelColor.bits, picture);
         map = {matrix.bits, pixelColor.bits, std::make_shared<DisplayImage>(picture)};
