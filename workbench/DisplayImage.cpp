@@ -1,5 +1,6 @@
 #include "DisplayImage.h"
 
+#include "compare/DifferenceMap.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <QPainter>
@@ -20,6 +21,14 @@ QImage MonoView(const OneBitPicture& bits)
 }
 
 constexpr QRgb Black = 0xFF000000, White = 0xFFFFFFFF;
+constexpr QRgb OnlyPixelColor = 0xFF000000u | (OnlyPixelColorWhite.red << 16) | (OnlyPixelColorWhite.green << 8) |
+                                OnlyPixelColorWhite.blue;
+constexpr QRgb OnlyMatrix = 0xFF000000u | (OnlyMatrixWhite.red << 16) | (OnlyMatrixWhite.green << 8) | OnlyMatrixWhite.blue;
+
+bool Bit(const std::uint8_t* row, int x)
+{
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
 
 // The first source pixel of each of count target pixels, and one past the
 // last, at zoom < 1: every target pixel covers at least one source pixel.
@@ -81,8 +90,21 @@ DisplayImage::DisplayImage(const TBitmap& picture) : width_(picture.Width()), he
     color_.ConvertTo24Bit();
 }
 
+DisplayImage::DisplayImage(std::shared_ptr<const OneBitPicture> matrix, std::shared_ptr<const OneBitPicture> pixelColor)
+    : halftone_(std::move(matrix)), second_(std::move(pixelColor)), width_(halftone_->Width()), height_(halftone_->Height())
+{
+}
+
+QRgb DisplayImage::DifferenceAt(const std::uint8_t* matrixRow, const std::uint8_t* pixelColorRow, int x) const
+{
+    const bool matrixWhite = Bit(matrixRow, x), pixelColorWhite = Bit(pixelColorRow, x);
+    if (matrixWhite == pixelColorWhite) return matrixWhite ? White : Black;
+    return pixelColorWhite ? OnlyPixelColor : OnlyMatrix;
+}
+
 QRgb DisplayImage::PixelAt(int x, int y) const
 {
+    if (second_) return DifferenceAt(halftone_->Row(y), second_->Row(y), x);
     if (halftone_) return halftone_->White(x, y) ? White : Black;
     const std::uint8_t* const p = color_.ConstScanLine(y) + 3 * static_cast<std::size_t>(x);
     return qRgb(p[2], p[1], p[0]);
@@ -90,6 +112,14 @@ QRgb DisplayImage::PixelAt(int x, int y) const
 
 QImage DisplayImage::NaturalImage() const
 {
+    if (second_) {
+        QImage image(width_, height_, QImage::Format_RGB32);
+        for (int y = 0; y < height_; ++y) {
+            auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width_; ++x) row[x] = DifferenceAt(halftone_->Row(y), second_->Row(y), x);
+        }
+        return image;
+    }
     if (halftone_) return MonoView(*halftone_).convertToFormat(QImage::Format_RGB32);
     QImage image(width_, height_, QImage::Format_RGB32);
     for (int y = 0; y < height_; ++y) {
@@ -106,7 +136,19 @@ const QImage& DisplayImage::Reduced(double zoom) const
         const int width = std::clamp(static_cast<int>(std::lround(width_ * zoom)), 1, width_);
         const int height = std::clamp(static_cast<int>(std::lround(height_ * zoom)), 1, height_);
         reduced_ = QImage();  // the last one goes before the next is made
-        if (halftone_) {
+        if (second_) {
+            reduced_ = AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+                const std::uint8_t* const matrix = halftone_->Row(y);
+                const std::uint8_t* const pixelColor = second_->Row(y);
+                for (int x = 0; x < width_; ++x) {
+                    const QRgb color = DifferenceAt(matrix, pixelColor, x);
+                    std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
+                    sum[0] += static_cast<std::uint32_t>(qBlue(color));
+                    sum[1] += static_cast<std::uint32_t>(qGreen(color));
+                    sum[2] += static_cast<std::uint32_t>(qRed(color));
+                }
+            });
+        } else if (halftone_) {
             reduced_ = AreaAverage<1>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
                 const std::uint8_t* const bits = halftone_->Row(y);
                 for (int x = 0; x < width_; ++x) sums[columnOf[x]] += ((bits[x >> 3] >> (7 - (x & 7))) & 1) * 255u;
@@ -161,7 +203,11 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
             std::copy_n(previousRow, right - left, row);
             continue;
         }
-        if (halftone_) {
+        if (second_) {
+            const std::uint8_t* const matrix = halftone_->Row(sourceY);
+            const std::uint8_t* const pixelColor = second_->Row(sourceY);
+            for (std::size_t i = 0; i < columns.size(); ++i) row[i] = DifferenceAt(matrix, pixelColor, columns[i]);
+        } else if (halftone_) {
             const std::uint8_t* const bits = halftone_->Row(sourceY);
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 const int x = columns[i];

@@ -21,10 +21,13 @@ class DisplayImage {
 public:
     explicit DisplayImage(std::shared_ptr<const OneBitPicture> halftone);
     explicit DisplayImage(const TBitmap& picture);
+    // The per-pixel difference of two halftones of one size, in the colours
+    // of compare/DifferenceMap.h, drawn from their bits without a map.
+    DisplayImage(std::shared_ptr<const OneBitPicture> matrix, std::shared_ptr<const OneBitPicture> pixelColor);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    bool IsHalftone() const { return halftone_ != nullptr; }
+    bool IsHalftone() const { return halftone_ != nullptr && !second_; }
     const OneBitPicture* Halftone() const { return halftone_.get(); }
 
     // The rectangle area of the picture drawn at zoom (device pixels per
@@ -44,7 +47,10 @@ public:
 private:
     const QImage& Reduced(double zoom) const;
 
+    QRgb DifferenceAt(const std::uint8_t* matrixRow, const std::uint8_t* pixelColorRow, int x) const;
+
     std::shared_ptr<const OneBitPicture> halftone_;
+    std::shared_ptr<const OneBitPicture> second_;  // the pixel-colour halftone of a difference
     TBitmap color_;  // 24 bits per pixel, when not a halftone
     int width_ = 0, height_ = 0;
     mutable QImage reduced_;

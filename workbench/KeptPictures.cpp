@@ -60,7 +60,10 @@ std::shared_ptr<const DisplayImage> ComparisonPictures::Kept(Map& map, const Kep
 std::shared_ptr<const DisplayImage> ComparisonPictures::Difference(const KeptResult& matrix,
                                                                    const KeptResult& pixelColor)
 {
-    return Kept(difference_, matrix, pixelColor, DrawDifferenceMap);
+    // Drawn from the two halftones' bits as it is shown: no map is kept.
+    if (difference_.matrix != matrix.bits || difference_.pixelColor != pixelColor.bits)
+        difference_ = {matrix.bits, pixelColor.bits, std::make_shared<DisplayImage>(matrix.bits, pixelColor.bits)};
+    return difference_.display;
 }
 
 std::shared_ptr<const DisplayImage> ComparisonPictures::ToneMap(const KeptResult& matrix, const KeptResult& pixelColor)

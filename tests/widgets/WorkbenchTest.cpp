@@ -758,6 +758,11 @@ TEST_F(WorkbenchTest, SaveRefusesATypedExtensionNoOfferedFormatHasAndStaysOpen)
         EXPECT_FALSE(std::filesystem::exists(PathOf(c.refused) + ".bmp"));
         EXPECT_TRUE(std::filesystem::exists(PathOf(c.written)));
     }
+    // The difference map saved is the one halftone-cli draws.
+    const std::string byTool = PathOf("tool-difference.bmp");
+    ASSERT_EQ(std::system((std::string(HALFTONE_CLI) + " compare '" + path + "' '" + byTool + "' >/dev/null").c_str()), 0);
+    EXPECT_EQ(QImage(QString::fromStdString(PathOf("map.PNG"))).convertToFormat(QImage::Format_RGB32),
+              QImage(QString::fromStdString(byTool)).convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(WorkbenchTest, TheStatusBarGivesTheFilesStoredBitsPerPixel)
