@@ -828,6 +828,8 @@ TEST_F(WorkbenchTest, ThePlotKeepsItsSizeAndTheToneMapsKeyStaysInView)
     EXPECT_GE(key.fontInfo().pixelSize(), Form1->Window()->fontInfo().pixelSize());
     Press(Qt::Key_End, Qt::NoModifier);
     EXPECT_TRUE(key.isVisible());
+    EXPECT_GT(viewer.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(viewer.verticalScrollBar()->value(), viewer.verticalScrollBar()->maximum()) << "End scrolls the map";
     // Saved, the map carries its key below it, as halftone-cli draws it.
     TBitmap legend;
     DrawToneLegend(legend);
