@@ -32,9 +32,9 @@ xdotool mousemove 1050 880; sleep 0.5
 shoot side-by-side.png
 
 # The tone map, scrolled to its legend; then the tone-response plot.
-press ctrl+4; press ctrl+4; press ctrl+0; press End
+press ctrl+6; press ctrl+0; press End
 shoot tone-map.png
-press ctrl+4
+press ctrl+7
 shoot tone-response.png
 
 if [[ -n $all ]]; then
@@ -45,4 +45,6 @@ if [[ -n $all ]]; then
   press ctrl+3; shoot tbitmap.png "$all"
   press ctrl+4; shoot difference.png "$all"
   press ctrl+5; shoot side-by-side-100.png "$all"
+  press ctrl+6; shoot tone-map-100.png "$all"
+  press ctrl+7; shoot tone-response-100.png "$all"
 fi

@@ -1,5 +1,6 @@
 #include "DisplayImage.h"
 
+#include "compare/DifferenceMap.h"
 #include "platform/graphics/picture/Bitmap.h"
 
 #include <QPainter>
@@ -9,23 +10,6 @@
 #include <vector>
 
 namespace {
-
-QImage ColorImageOf(const TBitmap& picture)
-{
-    TBitmap rgb;
-    rgb.Assign(picture);
-    rgb.ConvertTo24Bit();
-    QImage image(rgb.Width(), rgb.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < rgb.Height(); ++y) {
-        const std::uint8_t* const source = rgb.ConstScanLine(y);
-        auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < rgb.Width(); ++x) {
-            const std::uint8_t* const p = source + 3 * static_cast<std::size_t>(x);
-            row[x] = qRgb(p[2], p[1], p[0]);
-        }
-    }
-    return image;
-}
 
 // The halftone's bits seen as an image without a copy.
 QImage MonoView(const OneBitPicture& bits)
@@ -37,6 +21,60 @@ QImage MonoView(const OneBitPicture& bits)
 }
 
 constexpr QRgb Black = 0xFF000000, White = 0xFFFFFFFF;
+constexpr QRgb OnlyPixelColor = 0xFF000000u | (OnlyPixelColorWhite.red << 16) | (OnlyPixelColorWhite.green << 8) |
+                                OnlyPixelColorWhite.blue;
+constexpr QRgb OnlyMatrix = 0xFF000000u | (OnlyMatrixWhite.red << 16) | (OnlyMatrixWhite.green << 8) | OnlyMatrixWhite.blue;
+
+bool Bit(const std::uint8_t* row, int x)
+{
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+// The first source pixel of each of count target pixels, and one past the
+// last, at zoom < 1: every target pixel covers at least one source pixel.
+std::vector<int> Spans(int sourceLength, int count)
+{
+    std::vector<int> starts(static_cast<std::size_t>(count) + 1);
+    for (int i = 0; i <= count; ++i)
+        starts[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<std::int64_t>(sourceLength) * i / count);
+    return starts;
+}
+
+// The picture shrunk to width x height, each target pixel the mean of the
+// source pixels it covers, so that a halftone's dots become its tone (a
+// bilinear filter would keep part of the dot pattern as moire). addRow(y,
+// sums, columnOf) adds source row y's Channels values (blue, green, red, or
+// one grey) into sums at the target column columnOf[x].
+template <int Channels, class AddRow>
+QImage AreaAverage(int sourceWidth, int sourceHeight, int width, int height, AddRow addRow)
+{
+    const std::vector<int> columns = Spans(sourceWidth, width), rows = Spans(sourceHeight, height);
+    std::vector<int> columnOf(static_cast<std::size_t>(sourceWidth));
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(width));
+    for (int c = 0; c < width; ++c) {
+        for (int x = columns[static_cast<std::size_t>(c)]; x < columns[static_cast<std::size_t>(c) + 1]; ++x)
+            columnOf[static_cast<std::size_t>(x)] = c;
+        counts[static_cast<std::size_t>(c)] =
+            static_cast<std::uint32_t>(columns[static_cast<std::size_t>(c) + 1] - columns[static_cast<std::size_t>(c)]);
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    std::vector<std::uint32_t> sums(Channels * static_cast<std::size_t>(width));
+    for (int r = 0; r < height; ++r) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int first = rows[static_cast<std::size_t>(r)], last = rows[static_cast<std::size_t>(r) + 1];
+        for (int y = first; y < last; ++y) addRow(y, sums.data(), columnOf.data());
+        auto* const row = reinterpret_cast<QRgb*>(image.scanLine(r));
+        const auto rowCount = static_cast<std::uint32_t>(last - first);
+        for (int c = 0; c < width; ++c) {
+            const std::uint32_t n = counts[static_cast<std::size_t>(c)] * rowCount;
+            const std::uint32_t* const sum = sums.data() + Channels * static_cast<std::size_t>(c);
+            const auto mean = [&](int channel) { return static_cast<int>((sum[channel] + n / 2) / n); };
+            if constexpr (Channels == 1) row[c] = qRgb(mean(0), mean(0), mean(0));
+            else row[c] = qRgb(mean(2), mean(1), mean(0));
+        }
+    }
+    return image;
+}
 
 } // namespace
 
@@ -45,32 +83,87 @@ DisplayImage::DisplayImage(std::shared_ptr<const OneBitPicture> halftone)
 {
 }
 
-DisplayImage::DisplayImage(const TBitmap& picture)
-    : color_(ColorImageOf(picture)), width_(picture.Width()), height_(picture.Height())
+DisplayImage::DisplayImage(const TBitmap& picture) : width_(picture.Width()), height_(picture.Height())
 {
+    // Shared as it is, or converted.
+    color_.Assign(picture);
+    color_.ConvertTo24Bit();
+}
+
+DisplayImage::DisplayImage(std::shared_ptr<const OneBitPicture> matrix, std::shared_ptr<const OneBitPicture> pixelColor)
+    : halftone_(std::move(matrix)), second_(std::move(pixelColor)), width_(halftone_->Width()), height_(halftone_->Height())
+{
+}
+
+QRgb DisplayImage::DifferenceAt(const std::uint8_t* matrixRow, const std::uint8_t* pixelColorRow, int x) const
+{
+    const bool matrixWhite = Bit(matrixRow, x), pixelColorWhite = Bit(pixelColorRow, x);
+    if (matrixWhite == pixelColorWhite) return matrixWhite ? White : Black;
+    return pixelColorWhite ? OnlyPixelColor : OnlyMatrix;
 }
 
 QRgb DisplayImage::PixelAt(int x, int y) const
 {
+    if (second_) return DifferenceAt(halftone_->Row(y), second_->Row(y), x);
     if (halftone_) return halftone_->White(x, y) ? White : Black;
-    return reinterpret_cast<const QRgb*>(color_.constScanLine(y))[x];
+    const std::uint8_t* const p = color_.ConstScanLine(y) + 3 * static_cast<std::size_t>(x);
+    return qRgb(p[2], p[1], p[0]);
 }
 
 QImage DisplayImage::NaturalImage() const
 {
+    if (second_) {
+        QImage image(width_, height_, QImage::Format_RGB32);
+        for (int y = 0; y < height_; ++y) {
+            auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width_; ++x) row[x] = DifferenceAt(halftone_->Row(y), second_->Row(y), x);
+        }
+        return image;
+    }
     if (halftone_) return MonoView(*halftone_).convertToFormat(QImage::Format_RGB32);
-    return color_;
+    QImage image(width_, height_, QImage::Format_RGB32);
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* const source = color_.ConstScanLine(y);
+        auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width_; ++x) row[x] = qRgb(source[3 * x + 2], source[3 * x + 1], source[3 * x]);
+    }
+    return image;
 }
 
 const QImage& DisplayImage::Reduced(double zoom) const
 {
     if (reducedZoom_ != zoom || reduced_.isNull()) {
-        const int width = std::max(1, static_cast<int>(std::lround(width_ * zoom)));
-        const int height = std::max(1, static_cast<int>(std::lround(height_ * zoom)));
-        // Smooth scaling down averages the area each new pixel covers.
-        const QImage full = halftone_ ? MonoView(*halftone_).convertToFormat(QImage::Format_RGB32) : color_;
-        reduced_ = full.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                       .convertToFormat(QImage::Format_RGB32);
+        const int width = std::clamp(static_cast<int>(std::lround(width_ * zoom)), 1, width_);
+        const int height = std::clamp(static_cast<int>(std::lround(height_ * zoom)), 1, height_);
+        reduced_ = QImage();  // the last one goes before the next is made
+        if (second_) {
+            reduced_ = AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+                const std::uint8_t* const matrix = halftone_->Row(y);
+                const std::uint8_t* const pixelColor = second_->Row(y);
+                for (int x = 0; x < width_; ++x) {
+                    const QRgb color = DifferenceAt(matrix, pixelColor, x);
+                    std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
+                    sum[0] += static_cast<std::uint32_t>(qBlue(color));
+                    sum[1] += static_cast<std::uint32_t>(qGreen(color));
+                    sum[2] += static_cast<std::uint32_t>(qRed(color));
+                }
+            });
+        } else if (halftone_) {
+            reduced_ = AreaAverage<1>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+                const std::uint8_t* const bits = halftone_->Row(y);
+                for (int x = 0; x < width_; ++x) sums[columnOf[x]] += ((bits[x >> 3] >> (7 - (x & 7))) & 1) * 255u;
+            });
+        } else {
+            reduced_ = AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+                const std::uint8_t* const source = color_.ConstScanLine(y);
+                for (int x = 0; x < width_; ++x) {
+                    std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
+                    sum[0] += source[3 * x];
+                    sum[1] += source[3 * x + 1];
+                    sum[2] += source[3 * x + 2];
+                }
+            });
+        }
         reducedZoom_ = zoom;
     }
     return reduced_;
@@ -110,15 +203,22 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
             std::copy_n(previousRow, right - left, row);
             continue;
         }
-        if (halftone_) {
+        if (second_) {
+            const std::uint8_t* const matrix = halftone_->Row(sourceY);
+            const std::uint8_t* const pixelColor = second_->Row(sourceY);
+            for (std::size_t i = 0; i < columns.size(); ++i) row[i] = DifferenceAt(matrix, pixelColor, columns[i]);
+        } else if (halftone_) {
             const std::uint8_t* const bits = halftone_->Row(sourceY);
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 const int x = columns[i];
                 row[i] = (bits[x >> 3] >> (7 - (x & 7))) & 1 ? White : Black;
             }
         } else {
-            const auto* const source = reinterpret_cast<const QRgb*>(color_.constScanLine(sourceY));
-            for (std::size_t i = 0; i < columns.size(); ++i) row[i] = source[columns[i]];
+            const std::uint8_t* const source = color_.ConstScanLine(sourceY);
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const std::uint8_t* const p = source + 3 * static_cast<std::size_t>(columns[i]);
+                row[i] = qRgb(p[2], p[1], p[0]);
+            }
         }
         previousSource = sourceY;
         previousRow = row;

@@ -1,11 +1,14 @@
 // A picture made ready for the screen once, then drawn at any zoom one
 // exposed rectangle at a time: a halftone stays at one bit per pixel, any
-// other picture is kept as 32-bit pixels. At a whole number of device pixels
+// other picture at 24 bits per pixel, sharing the bitmap it was made from
+// (converted only when that has another depth), so that showing a picture
+// copies none of it. At a whole number of device pixels
 // per picture pixel each picture pixel becomes a sharp square; below natural
 // size the picture is area-averaged (kept for the last such zoom), so a
 // halftone shows its tone.
 #pragma once
 
+#include "platform/graphics/picture/Bitmap.h"
 #include "platform/graphics/picture/OneBitPicture.h"
 
 #include <QColor>
@@ -14,22 +17,26 @@
 
 #include <memory>
 
-class TBitmap;
-
 class DisplayImage {
 public:
     explicit DisplayImage(std::shared_ptr<const OneBitPicture> halftone);
     explicit DisplayImage(const TBitmap& picture);
+    // The per-pixel difference of two halftones of one size, in the colours
+    // of compare/DifferenceMap.h, drawn from their bits without a map.
+    DisplayImage(std::shared_ptr<const OneBitPicture> matrix, std::shared_ptr<const OneBitPicture> pixelColor);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    bool IsHalftone() const { return halftone_ != nullptr; }
+    bool IsHalftone() const { return halftone_ != nullptr && !second_; }
     const OneBitPicture* Halftone() const { return halftone_.get(); }
 
     // The rectangle area of the picture drawn at zoom (device pixels per
     // picture pixel) and placed at margin, in device pixels; what lies
     // outside the picture is filled with background.
     QImage Render(const QRect& area, double zoom, int margin, QRgb background) const;
+
+    // Lets go of the picture kept for the last zoom below natural size.
+    void ReleaseReduced() const { reduced_ = QImage(); reducedZoom_ = 0; }
 
     // The picture at natural size as an image (for the clipboard and saving).
     QImage NaturalImage() const;
@@ -40,8 +47,11 @@ public:
 private:
     const QImage& Reduced(double zoom) const;
 
+    QRgb DifferenceAt(const std::uint8_t* matrixRow, const std::uint8_t* pixelColorRow, int x) const;
+
     std::shared_ptr<const OneBitPicture> halftone_;
-    QImage color_;  // Format_RGB32, when not a halftone
+    std::shared_ptr<const OneBitPicture> second_;  // the pixel-colour halftone of a difference
+    TBitmap color_;  // 24 bits per pixel, when not a halftone
     int width_ = 0, height_ = 0;
     mutable QImage reduced_;
     mutable double reducedZoom_ = 0;

@@ -9,6 +9,10 @@
 #include "halftone/PixelColorHalftone.h"
 #include "platform/graphics/foundation/MemoryBudget.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 double LoadedPicture::MeanGrey()
 {
     if (!meanGrey_) meanGrey_ = MeanGreyShare(*bitmap);
@@ -17,10 +21,7 @@ double LoadedPicture::MeanGrey()
 
 std::shared_ptr<const DisplayImage> LoadedPicture::Display()
 {
-    if (!display_ && !bitmap->Empty()) {
-        RequireMemory(MemoryNeed().AddPerPixel(bitmap->Width(), bitmap->Height(), 4));
-        display_ = std::make_shared<DisplayImage>(*bitmap);
-    }
+    if (!display_ && !bitmap->Empty()) display_ = std::make_shared<DisplayImage>(*bitmap);
     return display_;
 }
 
@@ -31,6 +32,7 @@ KeptResult KeepResult(const TBitmap& handed, LoadedPicture* loaded)
     auto bits = std::make_shared<const OneBitPicture>(PackHalftone(handed));
     result.bits = bits;
     result.display = std::make_shared<DisplayImage>(bits);
+    result.whiteShare = WhiteShare(*bits);
     if (loaded) {
         result.generation = loaded->generation;
         result.path = loaded->path;
@@ -44,9 +46,10 @@ std::shared_ptr<const DisplayImage> ComparisonPictures::Kept(Map& map, const Kep
                                                              const KeptResult& pixelColor, Draw draw)
 {
     if (map.matrix != matrix.bits || map.pixelColor != pixelColor.bits) {
-        // Drawn in 24 bits per pixel, kept for the screen in 32.
+        // Drawn in 24 bits per pixel and shown from that bitmap.
+        map = {};  // the map before goes first
         const int width = matrix.bits->Width(), height = matrix.bits->Height();
-        RequireMemory(MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, 4));
+        RequireMemory(MemoryNeed().AddBitmap(width, height, 24));
         TBitmap picture;
         draw(*matrix.bits, *pixelColor.bits, picture);
         map = {matrix.bits, pixelColor.bits, std::make_shared<DisplayImage>(picture)};
@@ -57,12 +60,37 @@ std::shared_ptr<const DisplayImage> ComparisonPictures::Kept(Map& map, const Kep
 std::shared_ptr<const DisplayImage> ComparisonPictures::Difference(const KeptResult& matrix,
                                                                    const KeptResult& pixelColor)
 {
-    return Kept(difference_, matrix, pixelColor, DrawDifferenceMap);
+    // Drawn from the two halftones' bits as it is shown: no map is kept.
+    if (difference_.matrix != matrix.bits || difference_.pixelColor != pixelColor.bits)
+        difference_ = {matrix.bits, pixelColor.bits, std::make_shared<DisplayImage>(matrix.bits, pixelColor.bits)};
+    return difference_.display;
 }
 
 std::shared_ptr<const DisplayImage> ComparisonPictures::ToneMap(const KeptResult& matrix, const KeptResult& pixelColor)
 {
-    return Kept(toneMap_, matrix, pixelColor, DrawToneMapWithLegend);
+    return Kept(toneMap_, matrix, pixelColor, DrawToneMap);
+}
+
+void ComparisonPictures::ReleaseMaps()
+{
+    difference_ = {};
+    toneMap_ = {};
+}
+
+QImage ToneMapWithKey(const KeptResult& matrix, const KeptResult& pixelColor)
+{
+    const int width = matrix.bits->Width(), height = matrix.bits->Height();
+    RequireMemory(MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, 4));
+    TBitmap picture;
+    DrawToneMapWithLegend(*matrix.bits, *pixelColor.bits, picture);
+    return DisplayImage(picture).NaturalImage();
+}
+
+void ReturnFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 std::shared_ptr<const DisplayImage> ComparisonPictures::ToneResponse()

@@ -9,6 +9,8 @@
 #include "platform/graphics/picture/Bitmap.h"
 #include "platform/graphics/picture/OneBitPicture.h"
 
+#include <QImage>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@ struct LoadedPicture {
     int generation = 0;
     std::string path;
     std::shared_ptr<TBitmap> bitmap;  // shares the loaded pixels; empty for no bitmap
+    std::optional<int> storedBitsPerPixel;  // of the file, where its headers tell
 
     // Its mean grey value / 255, and its display image, made once.
     double MeanGrey();
@@ -33,6 +36,7 @@ struct KeptResult {
     int generation = 0;   // of the load it was made from
     std::string path;
     double meanGrey = 0;  // of that load's picture
+    double whiteShare = 0;
     std::shared_ptr<const OneBitPicture> bits;
     std::shared_ptr<const DisplayImage> display;
 };
@@ -41,13 +45,24 @@ struct KeptResult {
 // made from (if any). Raises EOutOfMemory when it would not fit.
 KeptResult KeepResult(const TBitmap& handed, LoadedPicture* loaded);
 
+// The tone map with its key below it, as halftone-cli writes it: what the
+// tone map view saves and copies.
+QImage ToneMapWithKey(const KeptResult& matrix, const KeptResult& pixelColor);
+
+// Gives the memory the heap keeps free back to the system, after a large
+// picture has gone.
+void ReturnFreeMemory();
+
 // The maps of two results and the tone-response plot.
 class ComparisonPictures {
 public:
     std::shared_ptr<const DisplayImage> Difference(const KeptResult& matrix, const KeptResult& pixelColor);
+    // The tone map alone, as the window shows it (its key stands beside).
     std::shared_ptr<const DisplayImage> ToneMap(const KeptResult& matrix, const KeptResult& pixelColor);
     // The same for every picture: measured once, when first asked for.
     std::shared_ptr<const DisplayImage> ToneResponse();
+    // Lets go of the maps (the plot, the same for every picture, stays).
+    void ReleaseMaps();
 
 private:
     struct Map {

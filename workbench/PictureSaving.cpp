@@ -3,7 +3,9 @@
 #include "WaitCursor.h"
 
 #include "formats/PictureWriter.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/DialogSeams.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include "platform/graphics/foundation/Exceptions.h"
 #include "platform/graphics/foundation/FileBytes.h"
@@ -45,6 +47,28 @@ const std::vector<SaveChoice>& ChoicesFor(bool halftone)
     };
     return halftone ? halftoneChoices : pictureChoices;
 }
+
+// The save dialog: a name whose extension none of the offered formats has
+// is refused where it is typed, and the dialog stays open.
+class SaveDialog final : public QFileDialog {
+public:
+    SaveDialog(QWidget* parent, bool halftone) : QFileDialog(parent, QString::fromUtf8("另存結果")), halftone_(halftone) {}
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            if (const auto refusal = RefusalOfName(files.constFirst().toStdString(), halftone_)) {
+                ShowErrorBox(Application ? Application->Title() : std::string(), *refusal);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool halftone_;
+};
 
 // The dialog as the file dialogs of this program run: through the seam that
 // lets the tests answer it.
@@ -132,20 +156,30 @@ void WriteNamingTheFile(const std::string& path, const std::function<void()>& wr
 
 } // namespace
 
-QString ViewFileWord(Workbench::View view)
+QString ViewFileWord(View view)
 {
-    using View = Workbench::View;
-    switch (view) {
-    case View::Specified:
-    case View::Original: return QStringLiteral("original");
-    case View::Matrix: return QStringLiteral("matrix");
-    case View::PixelColor: return QStringLiteral("tbitmap");
-    case View::Difference: return QStringLiteral("difference");
-    case View::ToneMap: return QStringLiteral("tone-map");
-    case View::ToneResponse: return QStringLiteral("tone-response");
-    case View::SideBySide: return QStringLiteral("side-by-side");
+    return QString::fromLatin1(RowOf(view).fileWord);
+}
+
+std::vector<OutputFormat> OfferedFormats(bool halftone)
+{
+    std::vector<OutputFormat> formats;
+    for (const SaveChoice& choice : ChoicesFor(halftone)) formats.push_back(choice.format);
+    return formats;
+}
+
+std::optional<std::string> RefusalOfName(const std::string& typed, bool halftone)
+{
+    const std::string extension = QFileInfo(QString::fromStdString(typed)).suffix().toStdString();
+    if (extension.empty()) return std::nullopt;
+    std::string offered;
+    for (const OutputFormat format : OfferedFormats(halftone)) {
+        const std::string name = EntryOf(format).name;
+        if (QString::fromStdString(extension).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
+            return std::nullopt;
+        offered += (offered.empty() ? "." : "、.") + name;
     }
-    return QStringLiteral("view");
+    return "無法存成 ." + extension + "：這個檢視可存成 " + offered;
 }
 
 std::string ChosenPath(const std::string& typed, OutputFormat selected, OutputFormat& format)
@@ -154,7 +188,7 @@ std::string ChosenPath(const std::string& typed, OutputFormat selected, OutputFo
         format = *named;
         return typed;
     }
-    // No extension this program writes: the selected type's is added.
+    // No extension: the selected type's is added.
     format = selected;
     return typed + "." + EntryOf(selected).name;
 }
@@ -163,7 +197,7 @@ bool SavePicture(const SaveRequest& request)
 {
     const bool halftone = request.halftone != nullptr;
     const std::vector<SaveChoice>& choices = ChoicesFor(halftone);
-    QFileDialog dialog(QApplication::activeWindow(), QString::fromUtf8("另存結果"));
+    SaveDialog dialog(QApplication::activeWindow(), halftone);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

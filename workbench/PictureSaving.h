@@ -1,10 +1,12 @@
 // Saving what a view shows: a halftone at one bit per pixel (BMP by default,
-// PNG or PBM), any other picture in 24 bits per pixel (BMP or PNG). The file
-// is written whole or not at all; a failure goes to the error box with the
-// file and the system's reason.
+// PNG or PBM), any other picture in 24 bits per pixel (BMP or PNG). A typed
+// extension that none of the offered formats has is refused with a message
+// naming them, and the dialog stays open. The file is written whole or not
+// at all; a failure goes to the error box with the file and the system's
+// reason.
 #pragma once
 
-#include "Workbench.h"
+#include "Views.h"
 
 #include "formats/OutputFormats.h"
 #include "platform/graphics/picture/OneBitPicture.h"
@@ -12,6 +14,8 @@
 #include <QImage>
 
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 struct SaveRequest {
@@ -22,11 +26,18 @@ struct SaveRequest {
 };
 
 // The word a view gives the suggested file name.
-QString ViewFileWord(Workbench::View view);
+QString ViewFileWord(View view);
+
+// The formats a halftone, or any other picture, is offered in; the default first.
+std::vector<OutputFormat> OfferedFormats(bool halftone);
+
+// Why a typed name cannot be saved in the offered formats (its extension is
+// none of theirs), or nothing when it can.
+std::optional<std::string> RefusalOfName(const std::string& typed, bool halftone);
 
 // The path to write for the name typed in the dialog and the format: a typed
-// extension of a format this program writes picks that format, whatever type
-// is selected; otherwise the selected type's extension is added.
+// extension of an offered format picks that format, whatever type is
+// selected; a name without an extension gets the selected type's.
 std::string ChosenPath(const std::string& typed, OutputFormat selected, OutputFormat& format);
 
 // Asks for a file name (the dialog opens in the loaded file's folder with a

@@ -15,8 +15,10 @@
 
 namespace {
 
-// Grid shapes tried for several panes, as columns x rows.
-constexpr std::pair<int, int> Arrangements[] = {{3, 1}, {2, 2}, {1, 3}};
+QRect ToQRect(const RectI& r)
+{
+    return {r.x, r.y, r.width, r.height};
+}
 
 } // namespace
 
@@ -34,130 +36,174 @@ double PictureViewer::DevicePixelRatio() const
     return viewport()->devicePixelRatioF();
 }
 
-void PictureViewer::SetPanes(std::vector<ViewerPane> panes)
+void PictureViewer::SetPanes(std::vector<ViewerPane> panes, Placement placement)
 {
     panes_ = std::move(panes);
+    placement_ = placement;
     if (!centreKnown_) {
-        const QSize largest = LargestPicture();
-        centre_ = QPointF(largest.width() / 2.0, largest.height() / 2.0);
+        const Extent largest = LargestPicture();
+        centre_ = QPointF(largest.width / 2.0, largest.height / 2.0);
     }
     Relayout();
+    FollowPointer();
 }
 
-QSize PictureViewer::LargestPicture() const
+void PictureViewer::Clear()
 {
-    QSize largest(0, 0);
+    panes_.clear();
+    areas_.clear();
+    viewport()->update();
+}
+
+Extent PictureViewer::LargestPicture() const
+{
+    Extent largest;
     for (const ViewerPane& pane : panes_) {
-        if (pane.image) largest = largest.expandedTo(QSize(pane.image->Width(), pane.image->Height()));
+        if (!pane.image) continue;
+        largest.width = std::max(largest.width, pane.image->Width());
+        largest.height = std::max(largest.height, pane.image->Height());
     }
     return largest;
 }
 
-int PictureViewer::MarginInDevicePixels() const
+Extent PictureViewer::ViewportExtent() const
 {
-    return static_cast<int>(std::lround(Margin * DevicePixelRatio()));
+    return {viewport()->width(), viewport()->height()};
 }
 
-QSize PictureViewer::ContentSize() const
+Arrangement PictureViewer::ArrangementAt(double zoom) const
 {
-    const QSize largest = LargestPicture();
-    const int margin = MarginInDevicePixels();
-    return {static_cast<int>(std::lround(largest.width() * zoom_)) + 2 * margin,
-            static_cast<int>(std::lround(largest.height() * zoom_)) + 2 * margin};
-}
-
-QSize PictureViewer::Room() const
-{
-    if (layout_.pictures.empty()) return {0, 0};
-    const double ratio = DevicePixelRatio();
-    const QRect area = layout_.pictures.front();
-    return {static_cast<int>(std::lround(area.width() * ratio)), static_cast<int>(std::lround(area.height() * ratio))};
-}
-
-PictureViewer::Layout PictureViewer::MakeLayout() const
-{
-    Layout layout;
-    const QRect whole = viewport()->rect();
     const int count = static_cast<int>(panes_.size());
-    if (count <= 1) {
-        layout.panes.push_back(whole);
-        layout.pictures.push_back(whole);
-        return layout;
-    }
-    // The shape that shows the most of each picture at this zoom; the row
-    // wins a tie.
-    const QSize content = ContentSize();
+    if (count <= 1) return {1, 1};
+    // The shape that shows the most of each picture at this zoom; of equals,
+    // the one that would fit the pictures largest.
+    const Extent room = ViewportExtent();
     const double ratio = DevicePixelRatio();
-    int bestColumns = 3, bestRows = 1;
+    const Extent largest = LargestPicture();
+    const int margin = static_cast<int>(std::lround(Margin * ratio));
+    const int contentWidth = ContentLength(largest.width, zoom, margin);
+    const int contentHeight = ContentLength(largest.height, zoom, margin);
+    const Arrangement fit = BestFitArrangement(count, room, largest, CaptionHeight, PaneGap, Margin, ratio);
+    Arrangement best = fit;
     double bestShown = -1;
-    for (const auto& [columns, rows] : Arrangements) {
-        if (columns * rows < count) continue;
-        const double width = (whole.width() - (columns - 1) * PaneGap) / static_cast<double>(columns);
-        const double height = (whole.height() - (rows - 1) * PaneGap) / static_cast<double>(rows) - CaptionHeight;
-        const double shown = std::min(width * ratio, static_cast<double>(content.width())) *
-                             std::min(std::max(height, 0.0) * ratio, static_cast<double>(content.height()));
+    for (const Arrangement candidate : {fit, Arrangement{3, 1}, Arrangement{2, 2}, Arrangement{1, 3}}) {
+        if (candidate.columns * candidate.rows < count) continue;
+        const RectI area = PaneAreas(candidate, 1, room, CaptionHeight, PaneGap).front();
+        const double shown = std::min(RoomInDevicePixels(area.width, ratio), contentWidth) *
+                             static_cast<double>(std::min(RoomInDevicePixels(area.height, ratio), contentHeight));
         if (shown > bestShown + 0.5) {
             bestShown = shown;
-            bestColumns = columns;
-            bestRows = rows;
+            best = candidate;
         }
     }
-    const int width = (whole.width() - (bestColumns - 1) * PaneGap) / bestColumns;
-    const int height = (whole.height() - (bestRows - 1) * PaneGap) / bestRows;
-    for (int i = 0; i < count; ++i) {
-        const QRect pane((i % bestColumns) * (width + PaneGap), (i / bestColumns) * (height + PaneGap), width, height);
-        layout.panes.push_back(pane);
-        layout.pictures.push_back(pane.adjusted(0, CaptionHeight, 0, 0));
-    }
-    return layout;
+    return best;
+}
+
+double PictureViewer::DrawnZoom() const
+{
+    if (placement_ == Placement::Zoomed) return zoom_;
+    const double ratio = DevicePixelRatio();
+    const RectI area = PaneAreas({1, 1}, 1, ViewportExtent(), CaptionHeight, PaneGap).front();
+    return std::min(NaturalZoom(ratio), FitZoomFor(LargestPicture(), Extent{area.width, area.height}, Margin, ratio));
+}
+
+Extent PictureViewer::ContentSize() const
+{
+    const Extent largest = LargestPicture();
+    const int margin = static_cast<int>(std::lround(Margin * DevicePixelRatio()));
+    return {ContentLength(largest.width, DrawnZoom(), margin), ContentLength(largest.height, DrawnZoom(), margin)};
+}
+
+Extent PictureViewer::Room() const
+{
+    if (areas_.empty()) return {0, 0};
+    const double ratio = DevicePixelRatio();
+    return {RoomInDevicePixels(areas_.front().width, ratio), RoomInDevicePixels(areas_.front().height, ratio)};
+}
+
+ViewGeometry PictureViewer::GeometryOf(std::size_t pane) const
+{
+    ViewGeometry geometry;
+    geometry.zoom = DrawnZoom();
+    geometry.ratio = DevicePixelRatio();
+    geometry.margin = Margin;
+    geometry.scroll = PointF{static_cast<double>(horizontalScrollBar()->value()),
+                             static_cast<double>(verticalScrollBar()->value())};
+    if (pane < areas_.size()) geometry.origin = PointF{static_cast<double>(areas_[pane].x), static_cast<double>(areas_[pane].y)};
+    return geometry;
 }
 
 void PictureViewer::Relayout()
 {
-    layout_ = MakeLayout();
-    const QSize content = ContentSize();
-    const QSize room = Room();
-    const QSize largest = LargestPicture();
-    const int margin = MarginInDevicePixels();
+    // Scroll bars that come or go while the ranges are set resize the
+    // viewport (and lay it out again inside); the last room decides.
+    for (int pass = 0; pass < 3; ++pass) {
+        const Extent before = ViewportExtent();
+        PlaceScrollBars();
+        if (ViewportExtent() == before) break;
+    }
+    viewport()->update();
+}
+
+void PictureViewer::PlaceScrollBars()
+{
+    const int count = std::max(static_cast<int>(panes_.size()), 1);
+    areas_ = PaneAreas(ArrangementAt(DrawnZoom()), count, ViewportExtent(), CaptionHeight, PaneGap);
+    const Extent content = ContentSize();
+    const Extent room = Room();
+    const Extent largest = LargestPicture();
+    const double zoom = DrawnZoom();
+    const int margin = static_cast<int>(std::lround(Margin * DevicePixelRatio()));
     placing_ = true;
     // A side that fits whole has its centre in the middle of the picture, so
     // that zooming in from there keeps the picture's middle in view.
-    if (content.width() <= room.width()) centre_.setX(largest.width() / 2.0);
-    if (content.height() <= room.height()) centre_.setY(largest.height() / 2.0);
+    if (content.width <= room.width) centre_.setX(largest.width / 2.0);
+    if (content.height <= room.height) centre_.setY(largest.height / 2.0);
+    if (anchor_) {
+        // The anchored point under the pointer; the centre follows it.
+        const auto keep = [&](double picture, double pointer, int roomLength, int contentLength) {
+            return std::clamp(static_cast<int>(std::lround(picture * zoom + margin - pointer)), 0,
+                              std::max(0, contentLength - roomLength));
+        };
+        if (content.width > room.width)
+            centre_.setX(CentreOfScroll(keep(anchor_->picture.x, anchor_->pointer.x, room.width, content.width), zoom,
+                                        margin, room.width));
+        if (content.height > room.height)
+            centre_.setY(CentreOfScroll(keep(anchor_->picture.y, anchor_->pointer.y, room.height, content.height), zoom,
+                                        margin, room.height));
+    }
     for (const auto& [bar, contentLength, roomLength, centre] :
-         {std::tuple{horizontalScrollBar(), content.width(), room.width(), centre_.x()},
-          std::tuple{verticalScrollBar(), content.height(), room.height(), centre_.y()}}) {
-        const int range = std::max(0, contentLength - roomLength);
-        bar->setRange(0, range);
+         {std::tuple{horizontalScrollBar(), content.width, room.width, centre_.x()},
+          std::tuple{verticalScrollBar(), content.height, room.height, centre_.y()}}) {
+        bar->setRange(0, std::max(0, contentLength - roomLength));
         bar->setPageStep(std::max(roomLength, 1));
-        bar->setSingleStep(std::max(static_cast<int>(std::lround(zoom_)), 20));
-        bar->setValue(static_cast<int>(std::lround(centre * zoom_ + margin - roomLength / 2.0)));
+        bar->setSingleStep(std::max(static_cast<int>(std::lround(zoom)), 20));
+        bar->setValue(ScrollForCentre(centre, zoom, margin, roomLength, contentLength));
     }
     placing_ = false;
-    viewport()->update();
 }
 
 // The centre as the scroll bars show it: where the view was scrolled to, or
 // where a scroll stopped at an end. A side that fits keeps its centre.
 void PictureViewer::CentreFromScrollBars()
 {
-    if (!isVisible()) return;
-    const QSize room = Room();
-    const int margin = MarginInDevicePixels();
-    const QSize largest = LargestPicture();
-    const auto centreOf = [&](int value, int roomLength, int pictureLength) {
-        const double centre = (value + roomLength / 2.0 - margin) / zoom_;
-        return std::clamp(centre, 0.0, static_cast<double>(pictureLength));
-    };
+    anchor_.reset();
+    if (!isVisible() || placement_ != Placement::Zoomed) return;
+    const Extent room = Room();
+    const Extent largest = LargestPicture();
+    const int margin = static_cast<int>(std::lround(Margin * DevicePixelRatio()));
     if (horizontalScrollBar()->maximum() > 0)
-        centre_.setX(centreOf(horizontalScrollBar()->value(), room.width(), largest.width()));
+        centre_.setX(std::clamp(CentreOfScroll(horizontalScrollBar()->value(), zoom_, margin, room.width), 0.0,
+                                static_cast<double>(largest.width)));
     if (verticalScrollBar()->maximum() > 0)
-        centre_.setY(centreOf(verticalScrollBar()->value(), room.height(), largest.height()));
+        centre_.setY(std::clamp(CentreOfScroll(verticalScrollBar()->value(), zoom_, margin, room.height), 0.0,
+                                static_cast<double>(largest.height)));
     centreKnown_ = true;
 }
 
 void PictureViewer::SetCentre(QPointF centre)
 {
+    anchor_.reset();
     centre_ = centre;
     centreKnown_ = true;
     Relayout();
@@ -167,6 +213,7 @@ void PictureViewer::SetZoom(double zoom)
 {
     zoom_ = std::clamp(zoom, 1e-3, LargestZoom);
     Relayout();
+    FollowPointer();
     if (OnZoomChanged) OnZoomChanged();
 }
 
@@ -190,58 +237,72 @@ void PictureViewer::NaturalSize()
 
 void PictureViewer::FitToWindow()
 {
-    const QSize largest = LargestPicture();
+    const Extent largest = LargestPicture();
     const double ratio = DevicePixelRatio();
-    // The room a pane would have without scroll bars.
-    QSize room = Room();
-    if (verticalScrollBar()->isVisible()) room.rwidth() += static_cast<int>(verticalScrollBar()->width() * ratio);
-    if (horizontalScrollBar()->isVisible()) room.rheight() += static_cast<int>(horizontalScrollBar()->height() * ratio);
-    const int margin = MarginInDevicePixels();
-    centre_ = QPointF(largest.width() / 2.0, largest.height() / 2.0);
-    SetZoom(FitZoom(largest.width(), largest.height(), room.width() - 2 * margin, room.height() - 2 * margin, ratio));
+    // The room the panes would have without scroll bars.
+    Extent room = ViewportExtent();
+    if (verticalScrollBar()->isVisible()) room.width += verticalScrollBar()->width();
+    if (horizontalScrollBar()->isVisible()) room.height += horizontalScrollBar()->height();
+    const int count = std::max(static_cast<int>(panes_.size()), 1);
+    const Arrangement arrangement = count > 1
+                                        ? BestFitArrangement(count, room, largest, CaptionHeight, PaneGap, Margin, ratio)
+                                        : Arrangement{1, 1};
+    const RectI area = PaneAreas(arrangement, 1, room, CaptionHeight, PaneGap).front();
+    anchor_.reset();
+    centre_ = QPointF(largest.width / 2.0, largest.height / 2.0);
+    SetZoom(FitZoomFor(largest, Extent{area.width, area.height}, Margin, ratio));
 }
 
 void PictureViewer::ZoomAbout(double zoom, QPoint position)
 {
-    CentreFromScrollBars();
     const std::optional<PointedPixel> pointed = PixelAt(position);
-    if (!pointed) {
+    if (!pointed || placement_ != Placement::Zoomed) {
+        CentreFromScrollBars();
         SetZoom(zoom);
         return;
     }
-    // The exact picture point under the pointer, and its distance from the
-    // centre of the room, stay the same.
-    const double ratio = DevicePixelRatio();
-    const QRect area = layout_.pictures[static_cast<std::size_t>(pointed->pane)];
-    const QSize room = Room();
-    const double fromCentreX = (position.x() - area.x()) * ratio - room.width() / 2.0;
-    const double fromCentreY = (position.y() - area.y()) * ratio - room.height() / 2.0;
-    const double pointX = centre_.x() + fromCentreX / zoom_, pointY = centre_.y() + fromCentreY / zoom_;
-    const double newZoom = std::clamp(zoom, 1e-3, LargestZoom);
-    centre_ = QPointF(pointX - fromCentreX / newZoom, pointY - fromCentreY / newZoom);
-    SetZoom(newZoom);
+    // The picture point under the pointer stays there: taken from the scroll
+    // on screen, not from the kept centre, which a side that fits does not
+    // follow, and held while scroll bars come or go with the step.
+    const ViewGeometry geometry = GeometryOf(static_cast<std::size_t>(pointed->pane));
+    const PointF point{static_cast<double>(position.x()) + 0.5, static_cast<double>(position.y()) + 0.5};
+    const PointF device = geometry.DeviceOfPoint(point);
+    anchor_ = Anchor{geometry.PictureOfDevice(device), PointF{device.x - geometry.scroll.x, device.y - geometry.scroll.y}};
+    centreKnown_ = true;
+    SetZoom(zoom);
 }
 
 std::vector<QRect> PictureViewer::PictureAreas() const
 {
-    return layout_.pictures;
+    std::vector<QRect> areas;
+    for (const RectI& area : areas_) areas.push_back(ToQRect(area));
+    return areas;
 }
 
 std::optional<PointedPixel> PictureViewer::PixelAt(QPoint position) const
 {
-    const double ratio = DevicePixelRatio();
-    const int margin = MarginInDevicePixels();
-    for (std::size_t i = 0; i < layout_.pictures.size() && i < panes_.size(); ++i) {
-        const QRect area = layout_.pictures[i];
+    for (std::size_t i = 0; i < areas_.size() && i < panes_.size(); ++i) {
         const auto& image = panes_[i].image;
-        if (!image || !area.contains(position)) continue;
-        const double deviceX = (position.x() - area.x()) * ratio + horizontalScrollBar()->value() - margin;
-        const double deviceY = (position.y() - area.y()) * ratio + verticalScrollBar()->value() - margin;
-        const int x = static_cast<int>(std::floor(deviceX / zoom_)), y = static_cast<int>(std::floor(deviceY / zoom_));
-        if (x < 0 || y < 0 || x >= image->Width() || y >= image->Height()) return std::nullopt;
-        return PointedPixel{static_cast<int>(i), x, y};
+        if (!image || !ToQRect(areas_[i]).contains(position)) continue;
+        const auto pixel = GeometryOf(i).PixelAt(PointF{position.x() + 0.5, position.y() + 0.5}, image->Width(),
+                                                 image->Height());
+        if (!pixel) return std::nullopt;
+        return PointedPixel{static_cast<int>(i), pixel->x, pixel->y};
     }
     return std::nullopt;
+}
+
+void PictureViewer::FollowPointer()
+{
+    if (OnPointer && pointer_) OnPointer(PixelAt(*pointer_));
+}
+
+void PictureViewer::DrawCaption(QPainter& painter, const QRect& band, const QString& caption) const
+{
+    painter.fillRect(band, QColor::fromRgb(CaptionGround));
+    painter.setPen(QColor::fromRgb(CaptionInk));
+    const QString shown = painter.fontMetrics().elidedText(caption, Qt::ElideMiddle, std::max(band.width() - 12, 0));
+    painter.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, shown);
 }
 
 void PictureViewer::paintEvent(QPaintEvent* event)
@@ -249,19 +310,16 @@ void PictureViewer::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     const QColor background = palette().color(QPalette::Window);
     const double ratio = DevicePixelRatio();
-    const int margin = MarginInDevicePixels();
+    const double zoom = DrawnZoom();
+    const int margin = static_cast<int>(std::lround(Margin * ratio));
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     for (const QRect& exposed : event->region()) {
         painter.fillRect(exposed, background);
-        for (std::size_t i = 0; i < layout_.pictures.size() && i < panes_.size(); ++i) {
+        for (std::size_t i = 0; i < areas_.size() && i < panes_.size(); ++i) {
             const ViewerPane& pane = panes_[i];
-            const QRect area = layout_.pictures[i];
-            if (panes_.size() > 1 && exposed.intersects(layout_.panes[i])) {
-                const QRect caption(layout_.panes[i].topLeft(), QSize(layout_.panes[i].width(), CaptionHeight));
-                painter.fillRect(caption, palette().color(QPalette::Mid));
-                painter.setPen(palette().color(QPalette::BrightText));
-                painter.drawText(caption.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, pane.caption);
-            }
+            const QRect area = ToQRect(areas_[i]);
+            const QRect band(area.x(), area.y() - CaptionHeight, area.width(), CaptionHeight);
+            if (!pane.caption.isEmpty() && exposed.intersects(band)) DrawCaption(painter, band, pane.caption);
             const QRect shown = exposed & area;
             if (shown.isEmpty()) continue;
             if (!pane.image) {
@@ -275,7 +333,7 @@ void PictureViewer::paintEvent(QPaintEvent* event)
             const int right = static_cast<int>(std::ceil((shown.right() + 1 - area.x()) * ratio));
             const int bottom = static_cast<int>(std::ceil((shown.bottom() + 1 - area.y()) * ratio));
             const QRect device(left, top, right - left, bottom - top);
-            QImage tile = pane.image->Render(device.translated(offset), zoom_, margin, background.rgb());
+            QImage tile = pane.image->Render(device.translated(offset), zoom, margin, background.rgb());
             tile.setDevicePixelRatio(ratio);
             painter.save();
             painter.setClipRect(shown);
@@ -284,12 +342,13 @@ void PictureViewer::paintEvent(QPaintEvent* event)
         }
     }
     timing::PaintEnded();
+    if (OnPainted) OnPainted();
 }
 
 void PictureViewer::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    Relayout();
+    if (!placing_) Relayout();
 }
 
 void PictureViewer::scrollContentsBy(int dx, int dy)
@@ -297,14 +356,14 @@ void PictureViewer::scrollContentsBy(int dx, int dy)
     if (placing_) return;
     CentreFromScrollBars();
     timing::ScrollStarted();
+    FollowPointer();
     const double ratio = DevicePixelRatio();
-    const bool whole = std::abs(ratio - std::round(ratio)) < 1e-9 && static_cast<int>(std::round(ratio)) == 1;
-    if (!whole) {
+    if (std::abs(ratio - 1) > 1e-9) {
         viewport()->update();
         return;
     }
     // What is on screen moves; only the uncovered strips are painted.
-    for (const QRect& area : layout_.pictures) viewport()->scroll(dx, dy, area);
+    for (const RectI& area : areas_) viewport()->scroll(dx, dy, ToQRect(area));
 }
 
 void PictureViewer::wheelEvent(QWheelEvent* event)
@@ -343,12 +402,14 @@ void PictureViewer::keyPressEvent(QKeyEvent* event)
 
 void PictureViewer::mouseMoveEvent(QMouseEvent* event)
 {
-    if (OnPointer) OnPointer(PixelAt(event->position().toPoint()));
+    pointer_ = event->position().toPoint();
+    if (OnPointer) OnPointer(PixelAt(*pointer_));
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 void PictureViewer::leaveEvent(QEvent* event)
 {
+    pointer_.reset();
     if (OnPointer) OnPointer(std::nullopt);
     QAbstractScrollArea::leaveEvent(event);
 }
@@ -365,20 +426,17 @@ bool PictureViewer::viewportEvent(QEvent* event)
 QImage PictureViewer::Composed() const
 {
     if (panes_.size() == 1) return panes_.front().image ? panes_.front().image->NaturalImage() : QImage();
-    const QSize largest = LargestPicture();
-    if (largest.isEmpty()) return {};
-    const int paneWidth = std::max(largest.width(), 160);
+    const Extent largest = LargestPicture();
+    if (largest.width == 0 || largest.height == 0) return {};
+    const int paneWidth = std::max(largest.width, 160);
     QImage picture(static_cast<int>(panes_.size()) * paneWidth + (static_cast<int>(panes_.size()) - 1) * PaneGap,
-                   CaptionHeight + largest.height(), QImage::Format_RGB32);
+                   CaptionHeight + largest.height, QImage::Format_RGB32);
     picture.fill(palette().color(QPalette::Window));
     QPainter painter(&picture);
     painter.setFont(font());
     for (std::size_t i = 0; i < panes_.size(); ++i) {
         const int left = static_cast<int>(i) * (paneWidth + PaneGap);
-        const QRect caption(left, 0, paneWidth, CaptionHeight);
-        painter.fillRect(caption, palette().color(QPalette::Mid));
-        painter.setPen(palette().color(QPalette::BrightText));
-        painter.drawText(caption.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, panes_[i].caption);
+        DrawCaption(painter, QRect(left, 0, paneWidth, CaptionHeight), panes_[i].caption);
         if (panes_[i].image) painter.drawImage(left, CaptionHeight, panes_[i].image->NaturalImage());
     }
     return picture;

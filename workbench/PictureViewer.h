@@ -1,14 +1,19 @@
 // The workbench's picture area: one picture, or several side by side, drawn
 // at one zoom and scrolled together, so that the same spot of each shows in
-// its pane. The point at the centre of the view is kept, in picture
-// coordinates, across zoom steps and changes of the pictures shown. Only the
-// exposed part is painted, and a scroll step moves what is on screen and
-// paints the uncovered strip.
+// its pane. Each pane has its caption above it. The point at the centre of
+// the view is kept, in picture coordinates, across zoom steps and changes of
+// the pictures shown. Only the exposed part is painted, and a scroll step
+// moves what is on screen and paints the uncovered strip. Every conversion
+// between window points, device pixels and picture pixels goes through
+// ViewGeometry.
 #pragma once
 
 #include "DisplayImage.h"
+#include "ViewGeometry.h"
+#include "Views.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -17,7 +22,7 @@
 #include <vector>
 
 struct ViewerPane {
-    QString caption;                              // shown above the pane when there are several
+    QString caption;                              // shown above the pane
     std::shared_ptr<const DisplayImage> image;    // nothing: the pane shows emptyText
     QString emptyText;
 };
@@ -28,11 +33,15 @@ struct PointedPixel {
     int x = 0, y = 0;
 };
 
+// Captions are dark on light, well above a contrast of 4.5 : 1.
+inline constexpr QRgb CaptionInk = 0xFF1A1A1A;
+inline constexpr QRgb CaptionGround = 0xFFE4E4E4;
+
 class PictureViewer final : public QAbstractScrollArea {
 public:
     explicit PictureViewer(QWidget* parent = nullptr);
 
-    void SetPanes(std::vector<ViewerPane> panes);
+    void SetPanes(std::vector<ViewerPane> panes, Placement placement = Placement::Zoomed);
     const std::vector<ViewerPane>& Panes() const { return panes_; }
 
     // Device pixels per picture pixel (see Zoom.h).
@@ -42,8 +51,8 @@ public:
     void ZoomOut();
     void NaturalSize();
     void FitToWindow();
-    // Zooms so that the picture pixel under position (viewport
-    // coordinates) stays under it.
+    // Zooms so that the picture pixel under position (viewport coordinates)
+    // stays under it wherever the picture does not fit.
     void ZoomAbout(double zoom, QPoint position);
     double DevicePixelRatio() const;
 
@@ -53,15 +62,20 @@ public:
 
     // Where the panes' pictures are drawn (viewport coordinates).
     std::vector<QRect> PictureAreas() const;
+    // The conversions for pane i as it is drawn now.
+    ViewGeometry GeometryOf(std::size_t pane) const;
     // The picture pixel at position, if a picture is drawn there.
     std::optional<PointedPixel> PixelAt(QPoint position) const;
 
     // The view's picture: the single picture at natural size, or all panes
     // side by side with their captions.
     QImage Composed() const;
+    // Lets go of what the panes hold.
+    void Clear();
 
     std::function<void()> OnZoomChanged;
     std::function<void(std::optional<PointedPixel>)> OnPointer;
+    std::function<void()> OnPainted;
 
     static constexpr int Margin = 8;          // around a picture, as the specified view places it
     static constexpr int CaptionHeight = 22;
@@ -78,24 +92,34 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    struct Layout {
-        std::vector<QRect> panes;     // each pane with its caption
-        std::vector<QRect> pictures;  // where the pictures are drawn
-    };
-    Layout MakeLayout() const;
-    QSize LargestPicture() const;
-    int MarginInDevicePixels() const;
+    Extent LargestPicture() const;
+    Extent ViewportExtent() const;
+    // The zoom pictures are drawn at: the view's, or for a picture of its own
+    // size its natural size, fitted.
+    double DrawnZoom() const;
+    Arrangement ArrangementAt(double zoom) const;
     // Content (margins and the zoomed picture) and the room to show it, in
     // device pixels.
-    QSize ContentSize() const;
-    QSize Room() const;
+    Extent ContentSize() const;
+    Extent Room() const;
     void Relayout();
+    void PlaceScrollBars();
     void CentreFromScrollBars();
+    void FollowPointer();
+    void DrawCaption(QPainter& painter, const QRect& band, const QString& caption) const;
 
     std::vector<ViewerPane> panes_;
-    Layout layout_;
+    Placement placement_ = Placement::Zoomed;
+    std::vector<RectI> areas_;  // the pictures' areas, window points
     double zoom_ = 1;
     QPointF centre_{0, 0};
     bool centreKnown_ = false;
     bool placing_ = false;  // scroll bars being set by Relayout
+    std::optional<QPoint> pointer_;  // where the pointer rests over the viewport
+    // A picture point held under the pointer (device pixels from the picture
+    // area's corner) since the last Ctrl+wheel step, until the view scrolls.
+    struct Anchor {
+        PointF picture, pointer;
+    };
+    std::optional<Anchor> anchor_;
 };

@@ -44,21 +44,6 @@ QString ToneOf(const ResultFacts& result)
            sign + QString::number(std::abs(error) * 100, 'f', 1) + Text("%）");
 }
 
-QString ResultFigures(const std::optional<ResultFacts>& result, bool isMatrix)
-{
-    if (!result) return Text("尚無此結果：") + RunHint(isMatrix);
-    QString text = ToneOf(*result);
-    if (!result->current) text += Text("；這是先前載入的 ") + Name(result->name) + Text(" 的結果");
-    return text;
-}
-
-QString ResultView(const std::optional<ResultFacts>& result, bool isMatrix)
-{
-    QString text = Text(isMatrix ? "檢視：Matrix 結果" : "檢視：TBitmap 結果");
-    if (result) text += Text("（") + Name(result->name) + Text("）");
-    return text;
-}
-
 QString Differing(const StatusFacts& facts)
 {
     const double share = facts.pixels ? static_cast<double>(*facts.differing) / static_cast<double>(facts.pixels) : 0;
@@ -72,81 +57,106 @@ QString Percent(double share)
     return QString::number(share * 100, 'f', 1) + u'%';
 }
 
-StatusTexts MakeStatusTexts(const StatusFacts& facts, Workbench::View shown)
+namespace {
+
+StatusLine FileLine(const StatusFacts& facts)
 {
-    using View = Workbench::View;
-    StatusTexts texts;
-    if (facts.loaded && facts.loaded->width == 0) {
-        // An empty bitmap, an icon or a metafile: nothing to halftone.
-        texts.file = Name(facts.loaded->name) + Text("（沒有可半色調的點陣圖）");
-    } else if (facts.loaded) {
-        texts.file = Name(facts.loaded->name) + Text("　") + QString::number(facts.loaded->width) + Text(" × ") +
-                     QString::number(facts.loaded->height) + Text("，") + QString::number(facts.loaded->bitsPerPixel) +
-                     Text(" 位元");
-        if (facts.loaded->missingRows > 0)
-            texts.file += Text("（檔案不完整：") + QString::number(facts.loaded->missingRows) + Text(" 列缺少像素資料）");
-    } else {
-        texts.file = Text("尚未載入圖檔");
-    }
-    switch (shown) {
-    case View::Specified:
-        texts.view = Text("Ctrl+1 原圖　Ctrl+2/3 兩種半色調　Ctrl+4 差異　Ctrl+5 並排");
-        break;
-    case View::Original:
-        texts.view = Text("檢視：原圖");
-        if (facts.loaded) texts.figures = Text("平均灰階 ") + Percent(facts.meanGrey);
-        break;
-    case View::Matrix:
-    case View::PixelColor: {
-        const bool isMatrix = shown == View::Matrix;
+    if (!facts.loaded) return {{Text("尚未載入圖檔")}};
+    // An empty bitmap, an icon or a metafile: nothing to halftone.
+    if (facts.loaded->width == 0) return {{Name(facts.loaded->name), Text("（沒有可半色調的點陣圖）")}};
+    StatusLine line{{Name(facts.loaded->name),
+                     Text("　") + QString::number(facts.loaded->width) + Text(" × ") + QString::number(facts.loaded->height)}};
+    if (facts.loaded->missingRows > 0)
+        line.parts << Text("（檔案不完整：") + QString::number(facts.loaded->missingRows) + Text(" 列缺少像素資料）");
+    line.parts << Text("，") + QString::number(facts.loaded->bitsPerPixel) + Text(" 位元");
+    return line;
+}
+
+// What each key opens, while the specified view shows.
+StatusLine KeyHint()
+{
+    StatusLine line;
+    for (const ViewRow& row : MenuViews())
+        line.parts << (line.parts.isEmpty() ? QString() : Text("　")) + QString::fromLatin1(row.key) + u' ' + Text(row.name);
+    return line;
+}
+
+StatusLine SideBySideFigures(const StatusFacts& facts)
+{
+    if (!facts.differing) return {{MissingForComparison(facts)}};
+    return {{Differing(facts), Text("｜白點 Matrix ") + Percent(facts.matrix->whiteShare),
+             Text("｜TBitmap ") + Percent(facts.pixelColor->whiteShare), Text("｜原圖灰階 ") + Percent(facts.meanGrey)}};
+}
+
+StatusLine FiguresLine(const StatusFacts& facts, const ViewRow& row)
+{
+    switch (row.figures) {
+    case Figures::Hint: return KeyHint();
+    case Figures::MeanGrey:
+        if (facts.loaded) return {{Text("平均灰階 ") + Percent(facts.meanGrey)}};
+        return {};
+    case Figures::Result: {
+        const bool isMatrix = row.halftone == Command::Matrix;
         const auto& result = isMatrix ? facts.matrix : facts.pixelColor;
-        texts.view = ResultView(result, isMatrix);
-        texts.figures = ResultFigures(result, isMatrix);
-        break;
+        if (!result) return {{Text("尚無此結果："), RunHint(isMatrix)}};
+        StatusLine line{{ToneOf(*result)}};
+        if (!result->current) line.parts << Text("；這是先前載入的 ") + Name(result->name) + Text(" 的結果");
+        return line;
     }
-    case View::Difference:
-        texts.view = Text("檢視：逐點差異");
-        texts.figures = facts.differing ? Differing(facts) + Text("　紅＝只有 TBitmap 白，藍＝只有 Matrix 白")
-                                        : MissingForComparison(facts);
-        break;
-    case View::ToneMap:
-        texts.view = Text("檢視：色調差異圖");
-        texts.figures = facts.differing ? Differing(facts) : MissingForComparison(facts);
-        break;
-    case View::ToneResponse:
-        texts.view = Text("檢視：色調響應曲線（每個灰階一塊 64 × 64 平塊）");
-        break;
-    case View::SideBySide:
-        texts.view = Text("檢視：並排");
-        if (facts.differing) {
-            texts.figures = Text("白點 Matrix ") + Percent(facts.matrix->whiteShare) + Text("｜TBitmap ") +
-                            Percent(facts.pixelColor->whiteShare) + Text("｜原圖灰階 ") + Percent(facts.meanGrey) +
-                            Text("｜") + Differing(facts);
-        } else {
-            texts.figures = MissingForComparison(facts);
-        }
-        break;
+    case Figures::Difference:
+        if (!facts.differing) return {{MissingForComparison(facts)}};
+        return {{Differing(facts), Text("　紅＝只有 TBitmap 白，藍＝只有 Matrix 白")}};
+    case Figures::ToneDifference:
+        if (!facts.differing) return {{MissingForComparison(facts)}};
+        return {{Differing(facts)}};
+    case Figures::SideBySide: return SideBySideFigures(facts);
+    case Figures::None: return {};
     }
-    const bool ofOneFile = shown == View::Original || shown == View::Difference || shown == View::ToneMap ||
-                           shown == View::SideBySide;
-    if (ofOneFile && !facts.shownFile.empty()) {
-        texts.view += Text("（") + Name(facts.shownFile) + Text("）");
-        if (facts.shownFromEarlierLoad)
-            texts.figures = Text("畫面仍是先前載入的 ") + Name(facts.shownFile) + Text("；再選一次這個檢視即顯示新載入的圖");
+    return {};
+}
+
+StatusLine ViewLine(const StatusFacts& facts, const ViewRow& row)
+{
+    if (row.view == View::Specified) return {};
+    StatusLine line{{Text(row.statusView)}};
+    if (row.halftone) {
+        const auto& result = row.halftone == Command::Matrix ? facts.matrix : facts.pixelColor;
+        if (result) line.parts << Text("（") + Name(result->name) + Text("）");
+    } else if (row.namesShownFile && !facts.shownFile.empty()) {
+        line.parts << Text("（") + Name(facts.shownFile) + Text("）");
     }
+    return line;
+}
+
+} // namespace
+
+StatusTexts MakeStatusTexts(const StatusFacts& facts, View shown)
+{
+    const ViewRow& row = RowOf(shown);
+    StatusTexts texts;
+    texts.file = FileLine(facts);
+    texts.view = ViewLine(facts, row);
+    texts.figures = FiguresLine(facts, row);
+    if (row.namesShownFile && facts.shownFromEarlierLoad && !facts.shownFile.empty())
+        texts.figures = {{Text("畫面仍是先前載入的 ") + Name(facts.shownFile), Text("；再選一次這個檢視即顯示新載入的圖")}};
     return texts;
 }
 
-QString PointerText(const PointerFacts& facts)
+StatusLine PointerText(const PointerFacts& facts)
 {
-    QString text = QStringLiteral("(%1, %2)").arg(facts.x).arg(facts.y);
-    if (facts.color)
-        text += QStringLiteral("  RGB %1,%2,%3").arg((*facts.color)[0]).arg((*facts.color)[1]).arg((*facts.color)[2]);
-    if (facts.grey) text += Text("  灰階 ") + QString::number(*facts.grey);
+    StatusLine line{{QStringLiteral("(%1, %2)").arg(facts.x).arg(facts.y)}};
     const auto decision = [](std::optional<bool> white) { return Text(*white ? "白" : "黑"); };
-    if (facts.matrixWhite) text += Text("  Matrix ") + decision(facts.matrixWhite);
-    if (facts.pixelColorWhite) text += Text("  TBitmap ") + decision(facts.pixelColorWhite);
-    return text;
+    if (facts.matrixWhite) line.parts << Text("  Matrix ") + decision(facts.matrixWhite);
+    if (facts.pixelColorWhite) line.parts << Text("  TBitmap ") + decision(facts.pixelColorWhite);
+    if (facts.color)
+        line.parts << QStringLiteral("  RGB %1,%2,%3").arg((*facts.color)[0]).arg((*facts.color)[1]).arg((*facts.color)[2]);
+    if (facts.grey) line.parts << Text("  灰階 ") + QString::number(*facts.grey);
+    return line;
+}
+
+QString WidestPointerDecisions()
+{
+    return Text("(65535, 65535)  Matrix 白  TBitmap 白");
 }
 
 QString MissingResultText(bool isMatrix)

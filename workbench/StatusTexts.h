@@ -2,9 +2,10 @@
 // checked on its own.
 #pragma once
 
-#include "Workbench.h"
+#include "Views.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -41,11 +42,19 @@ struct StatusFacts {
     bool shownFromEarlierLoad = false;
 };
 
-struct StatusTexts {
-    QString file, view, figures;
+// A status text in parts, the most important first: where the bar is too
+// narrow, the last parts give way first.
+struct StatusLine {
+    QStringList parts;
+    QString Text() const { return parts.join(QString()); }
 };
 
-StatusTexts MakeStatusTexts(const StatusFacts& facts, Workbench::View shown);
+struct StatusTexts {
+    StatusLine file, view, figures;
+};
+
+// shown is the view whose texts stand (see ViewStoodFor).
+StatusTexts MakeStatusTexts(const StatusFacts& facts, View shown);
 
 struct PointerFacts {
     int x = 0, y = 0;
@@ -54,7 +63,10 @@ struct PointerFacts {
     std::optional<bool> matrixWhite, pixelColorWhite;
 };
 
-QString PointerText(const PointerFacts& facts);
+// The place and both decisions first, then the source's colour and grey.
+StatusLine PointerText(const PointerFacts& facts);
+// The longest text of the place and the decisions, which the bar keeps room for.
+QString WidestPointerDecisions();
 
 // What an empty pane says.
 QString MissingResultText(bool isMatrix);

@@ -1,12 +1,16 @@
 #include "Workbench.h"
 
 #include "DisplayImage.h"
+#include "FittingLabel.h"
 #include "KeptPictures.h"
 #include "PictureLoading.h"
 #include "PictureSaving.h"
 #include "PictureViewer.h"
 #include "StatusTexts.h"
+#include "StoredDepth.h"
+#include "ToneKey.h"
 #include "WaitCursor.h"
+#include "WindowPlacement.h"
 #include "Zoom.h"
 
 #include "compare/DifferenceMap.h"
@@ -19,6 +23,7 @@
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/OpenPictureDialog.h"
+#include "platform/widgets/TimingLog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -26,7 +31,10 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -40,7 +48,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include <array>
+#include <map>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -62,17 +71,6 @@ private:
     Handler handler_;
 };
 
-// The view menu's items and the views they show.
-constexpr std::pair<Workbench::Action, Workbench::View> ViewActions[] = {
-    {Workbench::Action::Original, Workbench::View::Original},
-    {Workbench::Action::Matrix, Workbench::View::Matrix},
-    {Workbench::Action::PixelColor, Workbench::View::PixelColor},
-    {Workbench::Action::Difference, Workbench::View::Difference},
-    {Workbench::Action::ToneMap, Workbench::View::ToneMap},
-    {Workbench::Action::ToneResponse, Workbench::View::ToneResponse},
-    {Workbench::Action::SideBySide, Workbench::View::SideBySide},
-};
-
 std::string FileNameOf(const std::string& path)
 {
     return std::filesystem::path(path).filename().string();
@@ -86,32 +84,46 @@ struct Workbench::Impl {
 
     void AddMenus();
     void AddStatusBar();
+    void FitWindowToScreen();
     void HookCommands();
     void HookSpecifiedView();
     void HookDrops();
 
     // Listening to the specified commands.
     void AfterLoad(const std::string& path);
-    void AfterCommand(bool matrix);
+    void AfterCommand(Command command);
 
     // Views.
     void Show(View view);
     void EnterViewer();
-    void Refresh();
     std::vector<ViewerPane> PanesOf(View view);
-    std::shared_ptr<const DisplayImage> DifferenceDisplay();
-    std::shared_ptr<const DisplayImage> ToneMapDisplay();
-    std::shared_ptr<const DisplayImage> ToneResponseDisplay();
+    // A result's pane: of any load or of the current one only; captioned with
+    // the view's name and file, or with the command's caption.
+    enum class FromLoad { Any, CurrentOnly };
+    enum class Captioned { ByView, ByCommand };
+    ViewerPane ResultPane(Command command, FromLoad from, Captioned captioned);
+    ViewerPane OriginalPane();
+    QString CaptionOf(const ViewRow& row) const;
+    std::optional<KeptResult>& Result(Command command) { return command == Command::Matrix ? matrix : pixelColor; }
+    const std::optional<KeptResult>& Result(Command command) const
+    {
+        return command == Command::Matrix ? matrix : pixelColor;
+    }
     bool CurrentResult(const std::optional<KeptResult>& result) const
     {
         return result && loaded && result->generation == loaded->generation;
     }
+    bool BothCurrent() const { return CurrentResult(matrix) && CurrentResult(pixelColor); }
     void Zoom(const std::function<void()>& step);
 
     // The status bar.
     void UpdateStatus();
     void ShowPointer(std::optional<PointedPixel> pixel, const QSize& pictureSize);
+    std::optional<std::int64_t> Differing();
 
+    // What Save and Copy take from the view on screen.
+    View StoodFor() const { return ViewStoodFor(view, shownCommand); }
+    QImage TakenPicture() const;
     void Save();
     void Copy();
 
@@ -119,17 +131,19 @@ struct Workbench::Impl {
     QMainWindow* window = nullptr;
     QStackedWidget* stack = nullptr;
     QWidget* specified = nullptr;
+    QWidget* page = nullptr;  // the picture area and the tone map's key
     PictureViewer* viewer = nullptr;
-    QLabel* fileLabel = nullptr;
-    QLabel* viewLabel = nullptr;
-    QLabel* figuresLabel = nullptr;
-    QLabel* pointerLabel = nullptr;
-    QLabel* zoomLabel = nullptr;
-    std::array<QAction*, 13> actions{};
+    ToneKey* toneKey = nullptr;
+    FittingLabel* fileLabel = nullptr;
+    FittingLabel* viewLabel = nullptr;
+    FittingLabel* figuresLabel = nullptr;
+    FittingLabel* pointerLabel = nullptr;
+    FittingLabel* zoomLabel = nullptr;
+    std::map<View, QAction*> viewActions;
+    std::map<Action, QAction*> actions;
 
     View view = View::Specified;
-    View lastDifference = View::Difference;
-    std::optional<bool> shownCommandIsMatrix;  // what Image1 shows
+    std::optional<Command> shownCommand;  // whose result Image1 shows
     int generations = 0;
     // The load whose pictures the workbench's views show (0 for none).
     int shownGeneration = 0;
@@ -137,6 +151,11 @@ struct Workbench::Impl {
     std::optional<LoadedPicture> loaded;
     std::optional<KeptResult> matrix, pixelColor;
     ComparisonPictures comparisons;
+    // The count of differing pixels, kept for the results it was counted on.
+    std::shared_ptr<const OneBitPicture> countedMatrix, countedPixelColor;
+    std::optional<std::int64_t> differing;
+    // The view whose first paint the timing log waits for.
+    std::optional<std::string> pendingPaint;
     // What the workbench put into the window's objects, taken out again when
     // it goes (the window lives on until the application ends).
     std::vector<EventHook*> hooks;
@@ -151,7 +170,9 @@ Workbench::Impl::~Impl()
     for (auto& [item, handler] : wrappedHandlers) item->OnClick = std::move(handler);
     viewer->OnPointer = nullptr;
     viewer->OnZoomChanged = nullptr;
-    for (QAction* action : actions) delete action;
+    viewer->OnPainted = nullptr;
+    for (auto& [v, action] : viewActions) delete action;
+    for (auto& [a, action] : actions) delete action;
 }
 
 Workbench::Impl::Impl(const WorkbenchParts& parts) : parts(parts)
@@ -162,9 +183,17 @@ Workbench::Impl::Impl(const WorkbenchParts& parts) : parts(parts)
     specified = window->takeCentralWidget();
     stack = new QStackedWidget;
     stack->addWidget(specified);
+    page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     viewer = new PictureViewer;
     viewer->setPalette(specified->palette());
-    stack->addWidget(viewer);
+    column->addWidget(viewer, 1);
+    toneKey = new ToneKey;
+    toneKey->hide();
+    column->addWidget(toneKey);
+    stack->addWidget(page);
     stack->setCurrentWidget(specified);
     window->setCentralWidget(stack);
     viewer->OnZoomChanged = [this] { UpdateStatus(); };
@@ -176,8 +205,14 @@ Workbench::Impl::Impl(const WorkbenchParts& parts) : parts(parts)
         }
         ShowPointer(pixel, size);
     };
+    viewer->OnPainted = [this] {
+        if (!pendingPaint) return;
+        timing::Log("view-paint-end:" + *pendingPaint);
+        pendingPaint.reset();
+    };
     AddMenus();
     AddStatusBar();
+    FitWindowToScreen();
     HookCommands();
     HookSpecifiedView();
     HookDrops();
@@ -186,57 +221,45 @@ Workbench::Impl::Impl(const WorkbenchParts& parts) : parts(parts)
 
 void Workbench::Impl::AddMenus()
 {
-    const auto add = [this](Action action, const char* caption, QList<QKeySequence> keys, auto slot) {
-        auto* item = new QAction(QString::fromUtf8(caption), window);
+    const auto add = [this](const QString& caption, QList<QKeySequence> keys, auto slot) {
+        auto* item = new QAction(caption, window);
         item->setShortcuts(keys);
         item->setShortcutContext(Qt::WindowShortcut);
         QObject::connect(item, &QAction::triggered, window, [this, slot] { RunGuarded(nullptr, [this, slot] { slot(); }); });
-        actions[static_cast<std::size_t>(action)] = item;
         window->addAction(item);
         return item;
     };
 
     QMenu* file = parts.fileMenu.Action()->menu();
     QAction* before = parts.fileSeparator.Action();
-    file->insertAction(before, add(Action::Save, "另存結果(&S)…", {QKeySequence::Save}, [this] { Save(); }));
-    file->insertAction(before, add(Action::Copy, "複製畫面(&C)", {QKeySequence::Copy}, [this] { Copy(); }));
+    actions[Action::Save] = add(QString::fromUtf8("另存結果(&S)…"), {QKeySequence::Save}, [this] { Save(); });
+    actions[Action::Copy] = add(QString::fromUtf8("複製畫面(&C)"), {QKeySequence::Copy}, [this] { Copy(); });
+    file->insertAction(before, actions[Action::Save]);
+    file->insertAction(before, actions[Action::Copy]);
 
     auto* menu = new QMenu(QString::fromUtf8("檢視(&V)"), window);
-    const auto viewItem = [&](Action action, const char* caption, const char* key, View target) {
-        menu->addAction(add(action, caption, key ? QList<QKeySequence>{QKeySequence(QString::fromLatin1(key))}
-                                                 : QList<QKeySequence>{},
-                            [this, target] { Show(target); }));
-    };
-    viewItem(Action::Original, "原圖(&O)", "Ctrl+1", View::Original);
-    viewItem(Action::Matrix, "Matrix 結果(&M)", "Ctrl+2", View::Matrix);
-    viewItem(Action::PixelColor, "TBitmap 結果(&T)", "Ctrl+3", View::PixelColor);
-    menu->addAction(add(Action::Difference, "差異：逐點(&D)", {QKeySequence(QStringLiteral("Ctrl+4"))}, [this] {
-        // Ctrl+4 steps through the three pictures of the difference.
-        switch (view) {
-        case View::Difference: Show(View::ToneMap); break;
-        case View::ToneMap: Show(View::ToneResponse); break;
-        case View::ToneResponse: Show(View::Difference); break;
-        default: Show(lastDifference); break;
-        }
-    }));
-    viewItem(Action::ToneMap, "差異：色調圖(&G)", nullptr, View::ToneMap);
-    viewItem(Action::ToneResponse, "差異：色調響應曲線(&R)", nullptr, View::ToneResponse);
-    viewItem(Action::SideBySide, "並排比較(&B)", "Ctrl+5", View::SideBySide);
-    // The view on screen is the checked one.
+    // One item and one key for each view; the view on screen is the checked one.
     auto* views = new QActionGroup(menu);
     views->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (const auto& [action, shown] : ViewActions) {
-        actions[static_cast<std::size_t>(action)]->setCheckable(true);
-        views->addAction(actions[static_cast<std::size_t>(action)]);
+    for (const ViewRow& row : MenuViews()) {
+        const View target = row.view;
+        QAction* item = add(QString::fromUtf8(row.menuCaption), {QKeySequence(QString::fromLatin1(row.key))},
+                            [this, target] { Show(target); });
+        item->setCheckable(true);
+        views->addAction(item);
+        menu->addAction(item);
+        viewActions[target] = item;
     }
     menu->addSeparator();
-    menu->addAction(add(Action::ZoomIn, "放大(&I)", {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))},
-                        [this] { Zoom([this] { viewer->ZoomIn(); }); }));
-    menu->addAction(add(Action::ZoomOut, "縮小(&U)", {QKeySequence(QStringLiteral("Ctrl+-"))},
-                        [this] { Zoom([this] { viewer->ZoomOut(); }); }));
-    menu->addAction(add(Action::NaturalSize, "原始大小(&N)", {QKeySequence(QStringLiteral("Ctrl+0"))},
-                        [this] { Zoom([this] { viewer->NaturalSize(); }); }));
-    menu->addAction(add(Action::Fit, "符合視窗(&W)", {}, [this] { Zoom([this] { viewer->FitToWindow(); }); }));
+    actions[Action::ZoomIn] = add(QString::fromUtf8("放大(&I)"),
+                                  {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))},
+                                  [this] { Zoom([this] { viewer->ZoomIn(); }); });
+    actions[Action::ZoomOut] = add(QString::fromUtf8("縮小(&U)"), {QKeySequence(QStringLiteral("Ctrl+-"))},
+                                   [this] { Zoom([this] { viewer->ZoomOut(); }); });
+    actions[Action::NaturalSize] = add(QString::fromUtf8("原始大小(&N)"), {QKeySequence(QStringLiteral("Ctrl+0"))},
+                                       [this] { Zoom([this] { viewer->NaturalSize(); }); });
+    actions[Action::Fit] = add(QString::fromUtf8("符合視窗(&W)"), {}, [this] { Zoom([this] { viewer->FitToWindow(); }); });
+    for (Action action : {Action::ZoomIn, Action::ZoomOut, Action::NaturalSize, Action::Fit}) menu->addAction(actions[action]);
     // Right after Processing in the menu bar.
     QMenuBar* bar = window->menuBar();
     const QList<QAction*> entries = bar->actions();
@@ -247,36 +270,58 @@ void Workbench::Impl::AddMenus()
 
 void Workbench::Impl::AddStatusBar()
 {
-    // Two lines: what is loaded and shown with the zoom; the figures and
-    // what lies under the pointer.
+    // Two lines, sized once here so that no text ever changes the client
+    // area: what is loaded, the view and the zoom; the figures and what lies
+    // under the pointer. Each label shows what fits of its text.
     QStatusBar* bar = window->statusBar();
     bar->setSizeGripEnabled(true);
     auto* lines = new QWidget;
-    auto* grid = new QGridLayout(lines);
-    grid->setContentsMargins(4, 1, 4, 1);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(0);
-    fileLabel = new QLabel;
-    viewLabel = new QLabel;
-    figuresLabel = new QLabel;
-    pointerLabel = new QLabel;
-    zoomLabel = new QLabel;
-    for (QLabel* label : {fileLabel, viewLabel, figuresLabel, pointerLabel, zoomLabel})
+    auto* rows = new QVBoxLayout(lines);
+    rows->setContentsMargins(4, 1, 4, 1);
+    rows->setSpacing(0);
+    fileLabel = new FittingLabel;
+    viewLabel = new FittingLabel;
+    figuresLabel = new FittingLabel;
+    pointerLabel = new FittingLabel;
+    zoomLabel = new FittingLabel;
+    for (FittingLabel* label : {fileLabel, viewLabel, figuresLabel, pointerLabel, zoomLabel})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont bold = zoomLabel->font();
     bold.setBold(true);
     viewLabel->setFont(bold);
     zoomLabel->setFont(bold);
-    grid->addWidget(fileLabel, 0, 0);
-    grid->addWidget(viewLabel, 0, 1);
-    grid->addWidget(zoomLabel, 0, 2, Qt::AlignRight);
-    grid->addWidget(figuresLabel, 1, 0, 1, 2);
-    grid->addWidget(pointerLabel, 1, 2, Qt::AlignRight);
-    grid->setColumnStretch(1, 1);
+    zoomLabel->KeepRoomFor(QStringLiteral("6400%"));
+    zoomLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    zoomLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    // The decisions under the pointer are always shown whole; the rest of
+    // its text where there is room.
+    pointerLabel->KeepRoomFor(WidestPointerDecisions());
+    pointerLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pointerLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    const auto row = [&](std::initializer_list<std::pair<QWidget*, int>> labels) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(16);
+        for (const auto& [label, stretch] : labels) line->addWidget(label, stretch);
+        rows->addLayout(line);
+    };
+    row({{fileLabel, 2}, {viewLabel, 3}, {zoomLabel, 0}});
+    row({{figuresLabel, 1}, {pointerLabel, 0}});
     bar->addWidget(lines, 1);
+    bar->setFixedHeight(bar->sizeHint().height());
     // The client area keeps its specified size: the window grows by the bar.
     const int grow = bar->sizeHint().height();
     parts.form.SetBounds(parts.form.Left(), parts.form.Top(), parts.form.Width(), parts.form.Height() + grow);
+}
+
+void Workbench::Impl::FitWindowToScreen()
+{
+    const RectI wanted{parts.form.Left(), parts.form.Top(), parts.form.Width(), parts.form.Height()};
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(wanted.x, wanted.y));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    const RectI placed = PlaceWindow(wanted, RectI{available.x(), available.y(), available.width(), available.height()});
+    if (placed != wanted) parts.form.SetBounds(placed.x, placed.y, placed.width, placed.height);
 }
 
 void Workbench::Impl::HookCommands()
@@ -292,13 +337,13 @@ void Workbench::Impl::HookCommands()
         if (load) load(sender);
         if (parts.source.PictureGeneration() != before) AfterLoad(parts.openDialog.FileName());
     });
-    for (const bool isMatrix : {true, false}) {
-        wrap(isMatrix ? parts.matrixItem : parts.pixelColorItem,
-             [this, isMatrix](const TNotifyEvent& command, TObject* sender) {
+    for (const Command command : {Command::Matrix, Command::PixelColor}) {
+        wrap(command == Command::Matrix ? parts.matrixItem : parts.pixelColorItem,
+             [this, command](const TNotifyEvent& handler, TObject* sender) {
                  const std::uint64_t before = parts.result.PictureGeneration();
                  WaitCursor wait;
-                 if (command) command(sender);
-                 if (parts.result.PictureGeneration() != before) AfterCommand(isMatrix);
+                 if (handler) handler(sender);
+                 if (parts.result.PictureGeneration() != before) AfterCommand(command);
              });
     }
 }
@@ -361,158 +406,193 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     picture.path = path;
     picture.bitmap = std::make_shared<TBitmap>();
     if (auto* bitmap = dynamic_cast<const TBitmap*>(parts.source.Picture()->Graphic())) picture.bitmap->Assign(*bitmap);
+    picture.storedBitsPerPixel = StoredBitsPerPixel(path);
     loaded = std::move(picture);
+    // The maps compare results of the picture loaded before: none is shown
+    // again, so their memory goes back now, as do the reduced copies of the
+    // earlier results that are not on screen.
+    comparisons.ReleaseMaps();
+    for (const std::optional<KeptResult>* result : {&matrix, &pixelColor}) {
+        if (!*result) continue;
+        const auto& panes = viewer->Panes();
+        const bool onScreen = std::any_of(panes.begin(), panes.end(),
+                                          [&](const ViewerPane& pane) { return pane.image == (*result)->display; });
+        if (!onScreen) (*result)->display->ReleaseReduced();
+    }
+    ReturnFreeMemory();
     // A load changes nothing on screen but the status bar.
     UpdateStatus();
 }
 
-void Workbench::Impl::AfterCommand(bool isMatrix)
+void Workbench::Impl::AfterCommand(Command command)
 {
     auto* handed = dynamic_cast<const TBitmap*>(parts.result.Picture()->Graphic());
     if (!handed) return;
-    KeptResult result = KeepResult(*handed, loaded ? &*loaded : nullptr);
-    (isMatrix ? matrix : pixelColor) = std::move(result);
-    shownCommandIsMatrix = isMatrix;
+    // The one kept before goes first, so that a large picture never needs both.
+    Result(command).reset();
+    Result(command) = KeepResult(*handed, loaded ? &*loaded : nullptr);
+    shownCommand = command;
+    ReturnFreeMemory();
     // A command shows its own result: in the workbench's area when that is
     // on screen, at the zoom and centre it had.
     if (view == View::Specified) UpdateStatus();
-    else Show(isMatrix ? View::Matrix : View::PixelColor);
+    else Show(ViewOf(command));
 }
 
 void Workbench::Impl::EnterViewer()
 {
-    if (stack->currentWidget() == viewer) return;
+    if (stack->currentWidget() == page) return;
     // The workbench's area takes over the point the specified view showed.
     if (auto* area = qobject_cast<QScrollArea*>(specified)) {
         const QPointF centre(area->horizontalScrollBar()->value() + area->viewport()->width() / 2.0 - PictureViewer::Margin,
                              area->verticalScrollBar()->value() + area->viewport()->height() / 2.0 - PictureViewer::Margin);
         viewer->SetCentre(centre);
     }
-    stack->setCurrentWidget(viewer);
+    stack->setCurrentWidget(page);
     viewer->setFocus();
 }
 
 void Workbench::Impl::Show(View target)
 {
     WaitCursor wait;
-    if (target == View::Difference || target == View::ToneMap || target == View::ToneResponse) lastDifference = target;
+    const ViewRow& row = RowOf(target);
+    if (timing::Enabled()) {
+        timing::Log(std::string("view-start:") + row.fileWord);
+        pendingPaint = row.fileWord;
+    }
     view = target;
     shownGeneration = loaded ? loaded->generation : 0;
     shownPath = loaded ? loaded->path : std::string();
     EnterViewer();
-    viewer->SetPanes(PanesOf(view));
+    toneKey->setVisible(row.toneKey);
+    viewer->SetPanes(PanesOf(view), row.placement);
     UpdateStatus();
 }
 
 void Workbench::Impl::Zoom(const std::function<void()>& step)
 {
-    if (view == View::Specified) {
-        View target = View::Original;
-        if (shownCommandIsMatrix) target = *shownCommandIsMatrix ? View::Matrix : View::PixelColor;
-        Show(target);
-    }
+    // Zooming from the specified view shows what it showed.
+    if (view == View::Specified) Show(shownCommand ? ViewOf(*shownCommand) : View::Original);
     WaitCursor wait;
     step();
 }
 
+QString Workbench::Impl::CaptionOf(const ViewRow& row) const
+{
+    const QString name = QString::fromUtf8(row.name);
+    if (!loaded) return name;
+    const QString file = QString::fromStdString(FileNameOf(loaded->path));
+    return name + (name.contains(QChar(0xFF1A)) ? QString::fromUtf8("　") : QString::fromUtf8("：")) + file;
+}
+
+ViewerPane Workbench::Impl::ResultPane(Command command, FromLoad from, Captioned captioned)
+{
+    const std::optional<KeptResult>& result = Result(command);
+    const bool isMatrix = command == Command::Matrix;
+    ViewerPane pane;
+    if (captioned == Captioned::ByCommand) {
+        pane.caption = QString::fromUtf8(isMatrix ? MatrixCaption : PixelColorCaption);
+    } else {
+        const QString name = QString::fromUtf8(RowOf(ViewOf(command)).name);
+        const QString file = result ? QString::fromStdString(FileNameOf(result->path)) : QString();
+        if (!result || file.isEmpty()) pane.caption = name;
+        else if (CurrentResult(result)) pane.caption = name + QString::fromUtf8("：") + file;
+        else pane.caption = name + QString::fromUtf8("（先前載入的 ") + file + QString::fromUtf8("）");
+    }
+    if (result && (from == FromLoad::Any || CurrentResult(result))) pane.image = result->display;
+    else pane.emptyText = MissingResultText(isMatrix);
+    return pane;
+}
+
+ViewerPane Workbench::Impl::OriginalPane()
+{
+    ViewerPane pane;
+    pane.caption = CaptionOf(RowOf(View::Original));
+    if (loaded && !loaded->bitmap->Empty()) pane.image = loaded->Display();
+    else pane.emptyText = MissingOriginalText();
+    return pane;
+}
+
+// Each view's drawing: the panes it shows.
 std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
 {
-    const auto resultPane = [this](const std::optional<KeptResult>& result, bool isMatrix, bool currentOnly) {
-        ViewerPane pane;
-        pane.caption = QString::fromUtf8(isMatrix ? MatrixCaption : PixelColorCaption);
-        if (result && (!currentOnly || CurrentResult(result))) pane.image = result->display;
-        else pane.emptyText = MissingResultText(isMatrix);
-        return pane;
-    };
-    const auto originalPane = [this] {
-        ViewerPane pane;
-        pane.caption = loaded ? QString::fromUtf8("原圖：") + QString::fromStdString(FileNameOf(loaded->path))
-                              : QString::fromUtf8("原圖");
-        if (loaded && !loaded->bitmap->Empty()) pane.image = loaded->Display();
-        else pane.emptyText = MissingOriginalText();
-        return pane;
+    const ViewRow& row = RowOf(target);
+    const auto comparison = [&](std::shared_ptr<const DisplayImage> display) -> std::vector<ViewerPane> {
+        if (display) return {ViewerPane{CaptionOf(row), std::move(display), QString()}};
+        // What exists of the current load, the missing one named.
+        std::vector<ViewerPane> panes;
+        for (const Command command : {Command::Matrix, Command::PixelColor})
+            if (CurrentResult(Result(command)))
+                panes.push_back(ResultPane(command, FromLoad::CurrentOnly, Captioned::ByCommand));
+        if (panes.empty()) panes.push_back(ViewerPane{CaptionOf(row), nullptr, MissingBothText()});
+        return panes;
     };
     switch (target) {
     case View::Specified:
-    case View::Original: return {originalPane()};
-    case View::Matrix: return {resultPane(matrix, true, false)};
-    case View::PixelColor: return {resultPane(pixelColor, false, false)};
-    case View::Difference:
-    case View::ToneMap: {
-        auto display = target == View::Difference ? DifferenceDisplay() : ToneMapDisplay();
-        if (display) return {ViewerPane{QString(), display, QString()}};
-        // What exists of the current load, the missing one named.
-        std::vector<ViewerPane> panes;
-        if (CurrentResult(matrix)) panes.push_back(resultPane(matrix, true, true));
-        if (CurrentResult(pixelColor)) panes.push_back(resultPane(pixelColor, false, true));
-        if (panes.empty()) panes.push_back(ViewerPane{QString(), nullptr, MissingBothText()});
-        return panes;
-    }
-    case View::ToneResponse: return {ViewerPane{QString(), ToneResponseDisplay(), QString()}};
+    case View::Original: return {OriginalPane()};
+    case View::Matrix: return {ResultPane(Command::Matrix, FromLoad::Any, Captioned::ByView)};
+    case View::PixelColor: return {ResultPane(Command::PixelColor, FromLoad::Any, Captioned::ByView)};
+    case View::Difference: return comparison(BothCurrent() ? comparisons.Difference(*matrix, *pixelColor) : nullptr);
+    case View::ToneMap: return comparison(BothCurrent() ? comparisons.ToneMap(*matrix, *pixelColor) : nullptr);
+    case View::ToneResponse: return {ViewerPane{QString::fromUtf8(row.name), comparisons.ToneResponse(), QString()}};
     case View::SideBySide:
-        return {originalPane(), resultPane(matrix, true, true), resultPane(pixelColor, false, true)};
+        return {OriginalPane(), ResultPane(Command::Matrix, FromLoad::CurrentOnly, Captioned::ByCommand),
+                ResultPane(Command::PixelColor, FromLoad::CurrentOnly, Captioned::ByCommand)};
     }
     return {};
 }
 
-std::shared_ptr<const DisplayImage> Workbench::Impl::DifferenceDisplay()
+std::optional<std::int64_t> Workbench::Impl::Differing()
 {
-    if (!CurrentResult(matrix) || !CurrentResult(pixelColor)) return nullptr;
-    return comparisons.Difference(*matrix, *pixelColor);
-}
-
-std::shared_ptr<const DisplayImage> Workbench::Impl::ToneMapDisplay()
-{
-    if (!CurrentResult(matrix) || !CurrentResult(pixelColor)) return nullptr;
-    return comparisons.ToneMap(*matrix, *pixelColor);
-}
-
-std::shared_ptr<const DisplayImage> Workbench::Impl::ToneResponseDisplay()
-{
-    return comparisons.ToneResponse();
+    if (!BothCurrent() || matrix->bits->Width() != pixelColor->bits->Width() ||
+        matrix->bits->Height() != pixelColor->bits->Height())
+        return std::nullopt;
+    if (countedMatrix != matrix->bits || countedPixelColor != pixelColor->bits) {
+        differing = CountDifferences(*matrix->bits, *pixelColor->bits).differing;
+        countedMatrix = matrix->bits;
+        countedPixelColor = pixelColor->bits;
+    }
+    return differing;
 }
 
 void Workbench::Impl::UpdateStatus()
 {
     StatusFacts facts;
     if (loaded) {
-        facts.loaded = LoadedFacts{FileNameOf(loaded->path), loaded->bitmap->Width(), loaded->bitmap->Height(),
-                                   loaded->bitmap->BitsPerPixel(), loaded->bitmap->MissingRows()};
+        const TBitmap& bitmap = *loaded->bitmap;
+        facts.loaded = LoadedFacts{FileNameOf(loaded->path), bitmap.Width(), bitmap.Height(),
+                                   loaded->storedBitsPerPixel.value_or(bitmap.BitsPerPixel()), bitmap.MissingRows()};
     }
     const auto resultFacts = [this](const std::optional<KeptResult>& result) -> std::optional<ResultFacts> {
         if (!result) return std::nullopt;
-        return ResultFacts{FileNameOf(result->path), WhiteShare(*result->bits), result->meanGrey, CurrentResult(result)};
+        return ResultFacts{FileNameOf(result->path), result->whiteShare, result->meanGrey, CurrentResult(result)};
     };
     facts.matrix = resultFacts(matrix);
     facts.pixelColor = resultFacts(pixelColor);
-    if (CurrentResult(matrix) && CurrentResult(pixelColor) && matrix->bits->Width() == pixelColor->bits->Width() &&
-        matrix->bits->Height() == pixelColor->bits->Height()) {
-        const HalftoneComparison counts = CountDifferences(*matrix->bits, *pixelColor->bits);
-        facts.differing = counts.differing;
-        facts.pixels = matrix->bits->PixelCount();
-    }
+    facts.differing = Differing();
+    if (facts.differing) facts.pixels = matrix->bits->PixelCount();
     if (loaded) facts.meanGrey = loaded->bitmap->Empty() ? 0 : loaded->MeanGrey();
-    View shown = view;
-    if (view == View::Specified && shownCommandIsMatrix) shown = *shownCommandIsMatrix ? View::Matrix : View::PixelColor;
-    else if (view == View::Specified) shown = View::Specified;
     if (view != View::Specified && !shownPath.empty()) {
         facts.shownFile = FileNameOf(shownPath);
         facts.shownFromEarlierLoad = loaded && loaded->generation != shownGeneration;
     }
-    const StatusTexts texts = MakeStatusTexts(facts, shown);
-    for (const auto& [action, itsView] : ViewActions) actions[static_cast<std::size_t>(action)]->setChecked(itsView == shown);
-    fileLabel->setText(texts.file);
-    viewLabel->setText(texts.view);
-    figuresLabel->setText(texts.figures);
-    zoomLabel->setText(view == View::Specified ? QStringLiteral("100%")
-                                               : QString::number(ZoomPercent(viewer->Zoom(), viewer->DevicePixelRatio())) + u'%');
+    const View stood = StoodFor();
+    const StatusTexts texts = MakeStatusTexts(facts, stood);
+    for (auto& [itsView, action] : viewActions) action->setChecked(itsView == stood);
+    fileLabel->SetParts(texts.file.parts);
+    viewLabel->SetParts(texts.view.parts);
+    figuresLabel->SetParts(texts.figures.parts);
+    const bool ownSize = RowOf(view).placement == Placement::NaturalSize;
+    zoomLabel->SetParts({view == View::Specified || ownSize
+                             ? QStringLiteral("100%")
+                             : QString::number(ZoomPercent(viewer->Zoom(), viewer->DevicePixelRatio())) + u'%'});
 }
 
 void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize& size)
 {
     // The plot's pixels are no picture's.
-    if (!pixel || (view == View::ToneResponse && stack->currentWidget() == viewer)) {
-        pointerLabel->clear();
+    if (!pixel || (!RowOf(view).pointerReadout && stack->currentWidget() == page)) {
+        pointerLabel->SetParts({});
         return;
     }
     PointerFacts facts;
@@ -537,31 +617,45 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
     };
     facts.matrixWhite = decision(matrix);
     facts.pixelColorWhite = decision(pixelColor);
-    pointerLabel->setText(PointerText(facts));
+    pointerLabel->SetParts(PointerText(facts).parts);
+}
+
+QImage Workbench::Impl::TakenPicture() const
+{
+    const ViewRow& row = RowOf(StoodFor());
+    switch (row.saved) {
+    case SavedPicture::Halftone: {
+        const std::optional<KeptResult>& result = Result(*HalftoneShown(view, shownCommand));
+        return result ? result->display->NaturalImage() : QImage();
+    }
+    case SavedPicture::ToneMapWithKey:
+        if (BothCurrent() && viewer->Panes().size() == 1 && viewer->Panes().front().image) {
+            WaitCursor wait;
+            return ToneMapWithKey(*matrix, *pixelColor);
+        }
+        return viewer->Composed();
+    case SavedPicture::Picture: return view == View::Specified ? ImageOfSpecifiedView(parts) : viewer->Composed();
+    }
+    return {};
 }
 
 void Workbench::Impl::Copy()
 {
-    const QImage picture = view == View::Specified ? ImageOfSpecifiedView(parts) : viewer->Composed();
+    const QImage picture = TakenPicture();
     if (!picture.isNull()) QApplication::clipboard()->setImage(picture);
 }
 
 void Workbench::Impl::Save()
 {
+    const View stood = StoodFor();
     SaveRequest request;
     request.loadedPath = loaded ? loaded->path : std::string();
-    request.viewWord = ViewFileWord(view == View::Specified && shownCommandIsMatrix
-                                        ? (*shownCommandIsMatrix ? View::Matrix : View::PixelColor)
-                                        : view);
-    const auto halftoneShown = [&]() -> const KeptResult* {
-        View shown = view;
-        if (view == View::Specified && shownCommandIsMatrix) shown = *shownCommandIsMatrix ? View::Matrix : View::PixelColor;
-        if (shown == View::Matrix && matrix) return &*matrix;
-        if (shown == View::PixelColor && pixelColor) return &*pixelColor;
-        return nullptr;
-    }();
-    if (halftoneShown) request.halftone = halftoneShown->bits;
-    else request.picture = view == View::Specified ? ImageOfSpecifiedView(parts) : viewer->Composed();
+    request.viewWord = ViewFileWord(stood);
+    if (RowOf(stood).saved == SavedPicture::Halftone) {
+        if (const std::optional<KeptResult>& result = Result(*HalftoneShown(view, shownCommand))) request.halftone = result->bits;
+    } else {
+        request.picture = TakenPicture();
+    }
     if (!request.halftone && request.picture.isNull()) return;
     SavePicture(request);
 }
@@ -597,18 +691,34 @@ PictureViewer& Workbench::Viewer()
 
 QAction* Workbench::ActionFor(Action action) const
 {
-    return impl_->actions[static_cast<std::size_t>(action)];
+    return impl_->actions.at(action);
+}
+
+QAction* Workbench::ActionFor(View view) const
+{
+    const auto found = impl_->viewActions.find(view);
+    return found != impl_->viewActions.end() ? found->second : nullptr;
 }
 
 QString Workbench::StatusText() const
 {
-    QStringList parts;
-    for (const QLabel* label : {impl_->fileLabel, impl_->viewLabel, impl_->figuresLabel, impl_->pointerLabel, impl_->zoomLabel})
-        if (!label->text().isEmpty()) parts << label->text();
-    return parts.join(QStringLiteral(" | "));
+    QStringList texts;
+    for (const FittingLabel* label : StatusLabels())
+        if (!label->FullText().isEmpty()) texts << label->FullText();
+    return texts.join(QStringLiteral(" | "));
+}
+
+std::vector<const FittingLabel*> Workbench::StatusLabels() const
+{
+    return {impl_->fileLabel, impl_->viewLabel, impl_->figuresLabel, impl_->pointerLabel, impl_->zoomLabel};
+}
+
+const QWidget& Workbench::ToneKeyWidget() const
+{
+    return *impl_->toneKey;
 }
 
 QImage Workbench::ViewPicture() const
 {
-    return impl_->view == View::Specified ? ImageOfSpecifiedView(impl_->parts) : impl_->viewer->Composed();
+    return impl_->TakenPicture();
 }

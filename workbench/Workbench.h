@@ -8,17 +8,21 @@
 // for.
 #pragma once
 
+#include "Views.h"
+
 #include <QImage>
 #include <QString>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TForm;
 class TImage;
 class TMenuItem;
 class TOpenPictureDialog;
 class PictureViewer;
+class FittingLabel;
 class QAction;
 
 // The parts of the main window the workbench works with.
@@ -37,12 +41,12 @@ struct WorkbenchParts {
 
 class Workbench {
 public:
-    enum class View { Specified, Original, Matrix, PixelColor, Difference, ToneMap, ToneResponse, SideBySide };
-    enum class Action { Save, Copy, Original, Matrix, PixelColor, Difference, ToneMap, ToneResponse, SideBySide,
-                        ZoomIn, ZoomOut, NaturalSize, Fit };
+    using View = ::View;
+    // The items beside the views' own.
+    enum class Action { Save, Copy, ZoomIn, ZoomOut, NaturalSize, Fit };
 
     // Attaches to a built form that is not shown yet; the window grows by the
-    // status bar's height.
+    // status bar's height, as far as the screen has room (see PlaceWindow).
     explicit Workbench(const WorkbenchParts& parts);
     ~Workbench();
     Workbench(const Workbench&) = delete;
@@ -58,9 +62,14 @@ public:
     void ShowView(View view);
     PictureViewer& Viewer();
     QAction* ActionFor(Action action) const;
-    // The status bar's texts, joined by " | ".
+    QAction* ActionFor(View view) const;
+    // The status bar's texts in full, joined by " | ".
     QString StatusText() const;
-    // What the view shows, as saved or copied (natural size).
+    // Its labels, each showing what fits of its text.
+    std::vector<const FittingLabel*> StatusLabels() const;
+    // The tone map's key, below the picture area.
+    const QWidget& ToneKeyWidget() const;
+    // What the view shows, as Copy takes it and Save writes it (natural size).
     QImage ViewPicture() const;
 
 private:

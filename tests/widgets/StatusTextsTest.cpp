@@ -6,7 +6,6 @@
 
 namespace {
 
-using View = Workbench::View;
 
 struct FileCase {
     std::optional<LoadedFacts> loaded;
@@ -17,11 +16,11 @@ TEST(StatusTextsTest, FileTextSaysWhatIsLoaded)
 {
     for (const FileCase& c : {FileCase{std::nullopt, "尚未載入圖檔"},
                               FileCase{LoadedFacts{"a.bmp", 640, 480, 8, 0}, "a.bmp　640 × 480，8 位元"},
-                              FileCase{LoadedFacts{"cut.bmp", 64, 48, 24, 5}, "cut.bmp　64 × 48，24 位元（檔案不完整：5 列缺少像素資料）"},
+                              FileCase{LoadedFacts{"cut.bmp", 64, 48, 24, 5}, "cut.bmp　64 × 48（檔案不完整：5 列缺少像素資料），24 位元"},
                               FileCase{LoadedFacts{"icon.ico", 0, 0, 0, 0}, "icon.ico（沒有可半色調的點陣圖）"}}) {
         StatusFacts facts;
         facts.loaded = c.loaded;
-        EXPECT_EQ(MakeStatusTexts(facts, View::Original).file.toStdString(), c.text);
+        EXPECT_EQ(MakeStatusTexts(facts, View::Original).file.Text().toStdString(), c.text);
     }
 }
 
@@ -30,27 +29,27 @@ TEST(StatusTextsTest, ToneErrorIsANumber)
     StatusFacts facts;
     facts.loaded = LoadedFacts{"a.bmp", 10, 10, 24, 0};
     facts.matrix = ResultFacts{"a.bmp", 0.493, 0.5, true};
-    EXPECT_EQ(MakeStatusTexts(facts, View::Matrix).figures.toStdString(), "白點 49.3%，原圖平均灰階 50.0%（−0.7%）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::Matrix).figures.Text().toStdString(), "白點 49.3%，原圖平均灰階 50.0%（−0.7%）");
     facts.pixelColor = ResultFacts{"old.bmp", 0.52, 0.5, false};
-    EXPECT_EQ(MakeStatusTexts(facts, View::PixelColor).figures.toStdString(),
+    EXPECT_EQ(MakeStatusTexts(facts, View::PixelColor).figures.Text().toStdString(),
               "白點 52.0%，原圖平均灰階 50.0%（+2.0%）；這是先前載入的 old.bmp 的結果");
-    EXPECT_EQ(MakeStatusTexts(facts, View::PixelColor).view.toStdString(), "檢視：TBitmap 結果（old.bmp）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::PixelColor).view.Text().toStdString(), "檢視：TBitmap 結果（old.bmp）");
 }
 
 TEST(StatusTextsTest, ComparisonNamesWhatItStillNeeds)
 {
     StatusFacts facts;
-    EXPECT_EQ(MakeStatusTexts(facts, View::Difference).figures.toStdString(), "請先載入圖檔（檔案 → 載入BMP檔）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::Difference).figures.Text().toStdString(), "請先載入圖檔（檔案 → 載入BMP檔）");
     facts.loaded = LoadedFacts{"a.bmp", 10, 10, 24, 0};
-    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).figures.toStdString(),
+    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).figures.Text().toStdString(),
               "比較需要兩個半色調：請執行 Processing → 半色調 Matrix in_out(處理正確) 與 半色調 TBitmap(處理錯誤)");
     facts.matrix = ResultFacts{"a.bmp", 0.5, 0.5, true};
-    EXPECT_EQ(MakeStatusTexts(facts, View::ToneMap).figures.toStdString(),
+    EXPECT_EQ(MakeStatusTexts(facts, View::ToneMap).figures.Text().toStdString(),
               "比較還缺一個結果：請執行 Processing → 半色調 TBitmap(處理錯誤)");
     facts.pixelColor = ResultFacts{"a.bmp", 0.5, 0.5, true};
     facts.differing = 1234;
     facts.pixels = 10000;
-    EXPECT_EQ(MakeStatusTexts(facts, View::ToneMap).figures.toStdString(), "相異 1,234 點（12.3%）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::ToneMap).figures.Text().toStdString(), "相異 1,234 點（12.3%）");
 }
 
 TEST(StatusTextsTest, ViewsNameTheFileTheyShowAndSayWhenALaterLoadCame)
@@ -59,13 +58,21 @@ TEST(StatusTextsTest, ViewsNameTheFileTheyShowAndSayWhenALaterLoadCame)
     facts.loaded = LoadedFacts{"new.bmp", 10, 10, 24, 0};
     facts.meanGrey = 0.25;
     facts.shownFile = "new.bmp";
-    EXPECT_EQ(MakeStatusTexts(facts, View::Original).view.toStdString(), "檢視：原圖（new.bmp）");
-    EXPECT_EQ(MakeStatusTexts(facts, View::Original).figures.toStdString(), "平均灰階 25.0%");
+    EXPECT_EQ(MakeStatusTexts(facts, View::Original).view.Text().toStdString(), "檢視：原圖（new.bmp）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::Original).figures.Text().toStdString(), "平均灰階 25.0%");
     facts.shownFile = "old.bmp";
     facts.shownFromEarlierLoad = true;
-    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).view.toStdString(), "檢視：並排（old.bmp）");
-    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).figures.toStdString(),
+    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).view.Text().toStdString(), "檢視：並排（old.bmp）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).figures.Text().toStdString(),
               "畫面仍是先前載入的 old.bmp；再選一次這個檢視即顯示新載入的圖");
+}
+
+TEST(StatusTextsTest, TheSpecifiedViewNamesEveryViewsKey)
+{
+    const std::string hint = MakeStatusTexts(StatusFacts{}, View::Specified).figures.Text().toStdString();
+    for (const ViewRow& row : MenuViews()) {
+        EXPECT_NE(hint.find(std::string(row.key) + " " + row.name), std::string::npos) << hint;
+    }
 }
 
 TEST(StatusTextsTest, PointerTextGivesWhatIsKnownThere)
@@ -73,12 +80,14 @@ TEST(StatusTextsTest, PointerTextGivesWhatIsKnownThere)
     PointerFacts facts;
     facts.x = 3;
     facts.y = 4;
-    EXPECT_EQ(PointerText(facts).toStdString(), "(3, 4)");
+    EXPECT_EQ(PointerText(facts).Text().toStdString(), "(3, 4)");
     facts.color = std::array<int, 3>{255, 0, 10};
     facts.grey = 77;
     facts.matrixWhite = true;
     facts.pixelColorWhite = false;
-    EXPECT_EQ(PointerText(facts).toStdString(), "(3, 4)  RGB 255,0,10  灰階 77  Matrix 白  TBitmap 黑");
+    // The decisions first: where the bar is narrow, the colour gives way.
+    EXPECT_EQ(PointerText(facts).Text().toStdString(), "(3, 4)  Matrix 白  TBitmap 黑  RGB 255,0,10  灰階 77");
+    EXPECT_EQ(PointerText(facts).parts.size(), 5);
 }
 
 } // namespace

@@ -6,11 +6,17 @@
 #include "compare/PackedHalftone.h"
 #include "platform/widgets/Application.h"
 #include "tests/support/BmpWriter.h"
+#include "compare/ToneMap.h"
+#include "platform/widgets/DialogSeams.h"
+#include "workbench/FittingLabel.h"
 #include "workbench/StatusTexts.h"
+#include "workbench/Zoom.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,7 +28,9 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -61,6 +69,58 @@ std::vector<std::uint8_t> FileBytes(const std::string& path)
 }
 
 constexpr QRgb Black = 0xFF000000, White = 0xFFFFFFFF;
+
+// Where the middle of picture pixel (x, y) of pane is in the viewport: as a
+// window point, and as a pixel of the grabbed viewport (device pixels).
+QPoint PointOf(const PictureViewer& viewer, std::size_t pane, int x, int y)
+{
+    const PointF point = viewer.GeometryOf(pane).PointOfPicture(PointF{x + 0.5, y + 0.5});
+    return {static_cast<int>(std::floor(point.x)), static_cast<int>(std::floor(point.y))};
+}
+
+QPoint ScreenPixelOf(const PictureViewer& viewer, std::size_t pane, double x, double y)
+{
+    const ViewGeometry geometry = viewer.GeometryOf(pane);
+    const PointF point = geometry.PointOfPicture(PointF{x, y});
+    return {static_cast<int>(std::floor(point.x * geometry.ratio)), static_cast<int>(std::floor(point.y * geometry.ratio))};
+}
+
+double ZoomSteps(double ratio, int steps)
+{
+    double zoom = NaturalZoom(ratio);
+    for (int i = 0; i < steps; ++i) zoom = ZoomIn(zoom, ratio);
+    return zoom;
+}
+
+std::string ZoomText(const PictureViewer& viewer)
+{
+    return std::to_string(ZoomPercent(viewer.Zoom(), viewer.DevicePixelRatio())) + "%";
+}
+
+// Moves the pointer to point (window points) of the picture area, as the
+// window system reports a move.
+void MovePointer(PictureViewer& viewer, QPoint point)
+{
+    QWidget* surface = viewer.viewport();
+    QMouseEvent move(QEvent::MouseMove, QPointF(point), surface->mapToGlobal(QPointF(point)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+    Application->ProcessMessages();
+}
+
+// The contrast ratio of two colours as the web's accessibility rules define it.
+double Contrast(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 TEST_F(WorkbenchTest, SpecifiedMenusKeepTheirItemsAndTheAdditionsStandBesideThem)
 {
@@ -123,17 +183,13 @@ TEST_F(WorkbenchTest, EachKeyShowsItsView)
     LoadThroughDialog(path);
     RunMatrix();
     RunPixelColor();
-    // Ctrl+4 steps through the difference's three pictures and comes back to
-    // the one last shown.
     for (const ViewCase& c : {ViewCase{{Qt::Key_1}, View::Original, 1, "檢視：原圖"},
                               ViewCase{{Qt::Key_2}, View::Matrix, 1, "檢視：Matrix 結果（ramp.bmp）"},
                               ViewCase{{Qt::Key_3}, View::PixelColor, 1, "檢視：TBitmap 結果（ramp.bmp）"},
                               ViewCase{{Qt::Key_4}, View::Difference, 1, "檢視：逐點差異"},
-                              ViewCase{{Qt::Key_4}, View::ToneMap, 1, "檢視：色調差異圖"},
-                              ViewCase{{Qt::Key_4}, View::ToneResponse, 1, "檢視：色調響應曲線"},
-                              ViewCase{{Qt::Key_4}, View::Difference, 1, "檢視：逐點差異"},
-                              ViewCase{{Qt::Key_4, Qt::Key_1, Qt::Key_4}, View::ToneMap, 1, "檢視：色調差異圖"},
-                              ViewCase{{Qt::Key_5}, View::SideBySide, 3, "檢視：並排"}}) {
+                              ViewCase{{Qt::Key_5}, View::SideBySide, 3, "檢視：並排"},
+                              ViewCase{{Qt::Key_6}, View::ToneMap, 1, "檢視：色調差異圖"},
+                              ViewCase{{Qt::Key_7}, View::ToneResponse, 1, "檢視：色調響應曲線"}}) {
         SCOPED_TRACE(c.status);
         for (const Qt::Key key : c.keys) Press(key);
         EXPECT_EQ(workbench_->CurrentView(), c.view);
@@ -143,18 +199,17 @@ TEST_F(WorkbenchTest, EachKeyShowsItsView)
         EXPECT_NE(Status(*workbench_).find(c.status), std::string::npos) << Status(*workbench_);
         // The view menu marks the view on screen, and only it.
         int checked = 0;
-        for (const auto& [action, view] : {std::pair{Workbench::Action::Original, View::Original},
-                                           std::pair{Workbench::Action::Matrix, View::Matrix},
-                                           std::pair{Workbench::Action::PixelColor, View::PixelColor},
-                                           std::pair{Workbench::Action::Difference, View::Difference},
-                                           std::pair{Workbench::Action::ToneMap, View::ToneMap},
-                                           std::pair{Workbench::Action::ToneResponse, View::ToneResponse},
-                                           std::pair{Workbench::Action::SideBySide, View::SideBySide}}) {
-            checked += workbench_->ActionFor(action)->isChecked();
-            EXPECT_EQ(workbench_->ActionFor(action)->isChecked(), view == c.view);
+        for (const ViewRow& row : MenuViews()) {
+            checked += workbench_->ActionFor(row.view)->isChecked();
+            EXPECT_EQ(workbench_->ActionFor(row.view)->isChecked(), row.view == c.view);
         }
         EXPECT_EQ(checked, 1);
     }
+    // The menu lists the views in the order of their keys.
+    std::vector<std::string> keys;
+    for (QAction* action : MainWindow()->menuBar()->actions().last()->menu()->actions())
+        if (action->isCheckable()) keys.push_back(action->shortcut().toString().toStdString());
+    EXPECT_EQ(keys, (std::vector<std::string>{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+6", "Ctrl+7"}));
     // The maps and pictures are the halftones' size; the plot has its own.
     Press(Qt::Key_5);
     for (const ViewerPane& pane : workbench_->Viewer().Panes()) {
@@ -163,6 +218,25 @@ TEST_F(WorkbenchTest, EachKeyShowsItsView)
     }
     EXPECT_EQ(workbench_->Viewer().Panes()[1].caption.toStdString(), MatrixCaption);
     EXPECT_EQ(workbench_->Viewer().Panes()[2].caption.toStdString(), PixelColorCaption);
+}
+
+// No key steps through several views: whatever was shown before, each key
+// opens its own.
+TEST_F(WorkbenchTest, EveryKeyOpensItsOwnViewWhateverCameBefore)
+{
+    const std::string path = PathOf("ramp.bmp");
+    WritePicture(path, 24, 16);
+    LoadThroughDialog(path);
+    RunMatrix();
+    RunPixelColor();
+    const Qt::Key keys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7};
+    for (std::size_t before = 0; before < std::size(keys); ++before) {
+        for (std::size_t after = 0; after < std::size(keys); ++after) {
+            Press(keys[before]);
+            Press(keys[after]);
+            EXPECT_EQ(workbench_->CurrentView(), MenuViews()[after].view) << before + 1 << " then " << after + 1;
+        }
+    }
 }
 
 TEST_F(WorkbenchTest, ViewsDrawTheHalftonesPixelForPixelAtNaturalSize)
@@ -177,9 +251,13 @@ TEST_F(WorkbenchTest, ViewsDrawTheHalftonesPixelForPixelAtNaturalSize)
     for (const auto& [key, bits] : {std::pair{Qt::Key_2, &matrix}, std::pair{Qt::Key_3, &pixelColor}}) {
         Press(key);
         const QImage screen = Screen();
+        const double ratio = workbench_->Viewer().DevicePixelRatio();
         for (int y = 0; y < bits->Height(); ++y)
             for (int x = 0; x < bits->Width(); ++x)
-                ASSERT_EQ(screen.pixel(8 + x, 8 + y), bits->White(x, y) ? White : Black) << x << ", " << y;
+                for (const double d : {0.0, 1 - 0.5 / ratio})
+                    ASSERT_EQ(screen.pixel(ScreenPixelOf(workbench_->Viewer(), 0, x + d, y + d)),
+                              bits->White(x, y) ? White : Black)
+                        << x << ", " << y;
     }
 }
 
@@ -190,26 +268,34 @@ TEST_F(WorkbenchTest, ZoomStepsDrawEachDotAsASharpSquare)
     LoadThroughDialog(path);
     RunMatrix();
     const OneBitPicture matrix = ShownHalftone();
+    PictureViewer& viewer = workbench_->Viewer();
     Press(Qt::Key_Plus);
     EXPECT_EQ(workbench_->CurrentView(), View::Matrix) << "zoom shows what the specified view showed";
-    EXPECT_NE(Status(*workbench_).find("200%"), std::string::npos);
+    const double ratio = viewer.DevicePixelRatio();
+    EXPECT_DOUBLE_EQ(viewer.Zoom(), ZoomSteps(ratio, 1));
+    EXPECT_NE(Status(*workbench_).find(ZoomText(viewer)), std::string::npos);
     Press(Qt::Key_Equal);
-    EXPECT_NE(Status(*workbench_).find("300%"), std::string::npos);
+    EXPECT_DOUBLE_EQ(viewer.Zoom(), ZoomSteps(ratio, 2));
+    EXPECT_NE(Status(*workbench_).find(ZoomText(viewer)), std::string::npos);
     Press(Qt::Key_Minus);
-    EXPECT_NE(Status(*workbench_).find("200%"), std::string::npos);
+    EXPECT_DOUBLE_EQ(viewer.Zoom(), ZoomSteps(ratio, 1));
     Press(Qt::Key_0);
     EXPECT_NE(Status(*workbench_).find("100%"), std::string::npos);
     for (int i = 0; i < 3; ++i) Press(Qt::Key_Plus);
-    EXPECT_DOUBLE_EQ(workbench_->Viewer().Zoom(), 4);
+    EXPECT_DOUBLE_EQ(viewer.Zoom(), ZoomSteps(ratio, 3));
     Press(Qt::Key_Home, Qt::NoModifier);
 
+    // Each dot a square of zoom x zoom device pixels.
     const QImage screen = Screen();
+    const int zoom = static_cast<int>(viewer.Zoom());
+    const QPoint corner = ScreenPixelOf(viewer, 0, 0, 0);
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
             const QRgb expected = matrix.White(x, y) ? White : Black;
-            for (int dy = 0; dy < 4; ++dy)
-                for (int dx = 0; dx < 4; ++dx)
-                    ASSERT_EQ(screen.pixel(8 + 4 * x + dx, 8 + 4 * y + dy), expected) << x << ", " << y;
+            for (int dy = 0; dy < zoom; ++dy)
+                for (int dx = 0; dx < zoom; ++dx)
+                    ASSERT_EQ(screen.pixel(corner.x() + zoom * x + dx, corner.y() + zoom * y + dy), expected)
+                        << x << ", " << y;
         }
     }
 }
@@ -224,12 +310,17 @@ TEST_F(WorkbenchTest, FitShowsALargeHalftoneWholeAndAreaAveraged)
     Application->ProcessMessages();
     EXPECT_LT(workbench_->Viewer().Zoom(), 1);
     EXPECT_FALSE(workbench_->Viewer().horizontalScrollBar()->isVisible());
-    // Half the dots white: the averaged picture is a middle grey, not a pattern.
+    // Half the dots white: the averaged picture is a middle grey, not a
+    // pattern of black and white (at a reduction above one half a device
+    // pixel still covers one or two dots: the grey is the mean of a few).
     const QImage screen = Screen();
-    for (const QPoint at : {QPoint(40, 40), QPoint(200, 150), QPoint(300, 260)}) {
-        const int grey = qGray(screen.pixel(at));
-        EXPECT_GT(grey, 100) << at.x() << ", " << at.y();
-        EXPECT_LT(grey, 155) << at.x() << ", " << at.y();
+    for (const QPoint at : {ScreenPixelOf(workbench_->Viewer(), 0, 300, 300), ScreenPixelOf(workbench_->Viewer(), 0, 1200, 900),
+                            ScreenPixelOf(workbench_->Viewer(), 0, 2000, 1700)}) {
+        int sum = 0;
+        for (int dy = 0; dy < 4; ++dy)
+            for (int dx = 0; dx < 4; ++dx) sum += qGray(screen.pixel(at + QPoint(dx, dy)));
+        EXPECT_GT(sum / 16, 100) << at.x() << ", " << at.y();
+        EXPECT_LT(sum / 16, 155) << at.x() << ", " << at.y();
     }
 }
 
@@ -242,7 +333,8 @@ TEST_F(WorkbenchTest, ZoomAndCentreAreKeptAcrossViewsAndCommands)
     RunPixelColor();
     Press(Qt::Key_2);
     for (int i = 0; i < 5; ++i) Press(Qt::Key_Plus);
-    EXPECT_DOUBLE_EQ(workbench_->Viewer().Zoom(), 8);
+    EXPECT_DOUBLE_EQ(workbench_->Viewer().Zoom(), ZoomSteps(workbench_->Viewer().DevicePixelRatio(), 5));
+    const double zoom = workbench_->Viewer().Zoom();
     workbench_->Viewer().SetCentre(QPointF(50, 40));
     const QPointF centre = workbench_->Viewer().Centre();
     Press(Qt::Key_3);
@@ -250,7 +342,7 @@ TEST_F(WorkbenchTest, ZoomAndCentreAreKeptAcrossViewsAndCommands)
     RunMatrix();
     EXPECT_EQ(workbench_->CurrentView(), View::Matrix) << "a command shows its own result";
     EXPECT_EQ(workbench_->Viewer().Centre(), centre);
-    EXPECT_DOUBLE_EQ(workbench_->Viewer().Zoom(), 8);
+    EXPECT_DOUBLE_EQ(workbench_->Viewer().Zoom(), zoom);
     // Scrolling moves the centre; arrows and Page Down as in any scroll area.
     Press(Qt::Key_Right, Qt::NoModifier);
     EXPECT_GT(workbench_->Viewer().Centre().x(), centre.x());
@@ -284,7 +376,48 @@ TEST_F(WorkbenchTest, CtrlWheelZoomsAboutThePointer)
         EXPECT_EQ(after->x, before->x) << "zoom " << viewer.Zoom();
         EXPECT_EQ(after->y, before->y) << "zoom " << viewer.Zoom();
     }
-    EXPECT_DOUBLE_EQ(viewer.Zoom(), 4);
+    EXPECT_DOUBLE_EQ(viewer.Zoom(), ZoomSteps(viewer.DevicePixelRatio(), 3));
+}
+
+// A picture that fits the window keeps its margin; once a step makes it
+// larger than the window, the pixel under the pointer stays there.
+TEST_F(WorkbenchTest, CtrlWheelFromAFittingPictureKeepsThePixelUnderThePointer)
+{
+    const std::string path = PathOf("ramp.bmp");
+    WritePicture(path, 400, 280);
+    LoadThroughDialog(path);
+    RunMatrix();
+    Press(Qt::Key_2);
+    PictureViewer& viewer = workbench_->Viewer();
+    QWidget* surface = viewer.viewport();
+    const auto wheel = [&](QPoint at) {
+        QWheelEvent event(QPointF(at), surface->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface, &event);
+        Application->ProcessMessages();
+    };
+    const QPoint at = PointOf(viewer, 0, 200, 140);
+    while (true) {
+        const auto before = viewer.PixelAt(at);
+        ASSERT_TRUE(before.has_value());
+        const double from = viewer.Zoom();
+        wheel(at);
+        if (viewer.horizontalScrollBar()->maximum() == 0 && viewer.verticalScrollBar()->maximum() == 0) {
+            EXPECT_EQ(viewer.GeometryOf(0).PointOfPicture({0, 0}).x, viewer.PictureAreas()[0].x() + PictureViewer::Margin)
+                << "a fitting picture keeps its margin";
+            continue;
+        }
+        // Along a side that no longer fits, the pixel stays under the pointer.
+        const auto after = viewer.PixelAt(at);
+        ASSERT_TRUE(after.has_value());
+        if (viewer.horizontalScrollBar()->maximum() > 0) {
+            EXPECT_EQ(after->x, before->x) << from << " -> " << viewer.Zoom();
+        }
+        if (viewer.verticalScrollBar()->maximum() > 0) {
+            EXPECT_EQ(after->y, before->y) << from << " -> " << viewer.Zoom();
+        }
+        if (viewer.Zoom() >= 4 * viewer.DevicePixelRatio()) break;
+    }
 }
 
 TEST_F(WorkbenchTest, ComparisonsTakeOnlyTheCurrentLoadAndNameTheMissingCommand)
@@ -343,7 +476,7 @@ TEST_F(WorkbenchTest, MapsFollowTheirResults)
         for (int x = 0; x < 40; ++x) {
             const bool m = matrix.White(x, y), p = pixelColor.White(x, y);
             const QRgb expected = m == p ? (m ? White : Black) : (p ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
-            ASSERT_EQ(screen.pixel(8 + x, 8 + y), expected) << x << ", " << y;
+            ASSERT_EQ(screen.pixel(ScreenPixelOf(workbench_->Viewer(), 0, x + 0.5, y + 0.5)), expected) << x << ", " << y;
         }
     }
 }
@@ -365,11 +498,10 @@ TEST_F(WorkbenchTest, StatusBarPutsTheToneIntoFigures)
 
     // Under the pointer: place, colour, grey value and both decisions.
     Press(Qt::Key_2);
-    QTest::mouseMove(workbench_->Viewer().viewport(), QPoint(8 + 3, 8 + 2));
-    Application->ProcessMessages();
+    MovePointer(workbench_->Viewer(), PointOf(workbench_->Viewer(), 0, 3, 2));
     const OneBitPicture bits = ShownHalftone();
     const std::string decision = bits.White(3, 2) ? "白" : "黑";
-    EXPECT_NE(Status(*workbench_).find("(3, 2)  RGB 128,128,128  灰階 127  Matrix " + decision + "  TBitmap " + decision),
+    EXPECT_NE(Status(*workbench_).find("(3, 2)  Matrix " + decision + "  TBitmap " + decision + "  RGB 128,128,128  灰階 127"),
               std::string::npos)
         << Status(*workbench_);
 }
@@ -545,6 +677,248 @@ TEST_F(WorkbenchTest, FileFromTheCommandLineLoadsOnceTheLoopRuns)
     EXPECT_EQ(errorBoxes_[0].text, "Cannot open file " + missing + ".");
     EXPECT_TRUE(Form1->Visible());
     EXPECT_EQ(Form1->Image2->Picture()->Width(), 21);
+}
+
+TEST_F(WorkbenchTest, SingleViewsAreCaptionedDarkOnLightAndSayWhenAResultIsOfAnEarlierPicture)
+{
+    const std::string first = PathOf("first.bmp"), second = PathOf("second.bmp");
+    WritePicture(first, 40, 30);
+    WritePicture(second, 40, 30);
+    LoadThroughDialog(first);
+    RunMatrix();
+    Press(Qt::Key_2);
+    ASSERT_EQ(workbench_->Viewer().Panes().size(), 1u);
+    EXPECT_EQ(workbench_->Viewer().Panes()[0].caption.toStdString(), "Matrix 結果：first.bmp");
+    Press(Qt::Key_1);
+    EXPECT_EQ(workbench_->Viewer().Panes()[0].caption.toStdString(), "原圖：first.bmp");
+    LoadThroughDialog(second);
+    Press(Qt::Key_2);
+    EXPECT_EQ(workbench_->Viewer().Panes()[0].caption.toStdString(), "Matrix 結果（先前載入的 first.bmp）");
+
+    // On screen: the caption's band above the picture, its ground and its
+    // darkest ink far apart.
+    EXPECT_GE(Contrast(CaptionInk, CaptionGround), 4.5);
+    const QImage screen = Screen();
+    const double ratio = workbench_->Viewer().DevicePixelRatio();
+    const QRect area = workbench_->Viewer().PictureAreas()[0];
+    const int bandTop = static_cast<int>((area.y() - PictureViewer::CaptionHeight) * ratio);
+    QRgb darkest = White;
+    for (int y = bandTop; y < static_cast<int>(area.y() * ratio); ++y)
+        for (int x = 0; x < static_cast<int>(area.width() * ratio); ++x)
+            if (qGray(screen.pixel(x, y)) < qGray(darkest)) darkest = screen.pixel(x, y);
+    EXPECT_EQ(screen.pixel(1, bandTop + 1), CaptionGround);
+    EXPECT_GE(Contrast(darkest, CaptionGround), 4.5);
+
+    // Saved and copied without the caption: the halftone alone.
+    Press(Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(40, 30));
+}
+
+TEST_F(WorkbenchTest, SaveRefusesATypedExtensionNoOfferedFormatHasAndStaysOpen)
+{
+    const std::string path = PathOf("ramp.bmp");
+    WritePicture(path, 20, 10);
+    LoadThroughDialog(path);
+    RunMatrix();
+    RunPixelColor();
+    struct RefusalCase {
+        Qt::Key view;
+        const char* refused;
+        const char* offered;
+        const char* then;      // typed after the refusal
+        const char* written;
+    };
+    for (const RefusalCase& c : {RefusalCase{Qt::Key_2, "odd.xyz", ".bmp、.png、.pbm", "odd", "odd.bmp"},
+                                 RefusalCase{Qt::Key_2, "result.jpg", ".bmp、.png、.pbm", "result.pbm", "result.pbm"},
+                                 RefusalCase{Qt::Key_4, "map.pbm", ".bmp、.png", "map.PNG", "map.PNG"}}) {
+        SCOPED_TRACE(c.refused);
+        Press(c.view);
+        errorBoxes_.clear();
+        bool stayedOpen = false;
+        const FileDialogRunner previous = SetFileDialogRunner([&](QFileDialog& dialog) {
+            auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            nameField->setText(QString::fromStdString(PathOf(c.refused)));
+            QTest::keyClick(nameField, Qt::Key_Return);
+            stayedOpen = dialog.isVisible();
+            nameField->setText(QString::fromStdString(PathOf(c.then)));
+            QTest::keyClick(nameField, Qt::Key_Return);
+            if (dialog.isVisible()) dialog.reject();
+            return dialog.result();
+        });
+        Press(Qt::Key_S);
+        SetFileDialogRunner(previous);
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(errorBoxes_.size(), 1u);
+        EXPECT_NE(errorBoxes_[0].text.find(c.offered), std::string::npos) << errorBoxes_[0].text;
+        EXPECT_FALSE(std::filesystem::exists(PathOf(c.refused)));
+        EXPECT_FALSE(std::filesystem::exists(PathOf(c.refused) + ".bmp"));
+        EXPECT_TRUE(std::filesystem::exists(PathOf(c.written)));
+    }
+    // The difference map saved is the one halftone-cli draws.
+    const std::string byTool = PathOf("tool-difference.bmp");
+    ASSERT_EQ(std::system((std::string(HALFTONE_CLI) + " compare '" + path + "' '" + byTool + "' >/dev/null").c_str()), 0);
+    EXPECT_EQ(QImage(QString::fromStdString(PathOf("map.PNG"))).convertToFormat(QImage::Format_RGB32),
+              QImage(QString::fromStdString(byTool)).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(WorkbenchTest, TheStatusBarGivesTheFilesStoredBitsPerPixel)
+{
+    // An RLE8 file: 4 x 2, each row one run, then the end of the picture.
+    BmpRecipe recipe;
+    recipe.width = 4;
+    recipe.height = 2;
+    recipe.bitsPerPixel = 8;
+    recipe.compression = kBiRle8;
+    recipe.palette = {{0, 0, 0}, {255, 255, 255}};
+    recipe.colorsUsed = 2;
+    recipe.pixelData = {4, 1, 0, 0, 4, 0, 0, 1};
+    const std::string rle = PathOf("rle8.bmp");
+    WriteFileBytes(rle, WriteBmp(recipe));
+    LoadThroughDialog(rle);
+    EXPECT_TRUE(errorBoxes_.empty()) << errorBoxes_.front().text;
+    EXPECT_NE(Status(*workbench_).find("rle8.bmp　4 × 2，8 位元"), std::string::npos) << Status(*workbench_);
+
+    QImage grey(8, 8, QImage::Format_Grayscale8);
+    grey.fill(100);
+    const std::string png = PathOf("grey.png");
+    ASSERT_TRUE(grey.save(QString::fromStdString(png)));
+    workbench_->LoadFileSoon(png);
+    Application->ProcessMessages();
+    EXPECT_NE(Status(*workbench_).find("grey.png　8 × 8，8 位元"), std::string::npos) << Status(*workbench_);
+}
+
+TEST_F(WorkbenchTest, ThePlotKeepsItsSizeAndTheToneMapsKeyStaysInView)
+{
+    const std::string path = PathOf("ramp.bmp");
+    WritePicture(path, 600, 500);
+    LoadThroughDialog(path);
+    RunMatrix();
+    RunPixelColor();
+    Press(Qt::Key_2);
+    for (int i = 0; i < 4; ++i) Press(Qt::Key_Plus);
+    PictureViewer& viewer = workbench_->Viewer();
+    const double ratio = viewer.DevicePixelRatio();
+    const double zoom = viewer.Zoom();
+
+    Press(Qt::Key_7);
+    const ViewerPane plot = viewer.Panes().front();
+    const QRect area = viewer.PictureAreas().front();
+    const double fit = std::min((area.width() - 2 * PictureViewer::Margin) * ratio / plot.image->Width(),
+                                (area.height() - 2 * PictureViewer::Margin) * ratio / plot.image->Height());
+    EXPECT_NEAR(viewer.GeometryOf(0).zoom, std::min(ratio, fit), 0.01) << "natural size, or fitted";
+    EXPECT_EQ(viewer.horizontalScrollBar()->maximum(), 0);
+    Press(Qt::Key_Plus);
+    EXPECT_NEAR(viewer.GeometryOf(0).zoom, std::min(ratio, fit), 0.01) << "zoom keys leave the plot as it is";
+    EXPECT_NE(Status(*workbench_).find("100%"), std::string::npos);
+    Press(Qt::Key_2);
+    EXPECT_DOUBLE_EQ(viewer.Zoom(), ZoomIn(zoom, ratio)) << "the pictures keep their own zoom";
+
+    // The key: below the picture area, not scrolled with it, its text no
+    // smaller than the window's.
+    const QWidget& key = workbench_->ToneKeyWidget();
+    EXPECT_FALSE(key.isVisible());
+    Press(Qt::Key_6);
+    EXPECT_TRUE(key.isVisible());
+    EXPECT_FALSE(viewer.isAncestorOf(&key));
+    EXPECT_GE(key.mapTo(Form1->Window(), QPoint(0, 0)).y(), viewer.mapTo(Form1->Window(), QPoint(0, viewer.height())).y());
+    EXPECT_GE(key.fontInfo().pixelSize(), Form1->Window()->fontInfo().pixelSize());
+    Press(Qt::Key_End, Qt::NoModifier);
+    EXPECT_TRUE(key.isVisible());
+    EXPECT_GT(viewer.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(viewer.verticalScrollBar()->value(), viewer.verticalScrollBar()->maximum()) << "End scrolls the map";
+    // Saved, the map carries its key below it, as halftone-cli draws it.
+    TBitmap legend;
+    DrawToneLegend(legend);
+    const QImage saved = workbench_->ViewPicture();
+    EXPECT_EQ(saved.width(), std::max(600, legend.Width()));
+    EXPECT_GT(saved.height(), 500 + legend.Height() - 1);
+    Press(Qt::Key_2);
+    EXPECT_FALSE(key.isVisible());
+}
+
+TEST_F(WorkbenchTest, FitInSideBySidePicksTheArrangementThatShowsThePicturesLargest)
+{
+    struct FitCase {
+        const char* name;
+        int width, height;
+        bool across;  // three across, else three down
+    };
+    for (const FitCase& c : {FitCase{"portrait.bmp", 900, 1600, true}, FitCase{"wide.bmp", 1600, 500, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = PathOf(c.name);
+        WriteGreyPicture(path, c.width, c.height, [](int x, int) { return x % 256; });
+        LoadThroughDialog(path);
+        RunMatrix();
+        RunPixelColor();
+        Press(Qt::Key_5);
+        workbench_->ActionFor(Workbench::Action::Fit)->trigger();
+        Application->ProcessMessages();
+        PictureViewer& viewer = workbench_->Viewer();
+        const std::vector<QRect> areas = viewer.PictureAreas();
+        ASSERT_EQ(areas.size(), 3u);
+        EXPECT_EQ(areas[0].y() == areas[2].y(), c.across);
+        EXPECT_EQ(areas[0].x() == areas[2].x(), !c.across);
+        EXPECT_EQ(viewer.horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(viewer.verticalScrollBar()->maximum(), 0);
+        const Extent room{viewer.viewport()->width(), viewer.viewport()->height()};
+        for (const Arrangement other : {Arrangement{3, 1}, Arrangement{2, 2}, Arrangement{1, 3}}) {
+            const RectI area = PaneAreas(other, 3, room, PictureViewer::CaptionHeight, PictureViewer::PaneGap).front();
+            EXPECT_LE(FitZoomFor(Extent{c.width, c.height}, Extent{area.width, area.height}, PictureViewer::Margin,
+                                 viewer.DevicePixelRatio()),
+                      viewer.Zoom() + 1e-9);
+        }
+    }
+}
+
+TEST_F(WorkbenchTest, TheReadoutFollowsThePointerAfterAKeyboardZoomOrScroll)
+{
+    const std::string path = PathOf("ramp.bmp");
+    WritePicture(path, 1200, 900);
+    LoadThroughDialog(path);
+    RunMatrix();
+    Press(Qt::Key_2);
+    PictureViewer& viewer = workbench_->Viewer();
+    const QPoint at = PointOf(viewer, 0, 100, 80);
+    MovePointer(viewer, at);
+    const auto readout = [&] {
+        const auto pixel = viewer.PixelAt(at);
+        return pixel ? QStringLiteral("(%1, %2)").arg(pixel->x).arg(pixel->y).toStdString() : std::string("none");
+    };
+    EXPECT_NE(Status(*workbench_).find("(100, 80)"), std::string::npos) << Status(*workbench_);
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Plus, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                         std::pair{Qt::Key_Down, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                         std::pair{Qt::Key_PageDown, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                         std::pair{Qt::Key_Minus, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        Press(key, modifiers);
+        EXPECT_NE(Status(*workbench_).find(readout()), std::string::npos) << readout() << " | " << Status(*workbench_);
+    }
+}
+
+TEST_F(WorkbenchTest, TheStatusBarKeepsItsHeightAndItsDecisionsWholeDownToANarrowWindow)
+{
+    QMainWindow* window = MainWindow();
+    const int height = window->statusBar()->height();
+    const std::string path = PathOf("a-picture-with-a-rather-long-file-name-for-the-status-bar.bmp");
+    WritePicture(path, 1023, 76);
+    LoadThroughDialog(path);
+    RunMatrix();
+    RunPixelColor();
+    Press(Qt::Key_5);
+    window->resize(640, window->height());
+    Application->ProcessMessages();
+    MovePointer(workbench_->Viewer(), PointOf(workbench_->Viewer(), 0, 20, 10));
+    EXPECT_EQ(window->statusBar()->height(), height) << "a load never changes the client area";
+    for (const FittingLabel* label : workbench_->StatusLabels()) {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+        EXPECT_LE(label->mapTo(window, QPoint(label->width(), 0)).x(), window->width()) << label->text().toStdString();
+    }
+    const FittingLabel& pointer = *workbench_->StatusLabels()[3];
+    EXPECT_NE(pointer.text().indexOf(QString::fromUtf8("Matrix ")), -1) << pointer.text().toStdString();
+    EXPECT_NE(pointer.text().indexOf(QString::fromUtf8("TBitmap ")), -1) << pointer.text().toStdString();
 }
 
 } // namespace

@@ -472,6 +472,87 @@ TEST_F(RealWindowTest, ZoomStepsAreWholeDevicePixelsAtScaleFactorTwo)
     program_ = -1;
 }
 
+// The words of the views whose first paint after a switch the program has
+// logged (HALFTONE_TIMING), in order.
+std::vector<std::string> PaintedViews(const std::filesystem::path& log)
+{
+    std::ifstream in(log);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string marker = "halftone-timing view-paint-end:";
+    std::vector<std::string> words;
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        const std::size_t start = at + marker.size();
+        words.push_back(text.substr(start, text.find(' ', start) - start));
+    }
+    return words;
+}
+
+// On a small screen the window lies inside it, and each of the difference's
+// keys opens its own view whatever view was open before.
+TEST_F(RealWindowTest, OnASmallScreenTheWindowFitsAndEachKeyOpensItsOwnView)
+{
+    constexpr int SmallWidth = 1024, SmallHeight = 768;
+    VirtualDisplay display(SmallWidth, SmallHeight);
+    ASSERT_TRUE(display.Running()) << display.Problem();
+    const std::string picture = (folder_ / "ramp.bmp").string();
+    WriteFileBytes(picture, MakeBmp24(PictureWidth, PictureHeight, [](int x, int y) {
+                       const auto v = static_cast<std::uint8_t>(x * 3 + y);
+                       return std::array<std::uint8_t, 3>{v, static_cast<std::uint8_t>(255 - v), v};
+                   }));
+    Environment environment = OnDisplay(display);
+    environment.set.push_back("HALFTONE_TIMING=1");
+    const std::filesystem::path log = folder_ / "program.log";
+    program_ = Spawn({HALFTONE_EXECUTABLE, picture}, environment, log.string());
+    try {
+        const std::string window = Xdotool(display, {"search", "--sync", "--onlyvisible", "--class", "halftone"});
+        ASSERT_FALSE(window.empty());
+        const CommandResult geometry =
+            RunCommand({"xdotool", "getwindowgeometry", "--shell", window}, OnDisplay(display), 10s);
+        const auto value = [&](const std::string& name) {
+            const auto at = geometry.output.find(name + "=");
+            return at == std::string::npos ? -1 : std::stoi(geometry.output.substr(at + name.size() + 1));
+        };
+        const int left = value("X"), top = value("Y"), width = value("WIDTH"), height = value("HEIGHT");
+        EXPECT_GE(left, 0);
+        EXPECT_GE(top, 0);
+        EXPECT_LE(left + width, SmallWidth) << geometry.output;
+        EXPECT_LE(top + height, SmallHeight) << geometry.output;
+        EXPECT_EQ(left, WindowLeft) << "it moved only as far as needed: up, not left";
+        Xdotool(display, {"mousemove", std::to_string(left + width - 60), std::to_string(top + height - 90)});
+
+        OpenMenu(display, window, "alt+f");
+        Xdotool(display, {"key", "Right", "Return"});
+        WaitUntil("the menu to close", [&] { return VisibleWindows(display) == 1; });
+        OpenMenu(display, window, "alt+f");
+        Xdotool(display, {"key", "Right", "Down", "Return"});
+        WaitUntil("the menu to close", [&] { return VisibleWindows(display) == 1; });
+
+        struct KeyView {
+            const char* key;
+            const char* word;
+        };
+        const KeyView views[] = {{"ctrl+1", "original"}, {"ctrl+4", "difference"}, {"ctrl+5", "side-by-side"},
+                                 {"ctrl+6", "tone-map"}, {"ctrl+7", "tone-response"}};
+        for (const KeyView& before : views) {
+            for (const KeyView& after : {views[1], views[3], views[4]}) {
+                SCOPED_TRACE(std::string(before.key) + " then " + after.key);
+                for (const KeyView& step : {before, after}) {
+                    const std::size_t painted = PaintedViews(log).size();
+                    PressKeys(display, window, step.key);
+                    WaitUntil(std::string("the view of ") + step.key, [&] { return PaintedViews(log).size() > painted; });
+                    EXPECT_EQ(PaintedViews(log).back(), step.word);
+                }
+            }
+        }
+        OpenMenu(display, window, "alt+f");
+        Xdotool(display, {"key", "x"});
+        EXPECT_EQ(WaitForExit(program_, 15s), 0);
+        program_ = -1;
+    } catch (const StepFailed& failure) {
+        FAIL() << failure.what();
+    }
+}
+
 TEST_F(RealWindowTest, HelpAndVersionNeedNoDisplay)
 {
     const Environment noDisplay{{}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}};

@@ -1,0 +1,206 @@
+// The picture area's conversions between window points, device pixels and
+// picture pixels, at device pixel ratios 1, 1.5 and 2; where the panes go;
+// where the window opens.
+#include "workbench/ViewGeometry.h"
+#include "workbench/WindowPlacement.h"
+#include "workbench/Zoom.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double Ratios[] = {1, 1.5, 2};
+constexpr int Margin = 8;
+
+struct Placed {
+    double zoomSteps;  // on the zoom ladder from natural size: + in, - out
+    PointF scroll;
+    PointF origin;
+};
+
+double ZoomAfter(double ratio, int steps)
+{
+    double zoom = NaturalZoom(ratio);
+    for (int i = 0; i < std::abs(steps); ++i) zoom = steps > 0 ? ZoomIn(zoom, ratio) : ZoomOut(zoom, ratio);
+    return zoom;
+}
+
+const Placed Placements[] = {
+    {0, {0, 0}, {0, 0}},   {0, {37, 211}, {0, 22}},  {3, {500, 17}, {300, 22}},
+    {-2, {0, 5}, {6, 0}},  {5, {1234, 987}, {0, 22}}, {-4, {3, 0}, {606, 250}},
+};
+
+ViewGeometry GeometryFor(double ratio, const Placed& placed)
+{
+    ViewGeometry geometry;
+    geometry.zoom = ZoomAfter(ratio, static_cast<int>(placed.zoomSteps));
+    geometry.ratio = ratio;
+    geometry.margin = Margin;
+    geometry.scroll = placed.scroll;
+    geometry.origin = placed.origin;
+    return geometry;
+}
+
+TEST(ViewGeometryTest, ConversionsGoBothWays)
+{
+    for (const double ratio : Ratios) {
+        for (const Placed& placed : Placements) {
+            const ViewGeometry geometry = GeometryFor(ratio, placed);
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", zoom " << geometry.zoom);
+            for (const PointF point : {PointF{0, 0}, PointF{17.25, 3}, PointF{640, 480.5}}) {
+                const PointF back = geometry.PointOfDevice(geometry.DeviceOfPoint(point));
+                EXPECT_NEAR(back.x, point.x, 1e-9);
+                EXPECT_NEAR(back.y, point.y, 1e-9);
+                const PointF again = geometry.PointOfPicture(geometry.PictureOfPoint(point));
+                EXPECT_NEAR(again.x, point.x, 1e-9);
+                EXPECT_NEAR(again.y, point.y, 1e-9);
+            }
+        }
+    }
+}
+
+TEST(ViewGeometryTest, ThePixelUnderAPointIsTheOneDrawnThere)
+{
+    // A pixel is drawn over device pixels [x * zoom + margin, (x + 1) * zoom
+    // + margin) of the content; the window point at the middle of any of
+    // them names it.
+    for (const double ratio : Ratios) {
+        for (const Placed& placed : Placements) {
+            const ViewGeometry geometry = GeometryFor(ratio, placed);
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", zoom " << geometry.zoom);
+            const int m = geometry.MarginInDevicePixels();
+            EXPECT_EQ(m, std::lround(Margin * ratio));
+            for (const PixelPlace pixel : {PixelPlace{0, 0}, PixelPlace{5, 9}, PixelPlace{999, 3}, PixelPlace{2, 1499}}) {
+                const PointF device{pixel.x * geometry.zoom + m + geometry.zoom / 2,
+                                    pixel.y * geometry.zoom + m + geometry.zoom / 2};
+                const PointF point = geometry.PointOfDevice(device);
+                EXPECT_EQ(geometry.PixelAt(point, 1000, 1500), std::optional<PixelPlace>(pixel));
+                EXPECT_EQ(geometry.PixelAt(point, pixel.x, 1500), std::nullopt) << "beyond the right edge";
+            }
+            // The margin's corner is no pixel.
+            EXPECT_EQ(geometry.PixelAt(geometry.PointOfDevice(PointF{m - 0.5, m - 0.5}), 10, 10), std::nullopt);
+        }
+    }
+}
+
+TEST(ViewGeometryTest, TheCentreIsKeptAcrossZoomSteps)
+{
+    constexpr int Picture = 4000, RoomPoints = 500;
+    for (const double ratio : Ratios) {
+        const int room = RoomInDevicePixels(RoomPoints, ratio);
+        const int m = static_cast<int>(std::lround(Margin * ratio));
+        for (const double centre : {1234.5, 100.0, 3900.0}) {
+            for (int steps = -3; steps <= 6; ++steps) {
+                const double zoom = ZoomAfter(ratio, steps);
+                const int content = ContentLength(Picture, zoom, m);
+                if (content <= room) continue;
+                const int scroll = ScrollForCentre(centre, zoom, m, room, content);
+                const bool held = scroll == 0 || scroll == content - room;
+                if (held) continue;  // the centre lies too near an edge to be in the middle
+                EXPECT_NEAR(CentreOfScroll(scroll, zoom, m, room), centre, 0.5 / zoom + 1e-9)
+                    << "ratio " << ratio << ", zoom " << zoom << ", centre " << centre;
+            }
+        }
+        // A picture that fits keeps its margin.
+        EXPECT_EQ(ScrollForCentre(50, ratio, m, room, ContentLength(100, ratio, m)), 0);
+    }
+}
+
+TEST(ViewGeometryTest, WheelZoomKeepsThePixelUnderThePointer)
+{
+    for (const double ratio : Ratios) {
+        const int m = static_cast<int>(std::lround(Margin * ratio));
+        const int room = RoomInDevicePixels(600, ratio);
+        for (const int picture : {300, 1024, 4096}) {
+            for (int steps = -3; steps <= 5; ++steps) {
+                const double zoom = ZoomAfter(ratio, steps);
+                for (const bool in : {true, false}) {
+                    const double next = in ? ZoomIn(zoom, ratio) : ZoomOut(zoom, ratio);
+                    const int content = ContentLength(picture, zoom, m), nextContent = ContentLength(picture, next, m);
+                    for (const double towards : {0.0, 1 / 3.0, 0.99}) {
+                        // The pointer over the middle of a pixel.
+                        const int scroll = ScrollForCentre(picture / 3.0, zoom, m, room, content);
+                        const double pixel = std::floor((scroll + towards * room - m) / zoom);
+                        const double before = pixel + 0.5;
+                        const double pointer = before * zoom + m - scroll;
+                        if (before < 0 || before >= picture) continue;  // not over the picture
+                        const int after = ScrollKeepingPoint(scroll, pointer, zoom, next, m, room, nextContent);
+                        SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", " << zoom << " -> " << next
+                                                        << ", picture " << picture << ", pointer " << pointer);
+                        if (nextContent <= room) {
+                            EXPECT_EQ(after, 0) << "a picture that fits keeps its margin";
+                            continue;
+                        }
+                        const double kept = (before * next + m - pointer);
+                        if (kept < 0 || kept > nextContent - room) {
+                            // The kept place lies beyond an end: the picture's edge stays at its margin.
+                            EXPECT_TRUE(after == 0 || after == nextContent - room);
+                            continue;
+                        }
+                        const double underPointer = (after + pointer - m) / next;
+                        // The scroll is a whole device pixel: the point stays within half of one.
+                        EXPECT_NEAR(underPointer, before, 0.5 / next + 1e-9);
+                        // Where that half cannot cross an edge, the pixel itself stays.
+                        const double slack = 0.5 / next + 1e-9;
+                        if (std::floor(before - slack) == pixel && std::floor(before + slack) == pixel) {
+                            EXPECT_EQ(std::floor(underPointer), pixel);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ViewGeometryTest, PanesAreLaidOutSoThatTheyFitLargest)
+{
+    struct ArrangementCase {
+        Extent room, picture;
+        Arrangement best;
+    };
+    for (const double ratio : Ratios) {
+        for (const ArrangementCase& c : {ArrangementCase{{1600, 500}, {400, 400}, {3, 1}},
+                                         ArrangementCase{{500, 1600}, {400, 400}, {1, 3}},
+                                         ArrangementCase{{847, 562}, {4096, 4096}, {3, 1}},
+                                         ArrangementCase{{1200, 600}, {4096, 4096}, {3, 1}},
+                                         ArrangementCase{{847, 562}, {1024, 256}, {1, 3}}}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", room " << c.room.width << " x " << c.room.height);
+            const Arrangement best = BestFitArrangement(3, c.room, c.picture, 22, 6, Margin, ratio);
+            EXPECT_EQ(best, c.best);
+            // No other arrangement fits the pictures larger.
+            const RectI chosen = PaneAreas(best, 3, c.room, 22, 6).front();
+            const double zoom = FitZoomFor(c.picture, Extent{chosen.width, chosen.height}, Margin, ratio);
+            for (const Arrangement other : {Arrangement{3, 1}, Arrangement{2, 2}, Arrangement{1, 3}}) {
+                const RectI area = PaneAreas(other, 3, c.room, 22, 6).front();
+                EXPECT_LE(FitZoomFor(c.picture, Extent{area.width, area.height}, Margin, ratio), zoom);
+            }
+            // The panes lie inside the room, side by side without overlap.
+            const std::vector<RectI> areas = PaneAreas(best, 3, c.room, 22, 6);
+            ASSERT_EQ(areas.size(), 3u);
+            for (const RectI& area : areas) EXPECT_TRUE((RectI{0, 0, c.room.width, c.room.height}.Contains(area)));
+        }
+    }
+}
+
+TEST(WindowPlacementTest, TheWindowKeepsItsPlaceWhereItFitsAndMovesBeforeItShrinks)
+{
+    struct PlacementCase {
+        RectI wanted, available, placed;
+    };
+    for (const PlacementCase& c : {
+             PlacementCase{{148, 117, 863, 704}, {0, 0, 1920, 1080}, {148, 117, 863, 704}},   // fits: kept exactly
+             PlacementCase{{148, 117, 863, 704}, {0, 0, 1024, 768}, {148, 64, 863, 704}},     // moved up only
+             PlacementCase{{148, 117, 863, 704}, {0, 0, 1024, 740}, {148, 36, 863, 704}},
+             PlacementCase{{148, 117, 863, 704}, {0, 0, 960, 600}, {97, 0, 863, 600}},        // moved, then shorter
+             PlacementCase{{148, 117, 1726, 1408}, {0, 0, 1200, 800}, {0, 0, 1200, 800}},     // shrunk to the screen
+             PlacementCase{{148, 117, 863, 704}, {0, 30, 1024, 738}, {148, 64, 863, 704}},    // a panel at the top
+         }) {
+        EXPECT_EQ(PlaceWindow(c.wanted, c.available), c.placed)
+            << c.available.width << " x " << c.available.height;
+        EXPECT_TRUE(c.available.Contains(PlaceWindow(c.wanted, c.available)));
+    }
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// Where the picture area's window points, device pixels and picture pixels
+// meet, as one value: the zoom (device pixels per picture pixel), the device
+// pixel ratio (device pixels per window point), the margin around a picture
+// (window points, as the specified view places its picture at (8, 8)), the
+// scroll (device pixels of content scrolled past) and where a pane's picture
+// area begins in the window. Plain C++, so that every conversion can be
+// checked at any device pixel ratio without a screen.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+struct PointF {
+    double x = 0, y = 0;
+};
+
+struct PixelPlace {
+    int x = 0, y = 0;
+    bool operator==(const PixelPlace&) const = default;
+};
+
+struct Extent {
+    int width = 0, height = 0;
+    bool operator==(const Extent&) const = default;
+};
+
+struct RectI {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const RectI&) const = default;
+    bool Contains(const RectI& inner) const
+    {
+        return inner.x >= x && inner.y >= y && inner.x + inner.width <= x + width &&
+               inner.y + inner.height <= y + height;
+    }
+};
+
+struct ViewGeometry {
+    double zoom = 1;
+    double ratio = 1;
+    int margin = 8;
+    PointF scroll;  // the scroll bars' values
+    PointF origin;  // the pane's picture area, window points from the viewport's corner
+
+    // The margin as drawn: a whole number of device pixels.
+    int MarginInDevicePixels() const;
+
+    // Window point <-> device pixel of the content (margins and zoomed picture).
+    PointF DeviceOfPoint(PointF point) const;
+    PointF PointOfDevice(PointF device) const;
+    // Device pixel of the content <-> picture coordinates (pixel (x, y) covers
+    // [x, x + 1) x [y, y + 1)).
+    PointF PictureOfDevice(PointF device) const;
+    PointF DeviceOfPicture(PointF picture) const;
+    PointF PictureOfPoint(PointF point) const { return PictureOfDevice(DeviceOfPoint(point)); }
+    PointF PointOfPicture(PointF picture) const { return PointOfDevice(DeviceOfPicture(picture)); }
+
+    // The pixel of a width x height picture under point, if any.
+    std::optional<PixelPlace> PixelAt(PointF point, int width, int height) const;
+};
+
+// Along one axis, in device pixels: the content's length (the zoomed picture
+// and a margin either side) and the room it is shown in.
+int ContentLength(int pictureLength, double zoom, int marginInDevicePixels);
+int RoomInDevicePixels(int points, double ratio);
+
+// The scroll that shows picture coordinate centre in the middle of room, held
+// to the scroll range (0 when the content fits: the picture keeps its margin).
+int ScrollForCentre(double centre, double zoom, int marginInDevicePixels, int room, int content);
+// The picture coordinate in the middle of room at scroll.
+double CentreOfScroll(int scroll, double zoom, int marginInDevicePixels, int room);
+// The scroll after a step from zoom to next that keeps the picture point at
+// pointer (device pixels from the room's start) under it, held to the new
+// scroll range.
+int ScrollKeepingPoint(int scroll, double pointer, double zoom, double next, int marginInDevicePixels, int room,
+                       int nextContent);
+
+// Panes laid out as a grid of columns x rows.
+struct Arrangement {
+    int columns = 1, rows = 1;
+    bool operator==(const Arrangement&) const = default;
+};
+
+// The panes' picture areas in room (window points), each pane with a caption
+// band of captionHeight above its picture and gap points between panes.
+std::vector<RectI> PaneAreas(Arrangement arrangement, int count, Extent room, int captionHeight, int gap);
+
+// Of three across, two over one and three down (as fit for count panes), the
+// one in which a picture of the given size fits at the largest zoom, with its
+// margins; the first listed wins a tie.
+Arrangement BestFitArrangement(int count, Extent room, Extent picture, int captionHeight, int gap, int margin,
+                               double ratio);
+
+// The largest zoom at which picture fits in area (window points) with its
+// margin, on the zoom ladder (see Zoom.h).
+double FitZoomFor(Extent picture, Extent area, int margin, double ratio);
