@@ -6,13 +6,16 @@
 // errors and the worst spot all use this one definition.
 //
 // The Gaussian is separable and its taps are whole numbers (LocalToneTaps),
-// so every sum is an exact integer: the same in every build and for every
-// order or width of vector the compiler picks. Only the last step, the sum
-// divided by the weights of the taps inside and the full level, is a
-// floating-point division, one per pixel. Because the picture is a rectangle,
-// the weight inside is the product of the row's and the column's.
+// so every sum is an exact integer: the same in every build, for every order
+// or width of vector the compiler picks and for any split of the rows between
+// threads. Only the last step, the sum divided by the weights of the taps
+// inside and the full level, is a floating-point division, one per pixel.
+// Because the picture is a rectangle, the weight inside is the product of the
+// row's and the column's.
 //
-// The plain version of the same sum, tap by tap over the square, is the
+// A halftone is smoothed across straight from its packed bits, a byte of
+// eight pixels at a time through a table (LocalTone.cpp); other levels tap by
+// tap. The plain version of the same sum, tap by tap over the square, is the
 // tests' reference (LocalToneTest).
 #pragma once
 
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -33,6 +37,8 @@ inline constexpr std::array<std::int32_t, LocalToneRadius + 1> LocalToneTaps{
 
 namespace local_tone_detail {
 
+inline constexpr int Span = 2 * LocalToneRadius + 1;  // rows a pixel's sum reaches
+
 constexpr std::int64_t TapSum()
 {
     std::int64_t sum = LocalToneTaps[0];
@@ -42,26 +48,80 @@ constexpr std::int64_t TapSum()
 
 // The sum of the taps of a line of `length` pixels that land inside it, for
 // each position.
-inline std::vector<std::int64_t> InsideWeights(int length)
+std::vector<std::int64_t> InsideWeights(int length);
+
+// Levels of one row (width of them, between LocalToneRadius zeros either
+// side) smoothed across into out.
+void SmoothAcross(const std::int32_t* levels, int width, std::int32_t* out);
+
+// Row y of a halftone, or of the difference minuend - subtrahend of two,
+// smoothed across straight from the packed bits. Writes the row's width
+// rounded up to 8 values (RowStride).
+class PackedRowsAcross {
+public:
+    PackedRowsAcross(const OneBitPicture& minuend, const OneBitPicture* subtrahend);
+    void operator()(int y, std::int32_t* out);
+    static std::size_t RowStride(int width) { return (static_cast<std::size_t>(width) + 7) / 8 * 8; }
+
+private:
+    const OneBitPicture& minuend_;
+    const OneBitPicture* subtrahend_;
+    std::vector<std::uint8_t> minuendBytes_, subtrahendBytes_;  // a row between zero bytes
+};
+
+// The pass down: sums[x] = the taps times rows[0 .. Span - 1][x], rows[k]
+// being the row LocalToneRadius - k above the pixel's, smoothed across.
+void SumDown(const std::int32_t* const* rows, std::size_t width, std::int32_t* sums);
+void SumDown(const std::int32_t* const* rows, std::size_t width, double* sums);
+
+// tone[x] = sums[x] / (weightX[x] x rowWeight).
+void DivideByWeights(const std::int32_t* sums, const double* weightX, double rowWeight, std::size_t width, double* tone);
+void DivideByWeights(const double* sums, const double* weightX, double rowWeight, std::size_t width, double* tone);
+
+// Rows first .. last - 1 of the local tone of a picture width x height
+// whose rows smoothed across come from across(y, out) (out has
+// PackedRowsAcross::RowStride(width) places): rowTone(y, tone) for each, in
+// order. Sum holds a sum down. Memory: Span rows.
+template <class Sum, class Across, class RowTone>
+void SmoothRows(int width, int height, int first, int last, double fullLevel, Across&& across, RowTone&& rowTone)
 {
-    std::vector<std::int64_t> weights(static_cast<std::size_t>(length));
-    for (int p = 0; p < length; ++p) {
-        std::int64_t sum = 0;
-        for (int i = -LocalToneRadius; i <= LocalToneRadius; ++i)
-            if (p + i >= 0 && p + i < length) sum += LocalToneTaps[static_cast<std::size_t>(i < 0 ? -i : i)];
-        weights[static_cast<std::size_t>(p)] = sum;
+    constexpr int r = LocalToneRadius;
+    const auto w = static_cast<std::size_t>(width);
+    const std::size_t stride = PackedRowsAcross::RowStride(width);
+    const std::vector<std::int64_t> weightY = InsideWeights(height);
+    std::vector<double> weightX(w);
+    {
+        const std::vector<std::int64_t> whole = InsideWeights(width);
+        std::transform(whole.begin(), whole.end(), weightX.begin(), [](std::int64_t v) { return static_cast<double>(v); });
     }
-    return weights;
+    std::vector<std::int32_t> ring(Span * stride);  // rows smoothed across, by row % Span
+    const std::vector<std::int32_t> zeros(stride, 0);  // rows outside the picture
+    std::vector<Sum> sums(w);
+    std::vector<double> tone(w);
+    const auto slot = [&](int y) { return ring.data() + static_cast<std::size_t>(y % Span) * stride; };
+
+    for (int y = std::max(0, first - r); y < std::min(first + r, height); ++y) across(y, slot(y));
+    for (int y = first; y < last; ++y) {
+        if (y + r < height) across(y + r, slot(y + r));
+        const std::int32_t* rows[Span];
+        for (int k = 0; k < Span; ++k) {
+            const int row = y - r + k;
+            rows[k] = row < 0 || row >= height ? zeros.data() : slot(row);
+        }
+        SumDown(rows, w, sums.data());
+        const double rowWeight = static_cast<double>(weightY[static_cast<std::size_t>(y)]) * fullLevel;
+        DivideByWeights(sums.data(), weightX.data(), rowWeight, w, tone.data());
+        rowTone(y, static_cast<const std::vector<double>&>(tone));
+    }
 }
+
+// Runs band(first, last) for `bands` bands of rows of nearly equal height
+// covering 0 .. height - 1, the first band on this thread and each other on
+// its own; returns when all are done (rethrowing the first band's failure, or
+// else another's).
+void ForEachBand(int height, int bands, const std::function<void(int first, int last)>& band);
 
 } // namespace local_tone_detail
-
-// Levels of one row, unpacked from a halftone: white 1, black 0.
-inline void UnpackWhite(const OneBitPicture& halftone, int y, std::int32_t* levels)
-{
-    const std::uint8_t* const row = halftone.Row(y);
-    for (int x = 0; x < halftone.Width(); ++x) levels[x] = (row[static_cast<std::size_t>(x) >> 3] >> (7 - (x & 7))) & 1;
-}
 
 // Smooths a picture of whole-number levels, -maxLevel .. maxLevel, whose full
 // tone is fullLevel: rowLevels(y, levels) writes row y's width levels;
@@ -71,7 +131,6 @@ template <std::int32_t maxLevel, class RowLevels, class RowTone>
 void ForEachLocalToneRow(int width, int height, double fullLevel, RowLevels rowLevels, RowTone rowTone)
 {
     using namespace local_tone_detail;
-    constexpr int r = LocalToneRadius, span = 2 * r + 1;
     // Across a row the sum is at most maxLevel x TapSum (in 32 bits for any
     // level of a byte); down the columns TapSum times that: in 32 bits for a
     // halftone's levels, else in a double, which holds every whole number
@@ -80,71 +139,60 @@ void ForEachLocalToneRow(int width, int height, double fullLevel, RowLevels rowL
     static_assert(maxLevel * TapSum() * TapSum() < (std::int64_t{1} << 53));
     using Sum = std::conditional_t<(maxLevel * TapSum() * TapSum() < (std::int64_t{1} << 31)), std::int32_t, double>;
     if (width <= 0 || height <= 0) return;
-    const auto w = static_cast<std::size_t>(width);
+    std::vector<std::int32_t> padded(static_cast<std::size_t>(width) + 2 * LocalToneRadius, 0);  // levels between zeros
+    SmoothRows<Sum>(
+        width, height, 0, height, fullLevel,
+        [&](int y, std::int32_t* out) {
+            rowLevels(y, padded.data() + LocalToneRadius);
+            SmoothAcross(padded.data() + LocalToneRadius, width, out);
+        },
+        rowTone);
+}
 
-    const std::vector<std::int64_t> weightX = InsideWeights(width), weightY = InsideWeights(height);
-    std::vector<std::int32_t> padded(w + 2 * r, 0);  // a row of levels between zeros
-    std::vector<std::int32_t> ring(span * w);        // rows smoothed across, by row % span
-    const std::vector<std::int32_t> zeros(w, 0);     // rows outside the picture
-    std::vector<Sum> sums(w);
-    std::vector<double> tone(w);
-
-    const auto smoothAcross = [&](int y) {
-        rowLevels(y, padded.data() + r);
-        std::int32_t* const out = ring.data() + static_cast<std::size_t>(y % span) * w;
-        const std::int32_t* const in = padded.data() + r;
-        // Tap by tap over the whole row, so that the loop over x vectorises.
-        for (std::size_t x = 0; x < w; ++x) out[x] = LocalToneTaps[0] * in[x];
-        for (int i = 1; i <= r; ++i) {
-            const std::int32_t tap = LocalToneTaps[static_cast<std::size_t>(i)];
-            const std::int32_t* const left = in - i;
-            const std::int32_t* const right = in + i;
-            for (std::size_t x = 0; x < w; ++x) out[x] += tap * (left[x] + right[x]);
-        }
-    };
-    const auto across = [&](int y) -> const std::int32_t* {
-        if (y < 0 || y >= height) return zeros.data();
-        return ring.data() + static_cast<std::size_t>(y % span) * w;
-    };
-
-    for (int y = 0; y < std::min(r, height); ++y) smoothAcross(y);
-    for (int y = 0; y < height; ++y) {
-        if (y + r < height) smoothAcross(y + r);
-        const std::int32_t* const centre = across(y);
-        for (std::size_t x = 0; x < w; ++x) sums[x] = static_cast<Sum>(LocalToneTaps[0]) * centre[x];
-        for (int i = 1; i <= r; ++i) {
-            const std::int32_t* const above = across(y - i);
-            const std::int32_t* const below = across(y + i);
-            const Sum tap = LocalToneTaps[static_cast<std::size_t>(i)];
-            for (std::size_t x = 0; x < w; ++x) sums[x] += tap * (static_cast<Sum>(above[x]) + below[x]);
-        }
-        const double rowWeight = static_cast<double>(weightY[static_cast<std::size_t>(y)]) * fullLevel;
-        for (std::size_t x = 0; x < w; ++x)
-            tone[x] = static_cast<double>(sums[x]) / (static_cast<double>(weightX[x]) * rowWeight);
-        rowTone(y, static_cast<const std::vector<double>&>(tone));
-    }
+// Levels of one row, unpacked from a halftone: white 1, black 0.
+inline void UnpackWhite(const OneBitPicture& halftone, int y, std::int32_t* levels)
+{
+    const std::uint8_t* const row = halftone.Row(y);
+    for (int x = 0; x < halftone.Width(); ++x) levels[x] = (row[static_cast<std::size_t>(x) >> 3] >> (7 - (x & 7))) & 1;
 }
 
 // The local tone of one halftone.
 template <class RowTone>
 void ForEachHalftoneToneRow(const OneBitPicture& halftone, RowTone rowTone)
 {
-    ForEachLocalToneRow<1>(
-        halftone.Width(), halftone.Height(), 1.0, [&](int y, std::int32_t* levels) { UnpackWhite(halftone, y, levels); },
-        rowTone);
+    if (halftone.Empty()) return;
+    local_tone_detail::SmoothRows<std::int32_t>(halftone.Width(), halftone.Height(), 0, halftone.Height(), 1.0,
+                                                local_tone_detail::PackedRowsAcross(halftone, nullptr), rowTone);
 }
 
-// The local tone of `minuend` minus that of `subtrahend` (same size).
+// The local tone of `minuend` minus that of `subtrahend` (same size), in
+// `bands` bands of rows on as many threads: rowTone(y, tone) is called for
+// the rows of each band in order, for different bands at the same time. The
+// values are the same for any number of bands.
+template <class RowTone>
+void ForEachLocalToneDifferenceRowInBands(const OneBitPicture& subtrahend, const OneBitPicture& minuend, int bands,
+                                          RowTone rowTone)
+{
+    using namespace local_tone_detail;
+    if (subtrahend.Empty()) return;
+    const int width = subtrahend.Width(), height = subtrahend.Height();
+    ForEachBand(height, bands, [&](int first, int last) {
+        SmoothRows<std::int32_t>(width, height, first, last, 1.0, PackedRowsAcross(minuend, &subtrahend), rowTone);
+    });
+}
+
+// The local tone of `minuend` minus that of `subtrahend` (same size), row by
+// row from the top on this thread.
 template <class RowTone>
 void ForEachLocalToneDifferenceRow(const OneBitPicture& subtrahend, const OneBitPicture& minuend, RowTone rowTone)
 {
-    std::vector<std::int32_t> other(static_cast<std::size_t>(subtrahend.Width()));
-    ForEachLocalToneRow<1>(
-        subtrahend.Width(), subtrahend.Height(), 1.0,
-        [&](int y, std::int32_t* levels) {
-            UnpackWhite(minuend, y, levels);
-            UnpackWhite(subtrahend, y, other.data());
-            for (std::size_t x = 0; x < other.size(); ++x) levels[x] -= other[x];
-        },
-        rowTone);
+    if (subtrahend.Empty()) return;
+    local_tone_detail::SmoothRows<std::int32_t>(subtrahend.Width(), subtrahend.Height(), 0, subtrahend.Height(), 1.0,
+                                                local_tone_detail::PackedRowsAcross(minuend, &subtrahend), rowTone);
 }
+
+// How many bands (threads) the smoothing of a picture width x height is worth
+// on this machine: one per processor, each band at least LocalToneBandRows
+// rows, and one for a small picture.
+inline constexpr int LocalToneBandRows = 128;
+int LocalToneBands(int width, int height);

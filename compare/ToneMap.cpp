@@ -1,8 +1,12 @@
 #include "ToneMap.h"
 
+#include "platform/graphics/foundation/LargeBlocks.h"
+#include "platform/graphics/foundation/VectorBuilds.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -73,19 +77,43 @@ const std::vector<Rgb>& ScaleTable()
     return table;
 }
 
+// Each value's place in the table: the rounding of the scale, in a loop that
+// vectorises (the same operations, in the same order, for every lane).
+ALSO_BUILT_FOR_AVX2 void ScaleIndices(const double* values, std::size_t count, std::int32_t* indices)
+{
+    for (std::size_t x = 0; x < count; ++x) {
+        const double t = std::clamp(values[x] / ToneScaleLimit, -1.0, 1.0);
+        indices[x] = static_cast<std::int32_t>((t + 1) * ScaleSteps + 0.5);  // t + 1 >= 0: rounds
+    }
+}
+
 // Draws the map into rows 0 to height - 1 of picture, which is at least the
-// halftones' size.
+// halftones' size, in bands of rows on as many threads as are worth it.
 void DrawToneMapRows(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture)
 {
     const std::vector<Rgb>& table = ScaleTable();
-    ForEachToneDifferenceRow(matrix, pixelColor, [&](int y, const std::vector<double>& values) {
-        std::uint8_t* const row = picture.ScanLine(y);
-        for (std::size_t x = 0; x < values.size(); ++x) {
-            const double t = std::clamp(values[x] / ToneScaleLimit, -1.0, 1.0);
-            const Rgb color = table[static_cast<std::size_t>((t + 1) * ScaleSteps + 0.5)];  // t + 1 >= 0: rounds
-            row[3 * x] = color.blue;
-            row[3 * x + 1] = color.green;
-            row[3 * x + 2] = color.red;
+    // Every row's place taken here, once: the bands write their own rows.
+    std::vector<std::uint8_t*> rows(static_cast<std::size_t>(matrix.Height()));
+    for (int y = 0; y < matrix.Height(); ++y) rows[static_cast<std::size_t>(y)] = picture.ScanLine(y);
+    // Every byte of these rows is written now: large pages save a fault for
+    // each small one.
+    const auto [lowest, highest] = std::minmax(rows.front(), rows.back());
+    PreferLargePages(lowest, static_cast<std::size_t>(highest - lowest) + picture.RowBytes());
+    const int bands = LocalToneBands(matrix.Width(), matrix.Height());
+    ForEachLocalToneDifferenceRowInBands(matrix, pixelColor, bands, [&](int y, const std::vector<double>& values) {
+        std::uint8_t* const row = rows[static_cast<std::size_t>(y)];
+        constexpr std::size_t Chunk = 256;
+        std::int32_t indices[Chunk];
+        for (std::size_t start = 0; start < values.size(); start += Chunk) {
+            const std::size_t count = std::min(Chunk, values.size() - start);
+            ScaleIndices(values.data() + start, count, indices);
+            std::uint8_t* const out = row + 3 * start;
+            for (std::size_t x = 0; x < count; ++x) {
+                const Rgb color = table[static_cast<std::size_t>(indices[x])];
+                out[3 * x] = color.blue;
+                out[3 * x + 1] = color.green;
+                out[3 * x + 2] = color.red;
+            }
         }
     });
 }
@@ -130,9 +158,12 @@ void DrawToneMapWithLegend(const OneBitPicture& matrix, const OneBitPicture& pix
     TBitmap legend;
     DrawToneLegend(legend);
     const int width = std::max(matrix.Width(), legend.Width());
-    // One picture-sized bitmap: the map is drawn straight into it.
-    SetFilled(picture, width, matrix.Height() + LegendGap + legend.Height(), RgbWhite);
+    // One picture-sized bitmap: the map is drawn straight into it, and only
+    // what it leaves is filled white.
+    picture.SetSize(width, matrix.Height() + LegendGap + legend.Height());
     DrawToneMapRows(matrix, pixelColor, picture);
+    FillRectangle(picture, matrix.Width(), 0, width - matrix.Width(), matrix.Height(), RgbWhite);
+    FillRectangle(picture, 0, matrix.Height(), width, LegendGap + legend.Height(), RgbWhite);
     for (int y = 0; y < legend.Height(); ++y)
         std::copy_n(legend.ConstScanLine(y), 3 * static_cast<std::size_t>(legend.Width()),
                     picture.ScanLine(matrix.Height() + LegendGap + y));
