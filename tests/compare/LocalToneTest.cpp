@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -92,6 +93,48 @@ TEST(LocalTone, SeparableSumsEqualThePlainSumOverTheSquare)
         // And the whole-number taps stay close to the Gaussian itself.
         EXPECT_LT(LargestGap(tone, PlainTone(bits, GaussianTap)), 2e-3) << width << " x " << height;
     }
+}
+
+// The difference of two halftones' tones, from one sweep down the picture or
+// from bands of rows on threads: the same values to the last bit, and the
+// plain sums' difference.
+Grid DifferenceInBands(const OneBitPicture& subtrahend, const OneBitPicture& minuend, int bands)
+{
+    Grid grid(static_cast<std::size_t>(subtrahend.Height()));
+    std::vector<int> calls(static_cast<std::size_t>(subtrahend.Height()), 0);  // each row written by one band
+    ForEachLocalToneDifferenceRowInBands(subtrahend, minuend, bands, [&](int y, const std::vector<double>& row) {
+        grid[static_cast<std::size_t>(y)] = row;
+        ++calls[static_cast<std::size_t>(y)];
+    });
+    for (const int count : calls) EXPECT_EQ(count, 1);
+    return grid;
+}
+
+Grid DifferenceInOneSweep(const OneBitPicture& subtrahend, const OneBitPicture& minuend)
+{
+    Grid grid;
+    ForEachLocalToneDifferenceRow(subtrahend, minuend, [&](int, const std::vector<double>& row) { grid.push_back(row); });
+    return grid;
+}
+
+TEST(LocalTone, BandsOnThreadsGiveTheValuesOfOneSweep)
+{
+    // Small enough for the plain sums, with bands shorter than the taps' reach.
+    const OneBitPicture a = ScatteredBits(61, 45, 5u), b = ScatteredBits(61, 45, 99u);
+    const Grid sweep = DifferenceInOneSweep(a, b);
+    const Grid plainA = PlainTone(a, WholeTap), plainB = PlainTone(b, WholeTap);
+    double gap = 0;
+    for (std::size_t y = 0; y < sweep.size(); ++y)
+        for (std::size_t x = 0; x < sweep[y].size(); ++x) gap = std::max(gap, std::abs(sweep[y][x] - (plainB[y][x] - plainA[y][x])));
+    EXPECT_LT(gap, 1e-12);
+    for (const int bands : {2, 3, 5, 45, 60}) EXPECT_EQ(DifferenceInBands(a, b, bands), sweep) << bands << " bands";
+
+    // As large as the tone map splits on this machine, with a width that is
+    // not a whole number of bytes.
+    const OneBitPicture c = ScatteredBits(645, 600, 3u), d = ScatteredBits(645, 600, 4u);
+    const Grid large = DifferenceInOneSweep(c, d);
+    EXPECT_EQ(DifferenceInBands(c, d, std::max(2, LocalToneBands(645, 600))), large);
+    EXPECT_EQ(DifferenceInBands(c, d, 3), large);
 }
 
 TEST(LocalTone, AFlatPictureStaysFlatToItsBorder)
