@@ -104,6 +104,24 @@ inline void SumDownOf(const std::int32_t* const* rows, std::size_t width, Sum* _
 }
 
 template <class Sum>
+inline void SumDownTwoOf(const std::int32_t* const* rows, std::size_t width, Sum* __restrict upper, Sum* __restrict lower)
+{
+    const std::int32_t* p[Span + 1];
+    std::copy_n(rows, Span + 1, p);
+    for (std::size_t x = 0; x < width; ++x) {
+        Sum a = static_cast<Sum>(LocalToneTaps[0]) * static_cast<Sum>(p[r][x]);
+        Sum b = static_cast<Sum>(LocalToneTaps[0]) * static_cast<Sum>(p[r + 1][x]);
+        for (int i = 1; i <= r; ++i) {
+            const auto tap = static_cast<Sum>(LocalToneTaps[static_cast<std::size_t>(i)]);
+            a += tap * (static_cast<Sum>(p[r - i][x]) + static_cast<Sum>(p[r + i][x]));
+            b += tap * (static_cast<Sum>(p[r + 1 - i][x]) + static_cast<Sum>(p[r + 1 + i][x]));
+        }
+        upper[x] = a;
+        lower[x] = b;
+    }
+}
+
+template <class Sum>
 inline void DivideOf(const Sum* sums, const double* weightX, double rowWeight, std::size_t width, double* __restrict tone)
 {
     for (std::size_t x = 0; x < width; ++x) tone[x] = static_cast<double>(sums[x]) / (weightX[x] * rowWeight);
@@ -158,6 +176,17 @@ ALSO_BUILT_FOR_AVX2 void SumDown(const std::int32_t* const* rows, std::size_t wi
 ALSO_BUILT_FOR_AVX2 void SumDown(const std::int32_t* const* rows, std::size_t width, double* sums)
 {
     SumDownOf(rows, width, sums);
+}
+
+ALSO_BUILT_FOR_AVX2 void SumDownTwo(const std::int32_t* const* rows, std::size_t width, std::int32_t* upper,
+                                    std::int32_t* lower)
+{
+    SumDownTwoOf(rows, width, upper, lower);
+}
+
+ALSO_BUILT_FOR_AVX2 void SumDownTwo(const std::int32_t* const* rows, std::size_t width, double* upper, double* lower)
+{
+    SumDownTwoOf(rows, width, upper, lower);
 }
 
 ALSO_BUILT_FOR_AVX2 void DivideByWeights(const std::int32_t* sums, const double* weightX, double rowWeight,

@@ -73,6 +73,10 @@ private:
 // being the row LocalToneRadius - k above the pixel's, smoothed across.
 void SumDown(const std::int32_t* const* rows, std::size_t width, std::int32_t* sums);
 void SumDown(const std::int32_t* const* rows, std::size_t width, double* sums);
+// The same for two rows, one below the other, from rows[0 .. Span]: each
+// row smoothed across is read once for both.
+void SumDownTwo(const std::int32_t* const* rows, std::size_t width, std::int32_t* upper, std::int32_t* lower);
+void SumDownTwo(const std::int32_t* const* rows, std::size_t width, double* upper, double* lower);
 
 // tone[x] = sums[x] / (weightX[x] x rowWeight).
 void DivideByWeights(const std::int32_t* sums, const double* weightX, double rowWeight, std::size_t width, double* tone);
@@ -81,7 +85,7 @@ void DivideByWeights(const double* sums, const double* weightX, double rowWeight
 // Rows first .. last - 1 of the local tone of a picture width x height
 // whose rows smoothed across come from across(y, out) (out has
 // PackedRowsAcross::RowStride(width) places): rowTone(y, tone) for each, in
-// order. Sum holds a sum down. Memory: Span rows.
+// order. Sum holds a sum down. Memory: Span + 1 rows.
 template <class Sum, class Across, class RowTone>
 void SmoothRows(int width, int height, int first, int last, double fullLevel, Across&& across, RowTone&& rowTone)
 {
@@ -94,24 +98,35 @@ void SmoothRows(int width, int height, int first, int last, double fullLevel, Ac
         const std::vector<std::int64_t> whole = InsideWeights(width);
         std::transform(whole.begin(), whole.end(), weightX.begin(), [](std::int64_t v) { return static_cast<double>(v); });
     }
-    std::vector<std::int32_t> ring(Span * stride);  // rows smoothed across, by row % Span
-    const std::vector<std::int32_t> zeros(stride, 0);  // rows outside the picture
-    std::vector<Sum> sums(w);
-    std::vector<double> tone(w);
-    const auto slot = [&](int y) { return ring.data() + static_cast<std::size_t>(y % Span) * stride; };
+    constexpr int ringRows = Span + 1;  // the rows two rows below each other reach
+    std::vector<std::int32_t> ring(ringRows * stride);  // rows smoothed across, by row % ringRows
+    const std::vector<std::int32_t> zeros(stride, 0);   // rows outside the picture
+    std::vector<Sum> upper(w), lower(w);
+    std::vector<double> upperTone(w), lowerTone(w);
+    const auto slot = [&](int y) { return ring.data() + static_cast<std::size_t>(y % ringRows) * stride; };
+    const auto rowWeight = [&](int y) { return static_cast<double>(weightY[static_cast<std::size_t>(y)]) * fullLevel; };
 
-    for (int y = std::max(0, first - r); y < std::min(first + r, height); ++y) across(y, slot(y));
-    for (int y = first; y < last; ++y) {
-        if (y + r < height) across(y + r, slot(y + r));
-        const std::int32_t* rows[Span];
-        for (int k = 0; k < Span; ++k) {
+    int acrossEnd = std::max(0, first - r);  // rows smoothed across so far end here
+    for (int y = first; y < last; y += 2) {
+        const bool two = y + 1 < last;
+        for (const int end = std::min(y + r + (two ? 2 : 1), height); acrossEnd < end; ++acrossEnd)
+            across(acrossEnd, slot(acrossEnd));
+        const std::int32_t* rows[ringRows];
+        for (int k = 0; k < ringRows; ++k) {
             const int row = y - r + k;
             rows[k] = row < 0 || row >= height ? zeros.data() : slot(row);
         }
-        SumDown(rows, w, sums.data());
-        const double rowWeight = static_cast<double>(weightY[static_cast<std::size_t>(y)]) * fullLevel;
-        DivideByWeights(sums.data(), weightX.data(), rowWeight, w, tone.data());
-        rowTone(y, static_cast<const std::vector<double>&>(tone));
+        if (!two) {
+            SumDown(rows, w, upper.data());
+            DivideByWeights(upper.data(), weightX.data(), rowWeight(y), w, upperTone.data());
+            rowTone(y, static_cast<const std::vector<double>&>(upperTone));
+            continue;
+        }
+        SumDownTwo(rows, w, upper.data(), lower.data());
+        DivideByWeights(upper.data(), weightX.data(), rowWeight(y), w, upperTone.data());
+        rowTone(y, static_cast<const std::vector<double>&>(upperTone));
+        DivideByWeights(lower.data(), weightX.data(), rowWeight(y + 1), w, lowerTone.data());
+        rowTone(y + 1, static_cast<const std::vector<double>&>(lowerTone));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -66,12 +67,15 @@ namespace {
 // smoothing.
 constexpr int ScaleSteps = 4096;
 
-const std::vector<Rgb>& ScaleTable()
+// Each colour as the bytes blue, green, red (and a fourth) of a 24-bit pixel.
+const std::vector<std::array<std::uint8_t, 4>>& ScaleTable()
 {
-    static const std::vector<Rgb> table = [] {
-        std::vector<Rgb> colors(2 * ScaleSteps + 1);
-        for (int i = 0; i <= 2 * ScaleSteps; ++i)
-            colors[static_cast<std::size_t>(i)] = ToneScaleColor(static_cast<double>(i - ScaleSteps) / ScaleSteps * ToneScaleLimit);
+    static const std::vector<std::array<std::uint8_t, 4>> table = [] {
+        std::vector<std::array<std::uint8_t, 4>> colors(2 * ScaleSteps + 1);
+        for (int i = 0; i <= 2 * ScaleSteps; ++i) {
+            const Rgb color = ToneScaleColor(static_cast<double>(i - ScaleSteps) / ScaleSteps * ToneScaleLimit);
+            colors[static_cast<std::size_t>(i)] = {color.blue, color.green, color.red, 0};
+        }
         return colors;
     }();
     return table;
@@ -91,7 +95,7 @@ ALSO_BUILT_FOR_AVX2 void ScaleIndices(const double* values, std::size_t count, s
 // halftones' size, in bands of rows on as many threads as are worth it.
 void DrawToneMapRows(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture)
 {
-    const std::vector<Rgb>& table = ScaleTable();
+    const auto& table = ScaleTable();
     // Every row's place taken here, once: the bands write their own rows.
     std::vector<std::uint8_t*> rows(static_cast<std::size_t>(matrix.Height()));
     for (int y = 0; y < matrix.Height(); ++y) rows[static_cast<std::size_t>(y)] = picture.ScanLine(y);
@@ -108,12 +112,12 @@ void DrawToneMapRows(const OneBitPicture& matrix, const OneBitPicture& pixelColo
             const std::size_t count = std::min(Chunk, values.size() - start);
             ScaleIndices(values.data() + start, count, indices);
             std::uint8_t* const out = row + 3 * start;
-            for (std::size_t x = 0; x < count; ++x) {
-                const Rgb color = table[static_cast<std::size_t>(indices[x])];
-                out[3 * x] = color.blue;
-                out[3 * x + 1] = color.green;
-                out[3 * x + 2] = color.red;
-            }
+            // Four bytes a pixel, the fourth overwritten by the next pixel;
+            // the row's last pixel takes its three alone.
+            const std::size_t whole = start + count < values.size() ? count : count - 1;
+            for (std::size_t x = 0; x < whole; ++x)
+                std::memcpy(out + 3 * x, &table[static_cast<std::size_t>(indices[x])], 4);
+            if (whole < count) std::memcpy(out + 3 * whole, &table[static_cast<std::size_t>(indices[whole])], 3);
         }
     });
 }
