@@ -225,6 +225,9 @@ struct Workbench::Impl {
     int spotIndex = -1;
     std::optional<QString> spotNote;
     bool goWhenReady = false;
+    // The picture point the wrap view is to show once its marks are there
+    // (meanwhile its pane has no picture to hold it).
+    std::optional<QPointF> wrapCentre;
     std::optional<PointedPixel> pointed;
     QSize pointedSize;
     // What the workbench put into the window's objects, taken out again when
@@ -568,6 +571,8 @@ void Workbench::Impl::Show(View target)
     shownGeneration = loaded ? loaded->generation : 0;
     shownPath = loaded ? loaded->path : std::string();
     EnterViewer();
+    wrapCentre.reset();
+    if (target == View::Wraps && !TraceReady()) wrapCentre = viewer->Centre();
     toneKey->setVisible(row.keyBelow == KeyBelow::ToneScale);
     wrapKey->setVisible(row.keyBelow == KeyBelow::WrapMarks);
     viewer->SetPanes(PanesOf(view), row.placement);
@@ -746,8 +751,11 @@ void Workbench::Impl::ReleaseFindings()
 void Workbench::Impl::FindingsArrived()
 {
     // The wrap view waits for its marks.
-    if (view == View::Wraps && stack->currentWidget() == page && loaded && shownGeneration == loaded->generation)
+    if (view == View::Wraps && stack->currentWidget() == page && loaded && shownGeneration == loaded->generation) {
         viewer->SetPanes(PanesOf(view), RowOf(view).placement);
+        if (wrapCentre && TraceReady()) viewer->SetCentre(*wrapCentre);
+        wrapCentre.reset();
+    }
     UpdateStatus();
     UpdateFigures();
     UpdateReadout();

@@ -42,7 +42,7 @@ WrapKey::WrapKey(QWidget* parent) : QWidget(parent)
 
 QString WrapKey::Title()
 {
-    return QString::fromUtf8("TBitmap 分送誤差時，收到的那一份讓紅色位元組越界之處（每一格是收到的點）：");
+    return QString::fromUtf8("TBitmap 分送誤差時紅色位元組越界之處，標在收到那一份誤差的點上：");
 }
 
 std::vector<QString> WrapKey::Entries()

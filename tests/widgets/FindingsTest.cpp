@@ -228,6 +228,8 @@ TEST_F(FindingsTest, GoToTheLargestDifferenceAndOnToTheNext)
     EXPECT_LT(spots[0].y, 150 + 24 + 12);
 
     PictureViewer& viewer = workbench_->Viewer();
+    // From the plot, which is drawn at its own size.
+    Press(Qt::Key_7);
     const auto expectAt = [&](std::size_t index, int percent = 800) {
         SCOPED_TRACE(index);
         EXPECT_EQ(workbench_->CurrentView(), View::SideBySide);
@@ -245,6 +247,11 @@ TEST_F(FindingsTest, GoToTheLargestDifferenceAndOnToTheNext)
     for (std::size_t i = 2; i < spots.size(); ++i) Press(Qt::Key_G);
     Press(Qt::Key_G);
     expectAt(0);
+    // The wrap view, whose marks are worked out first, shows the same place.
+    Press(Qt::Key_8);
+    WaitForFindings(*workbench_);
+    EXPECT_NEAR(viewer.Centre().x(), spots[0].x + 0.5, 1.0);
+    EXPECT_NEAR(viewer.Centre().y(), spots[0].y + 0.5, 1.0);
     // A larger zoom is kept.
     viewer.ZoomIn();
     const double zoom = viewer.Zoom();
