@@ -294,7 +294,7 @@ Workbench::Impl::Impl(const WorkbenchParts& parts) : parts(parts)
     };
     viewer->OnPainted = [this] {
         // The wrap view is on screen once its picture is.
-        if (!pendingPaint || (view == View::Wraps && jobs.Busy() && !wrapDisplay)) return;
+        if (!pendingPaint || (view == View::Wraps && tracing != 0)) return;
         timing::Log("view-paint-end:" + *pendingPaint);
         pendingPaint.reset();
     };
