@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of the comparison views: docs/side-by-side.png,
-# docs/tone-map.png and docs/tone-response.png. The program runs on a private
+# docs/tone-map.png, docs/tone-response.png and docs/wraps.png. The program runs on a private
 # X server with samples/chart.bmp named on its command line and is driven by
 # xdotool with real key presses, as a person would.
 # With a second argument, every other view is shot into that folder too.
@@ -37,6 +37,14 @@ shoot tone-map.png
 press ctrl+7
 shoot tone-response.png
 
+# The wrap view where the two halftones differ most: Ctrl+G goes there (side
+# by side at 800 %), Ctrl+8 shows the same place with the wraps marked. The
+# tone figures are worked out while the window runs; the wrap view waits for
+# its marks.
+press ctrl+g; sleep 2
+press ctrl+8; sleep 2
+shoot wraps.png
+
 if [[ -n $all ]]; then
   mkdir -p "$all"
   press ctrl+0
@@ -47,4 +55,6 @@ if [[ -n $all ]]; then
   press ctrl+5; shoot side-by-side-100.png "$all"
   press ctrl+6; shoot tone-map-100.png "$all"
   press ctrl+7; shoot tone-response-100.png "$all"
+  press ctrl+8; shoot wraps-100.png "$all"
+  press ctrl+i; shoot figures-100.png "$all"
 fi

@@ -1,12 +1,14 @@
 #include "DisplayImage.h"
 
 #include "compare/DifferenceMap.h"
+#include "compare/WrapPicture.h"
 #include "platform/graphics/picture/Bitmap.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -23,6 +25,7 @@ QImage MonoView(const OneBitPicture& bits)
 constexpr QRgb Black = 0xFF000000, White = 0xFFFFFFFF;
 constexpr QRgb OnlyPixelColor = 0xFF000000u | (OnlyPixelColorWhite.red << 16) | (OnlyPixelColorWhite.green << 8) |
                                 OnlyPixelColorWhite.blue;
+constexpr QRgb Faded = 0xFF000000u | (FadedBlack.red << 16) | (FadedBlack.green << 8) | FadedBlack.blue;
 constexpr QRgb OnlyMatrix = 0xFF000000u | (OnlyMatrixWhite.red << 16) | (OnlyMatrixWhite.green << 8) | OnlyMatrixWhite.blue;
 
 bool Bit(const std::uint8_t* row, int x)
@@ -102,8 +105,41 @@ QRgb DisplayImage::DifferenceAt(const std::uint8_t* matrixRow, const std::uint8_
     return pixelColorWhite ? OnlyPixelColor : OnlyMatrix;
 }
 
+DisplayImage::DisplayImage(std::shared_ptr<const OneBitPicture> pixelColor, std::shared_ptr<const WrapObservation> wraps)
+    : halftone_(std::move(pixelColor)), wraps_(std::move(wraps)), width_(halftone_->Width()), height_(halftone_->Height())
+{
+}
+
+QRgb DisplayImage::WrapAt(const std::uint8_t* bits, const WrapMarks* marks, int x) const
+{
+    if (const std::optional<Rgb> mark = WrapMarkColor(marks[x])) return qRgb(mark->red, mark->green, mark->blue);
+    return Bit(bits, x) ? White : Faded;
+}
+
+QImage DisplayImage::ReducedWraps(int width, int height) const
+{
+    // The faded halftone averaged, then each view pixel that covers a mark
+    // takes the colour of the marks under it.
+    QImage image = AreaAverage<1>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+        const std::uint8_t* const bits = halftone_->Row(y);
+        for (int x = 0; x < width_; ++x) sums[columnOf[x]] += Bit(bits, x) ? 255u : FadedBlack.red;
+    });
+    const std::vector<int> columns = Spans(width_, width), rows = Spans(height_, height);
+    for (int r = 0; r < height; ++r) {
+        auto* const row = reinterpret_cast<QRgb*>(image.scanLine(r));
+        const int top = rows[static_cast<std::size_t>(r)], bottom = rows[static_cast<std::size_t>(r) + 1];
+        for (int c = 0; c < width; ++c) {
+            const int left = columns[static_cast<std::size_t>(c)], right = columns[static_cast<std::size_t>(c) + 1];
+            const WrapMarks marks = WrapMarksUnder(*wraps_, left, top, right - left, bottom - top);
+            if (const std::optional<Rgb> mark = WrapMarkColor(marks)) row[c] = qRgb(mark->red, mark->green, mark->blue);
+        }
+    }
+    return image;
+}
+
 QRgb DisplayImage::PixelAt(int x, int y) const
 {
+    if (wraps_) return WrapAt(halftone_->Row(y), &wraps_->marks[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)], x);
     if (second_) return DifferenceAt(halftone_->Row(y), second_->Row(y), x);
     if (halftone_) return halftone_->White(x, y) ? White : Black;
     const std::uint8_t* const p = color_.ConstScanLine(y) + 3 * static_cast<std::size_t>(x);
@@ -112,6 +148,15 @@ QRgb DisplayImage::PixelAt(int x, int y) const
 
 QImage DisplayImage::NaturalImage() const
 {
+    if (wraps_) {
+        QImage image(width_, height_, QImage::Format_RGB32);
+        for (int y = 0; y < height_; ++y) {
+            auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            const WrapMarks* const marks = &wraps_->marks[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+            for (int x = 0; x < width_; ++x) row[x] = WrapAt(halftone_->Row(y), marks, x);
+        }
+        return image;
+    }
     if (second_) {
         QImage image(width_, height_, QImage::Format_RGB32);
         for (int y = 0; y < height_; ++y) {
@@ -136,7 +181,9 @@ const QImage& DisplayImage::Reduced(double zoom) const
         const int width = std::clamp(static_cast<int>(std::lround(width_ * zoom)), 1, width_);
         const int height = std::clamp(static_cast<int>(std::lround(height_ * zoom)), 1, height_);
         reduced_ = QImage();  // the last one goes before the next is made
-        if (second_) {
+        if (wraps_) {
+            reduced_ = ReducedWraps(width, height);
+        } else if (second_) {
             reduced_ = AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
                 const std::uint8_t* const matrix = halftone_->Row(y);
                 const std::uint8_t* const pixelColor = second_->Row(y);
@@ -203,7 +250,11 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
             std::copy_n(previousRow, right - left, row);
             continue;
         }
-        if (second_) {
+        if (wraps_) {
+            const std::uint8_t* const bits = halftone_->Row(sourceY);
+            const WrapMarks* const marks = &wraps_->marks[static_cast<std::size_t>(sourceY) * static_cast<std::size_t>(width_)];
+            for (std::size_t i = 0; i < columns.size(); ++i) row[i] = WrapAt(bits, marks, columns[i]);
+        } else if (second_) {
             const std::uint8_t* const matrix = halftone_->Row(sourceY);
             const std::uint8_t* const pixelColor = second_->Row(sourceY);
             for (std::size_t i = 0; i < columns.size(); ++i) row[i] = DifferenceAt(matrix, pixelColor, columns[i]);

@@ -8,6 +8,7 @@
 // halftone shows its tone.
 #pragma once
 
+#include "halftone/Wraps.h"
 #include "platform/graphics/picture/Bitmap.h"
 #include "platform/graphics/picture/OneBitPicture.h"
 
@@ -24,10 +25,15 @@ public:
     // The per-pixel difference of two halftones of one size, in the colours
     // of compare/DifferenceMap.h, drawn from their bits without a map.
     DisplayImage(std::shared_ptr<const OneBitPicture> matrix, std::shared_ptr<const OneBitPicture> pixelColor);
+    // The wrap picture of compare/WrapPicture.h (the pixel-colour halftone
+    // faded, its wraps marked), drawn from the halftone's bits and the marks
+    // without a copy. Below natural size a pixel of the view keeps the mark
+    // of any picture pixel under it, so that no wrap disappears.
+    DisplayImage(std::shared_ptr<const OneBitPicture> pixelColor, std::shared_ptr<const WrapObservation> wraps);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    bool IsHalftone() const { return halftone_ != nullptr && !second_; }
+    bool IsHalftone() const { return halftone_ != nullptr && !second_ && !wraps_; }
     const OneBitPicture* Halftone() const { return halftone_.get(); }
 
     // The rectangle area of the picture drawn at zoom (device pixels per
@@ -48,9 +54,12 @@ private:
     const QImage& Reduced(double zoom) const;
 
     QRgb DifferenceAt(const std::uint8_t* matrixRow, const std::uint8_t* pixelColorRow, int x) const;
+    QRgb WrapAt(const std::uint8_t* bits, const WrapMarks* marks, int x) const;
+    QImage ReducedWraps(int width, int height) const;
 
     std::shared_ptr<const OneBitPicture> halftone_;
     std::shared_ptr<const OneBitPicture> second_;  // the pixel-colour halftone of a difference
+    std::shared_ptr<const WrapObservation> wraps_;  // the marks over halftone_, for the wrap picture
     TBitmap color_;  // 24 bits per pixel, when not a halftone
     int width_ = 0, height_ = 0;
     mutable QImage reduced_;

@@ -40,6 +40,7 @@ void PictureViewer::SetPanes(std::vector<ViewerPane> panes, Placement placement)
 {
     panes_ = std::move(panes);
     placement_ = placement;
+    if (panes_.size() <= 1) crosshair_.reset();
     if (!centreKnown_) {
         const Extent largest = LargestPicture();
         centre_ = QPointF(largest.width / 2.0, largest.height / 2.0);
@@ -294,7 +295,55 @@ std::optional<PointedPixel> PictureViewer::PixelAt(QPoint position) const
 
 void PictureViewer::FollowPointer()
 {
-    if (OnPointer && pointer_) OnPointer(PixelAt(*pointer_));
+    if (pointer_) Point(PixelAt(*pointer_));
+}
+
+void PictureViewer::Point(std::optional<PointedPixel> pixel)
+{
+    std::optional<PixelPlace> marked;
+    if (pixel && panes_.size() > 1) marked = PixelPlace{pixel->x, pixel->y};
+    if (marked != crosshair_) {
+        // Repaints where the crosshair was and where it goes.
+        for (const QRect& r : CrosshairPixels()) viewport()->update(r.adjusted(-CrosshairArm - 2, -CrosshairArm - 2, CrosshairArm + 2, CrosshairArm + 2));
+        crosshair_ = marked;
+        for (const QRect& r : CrosshairPixels()) viewport()->update(r.adjusted(-CrosshairArm - 2, -CrosshairArm - 2, CrosshairArm + 2, CrosshairArm + 2));
+    }
+    if (OnPointer) OnPointer(pixel);
+}
+
+std::vector<QRect> PictureViewer::CrosshairPixels() const
+{
+    std::vector<QRect> pixels;
+    if (!crosshair_) return pixels;
+    for (std::size_t i = 0; i < areas_.size() && i < panes_.size(); ++i) {
+        const auto& image = panes_[i].image;
+        if (!image || crosshair_->x >= image->Width() || crosshair_->y >= image->Height()) continue;
+        const ViewGeometry geometry = GeometryOf(i);
+        const PointF from = geometry.PointOfPicture(PointF{double(crosshair_->x), double(crosshair_->y)});
+        const PointF to = geometry.PointOfPicture(PointF{crosshair_->x + 1.0, crosshair_->y + 1.0});
+        const QRect pixel(QPoint(static_cast<int>(std::floor(from.x)), static_cast<int>(std::floor(from.y))),
+                          QPoint(static_cast<int>(std::ceil(to.x)) - 1, static_cast<int>(std::ceil(to.y)) - 1));
+        if (pixel.intersects(ToQRect(areas_[i]))) pixels.push_back(pixel);
+    }
+    return pixels;
+}
+
+void PictureViewer::DrawCrosshair(QPainter& painter) const
+{
+    // A square around the pixel and four arms, in a green that stands out
+    // from black, white and the maps' red and blue.
+    const QColor ink(0, 170, 0);
+    for (const QRect& pixel : CrosshairPixels()) {
+        QRect box = pixel.adjusted(-1, -1, 1, 1);
+        painter.setPen(QPen(ink, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        const int cx = box.center().x(), cy = box.center().y();
+        painter.drawLine(box.left() - CrosshairArm, cy, box.left() - 2, cy);
+        painter.drawLine(box.right() + 2, cy, box.right() + CrosshairArm, cy);
+        painter.drawLine(cx, box.top() - CrosshairArm, cx, box.top() - 2);
+        painter.drawLine(cx, box.bottom() + 2, cx, box.bottom() + CrosshairArm);
+    }
 }
 
 void PictureViewer::DrawCaption(QPainter& painter, const QRect& band, const QString& caption) const
@@ -340,6 +389,10 @@ void PictureViewer::paintEvent(QPaintEvent* event)
             painter.drawImage(QPointF(area.x() + left / ratio, area.y() + top / ratio), tile);
             painter.restore();
         }
+    }
+    if (crosshair_) {
+        painter.setClipRegion(event->region());
+        DrawCrosshair(painter);
     }
     timing::PaintEnded();
     if (OnPainted) OnPainted();
@@ -403,14 +456,14 @@ void PictureViewer::keyPressEvent(QKeyEvent* event)
 void PictureViewer::mouseMoveEvent(QMouseEvent* event)
 {
     pointer_ = event->position().toPoint();
-    if (OnPointer) OnPointer(PixelAt(*pointer_));
+    Point(PixelAt(*pointer_));
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 void PictureViewer::leaveEvent(QEvent* event)
 {
     pointer_.reset();
-    if (OnPointer) OnPointer(std::nullopt);
+    Point(std::nullopt);
     QAbstractScrollArea::leaveEvent(event);
 }
 

@@ -67,6 +67,11 @@ public:
     // The picture pixel at position, if a picture is drawn there.
     std::optional<PointedPixel> PixelAt(QPoint position) const;
 
+    // With several panes, the picture pixel under the pointer is marked in
+    // every pane by a crosshair: where each pane shows it (viewport
+    // coordinates), or nothing.
+    std::vector<QRect> CrosshairPixels() const;
+
     // The view's picture: the single picture at natural size, or all panes
     // side by side with their captions.
     QImage Composed() const;
@@ -80,6 +85,7 @@ public:
     static constexpr int Margin = 8;          // around a picture, as the specified view places it
     static constexpr int CaptionHeight = 22;
     static constexpr int PaneGap = 6;
+    static constexpr int CrosshairArm = 10;  // window points beyond the marked pixel
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,6 +112,9 @@ private:
     void PlaceScrollBars();
     void CentreFromScrollBars();
     void FollowPointer();
+    // Tells OnPointer and moves the crosshair.
+    void Point(std::optional<PointedPixel> pixel);
+    void DrawCrosshair(QPainter& painter) const;
     void DrawCaption(QPainter& painter, const QRect& band, const QString& caption) const;
 
     std::vector<ViewerPane> panes_;
@@ -116,6 +125,7 @@ private:
     bool centreKnown_ = false;
     bool placing_ = false;  // scroll bars being set by Relayout
     std::optional<QPoint> pointer_;  // where the pointer rests over the viewport
+    std::optional<PixelPlace> crosshair_;  // the picture pixel marked in every pane
     // A picture point held under the pointer (device pixels from the picture
     // area's corner) since the last Ctrl+wheel step, until the view scrolls.
     struct Anchor {

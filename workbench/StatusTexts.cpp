@@ -47,7 +47,7 @@ QString ToneOf(const ResultFacts& result)
 QString Differing(const StatusFacts& facts)
 {
     const double share = facts.pixels ? static_cast<double>(*facts.differing) / static_cast<double>(facts.pixels) : 0;
-    return Text("相異 ") + Count(*facts.differing) + Text(" 點（") + Percent(share) + Text("）");
+    return Text("位置不同的點 ") + Count(*facts.differing) + Text("（") + Percent(share) + Text("）");
 }
 
 } // namespace
@@ -78,6 +78,7 @@ StatusLine KeyHint()
     StatusLine line;
     for (const ViewRow& row : MenuViews())
         line.parts << (line.parts.isEmpty() ? QString() : Text("　")) + QString::fromLatin1(row.key) + u' ' + Text(row.name);
+    line.parts << Text("　Ctrl+G 到最大差異處") << Text("　Ctrl+I 數據");
     return line;
 }
 
@@ -110,6 +111,10 @@ StatusLine FiguresLine(const StatusFacts& facts, const ViewRow& row)
         if (!facts.differing) return {{MissingForComparison(facts)}};
         return {{Differing(facts)}};
     case Figures::SideBySide: return SideBySideFigures(facts);
+    case Figures::Wraps:
+        if (!facts.pixelColor || !facts.pixelColor->current) return {{Text("溢位圖需要這張圖的 TBitmap 結果："), RunHint(false)}};
+        if (facts.wraps) return {{*facts.wraps}};
+        return {{Text("計算溢位中…")}};
     case Figures::None: return {};
     }
     return {};
@@ -137,8 +142,13 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, View shown)
     texts.file = FileLine(facts);
     texts.view = ViewLine(facts, row);
     texts.figures = FiguresLine(facts, row);
+    const bool comparing = row.figures == Figures::Difference || row.figures == Figures::ToneDifference ||
+                           row.figures == Figures::SideBySide || row.figures == Figures::Wraps ||
+                           row.figures == Figures::Result;
+    if (comparing && facts.toneErrors) texts.figures.parts.prepend(*facts.toneErrors + Text("｜"));
     if (row.namesShownFile && facts.shownFromEarlierLoad && !facts.shownFile.empty())
         texts.figures = {{Text("畫面仍是先前載入的 ") + Name(facts.shownFile), Text("；再選一次這個檢視即顯示新載入的圖")}};
+    if (facts.spot) texts.figures.parts.prepend(*facts.spot + Text("｜"));
     return texts;
 }
 

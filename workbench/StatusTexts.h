@@ -40,6 +40,13 @@ struct StatusFacts {
     // until shown again).
     std::string shownFile;
     bool shownFromEarlierLoad = false;
+    // Of the current load's two results, once worked out: the tone errors'
+    // short text, which leads the figures of the comparisons.
+    std::optional<QString> toneErrors;
+    // The wrap counts of the current load's picture, once observed.
+    std::optional<QString> wraps;
+    // Where 到最大差異處 went, or why it went nowhere: leads the figures.
+    std::optional<QString> spot;
 };
 
 // A status text in parts, the most important first: where the bar is too

@@ -10,7 +10,7 @@
 // The two halftone commands of the Processing menu.
 enum class Command { Matrix, PixelColor };
 
-enum class View { Specified, Original, Matrix, PixelColor, Difference, SideBySide, ToneMap, ToneResponse };
+enum class View { Specified, Original, Matrix, PixelColor, Difference, SideBySide, ToneMap, ToneResponse, Wraps };
 
 // How a view's pictures are placed.
 enum class Placement {
@@ -23,10 +23,14 @@ enum class SavedPicture {
     Halftone,            // the result's bits: 1-bit BMP, 1-bit PNG, PBM
     Picture,             // what is drawn, at natural size: 24-bit BMP, PNG
     ToneMapWithKey,      // the tone map with its key below it: 24-bit BMP, PNG
+    WrapsWithKey,        // the wrap picture with its key below it: 24-bit BMP, PNG
 };
 
+// The key that stands below the picture area, outside what scrolls.
+enum class KeyBelow { None, ToneScale, WrapMarks };
+
 // The figures the status bar gives for a view.
-enum class Figures { Hint, MeanGrey, Result, Difference, ToneDifference, SideBySide, None };
+enum class Figures { Hint, MeanGrey, Result, Difference, ToneDifference, SideBySide, Wraps, None };
 
 struct ViewRow {
     View view;
@@ -36,7 +40,7 @@ struct ViewRow {
     const char* fileWord;     // in the suggested file name: chart-matrix.bmp
     std::optional<Command> halftone;  // the halftone it shows alone
     Placement placement;
-    bool toneKey;             // the tone map's key stands below the picture area
+    KeyBelow keyBelow;        // what stands below the picture area
     SavedPicture saved;
     const char* statusView;   // the status bar's name of the view
     Figures figures;

@@ -1,6 +1,9 @@
 #include "Workbench.h"
 
+#include "BackgroundJobs.h"
 #include "DisplayImage.h"
+#include "FigureTexts.h"
+#include "FiguresPanel.h"
 #include "FittingLabel.h"
 #include "KeptPictures.h"
 #include "PictureLoading.h"
@@ -11,12 +14,19 @@
 #include "ToneKey.h"
 #include "WaitCursor.h"
 #include "WindowPlacement.h"
+#include "WrapKey.h"
 #include "Zoom.h"
 
 #include "compare/DifferenceMap.h"
+#include "compare/DifferenceSpots.h"
+#include "compare/ToneErrors.h"
+#include "compare/WrapPicture.h"
 #include "compare/ToneStatistics.h"
+#include "halftone/DecisionTrace.h"
 #include "halftone/GreyRule.h"
+#include "halftone/Wraps.h"
 #include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
 #include "platform/graphics/picture/OneBitPicture.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
@@ -76,6 +86,22 @@ std::string FileNameOf(const std::string& path)
     return std::filesystem::path(path).filename().string();
 }
 
+// What the decisions of both commands saw at every pixel of one load's
+// picture, and where the pixel-colour command's shares wrapped.
+struct TraceFindings {
+    std::shared_ptr<const DecisionTrace> trace;
+    std::shared_ptr<const WrapObservation> wraps;
+};
+
+// The tone figures of one pair of results and the spots of largest difference.
+struct ToneFindings {
+    ToneErrors errors;
+    std::vector<ToneSpot> spots;
+};
+
+// The zoom 到最大差異處 shows a spot at, at least: 800 %.
+constexpr double SpotZoomSteps = 8;
+
 } // namespace
 
 struct Workbench::Impl {
@@ -116,6 +142,26 @@ struct Workbench::Impl {
     bool BothCurrent() const { return CurrentResult(matrix) && CurrentResult(pixelColor); }
     void Zoom(const std::function<void()>& step);
 
+    // The findings worked out off the main thread, each once for its picture
+    // or pair of results.
+    void RequestTrace();
+    void RequestTone();
+    bool TraceReady() const { return loaded && traced.trace && traced.generation == loaded->generation; }
+    bool ToneReady() const
+    {
+        return BothCurrent() && toned.errors && toned.matrix == matrix->bits && toned.pixelColor == pixelColor->bits;
+    }
+    void ReleaseFindings();
+    void FindingsArrived();
+    ViewerPane WrapPane();
+
+    // 到最大差異處 and the figures panel.
+    void GoToNextSpot();
+    void ForgetSpots();
+    void ToggleFigures();
+    void UpdateFigures();
+    void UpdateReadout();
+
     // The status bar.
     void UpdateStatus();
     void ShowPointer(std::optional<PointedPixel> pixel, const QSize& pictureSize);
@@ -134,6 +180,8 @@ struct Workbench::Impl {
     QWidget* page = nullptr;  // the picture area and the tone map's key
     PictureViewer* viewer = nullptr;
     ToneKey* toneKey = nullptr;
+    WrapKey* wrapKey = nullptr;
+    FiguresPanel* figures = nullptr;
     FittingLabel* fileLabel = nullptr;
     FittingLabel* viewLabel = nullptr;
     FittingLabel* figuresLabel = nullptr;
@@ -156,12 +204,40 @@ struct Workbench::Impl {
     std::optional<std::int64_t> differing;
     // The view whose first paint the timing log waits for.
     std::optional<std::string> pendingPaint;
+    // The trace and wraps of one load (0: none), the tone figures of one pair
+    // of results, and which of them are being worked out.
+    struct {
+        int generation = 0;
+        std::shared_ptr<const DecisionTrace> trace;
+        std::shared_ptr<const WrapObservation> wraps;
+    } traced;
+    int tracing = 0;  // the load being traced
+    struct {
+        std::shared_ptr<const OneBitPicture> matrix, pixelColor;
+        std::optional<ToneErrors> errors;
+        std::vector<ToneSpot> spots;
+    } toned;
+    std::shared_ptr<const OneBitPicture> toningMatrix, toningPixelColor;
+    // The wrap picture of the kept pixel-colour result and the traced wraps.
+    std::shared_ptr<const DisplayImage> wrapDisplay;
+    // 到最大差異處: the spot on screen (-1 before the first), what the status
+    // bar says of it, and whether to go once the figures are ready.
+    int spotIndex = -1;
+    std::optional<QString> spotNote;
+    bool goWhenReady = false;
+    // The picture point the wrap view is to show once its marks are there
+    // (meanwhile its pane has no picture to hold it).
+    std::optional<QPointF> wrapCentre;
+    std::optional<PointedPixel> pointed;
+    QSize pointedSize;
     // What the workbench put into the window's objects, taken out again when
     // it goes (the window lives on until the application ends).
     std::vector<EventHook*> hooks;
     std::vector<std::pair<TMenuItem*, TNotifyEvent>> wrappedHandlers;
     // The context of delayed calls: they die with the workbench.
     QObject lifetime;
+    // Last, so that it goes first: waits for the jobs still running.
+    BackgroundJobs jobs;
 };
 
 Workbench::Impl::~Impl()
@@ -181,6 +257,10 @@ Workbench::Impl::Impl(const WorkbenchParts& parts) : parts(parts)
     // The specified client area and the workbench's picture area share the
     // place below the menu bar; the specified one shows first.
     specified = window->takeCentralWidget();
+    auto* central = new QWidget;
+    auto* beside = new QHBoxLayout(central);
+    beside->setContentsMargins(0, 0, 0, 0);
+    beside->setSpacing(0);
     stack = new QStackedWidget;
     stack->addWidget(specified);
     page = new QWidget;
@@ -193,9 +273,16 @@ Workbench::Impl::Impl(const WorkbenchParts& parts) : parts(parts)
     toneKey = new ToneKey;
     toneKey->hide();
     column->addWidget(toneKey);
+    wrapKey = new WrapKey;
+    wrapKey->hide();
+    column->addWidget(wrapKey);
     stack->addWidget(page);
     stack->setCurrentWidget(specified);
-    window->setCentralWidget(stack);
+    beside->addWidget(stack, 1);
+    figures = new FiguresPanel;
+    figures->hide();
+    beside->addWidget(figures);
+    window->setCentralWidget(central);
     viewer->OnZoomChanged = [this] { UpdateStatus(); };
     viewer->OnPointer = [this](std::optional<PointedPixel> pixel) {
         QSize size;
@@ -206,7 +293,8 @@ Workbench::Impl::Impl(const WorkbenchParts& parts) : parts(parts)
         ShowPointer(pixel, size);
     };
     viewer->OnPainted = [this] {
-        if (!pendingPaint) return;
+        // The wrap view is on screen once its picture is.
+        if (!pendingPaint || (view == View::Wraps && tracing != 0)) return;
         timing::Log("view-paint-end:" + *pendingPaint);
         pendingPaint.reset();
     };
@@ -260,6 +348,14 @@ void Workbench::Impl::AddMenus()
                                        [this] { Zoom([this] { viewer->NaturalSize(); }); });
     actions[Action::Fit] = add(QString::fromUtf8("符合視窗(&W)"), {}, [this] { Zoom([this] { viewer->FitToWindow(); }); });
     for (Action action : {Action::ZoomIn, Action::ZoomOut, Action::NaturalSize, Action::Fit}) menu->addAction(actions[action]);
+    menu->addSeparator();
+    actions[Action::WorstSpot] = add(QString::fromUtf8("到最大差異處(&J)"), {QKeySequence(QStringLiteral("Ctrl+G"))},
+                                     [this] { GoToNextSpot(); });
+    actions[Action::FiguresPanel] = add(QString::fromUtf8("數據(&S)"), {QKeySequence(QStringLiteral("Ctrl+I"))},
+                                        [this] { ToggleFigures(); });
+    actions[Action::FiguresPanel]->setCheckable(true);
+    menu->addAction(actions[Action::WorstSpot]);
+    menu->addAction(actions[Action::FiguresPanel]);
     // Right after Processing in the menu bar.
     QMenuBar* bar = window->menuBar();
     const QList<QAction*> entries = bar->actions();
@@ -408,6 +504,8 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     if (auto* bitmap = dynamic_cast<const TBitmap*>(parts.source.Picture()->Graphic())) picture.bitmap->Assign(*bitmap);
     picture.storedBitsPerPixel = StoredBitsPerPixel(path);
     loaded = std::move(picture);
+    ReleaseFindings();
+    ForgetSpots();
     // The maps compare results of the picture loaded before: none is shown
     // again, so their memory goes back now, as do the reduced copies of the
     // earlier results that are not on screen.
@@ -420,8 +518,10 @@ void Workbench::Impl::AfterLoad(const std::string& path)
         if (!onScreen) (*result)->display->ReleaseReduced();
     }
     ReturnFreeMemory();
-    // A load changes nothing on screen but the status bar.
+    // A load changes nothing on screen but the status bar (and the figures
+    // panel, when it is open).
     UpdateStatus();
+    UpdateFigures();
 }
 
 void Workbench::Impl::AfterCommand(Command command)
@@ -432,7 +532,13 @@ void Workbench::Impl::AfterCommand(Command command)
     Result(command).reset();
     Result(command) = KeepResult(*handed, loaded ? &*loaded : nullptr);
     shownCommand = command;
+    ForgetSpots();
+    if (command == Command::PixelColor) wrapDisplay.reset();
+    toned = {};
     ReturnFreeMemory();
+    // The tone figures lead the status bar: worked out as soon as both results are there.
+    RequestTone();
+    UpdateFigures();
     // A command shows its own result: in the workbench's area when that is
     // on screen, at the zoom and centre it had.
     if (view == View::Specified) UpdateStatus();
@@ -461,10 +567,14 @@ void Workbench::Impl::Show(View target)
         pendingPaint = row.fileWord;
     }
     view = target;
+    spotNote.reset();
     shownGeneration = loaded ? loaded->generation : 0;
     shownPath = loaded ? loaded->path : std::string();
     EnterViewer();
-    toneKey->setVisible(row.toneKey);
+    wrapCentre.reset();
+    if (target == View::Wraps && !TraceReady()) wrapCentre = viewer->Centre();
+    toneKey->setVisible(row.keyBelow == KeyBelow::ToneScale);
+    wrapKey->setVisible(row.keyBelow == KeyBelow::WrapMarks);
     viewer->SetPanes(PanesOf(view), row.placement);
     UpdateStatus();
 }
@@ -535,11 +645,212 @@ std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
     case View::Difference: return comparison(BothCurrent() ? comparisons.Difference(*matrix, *pixelColor) : nullptr);
     case View::ToneMap: return comparison(BothCurrent() ? comparisons.ToneMap(*matrix, *pixelColor) : nullptr);
     case View::ToneResponse: return {ViewerPane{QString::fromUtf8(row.name), comparisons.ToneResponse(), QString()}};
+    case View::Wraps: return {WrapPane()};
     case View::SideBySide:
         return {OriginalPane(), ResultPane(Command::Matrix, FromLoad::CurrentOnly, Captioned::ByCommand),
                 ResultPane(Command::PixelColor, FromLoad::CurrentOnly, Captioned::ByCommand)};
     }
     return {};
+}
+
+ViewerPane Workbench::Impl::WrapPane()
+{
+    ViewerPane pane;
+    pane.caption = CaptionOf(RowOf(View::Wraps));
+    if (!loaded || loaded->bitmap->Empty()) {
+        pane.emptyText = MissingOriginalText();
+    } else if (!CurrentResult(pixelColor)) {
+        pane.emptyText = MissingResultText(false);
+    } else if (!TraceReady()) {
+        RequestTrace();
+        pane.emptyText = QString::fromUtf8("計算溢位中…");
+    } else {
+        if (!wrapDisplay) wrapDisplay = std::make_shared<DisplayImage>(pixelColor->bits, traced.wraps);
+        pane.image = wrapDisplay;
+    }
+    return pane;
+}
+
+void Workbench::Impl::RequestTrace()
+{
+    if (!loaded || loaded->bitmap->Empty() || TraceReady() || tracing == loaded->generation) return;
+    const TBitmap& bitmap = *loaded->bitmap;
+    RequireMemory(MemoryNeed()
+                      .Add(WrapObservationNeed(bitmap.Width(), bitmap.Height()))
+                      .Add(DecisionTraceNeed(bitmap.Width(), bitmap.Height())));
+    // The job gets its own bitmap: using one marks it (see ObserveWraps).
+    auto source = std::make_shared<TBitmap>();
+    source->Assign(bitmap);
+    const int generation = loaded->generation;
+    tracing = generation;
+    jobs.Start<TraceFindings>(
+        [source] {
+            auto wraps = std::make_shared<WrapObservation>();
+            auto trace = std::make_shared<const DecisionTrace>(*source, wraps.get());
+            return TraceFindings{std::move(trace), std::move(wraps)};
+        },
+        [this, generation](TraceFindings found) {
+            if (tracing == generation) tracing = 0;
+            if (!loaded || loaded->generation != generation) return;
+            traced.generation = generation;
+            traced.trace = std::move(found.trace);
+            traced.wraps = std::move(found.wraps);
+            FindingsArrived();
+        },
+        [this, generation](std::exception_ptr failure) {
+            if (tracing == generation) tracing = 0;
+            RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); });
+        });
+}
+
+void Workbench::Impl::RequestTone()
+{
+    if (!BothCurrent() || ToneReady()) return;
+    const std::shared_ptr<const OneBitPicture> m = matrix->bits, p = pixelColor->bits;
+    if (toningMatrix == m && toningPixelColor == p) return;
+    const TBitmap& bitmap = *loaded->bitmap;
+    if (m->Width() != p->Width() || m->Height() != p->Height() || bitmap.Width() != m->Width() ||
+        bitmap.Height() != m->Height())
+        return;
+    // The spots' search keeps 0.625 bytes per pixel while it runs; the tone
+    // figures a few dozen rows.
+    RequireMemory(MemoryNeed().AddPerPixel(m->Width(), m->Height(), 1));
+    auto source = std::make_shared<TBitmap>();
+    source->Assign(bitmap);
+    toningMatrix = m;
+    toningPixelColor = p;
+    jobs.Start<ToneFindings>(
+        [source, m, p] { return ToneFindings{MeasureToneErrors(*source, *m, *p), FindDifferenceSpots(*m, *p)}; },
+        [this, m, p](ToneFindings found) {
+            if (toningMatrix == m && toningPixelColor == p) toningMatrix = toningPixelColor = nullptr;
+            if (!BothCurrent() || matrix->bits != m || pixelColor->bits != p) return;
+            toned.matrix = m;
+            toned.pixelColor = p;
+            toned.errors = found.errors;
+            toned.spots = std::move(found.spots);
+            FindingsArrived();
+            if (goWhenReady) {
+                goWhenReady = false;
+                RunGuarded(nullptr, [this] { GoToNextSpot(); });
+            }
+        },
+        [this, m, p](std::exception_ptr failure) {
+            if (toningMatrix == m && toningPixelColor == p) toningMatrix = toningPixelColor = nullptr;
+            goWhenReady = false;
+            RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); });
+        });
+}
+
+void Workbench::Impl::ReleaseFindings()
+{
+    traced = {};
+    toned = {};
+    wrapDisplay.reset();
+}
+
+void Workbench::Impl::FindingsArrived()
+{
+    // The wrap view waits for its marks.
+    if (view == View::Wraps && stack->currentWidget() == page && loaded && shownGeneration == loaded->generation) {
+        viewer->SetPanes(PanesOf(view), RowOf(view).placement);
+        if (wrapCentre && TraceReady()) viewer->SetCentre(*wrapCentre);
+        wrapCentre.reset();
+    }
+    UpdateStatus();
+    UpdateFigures();
+    UpdateReadout();
+}
+
+void Workbench::Impl::ForgetSpots()
+{
+    spotIndex = -1;
+    spotNote.reset();
+    goWhenReady = false;
+}
+
+void Workbench::Impl::GoToNextSpot()
+{
+    if (!BothCurrent()) {
+        ForgetSpots();
+        spotNote = NoSpotText(false);
+        UpdateStatus();
+        return;
+    }
+    if (!ToneReady()) {
+        // Goes once the figures are worked out.
+        goWhenReady = true;
+        RequestTone();
+        spotNote = QString::fromUtf8("尋找差異處…");
+        UpdateStatus();
+        return;
+    }
+    if (toned.spots.empty()) {
+        ForgetSpots();
+        spotNote = NoSpotText(true);
+        UpdateStatus();
+        return;
+    }
+    const int count = static_cast<int>(toned.spots.size());
+    spotIndex = (spotIndex + 1) % count;
+    const ToneSpot spot = toned.spots[static_cast<std::size_t>(spotIndex)];
+    if (view != View::SideBySide || stack->currentWidget() != page || shownGeneration != loaded->generation)
+        Show(View::SideBySide);
+    const double atLeast = SpotZoomSteps * NaturalZoom(viewer->DevicePixelRatio());
+    if (viewer->Zoom() < atLeast) viewer->SetZoom(atLeast);
+    viewer->SetCentre(QPointF(spot.x + 0.5, spot.y + 0.5));
+    spotNote = SpotText(spotIndex, count, spot);
+    UpdateStatus();
+}
+
+void Workbench::Impl::ToggleFigures()
+{
+    const bool show = figures->isHidden();
+    figures->setVisible(show);
+    actions[Action::FiguresPanel]->setChecked(show);
+    if (!show) return;
+    RequestTrace();
+    RequestTone();
+    UpdateFigures();
+    UpdateReadout();
+}
+
+void Workbench::Impl::UpdateFigures()
+{
+    if (figures->isHidden()) return;
+    RequestTrace();
+    PanelFacts facts;
+    if (CurrentResult(matrix)) facts.matrixWhite = matrix->whiteShare;
+    if (CurrentResult(pixelColor)) facts.pixelColorWhite = pixelColor->whiteShare;
+    if (loaded && !loaded->bitmap->Empty()) facts.originalGrey = loaded->MeanGrey();
+    if (ToneReady()) facts.tone = *toned.errors;
+    facts.placedDifferently = Differing();
+    if (facts.placedDifferently) facts.pixels = matrix->bits->PixelCount();
+    if (TraceReady()) facts.wraps = traced.wraps.get();
+    facts.working = jobs.Busy();
+    QStringList lines = PanelFigureLines(facts);
+    if (!loaded) lines << QString::fromUtf8("尚未載入圖檔");
+    figures->SetFigures(lines.join(u'\n'));
+}
+
+void Workbench::Impl::UpdateReadout()
+{
+    if (figures->isHidden()) return;
+    if (!pointed) {
+        figures->SetReadout(QString::fromUtf8("把指標移到圖上，這裡就列出兩個指令在那一點讀到什麼、怎麼決定。"));
+        return;
+    }
+    if (!TraceReady()) {
+        figures->SetReadout(QStringLiteral("(%1, %2)　").arg(pointed->x).arg(pointed->y) +
+                            QString::fromUtf8(loaded && !loaded->bitmap->Empty() ? "計算中…" : "尚未載入圖檔"));
+        return;
+    }
+    if (traced.trace->Width() != pointedSize.width() || traced.trace->Height() != pointedSize.height() ||
+        !traced.trace->Contains(pointed->x, pointed->y)) {
+        figures->SetReadout(QStringLiteral("(%1, %2)　").arg(pointed->x).arg(pointed->y) +
+                            QString::fromUtf8("這個畫面不是目前載入的圖"));
+        return;
+    }
+    figures->SetReadout(ReadoutText(traced.trace->At(pointed->x, pointed->y)));
 }
 
 std::optional<std::int64_t> Workbench::Impl::Differing()
@@ -571,6 +882,9 @@ void Workbench::Impl::UpdateStatus()
     facts.pixelColor = resultFacts(pixelColor);
     facts.differing = Differing();
     if (facts.differing) facts.pixels = matrix->bits->PixelCount();
+    if (ToneReady()) facts.toneErrors = ShortToneErrorText(*toned.errors);
+    if (TraceReady() && CurrentResult(pixelColor)) facts.wraps = WrapCountsText(*traced.wraps);
+    facts.spot = spotNote;
     if (loaded) facts.meanGrey = loaded->bitmap->Empty() ? 0 : loaded->MeanGrey();
     if (view != View::Specified && !shownPath.empty()) {
         facts.shownFile = FileNameOf(shownPath);
@@ -593,8 +907,13 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
     // The plot's pixels are no picture's.
     if (!pixel || (!RowOf(view).pointerReadout && stack->currentWidget() == page)) {
         pointerLabel->SetParts({});
+        pointed.reset();
+        UpdateReadout();
         return;
     }
+    pointed = pixel;
+    pointedSize = size;
+    UpdateReadout();
     PointerFacts facts;
     facts.x = pixel->x;
     facts.y = pixel->y;
@@ -632,6 +951,17 @@ QImage Workbench::Impl::TakenPicture() const
         if (BothCurrent() && viewer->Panes().size() == 1 && viewer->Panes().front().image) {
             WaitCursor wait;
             return ToneMapWithKey(*matrix, *pixelColor);
+        }
+        return viewer->Composed();
+    case SavedPicture::WrapsWithKey:
+        if (TraceReady() && CurrentResult(pixelColor) && viewer->Panes().size() == 1 &&
+            viewer->Panes().front().image == wrapDisplay) {
+            WaitCursor wait;
+            const int width = pixelColor->bits->Width(), height = pixelColor->bits->Height();
+            RequireMemory(MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, 4));
+            TBitmap picture;
+            DrawWrapPictureWithKey(*pixelColor->bits, *traced.wraps, picture);
+            return DisplayImage(picture).NaturalImage();
         }
         return viewer->Composed();
     case SavedPicture::Picture: return view == View::Specified ? ImageOfSpecifiedView(parts) : viewer->Composed();
@@ -716,6 +1046,21 @@ std::vector<const FittingLabel*> Workbench::StatusLabels() const
 const QWidget& Workbench::ToneKeyWidget() const
 {
     return *impl_->toneKey;
+}
+
+const QWidget& Workbench::WrapKeyWidget() const
+{
+    return *impl_->wrapKey;
+}
+
+const FiguresPanel& Workbench::Figures() const
+{
+    return *impl_->figures;
+}
+
+bool Workbench::Working() const
+{
+    return impl_->jobs.Busy();
 }
 
 QImage Workbench::ViewPicture() const

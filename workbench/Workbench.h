@@ -1,5 +1,6 @@
 // The window's additions beyond its specified form: the 檢視(&V) menu with
-// its views and zoom, the save and copy items of 檔案(&F), the status bar,
+// its views, zoom, the way to the largest difference and the figures panel,
+// the save and copy items of 檔案(&F), the status bar,
 // files named on the command line or dropped on the window, and the wait
 // cursor. The specified window stays as it is until the user reaches for one
 // of these: the workbench only listens to the specified commands (it keeps
@@ -23,6 +24,7 @@ class TMenuItem;
 class TOpenPictureDialog;
 class PictureViewer;
 class FittingLabel;
+class FiguresPanel;
 class QAction;
 
 // The parts of the main window the workbench works with.
@@ -43,7 +45,7 @@ class Workbench {
 public:
     using View = ::View;
     // The items beside the views' own.
-    enum class Action { Save, Copy, ZoomIn, ZoomOut, NaturalSize, Fit };
+    enum class Action { Save, Copy, ZoomIn, ZoomOut, NaturalSize, Fit, WorstSpot, FiguresPanel };
 
     // Attaches to a built form that is not shown yet; the window grows by the
     // status bar's height, as far as the screen has room (see PlaceWindow).
@@ -69,6 +71,12 @@ public:
     std::vector<const FittingLabel*> StatusLabels() const;
     // The tone map's key, below the picture area.
     const QWidget& ToneKeyWidget() const;
+    // The wrap picture's key, below the picture area.
+    const QWidget& WrapKeyWidget() const;
+    // The figures panel beside the picture area (數據).
+    const FiguresPanel& Figures() const;
+    // Whether work for the figures or the wrap view runs off the main thread.
+    bool Working() const;
     // What the view shows, as Copy takes it and Save writes it (natural size).
     QImage ViewPicture() const;
 

@@ -1,5 +1,6 @@
 // The status bar's texts from their facts: what is loaded, what the view
 // shows and what the comparison still needs.
+#include "workbench/FigureTexts.h"
 #include "workbench/StatusTexts.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(StatusTextsTest, ComparisonNamesWhatItStillNeeds)
     facts.pixelColor = ResultFacts{"a.bmp", 0.5, 0.5, true};
     facts.differing = 1234;
     facts.pixels = 10000;
-    EXPECT_EQ(MakeStatusTexts(facts, View::ToneMap).figures.Text().toStdString(), "相異 1,234 點（12.3%）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::ToneMap).figures.Text().toStdString(), "位置不同的點 1,234（12.3%）");
 }
 
 TEST(StatusTextsTest, ViewsNameTheFileTheyShowAndSayWhenALaterLoadCame)
@@ -73,6 +74,53 @@ TEST(StatusTextsTest, TheSpecifiedViewNamesEveryViewsKey)
     for (const ViewRow& row : MenuViews()) {
         EXPECT_NE(hint.find(std::string(row.key) + " " + row.name), std::string::npos) << hint;
     }
+}
+
+// The figures of the comparisons lead with the tone errors; where Ctrl+G
+// went leads before them.
+TEST(StatusTextsTest, ToneErrorsAndTheSpotLeadTheFigures)
+{
+    ToneErrors errors;
+    errors.matrix = {0.008, 0.001};
+    errors.pixelColor = {0.029, 0.114};
+    EXPECT_EQ(ToneErrorText(errors).toStdString(), "色調誤差 Matrix 0.8 %（>5 %: 0.1 %）TBitmap 2.9 %（>5 %: 11.4 %）");
+    StatusFacts facts;
+    facts.loaded = LoadedFacts{"a.bmp", 100, 100, 24, 0};
+    facts.matrix = ResultFacts{"a.bmp", 0.5, 0.5, true};
+    facts.pixelColor = ResultFacts{"a.bmp", 0.5, 0.5, true};
+    facts.differing = 10;
+    facts.pixels = 10000;
+    facts.toneErrors = ShortToneErrorText(errors);
+    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).figures.parts.front().toStdString(),
+              "色調誤差 Matrix 0.8 %，TBitmap 2.9 %｜");
+    EXPECT_EQ(MakeStatusTexts(facts, View::Difference).figures.Text().toStdString(),
+              "色調誤差 Matrix 0.8 %，TBitmap 2.9 %｜位置不同的點 10（0.1%）　紅＝只有 TBitmap 白，藍＝只有 Matrix 白");
+    facts.spot = SpotText(1, 20, ToneSpot{23, 283, -0.617});
+    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).figures.parts.front().toStdString(),
+              "第 2／20 處 (23, 283)：局部色調 TBitmap − Matrix −61.7 %｜");
+}
+
+// The readout of a pixel whose red byte borrowed, and the packed colour's hex.
+TEST(StatusTextsTest, ReadoutGivesWhatEachDecisionRead)
+{
+    EXPECT_EQ(PackedColorText(0x01013F).toStdString(), "0x01013F");
+    EXPECT_EQ(PackedColorText(0).toStdString(), "0x000000");
+    DecisionsAtPixel seen;
+    seen.x = 3;
+    seen.y = 4;
+    seen.red = seen.green = seen.blue = 11;
+    seen.grey = 10;
+    seen.matrix = {-45, false, -45};
+    seen.pixelColor.color = 0x0A09D2;
+    seen.pixelColor.red = 210;
+    seen.pixelColor.white = true;
+    seen.pixelColor.error = -45;
+    seen.pixelColor.received.Add(WrapKind::Borrowed);
+    EXPECT_EQ(ReadoutText(seen).toStdString(),
+              "(3, 4)　RGB 11, 11, 11　灰階 10\n"
+              "Matrix：讀到 -45 → 黑，傳出誤差 -45\n"
+              "TBitmap：讀到 0x0A09D2（紅色位元組 210）→ 白，傳出誤差 -45\n"
+              "　此點收到 1 份誤差：借位 1，進位 0，負色 0");
 }
 
 TEST(StatusTextsTest, PointerTextGivesWhatIsKnownThere)

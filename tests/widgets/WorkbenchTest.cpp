@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace {
 
@@ -130,9 +131,13 @@ TEST_F(WorkbenchTest, SpecifiedMenusKeepTheirItemsAndTheAdditionsStandBesideThem
               (std::vector<std::string>{"載入BMP檔", "另存結果(&S)…", "複製畫面(&C)", "-", "離開(&X)"}));
     EXPECT_EQ(Texts(Form1->Processing1->Action()->menu()->actions()),
               (std::vector<std::string>{PixelColorCaption, MatrixCaption}));
+    // Each item of the view menu has a mnemonic of its own.
+    std::set<QChar> mnemonics;
     for (QAction* action : MainWindow()->menuBar()->actions().last()->menu()->actions()) {
         if (action->isSeparator()) continue;
-        EXPECT_TRUE(action->text().contains(u'&')) << action->text().toStdString();
+        const qsizetype at = action->text().indexOf(u'&');
+        ASSERT_GE(at, 0) << action->text().toStdString();
+        EXPECT_TRUE(mnemonics.insert(action->text().at(at + 1).toUpper()).second) << action->text().toStdString();
     }
     // The specified items still have no shortcut.
     for (TMenuItem* item : {Form1->BMP1, Form1->X1, Form1->N1, Form1->N4}) EXPECT_TRUE(item->Action()->shortcut().isEmpty());
@@ -209,7 +214,7 @@ TEST_F(WorkbenchTest, EachKeyShowsItsView)
     std::vector<std::string> keys;
     for (QAction* action : MainWindow()->menuBar()->actions().last()->menu()->actions())
         if (action->isCheckable()) keys.push_back(action->shortcut().toString().toStdString());
-    EXPECT_EQ(keys, (std::vector<std::string>{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+6", "Ctrl+7"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+6", "Ctrl+7", "Ctrl+8", "Ctrl+I"}));
     // The maps and pictures are the halftones' size; the plot has its own.
     Press(Qt::Key_5);
     for (const ViewerPane& pane : workbench_->Viewer().Panes()) {
@@ -434,7 +439,7 @@ TEST_F(WorkbenchTest, ComparisonsTakeOnlyTheCurrentLoadAndNameTheMissingCommand)
 
     RunPixelColor();
     Press(Qt::Key_4);
-    EXPECT_NE(Status(*workbench_).find("相異 "), std::string::npos) << Status(*workbench_);
+    EXPECT_NE(Status(*workbench_).find("位置不同的點 "), std::string::npos) << Status(*workbench_);
 
     // After a new load, the earlier results are not compared with it.
     LoadThroughDialog(second);
@@ -494,7 +499,7 @@ TEST_F(WorkbenchTest, StatusBarPutsTheToneIntoFigures)
     const std::string expected = "白點 " + Percent(white).toStdString() + "，原圖平均灰階 49.8%";
     EXPECT_NE(Status(*workbench_).find(expected), std::string::npos) << Status(*workbench_);
     Press(Qt::Key_4);
-    EXPECT_NE(Status(*workbench_).find("相異 0 點（0.0%）"), std::string::npos) << Status(*workbench_);
+    EXPECT_NE(Status(*workbench_).find("位置不同的點 0（0.0%）"), std::string::npos) << Status(*workbench_);
 
     // Under the pointer: place, colour, grey value and both decisions.
     Press(Qt::Key_2);

@@ -532,9 +532,9 @@ TEST_F(RealWindowTest, OnASmallScreenTheWindowFitsAndEachKeyOpensItsOwnView)
             const char* word;
         };
         const KeyView views[] = {{"ctrl+1", "original"}, {"ctrl+4", "difference"}, {"ctrl+5", "side-by-side"},
-                                 {"ctrl+6", "tone-map"}, {"ctrl+7", "tone-response"}};
+                                 {"ctrl+6", "tone-map"}, {"ctrl+7", "tone-response"}, {"ctrl+8", "wraps"}};
         for (const KeyView& before : views) {
-            for (const KeyView& after : {views[1], views[3], views[4]}) {
+            for (const KeyView& after : {views[1], views[3], views[4], views[5]}) {
                 SCOPED_TRACE(std::string(before.key) + " then " + after.key);
                 for (const KeyView& step : {before, after}) {
                     const std::size_t painted = PaintedViews(log).size();
