@@ -9,8 +9,8 @@
 struct CommandLine {
     enum class Action { Run, Help, Version, UsageError };
     Action action = Action::Run;
-    std::string file;     // to load once the window is open; "" for none
-    std::string problem;  // for a usage error
+    std::string file;    // to load once the window is open; "" for none
+    std::string problem; // for a usage error
 };
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments);

@@ -53,8 +53,7 @@ int main(int argc, char** argv)
     // --help and --version need no display; the rest is read once the window
     // system has taken its own options (-platform, -style, ...) out.
     const CommandLine early = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version)
-        return Report(early);
+    if (early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version) return Report(early);
     if (const std::string reason = MissingDisplayReason(); !reason.empty()) {
         std::fputs(NoDisplayMessage(ProgramName, reason).c_str(), stderr);
         return ExitAfterStartupFailure;

@@ -23,7 +23,8 @@ std::uint8_t Level(int x, int y, int width, int height)
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
-    const int v = (x * 255 / width + y * 255 / height) / 2 + ((x / 97 + y / 61) % 3) * 50 - 50 + static_cast<int>(h % 25) - 12;
+    const int v =
+        (x * 255 / width + y * 255 / height) / 2 + ((x / 97 + y / 61) % 3) * 50 - 50 + static_cast<int>(h % 25) - 12;
     return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
@@ -58,9 +59,9 @@ void PerPixel(benchmark::State& state, Work work)
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const Pictures& pictures = PicturesOf(width, height);
     for (auto _ : state) work(pictures);
-    state.counters["per_pixel"] = benchmark::Counter(static_cast<double>(width) * height,
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["per_pixel"] =
+        benchmark::Counter(static_cast<double>(width) * height,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void PerPixelMap(benchmark::State& state)

@@ -26,7 +26,7 @@ namespace {
 std::uint8_t Channel(int x, int y, int width, int height, int salt)
 {
     std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
-                      static_cast<std::uint32_t>(salt) * 83492791u;
+        static_cast<std::uint32_t>(salt) * 83492791u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
@@ -55,9 +55,8 @@ void FillPhotoLike(TPicture& picture, int width, int height)
 // Shown as seconds per pixel with an SI prefix: "2.9n" is 2.9 ns per pixel.
 void ReportPerPixel(benchmark::State& state, std::int64_t pixels)
 {
-    state.counters["per_pixel"] = benchmark::Counter(static_cast<double>(pixels),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["per_pixel"] = benchmark::Counter(
+        static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Gives back what a command keeps after it ends (its result and the
@@ -86,8 +85,14 @@ void WholeCommand(benchmark::State& state)
     ReportPerPixel(state, static_cast<std::int64_t>(width) * height);
 }
 
-void MatrixCommand(benchmark::State& state) { WholeCommand<MatrixHalftone>(state); }
-void PixelColorCommand(benchmark::State& state) { WholeCommand<PixelColorHalftone>(state); }
+void MatrixCommand(benchmark::State& state)
+{
+    WholeCommand<MatrixHalftone>(state);
+}
+void PixelColorCommand(benchmark::State& state)
+{
+    WholeCommand<PixelColorHalftone>(state);
+}
 
 // The parts, to see where the time goes; each on fresh memory too.
 void WorkingBitmapAndGreyPass(benchmark::State& state)
@@ -187,7 +192,8 @@ void DecisionLookup(benchmark::State& state)
     int step = 0;
     for (auto _ : state) {
         // The worst place in a band: its last row, the last column.
-        const int y = (step++ * 97 % (height / DecisionCheckpointSpacing)) * DecisionCheckpointSpacing + DecisionCheckpointSpacing - 1;
+        const int y = (step++ * 97 % (height / DecisionCheckpointSpacing)) * DecisionCheckpointSpacing +
+            DecisionCheckpointSpacing - 1;
         benchmark::DoNotOptimize(trace.At(width - 1, std::min(y, height - 1)));
     }
 }

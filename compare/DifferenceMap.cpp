@@ -13,7 +13,8 @@ HalftoneComparison CountDifferences(const OneBitPicture& matrix, const OneBitPic
         const std::uint8_t* const a = matrix.Row(y);
         const std::uint8_t* const b = pixelColor.Row(y);
         // The padding bits after a row's last pixel are 0 in both.
-        for (std::size_t i = 0; i < matrix.RowBytes(); ++i) counts.differing += std::popcount(static_cast<unsigned>(a[i] ^ b[i]));
+        for (std::size_t i = 0; i < matrix.RowBytes(); ++i)
+            counts.differing += std::popcount(static_cast<unsigned>(a[i] ^ b[i]));
     }
     return counts;
 }

@@ -17,9 +17,9 @@ inline constexpr Rgb OnlyPixelColorWhite = MarkTBitmapLighter;
 inline constexpr Rgb OnlyMatrixWhite = MarkTBitmapDarker;
 
 struct HalftoneComparison {
-    std::int64_t matrixWhite = 0;   // white pixels of the matrix halftone
-    std::int64_t pixelWhite = 0;    // white pixels of the pixel-colour halftone
-    std::int64_t differing = 0;     // pixels where the two differ
+    std::int64_t matrixWhite = 0; // white pixels of the matrix halftone
+    std::int64_t pixelWhite = 0;  // white pixels of the pixel-colour halftone
+    std::int64_t differing = 0;   // pixels where the two differ
 };
 
 // Both halftones must have the same size.

@@ -15,7 +15,7 @@ constexpr int BlockSide = 8;
 // spot had excluded when it was computed (after `spotsKnown` spots).
 struct Candidate {
     double size;
-    std::int64_t index;  // y x width + x of the pixel
+    std::int64_t index; // y x width + x of the pixel
     int block;
     std::size_t spotsKnown;
     double difference;
@@ -56,8 +56,10 @@ bool CutsInto(const std::vector<ToneSpot>& spots, std::size_t since, int left, i
 class BlockDifferences {
 public:
     BlockDifferences(const OneBitPicture& matrix, const OneBitPicture& pixelColor)
-        : matrix_(matrix), pixelColor_(pixelColor), weightX_(local_tone_detail::InsideWeights(matrix.Width())),
-          weightY_(local_tone_detail::InsideWeights(matrix.Height()))
+        : matrix_(matrix)
+        , pixelColor_(pixelColor)
+        , weightX_(local_tone_detail::InsideWeights(matrix.Width()))
+        , weightY_(local_tone_detail::InsideWeights(matrix.Height()))
     {
     }
 
@@ -73,13 +75,14 @@ public:
                 const int column = x + i;
                 if (column < 0 || column >= matrix_.Width()) continue;
                 across += LocalToneTaps[static_cast<std::size_t>(std::abs(i))] *
-                          (int{pixelColor_.White(column, row)} - int{matrix_.White(column, row)});
+                    (int{pixelColor_.White(column, row)} - int{matrix_.White(column, row)});
             }
             sum += LocalToneTaps[static_cast<std::size_t>(std::abs(j))] * across;
         }
         // As the smoothing pass divides.
-        return static_cast<double>(sum) / (static_cast<double>(weightX_[static_cast<std::size_t>(x)]) *
-                                           (static_cast<double>(weightY_[static_cast<std::size_t>(y)]) * 1.0));
+        return static_cast<double>(sum) /
+            (static_cast<double>(weightX_[static_cast<std::size_t>(x)]) *
+             (static_cast<double>(weightY_[static_cast<std::size_t>(y)]) * 1.0));
     }
 
 private:
@@ -99,7 +102,8 @@ std::vector<ToneSpot> FindDifferenceSpots(const OneBitPicture& matrix, const One
     std::vector<Candidate> candidates(static_cast<std::size_t>(blocksAcross) * static_cast<std::size_t>(blocksDown),
                                       Candidate{-1, 0, 0, 0, 0});
     ForEachLocalToneDifferenceRow(matrix, pixelColor, [&](int y, const std::vector<double>& differences) {
-        Candidate* const row = candidates.data() + static_cast<std::size_t>(y / BlockSide) * static_cast<std::size_t>(blocksAcross);
+        Candidate* const row =
+            candidates.data() + static_cast<std::size_t>(y / BlockSide) * static_cast<std::size_t>(blocksAcross);
         for (int x = 0; x < width; ++x) {
             const double difference = differences[static_cast<std::size_t>(x)];
             Candidate& best = row[x / BlockSide];
@@ -119,7 +123,7 @@ std::vector<ToneSpot> FindDifferenceSpots(const OneBitPicture& matrix, const One
         queue.pop();
         if (top.spotsKnown == spots.size()) {
             spots.push_back({static_cast<int>(top.index % width), static_cast<int>(top.index / width), top.difference});
-            continue;  // the spot's own block lies wholly within its reach now
+            continue; // the spot's own block lies wholly within its reach now
         }
         const int left = top.block % blocksAcross * BlockSide, upper = top.block / blocksAcross * BlockSide;
         if (!CutsInto(spots, top.spotsKnown, left, upper)) {
@@ -136,7 +140,8 @@ std::vector<ToneSpot> FindDifferenceSpots(const OneBitPicture& matrix, const One
                 if (Excluded(x, y, spots)) continue;
                 const double difference = differences.At(x, y);
                 if (std::abs(difference) > fresh.size)
-                    fresh = {std::abs(difference), static_cast<std::int64_t>(y) * width + x, top.block, spots.size(), difference};
+                    fresh = {std::abs(difference), static_cast<std::int64_t>(y) * width + x, top.block, spots.size(),
+                             difference};
             }
         }
         if (fresh.size > 0) queue.push(fresh);

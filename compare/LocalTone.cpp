@@ -10,122 +10,126 @@ namespace local_tone_detail {
 
 namespace {
 
-constexpr int r = LocalToneRadius;
+    constexpr int r = LocalToneRadius;
 
-// The taps' sums fit these lanes: a byte's share of one pixel's sum across
-// is at most eight taps, a whole pixel's at most TapSum() < 2^16.
-static_assert(TapSum() < (1 << 16));
-using EightSums = std::uint16_t __attribute__((vector_size(16)));
-using EightLanes = std::int32_t __attribute__((vector_size(32)));
+    // The taps' sums fit these lanes: a byte's share of one pixel's sum across
+    // is at most eight taps, a whole pixel's at most TapSum() < 2^16.
+    static_assert(TapSum() < (1 << 16));
+    using EightSums = std::uint16_t __attribute__((vector_size(16)));
+    using EightLanes = std::int32_t __attribute__((vector_size(32)));
 
-// The bytes a byte of eight pixels' sums across reaches: two either side.
-constexpr int ReachBytes = 2;
-static_assert(8 * ReachBytes >= r, "the bytes either side cover the taps of every pixel of the byte");
-constexpr int TableBytes = 2 * ReachBytes + 1;
+    // The bytes a byte of eight pixels' sums across reaches: two either side.
+    constexpr int ReachBytes = 2;
+    static_assert(8 * ReachBytes >= r, "the bytes either side cover the taps of every pixel of the byte");
+    constexpr int TableBytes = 2 * ReachBytes + 1;
 
-// ByteShares()[d][v][k]: what byte value v, d - ReachBytes bytes from a byte
-// of eight pixels, adds to the sum across of that byte's pixel k.
-using ShareTable = std::array<std::array<EightSums, 256>, TableBytes>;
+    // ByteShares()[d][v][k]: what byte value v, d - ReachBytes bytes from a byte
+    // of eight pixels, adds to the sum across of that byte's pixel k.
+    using ShareTable = std::array<std::array<EightSums, 256>, TableBytes>;
 
-ShareTable MakeShareTable()
-{
-    ShareTable table{};
-    for (int d = 0; d < TableBytes; ++d)
-        for (int v = 0; v < 256; ++v)
-            for (int k = 0; k < 8; ++k) {
-                int sum = 0;
-                for (int bit = 0; bit < 8; ++bit) {
-                    const int offset = 8 * (d - ReachBytes) + bit - k;  // from pixel k to the bit's pixel
-                    if ((v >> (7 - bit)) & 1 && offset >= -r && offset <= r)
-                        sum += LocalToneTaps[static_cast<std::size_t>(offset < 0 ? -offset : offset)];
+    ShareTable MakeShareTable()
+    {
+        ShareTable table{};
+        for (int d = 0; d < TableBytes; ++d)
+            for (int v = 0; v < 256; ++v)
+                for (int k = 0; k < 8; ++k) {
+                    int sum = 0;
+                    for (int bit = 0; bit < 8; ++bit) {
+                        const int offset = 8 * (d - ReachBytes) + bit - k; // from pixel k to the bit's pixel
+                        if ((v >> (7 - bit)) & 1 && offset >= -r && offset <= r)
+                            sum += LocalToneTaps[static_cast<std::size_t>(offset < 0 ? -offset : offset)];
+                    }
+                    table[static_cast<std::size_t>(d)][static_cast<std::size_t>(v)][k] =
+                        static_cast<std::uint16_t>(sum);
                 }
-                table[static_cast<std::size_t>(d)][static_cast<std::size_t>(v)][k] = static_cast<std::uint16_t>(sum);
-            }
-    return table;
-}
-
-const ShareTable& ByteShares()
-{
-    alignas(64) static const ShareTable table = MakeShareTable();
-    return table;
-}
-
-// The sums across of the eight pixels of byte b of a row (bytes: the row
-// with ReachBytes zero bytes before it and after it).
-inline EightSums ByteSums(const ShareTable& table, const std::uint8_t* bytes, std::size_t b)
-{
-    EightSums sums = table[0][bytes[b]];
-    for (int d = 1; d < TableBytes; ++d) sums += table[static_cast<std::size_t>(d)][bytes[b + static_cast<std::size_t>(d)]];
-    return sums;
-}
-
-ALSO_BUILT_FOR_AVX2 void BitsAcross(const std::uint8_t* bytes, std::size_t rowBytes, std::int32_t* out)
-{
-    const ShareTable& table = ByteShares();
-    for (std::size_t b = 0; b < rowBytes; ++b) {
-        const EightLanes sums = __builtin_convertvector(ByteSums(table, bytes, b), EightLanes);
-        std::memcpy(out + 8 * b, &sums, sizeof sums);
+        return table;
     }
-}
 
-ALSO_BUILT_FOR_AVX2 void BitsAcrossDifference(const std::uint8_t* minuend, const std::uint8_t* subtrahend,
-                                              std::size_t rowBytes, std::int32_t* out)
-{
-    const ShareTable& table = ByteShares();
-    for (std::size_t b = 0; b < rowBytes; ++b) {
-        const EightLanes sums = __builtin_convertvector(ByteSums(table, minuend, b), EightLanes) -
-                                __builtin_convertvector(ByteSums(table, subtrahend, b), EightLanes);
-        std::memcpy(out + 8 * b, &sums, sizeof sums);
+    const ShareTable& ByteShares()
+    {
+        alignas(64) static const ShareTable table = MakeShareTable();
+        return table;
     }
-}
 
-// Row y's bytes between ReachBytes zero bytes either side, the bits after
-// the last pixel cleared.
-void CopyRowBytes(const OneBitPicture& picture, int y, std::vector<std::uint8_t>& bytes)
-{
-    const std::size_t pixelBytes = picture.PixelBytes();
-    std::memcpy(bytes.data() + ReachBytes, picture.Row(y), pixelBytes);
-    const int tail = picture.Width() % 8;
-    if (tail) bytes[ReachBytes + pixelBytes - 1] &= static_cast<std::uint8_t>(0xFF00 >> tail);
-}
-
-template <class Sum>
-inline void SumDownOf(const std::int32_t* const* rows, std::size_t width, Sum* __restrict sums)
-{
-    const std::int32_t* p[Span];
-    std::copy_n(rows, Span, p);
-    for (std::size_t x = 0; x < width; ++x) {
-        Sum sum = static_cast<Sum>(LocalToneTaps[0]) * static_cast<Sum>(p[r][x]);
-        for (int i = 1; i <= r; ++i)
-            sum += static_cast<Sum>(LocalToneTaps[static_cast<std::size_t>(i)]) *
-                   (static_cast<Sum>(p[r - i][x]) + static_cast<Sum>(p[r + i][x]));
-        sums[x] = sum;
+    // The sums across of the eight pixels of byte b of a row (bytes: the row
+    // with ReachBytes zero bytes before it and after it).
+    inline EightSums ByteSums(const ShareTable& table, const std::uint8_t* bytes, std::size_t b)
+    {
+        EightSums sums = table[0][bytes[b]];
+        for (int d = 1; d < TableBytes; ++d)
+            sums += table[static_cast<std::size_t>(d)][bytes[b + static_cast<std::size_t>(d)]];
+        return sums;
     }
-}
 
-template <class Sum>
-inline void SumDownTwoOf(const std::int32_t* const* rows, std::size_t width, Sum* __restrict upper, Sum* __restrict lower)
-{
-    const std::int32_t* p[Span + 1];
-    std::copy_n(rows, Span + 1, p);
-    for (std::size_t x = 0; x < width; ++x) {
-        Sum a = static_cast<Sum>(LocalToneTaps[0]) * static_cast<Sum>(p[r][x]);
-        Sum b = static_cast<Sum>(LocalToneTaps[0]) * static_cast<Sum>(p[r + 1][x]);
-        for (int i = 1; i <= r; ++i) {
-            const auto tap = static_cast<Sum>(LocalToneTaps[static_cast<std::size_t>(i)]);
-            a += tap * (static_cast<Sum>(p[r - i][x]) + static_cast<Sum>(p[r + i][x]));
-            b += tap * (static_cast<Sum>(p[r + 1 - i][x]) + static_cast<Sum>(p[r + 1 + i][x]));
+    ALSO_BUILT_FOR_AVX2 void BitsAcross(const std::uint8_t* bytes, std::size_t rowBytes, std::int32_t* out)
+    {
+        const ShareTable& table = ByteShares();
+        for (std::size_t b = 0; b < rowBytes; ++b) {
+            const EightLanes sums = __builtin_convertvector(ByteSums(table, bytes, b), EightLanes);
+            std::memcpy(out + 8 * b, &sums, sizeof sums);
         }
-        upper[x] = a;
-        lower[x] = b;
     }
-}
 
-template <class Sum>
-inline void DivideOf(const Sum* sums, const double* weightX, double rowWeight, std::size_t width, double* __restrict tone)
-{
-    for (std::size_t x = 0; x < width; ++x) tone[x] = static_cast<double>(sums[x]) / (weightX[x] * rowWeight);
-}
+    ALSO_BUILT_FOR_AVX2 void BitsAcrossDifference(const std::uint8_t* minuend, const std::uint8_t* subtrahend,
+                                                  std::size_t rowBytes, std::int32_t* out)
+    {
+        const ShareTable& table = ByteShares();
+        for (std::size_t b = 0; b < rowBytes; ++b) {
+            const EightLanes sums = __builtin_convertvector(ByteSums(table, minuend, b), EightLanes) -
+                __builtin_convertvector(ByteSums(table, subtrahend, b), EightLanes);
+            std::memcpy(out + 8 * b, &sums, sizeof sums);
+        }
+    }
+
+    // Row y's bytes between ReachBytes zero bytes either side, the bits after
+    // the last pixel cleared.
+    void CopyRowBytes(const OneBitPicture& picture, int y, std::vector<std::uint8_t>& bytes)
+    {
+        const std::size_t pixelBytes = picture.PixelBytes();
+        std::memcpy(bytes.data() + ReachBytes, picture.Row(y), pixelBytes);
+        const int tail = picture.Width() % 8;
+        if (tail) bytes[ReachBytes + pixelBytes - 1] &= static_cast<std::uint8_t>(0xFF00 >> tail);
+    }
+
+    template <class Sum>
+    inline void SumDownOf(const std::int32_t* const* rows, std::size_t width, Sum* __restrict sums)
+    {
+        const std::int32_t* p[Span];
+        std::copy_n(rows, Span, p);
+        for (std::size_t x = 0; x < width; ++x) {
+            Sum sum = static_cast<Sum>(LocalToneTaps[0]) * static_cast<Sum>(p[r][x]);
+            for (int i = 1; i <= r; ++i)
+                sum += static_cast<Sum>(LocalToneTaps[static_cast<std::size_t>(i)]) *
+                    (static_cast<Sum>(p[r - i][x]) + static_cast<Sum>(p[r + i][x]));
+            sums[x] = sum;
+        }
+    }
+
+    template <class Sum>
+    inline void SumDownTwoOf(const std::int32_t* const* rows, std::size_t width, Sum* __restrict upper,
+                             Sum* __restrict lower)
+    {
+        const std::int32_t* p[Span + 1];
+        std::copy_n(rows, Span + 1, p);
+        for (std::size_t x = 0; x < width; ++x) {
+            Sum a = static_cast<Sum>(LocalToneTaps[0]) * static_cast<Sum>(p[r][x]);
+            Sum b = static_cast<Sum>(LocalToneTaps[0]) * static_cast<Sum>(p[r + 1][x]);
+            for (int i = 1; i <= r; ++i) {
+                const auto tap = static_cast<Sum>(LocalToneTaps[static_cast<std::size_t>(i)]);
+                a += tap * (static_cast<Sum>(p[r - i][x]) + static_cast<Sum>(p[r + i][x]));
+                b += tap * (static_cast<Sum>(p[r + 1 - i][x]) + static_cast<Sum>(p[r + 1 + i][x]));
+            }
+            upper[x] = a;
+            lower[x] = b;
+        }
+    }
+
+    template <class Sum>
+    inline void DivideOf(const Sum* sums, const double* weightX, double rowWeight, std::size_t width,
+                         double* __restrict tone)
+    {
+        for (std::size_t x = 0; x < width; ++x) tone[x] = static_cast<double>(sums[x]) / (weightX[x] * rowWeight);
+    }
 
 } // namespace
 
@@ -155,8 +159,10 @@ ALSO_BUILT_FOR_AVX2 void SmoothAcross(const std::int32_t* levels, int width, std
 }
 
 PackedRowsAcross::PackedRowsAcross(const OneBitPicture& minuend, const OneBitPicture* subtrahend)
-    : minuend_(minuend), subtrahend_(subtrahend), minuendBytes_(minuend.PixelBytes() + 2 * ReachBytes, 0),
-      subtrahendBytes_(subtrahend ? minuendBytes_.size() : 0, 0)
+    : minuend_(minuend)
+    , subtrahend_(subtrahend)
+    , minuendBytes_(minuend.PixelBytes() + 2 * ReachBytes, 0)
+    , subtrahendBytes_(subtrahend ? minuendBytes_.size() : 0, 0)
 {
 }
 
@@ -219,7 +225,7 @@ void ForEachBand(int height, int bands, const std::function<void(int first, int 
         try {
             helpers.emplace_back(run, i);
         } catch (const std::system_error&) {
-            run(i);  // no thread to be had: the band runs here
+            run(i); // no thread to be had: the band runs here
         }
     }
     run(0);

@@ -29,15 +29,15 @@
 #include <vector>
 
 inline constexpr int LocalToneSigma = 4;                   // pixels
-inline constexpr int LocalToneRadius = 3 * LocalToneSigma;  // 12: the taps reach 3 sigma either way
+inline constexpr int LocalToneRadius = 3 * LocalToneSigma; // 12: the taps reach 3 sigma either way
 
 // Tap i (0 .. radius) of the Gaussian: round(4096 exp(-i^2 / (2 sigma^2))).
-inline constexpr std::array<std::int32_t, LocalToneRadius + 1> LocalToneTaps{
-    4096, 3970, 3615, 3092, 2484, 1875, 1330, 886, 554, 326, 180, 93, 46};
+inline constexpr std::array<std::int32_t, LocalToneRadius + 1> LocalToneTaps{4096, 3970, 3615, 3092, 2484, 1875, 1330,
+                                                                             886,  554,  326,  180,  93,   46};
 
 namespace local_tone_detail {
 
-inline constexpr int Span = 2 * LocalToneRadius + 1;  // rows a pixel's sum reaches
+inline constexpr int Span = 2 * LocalToneRadius + 1; // rows a pixel's sum reaches
 
 constexpr std::int64_t TapSum()
 {
@@ -66,7 +66,7 @@ public:
 private:
     const OneBitPicture& minuend_;
     const OneBitPicture* subtrahend_;
-    std::vector<std::uint8_t> minuendBytes_, subtrahendBytes_;  // a row between zero bytes
+    std::vector<std::uint8_t> minuendBytes_, subtrahendBytes_; // a row between zero bytes
 };
 
 // The pass down: sums[x] = the taps times rows[0 .. Span - 1][x], rows[k]
@@ -79,7 +79,8 @@ void SumDownTwo(const std::int32_t* const* rows, std::size_t width, std::int32_t
 void SumDownTwo(const std::int32_t* const* rows, std::size_t width, double* upper, double* lower);
 
 // tone[x] = sums[x] / (weightX[x] x rowWeight).
-void DivideByWeights(const std::int32_t* sums, const double* weightX, double rowWeight, std::size_t width, double* tone);
+void DivideByWeights(const std::int32_t* sums, const double* weightX, double rowWeight, std::size_t width,
+                     double* tone);
 void DivideByWeights(const double* sums, const double* weightX, double rowWeight, std::size_t width, double* tone);
 
 // Rows first .. last - 1 of the local tone of a picture width x height
@@ -96,17 +97,18 @@ void SmoothRows(int width, int height, int first, int last, double fullLevel, Ac
     std::vector<double> weightX(w);
     {
         const std::vector<std::int64_t> whole = InsideWeights(width);
-        std::transform(whole.begin(), whole.end(), weightX.begin(), [](std::int64_t v) { return static_cast<double>(v); });
+        std::transform(whole.begin(), whole.end(), weightX.begin(),
+                       [](std::int64_t v) { return static_cast<double>(v); });
     }
-    constexpr int ringRows = Span + 1;  // the rows two rows below each other reach
-    std::vector<std::int32_t> ring(ringRows * stride);  // rows smoothed across, by row % ringRows
-    const std::vector<std::int32_t> zeros(stride, 0);   // rows outside the picture
+    constexpr int ringRows = Span + 1;                 // the rows two rows below each other reach
+    std::vector<std::int32_t> ring(ringRows * stride); // rows smoothed across, by row % ringRows
+    const std::vector<std::int32_t> zeros(stride, 0);  // rows outside the picture
     std::vector<Sum> upper(w), lower(w);
     std::vector<double> upperTone(w), lowerTone(w);
     const auto slot = [&](int y) { return ring.data() + static_cast<std::size_t>(y % ringRows) * stride; };
     const auto rowWeight = [&](int y) { return static_cast<double>(weightY[static_cast<std::size_t>(y)]) * fullLevel; };
 
-    int acrossEnd = std::max(0, first - r);  // rows smoothed across so far end here
+    int acrossEnd = std::max(0, first - r); // rows smoothed across so far end here
     for (int y = first; y < last; y += 2) {
         const bool two = y + 1 < last;
         for (const int end = std::min(y + r + (two ? 2 : 1), height); acrossEnd < end; ++acrossEnd)
@@ -154,7 +156,7 @@ void ForEachLocalToneRow(int width, int height, double fullLevel, RowLevels rowL
     static_assert(maxLevel * TapSum() * TapSum() < (std::int64_t{1} << 53));
     using Sum = std::conditional_t<(maxLevel * TapSum() * TapSum() < (std::int64_t{1} << 31)), std::int32_t, double>;
     if (width <= 0 || height <= 0) return;
-    std::vector<std::int32_t> padded(static_cast<std::size_t>(width) + 2 * LocalToneRadius, 0);  // levels between zeros
+    std::vector<std::int32_t> padded(static_cast<std::size_t>(width) + 2 * LocalToneRadius, 0); // levels between zeros
     SmoothRows<Sum>(
         width, height, 0, height, fullLevel,
         [&](int y, std::int32_t* out) {

@@ -9,10 +9,10 @@
 
 // The per-pixel map and the wrap picture mark single pixels, so they use the
 // pure colours, which stand out from black and white at any zoom.
-inline constexpr Rgb MarkTBitmapLighter{255, 0, 0};  // only TBitmap white; a borrow
-inline constexpr Rgb MarkTBitmapDarker{0, 0, 255};   // only Matrix white; a carry
-inline constexpr Rgb MarkBoth{160, 0, 200};          // both a borrow and a carry
-inline constexpr Rgb MarkNegative{255, 150, 0};      // a negative colour, stored black
+inline constexpr Rgb MarkTBitmapLighter{255, 0, 0}; // only TBitmap white; a borrow
+inline constexpr Rgb MarkTBitmapDarker{0, 0, 255};  // only Matrix white; a carry
+inline constexpr Rgb MarkBoth{160, 0, 200};         // both a borrow and a carry
+inline constexpr Rgb MarkNegative{255, 150, 0};     // a negative colour, stored black
 
 // The smooth pictures (the tone map's scale, the tone-response plot) use a
 // diverging scale from blue through a light neutral grey to red, after

@@ -9,7 +9,7 @@ namespace {
 
 struct Glyph {
     char letter;
-    std::array<const char*, 7> rows;  // '#' marks a dot
+    std::array<const char*, 7> rows; // '#' marks a dot
 };
 
 // clang-format off

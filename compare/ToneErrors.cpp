@@ -29,7 +29,7 @@ public:
     }
 
 private:
-    double sum_ = 0;  // added row by row in raster order, the same in every build
+    double sum_ = 0; // added row by row in raster order, the same in every build
     std::int64_t large_ = 0, pixels_ = 0;
 };
 

@@ -10,8 +10,8 @@
 inline constexpr double LargeToneError = 0.05;
 
 struct ToneErrorFigures {
-    double mean = 0;       // the mean absolute tone error, 0 .. 1
-    double overLarge = 0;  // the share of pixels whose absolute error exceeds LargeToneError
+    double mean = 0;      // the mean absolute tone error, 0 .. 1
+    double overLarge = 0; // the share of pixels whose absolute error exceeds LargeToneError
 };
 
 // A pixel and the difference of local tone there, TBitmap minus Matrix.

@@ -21,7 +21,7 @@ std::uint8_t Mix(std::uint8_t a, std::uint8_t b, double t)
 constexpr int LegendWidth = 560;
 constexpr int LegendHeight = 124;
 constexpr int LegendBarLeft = 40, LegendBarWidth = 480, LegendBarTop = 40, LegendBarHeight = 20;
-constexpr int LegendGap = 8;  // between the map and its legend
+constexpr int LegendGap = 8; // between the map and its legend
 
 void DrawCentred(TBitmap& bitmap, int centre, int top, const std::string& text, int scale)
 {
@@ -51,10 +51,11 @@ Rgb ToneScaleColor(double difference)
 {
     const double t = std::clamp(difference / ToneScaleLimit, -1.0, 1.0);
     // Exactly 0 is the neutral stop itself, so an even map is one colour.
-    const double position = (t + 1) * 2;  // 0..4 over the stops
+    const double position = (t + 1) * 2; // 0..4 over the stops
     const int stop = std::min(static_cast<int>(position), 3);
     const double within = position - stop;
-    const Rgb a = ToneScaleStops[static_cast<std::size_t>(stop)], b = ToneScaleStops[static_cast<std::size_t>(stop + 1)];
+    const Rgb a = ToneScaleStops[static_cast<std::size_t>(stop)],
+              b = ToneScaleStops[static_cast<std::size_t>(stop + 1)];
     return {Mix(a.red, b.red, within), Mix(a.green, b.green, within), Mix(a.blue, b.blue, within)};
 }
 
@@ -87,7 +88,7 @@ ALSO_BUILT_FOR_AVX2 void ScaleIndices(const double* values, std::size_t count, s
 {
     for (std::size_t x = 0; x < count; ++x) {
         const double t = std::clamp(values[x] / ToneScaleLimit, -1.0, 1.0);
-        indices[x] = static_cast<std::int32_t>((t + 1) * ScaleSteps + 0.5);  // t + 1 >= 0: rounds
+        indices[x] = static_cast<std::int32_t>((t + 1) * ScaleSteps + 0.5); // t + 1 >= 0: rounds
     }
 }
 
@@ -145,7 +146,8 @@ void DrawToneLegend(TBitmap& legend)
     const int bottom = LegendBarTop + LegendBarHeight;
     DrawLine(legend, LegendBarLeft - 1, LegendBarTop - 1, LegendBarLeft + LegendBarWidth, LegendBarTop - 1, LegendInk);
     DrawLine(legend, LegendBarLeft - 1, bottom, LegendBarLeft + LegendBarWidth, bottom, LegendInk);
-    const std::string labels[] = {PercentLabel(-ToneScaleLimitPercent), "", "0", "", PercentLabel(ToneScaleLimitPercent)};
+    const std::string labels[] = {PercentLabel(-ToneScaleLimitPercent), "", "0", "",
+                                  PercentLabel(ToneScaleLimitPercent)};
     for (int i = 0; i <= 4; ++i) {
         const int x = LegendBarLeft - 1 + i * (LegendBarWidth + 1) / 4;
         DrawLine(legend, x, LegendBarTop - 1, x, bottom + (i % 2 ? 2 : 4), LegendInk);

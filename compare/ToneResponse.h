@@ -15,7 +15,7 @@
 inline constexpr int ToneResponsePatchSide = 64;
 
 struct ToneResponse {
-    std::array<double, 256> matrix{};       // share of white, 0..1
+    std::array<double, 256> matrix{}; // share of white, 0..1
     std::array<double, 256> pixelColor{};
     // The same diffusion as the matrix command's, on the same patches and
     // grey values, with every share added whole instead of truncated: what
@@ -51,7 +51,7 @@ struct PlotFrame {
     static constexpr int left = 78, top = 56;
     static constexpr int bottom = top + height;
     static constexpr int pictureWidth = left + width + 28;
-    static constexpr int pictureHeight = bottom + 64 + 52;  // the axis, then the notes
+    static constexpr int pictureHeight = bottom + 64 + 52; // the axis, then the notes
     static int X(int grey) { return left + grey * width / 256; }
     static int Y(double share);
 };

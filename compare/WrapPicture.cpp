@@ -6,7 +6,7 @@
 namespace {
 
 constexpr int KeyWidth = 560, KeyHeight = 92;
-constexpr int KeyGap = 8;  // between the picture and its key, as the tone map's legend
+constexpr int KeyGap = 8; // between the picture and its key, as the tone map's legend
 
 void PutRow(std::uint8_t* pixel, Rgb color)
 {
@@ -22,7 +22,9 @@ void DrawPictureRows(const OneBitPicture& pixelColor, const WrapObservation& wra
         for (int x = 0; x < pixelColor.Width(); ++x) {
             const std::optional<Rgb> mark = WrapMarkColor(wraps.MarksAt(x, y));
             PutRow(row + 3 * static_cast<std::size_t>(x),
-                   mark ? *mark : pixelColor.White(x, y) ? RgbWhite : FadedBlack);
+                   mark                         ? *mark
+                       : pixelColor.White(x, y) ? RgbWhite
+                                                : FadedBlack);
         }
     }
 }
@@ -98,7 +100,8 @@ std::vector<WrapMarks> ReduceWrapMarks(const WrapObservation& wraps, int factor)
     std::vector<WrapMarks> reduced(static_cast<std::size_t>(across) * static_cast<std::size_t>(down), 0);
     for (int y = 0; y < wraps.height; ++y) {
         WrapMarks* const out = reduced.data() + static_cast<std::size_t>(y / factor) * static_cast<std::size_t>(across);
-        const WrapMarks* const in = wraps.marks.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(wraps.width);
+        const WrapMarks* const in =
+            wraps.marks.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(wraps.width);
         for (int x = 0; x < wraps.width; ++x) out[x / factor] |= in[x];
     }
     return reduced;

@@ -31,10 +31,10 @@ std::vector<std::uint8_t> Headers(int width, int height, int bitsPerPixel, std::
     PutLe32(out, static_cast<std::uint32_t>(offset));
     PutLe32(out, InfoHeaderBytes);
     PutLe32(out, static_cast<std::uint32_t>(width));
-    PutLe32(out, static_cast<std::uint32_t>(height));  // positive: bottom row first
+    PutLe32(out, static_cast<std::uint32_t>(height)); // positive: bottom row first
     PutLe16(out, 1);
     PutLe16(out, static_cast<std::uint32_t>(bitsPerPixel));
-    PutLe32(out, 0);  // BI_RGB
+    PutLe32(out, 0); // BI_RGB
     PutLe32(out, static_cast<std::uint32_t>(imageBytes));
     PutLe32(out, PixelsPerMetre96Dpi);
     PutLe32(out, PixelsPerMetre96Dpi);
@@ -70,8 +70,8 @@ void EncodeBmp24(const TBitmap& bitmap24, ByteSink& sink)
     const int height = bitmap24.Height();
     const std::size_t stride = BitmapImage::StrideFor(width, 24);
     sink.Write(Headers(width, height, 24, stride, {}));
-    WriteRowsBottomUp(height, 3 * static_cast<std::size_t>(width), stride,
-                      [&](int y) { return bitmap24.ConstScanLine(y); }, sink);
+    WriteRowsBottomUp(
+        height, 3 * static_cast<std::size_t>(width), stride, [&](int y) { return bitmap24.ConstScanLine(y); }, sink);
 }
 
 void EncodeBmp1(const OneBitPicture& picture, ByteSink& sink)
@@ -80,6 +80,6 @@ void EncodeBmp1(const OneBitPicture& picture, ByteSink& sink)
     // bytes, padding bits 0.
     const std::vector<TRGBQuad> blackWhite{TRGBQuad{0, 0, 0, 0}, TRGBQuad{255, 255, 255, 0}};
     sink.Write(Headers(picture.Width(), picture.Height(), 1, picture.RowBytes(), blackWhite));
-    WriteRowsBottomUp(picture.Height(), picture.RowBytes(), picture.RowBytes(), [&](int y) { return picture.Row(y); },
-                      sink);
+    WriteRowsBottomUp(
+        picture.Height(), picture.RowBytes(), picture.RowBytes(), [&](int y) { return picture.Row(y); }, sink);
 }

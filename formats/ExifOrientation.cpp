@@ -12,7 +12,11 @@ constexpr std::uint16_t ShortType = 3;
 // is checked against the block's end; a failed read gives nullopt.
 class TiffReader {
 public:
-    TiffReader(std::span<const std::uint8_t> tiff, bool bigEndian) : tiff_(tiff), bigEndian_(bigEndian) {}
+    TiffReader(std::span<const std::uint8_t> tiff, bool bigEndian)
+        : tiff_(tiff)
+        , bigEndian_(bigEndian)
+    {
+    }
 
     std::optional<std::uint32_t> Read(std::size_t at, std::size_t bytes) const
     {
@@ -73,13 +77,13 @@ struct Point {
 Point SourceOf(int orientation, int x, int y, int w, int h)
 {
     switch (orientation) {
-    case 2: return {w - 1 - x, y};          // mirrored left to right
-    case 3: return {w - 1 - x, h - 1 - y};  // turned half round
-    case 4: return {x, h - 1 - y};          // mirrored top to bottom
-    case 5: return {y, x};                  // mirrored along the main diagonal
-    case 6: return {y, h - 1 - x};          // shown turned a quarter clockwise
-    case 7: return {w - 1 - y, h - 1 - x};  // mirrored along the other diagonal
-    case 8: return {w - 1 - y, x};          // shown turned a quarter anticlockwise
+    case 2: return {w - 1 - x, y};         // mirrored left to right
+    case 3: return {w - 1 - x, h - 1 - y}; // turned half round
+    case 4: return {x, h - 1 - y};         // mirrored top to bottom
+    case 5: return {y, x};                 // mirrored along the main diagonal
+    case 6: return {y, h - 1 - x};         // shown turned a quarter clockwise
+    case 7: return {w - 1 - y, h - 1 - x}; // mirrored along the other diagonal
+    case 8: return {w - 1 - y, x};         // shown turned a quarter anticlockwise
     default: return {x, y};
     }
 }

@@ -5,7 +5,7 @@
 #include "platform/graphics/foundation/Messages.h"
 
 #include <algorithm>
-#include <cstdio>  // jpeglib.h needs FILE
+#include <cstdio> // jpeglib.h needs FILE
 #include <csetjmp>
 #include <cstring>
 #include <exception>
@@ -36,7 +36,7 @@ extern "C" void ExitOnJpegError(j_common_ptr info)
 
 // Warnings are not failures: libjpeg fills what is missing and the picture
 // loads. A file that ends early is noticed by the source below.
-extern "C" void IgnoreJpegMessage(j_common_ptr, int) {}
+extern "C" void IgnoreJpegMessage(j_common_ptr, int) { }
 
 // Called as libjpeg works through the scans; a progressive file may repeat
 // its scans without end, so past MaxJpegScans it is refused.
@@ -56,7 +56,7 @@ extern "C" void LimitScans(j_common_ptr common)
 struct StreamSource {
     jpeg_source_mgr manager;
     PictureStream* stream;
-    std::exception_ptr failure;  // a read failure, raised once libjpeg is left
+    std::exception_ptr failure; // a read failure, raised once libjpeg is left
     bool ended;
     JDIMENSION endedAtRow;
     int endedInScan;
@@ -70,8 +70,8 @@ StreamSource& SourceOf(j_decompress_ptr info)
     return *reinterpret_cast<StreamSource*>(info->src);
 }
 
-extern "C" void StartSource(j_decompress_ptr) {}
-extern "C" void EndSource(j_decompress_ptr) {}
+extern "C" void StartSource(j_decompress_ptr) { }
+extern "C" void EndSource(j_decompress_ptr) { }
 
 extern "C" boolean FillSource(j_decompress_ptr info)
 {
@@ -117,7 +117,7 @@ extern "C" void SkipSource(j_decompress_ptr info, long count)
     } catch (...) {
         source.failure = std::current_exception();
     }
-    if (!whole) FillSource(info);  // notes the end and supplies the marker
+    if (!whole) FillSource(info); // notes the end and supplies the marker
 }
 
 enum class JpegOutcome { Done, Invalid, Cmyk, Refused, TooManyScans };

@@ -29,7 +29,8 @@ std::uint8_t PackEight(const std::uint8_t* bgr)
 }
 
 using ThirtyTwoBytes = std::uint8_t __attribute__((vector_size(32)));
-typedef ThirtyTwoBytes UnalignedThirtyTwoBytes __attribute__((aligned(1)));  // as a typedef, so that clang honours aligned(1)
+typedef ThirtyTwoBytes UnalignedThirtyTwoBytes
+    __attribute__((aligned(1))); // as a typedef, so that clang honours aligned(1)
 using EightBytes = std::uint8_t __attribute__((vector_size(8)));
 
 // Eight pixels whose three bytes are equal each (every pixel of a halftone)

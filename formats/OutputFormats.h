@@ -15,9 +15,9 @@ enum class PictureKind { Color, BlackAndWhite };
 
 struct OutputFormatEntry {
     OutputFormat format;
-    const char* name;            // the --format value and the file extension, lower case
+    const char* name;           // the --format value and the file extension, lower case
     const char* colorForm;      // how a colour picture is stored
-    const char* blackWhiteForm;  // how a halftone is stored
+    const char* blackWhiteForm; // how a halftone is stored
 };
 
 std::span<const OutputFormatEntry> OutputFormats();

@@ -17,7 +17,8 @@
 
 // Decoded pictures keep to the BMP loader's limits: at most 65535 pixels on a
 // side and 2^27 pixels in all, checked before pixel storage is allocated.
-inline constexpr const char* STooLarge = "Picture is too large: %s pixels (at most 65535 on a side and 134217728 in all)";
+inline constexpr const char* STooLarge =
+    "Picture is too large: %s pixels (at most 65535 on a side and 134217728 in all)";
 
 // What the caller will allocate for a picture of this size once it is
 // decoded (a command's working bitmaps, say). A decoder adds its own needs

@@ -27,7 +27,10 @@ protected:
 // A ByteSource from its start: skipping costs no read at all.
 class SourceStream final : public PictureStream {
 public:
-    explicit SourceStream(const ByteSource& source) : source_(source) {}
+    explicit SourceStream(const ByteSource& source)
+        : source_(source)
+    {
+    }
     std::size_t Read(std::uint8_t* into, std::size_t count) override;
     bool Skip(std::uint64_t count) override;
 
@@ -42,7 +45,8 @@ private:
 class DescriptorStream final : public PictureStream {
 public:
     DescriptorStream(int descriptor, std::vector<std::uint8_t> alreadyRead)
-        : descriptor_(descriptor), head_(std::move(alreadyRead))
+        : descriptor_(descriptor)
+        , head_(std::move(alreadyRead))
     {
     }
     std::size_t Read(std::uint8_t* into, std::size_t count) override;

@@ -13,7 +13,7 @@ namespace {
 bool StoresOneBit(OutputFormat format, PictureKind kind)
 {
     return format == OutputFormat::Pbm ||
-           (kind == PictureKind::BlackAndWhite && (format == OutputFormat::Bmp || format == OutputFormat::Png));
+        (kind == PictureKind::BlackAndWhite && (format == OutputFormat::Bmp || format == OutputFormat::Png));
 }
 
 void EncodeOneBit(const OneBitPicture& picture, OutputFormat format, ByteSink& sink)
@@ -59,7 +59,8 @@ void WritePictureFile(const TBitmap& bitmap, const std::string& path, OutputForm
                       LinkRule links)
 {
     if (bitmap.Empty()) throw EInvalidGraphic(SEmptyPicture);
-    WriteFileWhole(path, [&](ByteSink& sink) { EncodePicture(bitmap, format, kind, sink); }, links);
+    WriteFileWhole(
+        path, [&](ByteSink& sink) { EncodePicture(bitmap, format, kind, sink); }, links);
 }
 
 void EncodeOneBitPicture(const OneBitPicture& picture, OutputFormat format, ByteSink& sink)

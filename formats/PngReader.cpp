@@ -34,7 +34,7 @@ bool Transparency(const std::uint8_t* type)
 }
 
 constexpr std::size_t PngSignatureBytes = 8;
-constexpr std::size_t ChunkHeaderBytes = 8;  // length and type; the signature's size too
+constexpr std::size_t ChunkHeaderBytes = 8; // length and type; the signature's size too
 constexpr std::size_t ChunkCrcBytes = 4;
 
 std::uint32_t BigEndian32(const std::uint8_t* bytes)
@@ -49,7 +49,10 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes)
 // returned.
 class ChunkFilter {
 public:
-    explicit ChunkFilter(PictureStream& stream) : stream_(stream) {}
+    explicit ChunkFilter(PictureStream& stream)
+        : stream_(stream)
+    {
+    }
 
     static int Read(spng_ctx*, void* user, void* into, std::size_t length)
     {
@@ -228,8 +231,8 @@ DecodeOutcome DecodePng(PictureStream& stream, TBitmap& bitmap, const NeedForSiz
     // ends is a missing row, as in a cut-short BMP.
     std::vector<std::int32_t> storedInRow(static_cast<std::size_t>(height), 0);
     const int format = withAlpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
-    if (const int result = spng_decode_image(context.get(), nullptr, 0, format,
-                                             SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE)) {
+    if (const int result =
+            spng_decode_image(context.get(), nullptr, 0, format, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE)) {
         filter.RaiseReadFailure();
         if (!filter.Ended()) Refuse(result);
     }
@@ -248,8 +251,9 @@ DecodeOutcome DecodePng(PictureStream& stream, TBitmap& bitmap, const NeedForSiz
             break;
         }
         const int y = static_cast<int>(info.row_num);
-        if (y < height) storedInRow[static_cast<std::size_t>(y)] +=
-            StoreRow(row.data(), withAlpha, width, interlaced ? info.pass : -1, decoded.ScanLine(y));
+        if (y < height)
+            storedInRow[static_cast<std::size_t>(y)] +=
+                StoreRow(row.data(), withAlpha, width, interlaced ? info.pass : -1, decoded.ScanLine(y));
         if (result == SPNG_EOI) break;
     }
     int missing = 0;

@@ -82,7 +82,7 @@ std::string FollowLinks(const std::string& path)
     namespace fs = std::filesystem;
     fs::path current = path;
     for (int links = 0;; ++links) {
-        struct stat info{};
+        struct stat info { };
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current.string();
         if (links == MaxSymbolicLinks) ThrowCreateError(path, ELOOP);
         std::error_code error;
@@ -93,8 +93,7 @@ std::string FollowLinks(const std::string& path)
 }
 
 // Writes straight into a target that is not a regular file.
-void WriteDirectly(const std::string& path, const std::string& target,
-                   const std::function<void(ByteSink&)>& write)
+void WriteDirectly(const std::string& path, const std::string& target, const std::function<void(ByteSink&)>& write)
 {
     // Opened without waiting: a FIFO with no reader fails at once (ENXIO)
     // instead of blocking until one appears. The writes then wait as usual.
@@ -146,10 +145,11 @@ int CreateTemporaryBeside(const std::string& path, const std::string& target, st
 void KeepAttributes(int descriptor, const struct stat& old)
 {
     ::fchmod(descriptor, old.st_mode & 07777);
-    struct stat now{};
+    struct stat now { };
     if (::fstat(descriptor, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
-    if (::fchown(descriptor, old.st_uid, old.st_gid) == 0 || ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) == 0)
-        ::fchmod(descriptor, old.st_mode & 07777);  // a change of owner clears set-id bits
+    if (::fchown(descriptor, old.st_uid, old.st_gid) == 0 ||
+        ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) == 0)
+        ::fchmod(descriptor, old.st_mode & 07777); // a change of owner clears set-id bits
 }
 
 // Whether this process could write target in place, as the file system
@@ -201,7 +201,8 @@ std::string WriteErrorText(int errorNumber)
     return std::string(SWriteError) + ": " + Reason(errorNumber);
 }
 
-DescriptorSink::DescriptorSink(int descriptor) : descriptor_(descriptor)
+DescriptorSink::DescriptorSink(int descriptor)
+    : descriptor_(descriptor)
 {
     buffer_.reserve(SinkBufferBytes);
 }
@@ -232,7 +233,7 @@ void DescriptorSink::Flush()
 
 void RemoveTemporaryFileOnSignals()
 {
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_handler = RemoveTemporaryAndStop;
     sigemptyset(&action.sa_mask);
     for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signalNumber, &action, nullptr);
@@ -242,11 +243,11 @@ void WriteFileWhole(const std::string& path, const std::function<void(ByteSink&)
 {
     if (links == LinkRule::Refuse) {
         // The rename below replaces a link planted later, never its target.
-        struct stat own{};
+        struct stat own { };
         if (::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) ThrowCreateError(path, SLinkRefused);
     }
     const std::string target = links == LinkRule::Refuse ? path : FollowLinks(path);
-    struct stat info{};
+    struct stat info { };
     if (::stat(target.c_str(), &info) != 0) {
         if (errno != ENOENT) ThrowCreateError(path, errno);
         WriteThroughTemporary(path, target, nullptr, write);

@@ -49,7 +49,7 @@ std::string TemporaryNameFor(const std::string& target, long pid);
 class DescriptorSink final : public ByteSink {
 public:
     explicit DescriptorSink(int descriptor);
-    ~DescriptorSink() override;  // does not flush: call Flush to learn of failures
+    ~DescriptorSink() override; // does not flush: call Flush to learn of failures
     DescriptorSink(const DescriptorSink&) = delete;
     DescriptorSink& operator=(const DescriptorSink&) = delete;
 

@@ -58,7 +58,11 @@ void DiffuseMatrixRows(const TBitmap& rgb, int first, int last, const std::int16
 // Watches one pixel of a replay.
 class OnePixelWatcher : public PixelColorWatcherBase {
 public:
-    OnePixelWatcher(int x, int y) : x_(x), y_(y) {}
+    OnePixelWatcher(int x, int y)
+        : x_(x)
+        , y_(y)
+    {
+    }
     void Share(int x, int y, TColor before, TColor after) noexcept
     {
         if (x == x_ && y == y_) seen.received.Add(ClassifyShare(before, after));
@@ -99,7 +103,8 @@ DecisionTrace::DecisionTrace(const TBitmap& source, WrapObservation* wraps)
     height_ = rgb->Height();
     source_ = rgb;
 
-    const std::size_t checkpoints = static_cast<std::size_t>((height_ + DecisionCheckpointSpacing - 1) / DecisionCheckpointSpacing);
+    const std::size_t checkpoints =
+        static_cast<std::size_t>((height_ + DecisionCheckpointSpacing - 1) / DecisionCheckpointSpacing);
     matrixRows_.reserve(RequireSize(static_cast<std::int64_t>(checkpoints), width_));
     DiffuseMatrixRows(
         *rgb, 0, height_ - 1, nullptr,
@@ -116,8 +121,8 @@ DecisionTrace::DecisionTrace(const TBitmap& source, WrapObservation* wraps)
 MatrixDecisionSeen DecisionTrace::MatrixAt(int x, int y) const
 {
     const int first = y / DecisionCheckpointSpacing * DecisionCheckpointSpacing;
-    const std::int16_t* const start =
-        matrixRows_.data() + static_cast<std::size_t>(first / DecisionCheckpointSpacing) * static_cast<std::size_t>(width_);
+    const std::int16_t* const start = matrixRows_.data() +
+        static_cast<std::size_t>(first / DecisionCheckpointSpacing) * static_cast<std::size_t>(width_);
     MatrixDecisionSeen seen;
     DiffuseMatrixRows(
         *source_, first, y, start, [](int, const std::vector<int>&) {},
@@ -133,7 +138,7 @@ PixelColorDecisionSeen DecisionTrace::PixelColorAt(int x, int y) const
     // the pixel receives; row 0 receives none from above.
     const int first = y == 0 ? 0 : (y - 1) / DecisionCheckpointSpacing * DecisionCheckpointSpacing;
     const TColor* const start = pixelColorRows_.rows.data() +
-                                static_cast<std::size_t>(first / DecisionCheckpointSpacing) * static_cast<std::size_t>(width_);
+        static_cast<std::size_t>(first / DecisionCheckpointSpacing) * static_cast<std::size_t>(width_);
     OnePixelWatcher watcher(x, y - first);
     PlainPixelColors<OnePixelWatcher> pixels(*source_, first, y - first + 1, watcher, start);
     DiffuseOnPixelColors(pixels);

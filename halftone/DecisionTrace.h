@@ -22,14 +22,14 @@
 #include <vector>
 
 struct MatrixDecisionSeen {
-    int value = 0;       // grey + every share received: may be below 0 or above 255
+    int value = 0; // grey + every share received: may be below 0 or above 255
     bool white = false;
-    int error = 0;       // the error it passed on
+    int error = 0; // the error it passed on
 };
 
 struct PixelColorDecisionSeen {
-    TColor color = 0;    // the packed colour read, 0xBBGGRR
-    int red = 0;         // its red byte, which the decision compares
+    TColor color = 0; // the packed colour read, 0xBBGGRR
+    int red = 0;      // its red byte, which the decision compares
     bool white = false;
     int error = 0;
     WrapCounts received; // the shares this pixel received and how they wrapped
@@ -37,8 +37,8 @@ struct PixelColorDecisionSeen {
 
 struct DecisionsAtPixel {
     int x = 0, y = 0;
-    std::uint8_t red = 0, green = 0, blue = 0;  // the source pixel
-    int grey = 0;                               // its grey value
+    std::uint8_t red = 0, green = 0, blue = 0; // the source pixel
+    int grey = 0;                              // its grey value
     MatrixDecisionSeen matrix;
     PixelColorDecisionSeen pixelColor;
 };
@@ -76,8 +76,8 @@ private:
     MatrixDecisionSeen MatrixAt(int x, int y) const;
     PixelColorDecisionSeen PixelColorAt(int x, int y) const;
 
-    std::shared_ptr<const TBitmap> source_;  // 24 bits per pixel
+    std::shared_ptr<const TBitmap> source_; // 24 bits per pixel
     int width_ = 0, height_ = 0;
-    std::vector<std::int16_t> matrixRows_;  // like PixelColorCheckpoints::rows
+    std::vector<std::int16_t> matrixRows_; // like PixelColorCheckpoints::rows
     PixelColorCheckpoints pixelColorRows_;
 };

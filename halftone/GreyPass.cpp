@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-GreyPassInput::GreyPassInput(TBitmap& working) : shared_(working.TakeBlankPixels())
+GreyPassInput::GreyPassInput(TBitmap& working)
+    : shared_(working.TakeBlankPixels())
 {
     if (shared_ && shared_->unwrittenTo > shared_->unwrittenFrom) zeroRow_.resize(shared_->stride);
 }
@@ -36,6 +37,12 @@ void GreyPassKeeping(TBitmap& working, GreyValuesAlso also)
 
 } // namespace
 
-void GreyPass(TBitmap& working) { GreyPassKeeping(working, GreyValuesAlso::Nowhere); }
+void GreyPass(TBitmap& working)
+{
+    GreyPassKeeping(working, GreyValuesAlso::Nowhere);
+}
 
-void GreyPassIntoInMatrix(TBitmap& working) { GreyPassKeeping(working, GreyValuesAlso::IntoInMatrix); }
+void GreyPassIntoInMatrix(TBitmap& working)
+{
+    GreyPassKeeping(working, GreyValuesAlso::IntoInMatrix);
+}

@@ -46,7 +46,7 @@ constexpr int QuotientShift = 22;
 constexpr std::int32_t QuotientFactor = (std::int32_t{1} << QuotientShift) / 125 + 1;
 
 using Bytes = std::uint8_t __attribute__((vector_size(32)));
-typedef Bytes UnalignedBytes __attribute__((aligned(1)));  // as a typedef, so that clang honours aligned(1)
+typedef Bytes UnalignedBytes __attribute__((aligned(1))); // as a typedef, so that clang honours aligned(1)
 using EightBytes = std::uint8_t __attribute__((vector_size(8)));
 using EightLanes = std::int32_t __attribute__((vector_size(32)));
 using EightCells = std::int16_t __attribute__((vector_size(16)));
@@ -54,9 +54,9 @@ typedef EightCells UnalignedEightCells __attribute__((aligned(1)));
 
 [[gnu::always_inline]] inline EightLanes Channel(const Bytes& pixels, int offset)
 {
-    const EightBytes bytes = offset == 0   ? __builtin_shufflevector(pixels, pixels, 0, 3, 6, 9, 12, 15, 18, 21)
-                             : offset == 1 ? __builtin_shufflevector(pixels, pixels, 1, 4, 7, 10, 13, 16, 19, 22)
-                                           : __builtin_shufflevector(pixels, pixels, 2, 5, 8, 11, 14, 17, 20, 23);
+    const EightBytes bytes = offset == 0 ? __builtin_shufflevector(pixels, pixels, 0, 3, 6, 9, 12, 15, 18, 21)
+        : offset == 1                    ? __builtin_shufflevector(pixels, pixels, 1, 4, 7, 10, 13, 16, 19, 22)
+                                         : __builtin_shufflevector(pixels, pixels, 2, 5, 8, 11, 14, 17, 20, 23);
     return __builtin_convertvector(bytes, EightLanes);
 }
 
@@ -112,7 +112,8 @@ template <bool IntoPixels, bool IntoCells>
 
 } // namespace
 
-DECLARED_ELSEWHERE_ALSO_BUILT_FOR_AVX2 void WriteGreyRow(const std::uint8_t* from, std::uint8_t* to, std::int16_t* cells, int width)
+DECLARED_ELSEWHERE_ALSO_BUILT_FOR_AVX2 void WriteGreyRow(const std::uint8_t* from, std::uint8_t* to,
+                                                         std::int16_t* cells, int width)
 {
     if (cells)
         GreyRow<true, true>(from, to, cells, width);

@@ -5,7 +5,6 @@
 #include "platform/graphics/foundation/LargeBlocks.h"
 #include "platform/graphics/foundation/Messages.h"
 
-
 namespace {
 
 // Rows are padded to a whole number of this many cells, so that each row of
@@ -28,8 +27,8 @@ void MatrixStore::FitPicture(int width, int height)
     if (width <= 0 || height <= 0) throw EOutOfMemory(SOutOfMemory);
     const std::uint64_t rowCells =
         (static_cast<std::uint64_t>(width) + 2 * MatrixMargin + RowCellsGrain - 1) / RowCellsGrain * RowCellsGrain;
-    const std::size_t needed = RequireSize(static_cast<std::int64_t>(rowCells), height,
-                                           sizeof(InMatrixCell) + sizeof(OutMatrixCell));
+    const std::size_t needed =
+        RequireSize(static_cast<std::int64_t>(rowCells), height, sizeof(InMatrixCell) + sizeof(OutMatrixCell));
     const std::size_t held = BlockBytes();
     // A block far larger than the picture needs is given back: memory follows
     // the latest picture, not the largest one so far.

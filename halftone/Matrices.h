@@ -50,10 +50,7 @@ public:
     // Cells of one row of either matrix: the width of the latest picture.
     int Columns() const noexcept { return columns_; }
 
-    InMatrixCell* InRow(int y) noexcept
-    {
-        return reinterpret_cast<InMatrixCell*>(RowStart(y)) + MatrixMargin;
-    }
+    InMatrixCell* InRow(int y) noexcept { return reinterpret_cast<InMatrixCell*>(RowStart(y)) + MatrixMargin; }
     OutMatrixCell* OutRow(int y) noexcept
     {
         return reinterpret_cast<OutMatrixCell*>(RowStart(y) + sizeof(InMatrixCell) * rowCells_) + MatrixMargin;
@@ -63,10 +60,7 @@ public:
     std::size_t BlockBytes() const noexcept { return block_.get_deleter().bytes; }
 
 private:
-    std::byte* RowStart(int y) const noexcept
-    {
-        return block_.get() + static_cast<std::size_t>(y) * RowPairBytes();
-    }
+    std::byte* RowStart(int y) const noexcept { return block_.get() + static_cast<std::size_t>(y) * RowPairBytes(); }
     // One row of each matrix, margins included.
     std::size_t RowPairBytes() const noexcept { return (sizeof(InMatrixCell) + sizeof(OutMatrixCell)) * rowCells_; }
 

@@ -51,7 +51,7 @@ namespace {
 // from the band's last row once the band is done (GiveLowerShares), before
 // the next band begins.
 
-constexpr int ChainRows = 16;                   // rows in one vector
+constexpr int ChainRows = 16; // rows in one vector
 constexpr int Chains = 2;
 constexpr int BandRows = Chains * ChainRows;
 constexpr int RowLag = 2;                         // columns each row lags behind the one above
@@ -105,8 +105,7 @@ using UnsignedLanes = std::make_unsigned_t<InMatrixCell> __attribute__((vector_s
 // (the row above the band gave its shares before the band began).
 [[gnu::always_inline]] inline Lanes FromLaneAbove(const Lanes& chainAbove, const Lanes& errors)
 {
-    return __builtin_shufflevector(chainAbove, errors, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
-                                   30);
+    return __builtin_shufflevector(chainAbove, errors, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
 }
 
 // Interleaves within each half of the vectors, as the processor's unpack
@@ -147,10 +146,10 @@ using UnsignedLanes = std::make_unsigned_t<InMatrixCell> __attribute__((vector_s
 
 // What one chain's lanes carry from step to step.
 struct BandErrors {
-    Lanes left{};      // each lane's error of its previous step (the pixel on the left)
-    Lanes upRight{};   // lane k-1's error one step ago: the pixel up-right of lane k's
-    Lanes up{};        // two steps ago: the pixel above
-    Lanes upLeft{};    // three steps ago: the pixel up-left
+    Lanes left{};    // each lane's error of its previous step (the pixel on the left)
+    Lanes upRight{}; // lane k-1's error one step ago: the pixel up-right of lane k's
+    Lanes up{};      // two steps ago: the pixel above
+    Lanes upLeft{};  // three steps ago: the pixel up-left
 };
 
 // Decides one step of a chain: lane k at column step - lag[k], its cell value
@@ -193,8 +192,8 @@ template <bool AtEdge>
     for (int s = 0; s < BlockSteps; ++s) {
         Lanes error[Chains];
         for (int c = 0; c < Chains; ++c)
-            error[c] = DecideStep<AtEdge>(cells[c][s], errors[c],
-                                          AtEdge ? InsidePicture(lag[c], first + s, width) : Lanes{});
+            error[c] =
+                DecideStep<AtEdge>(cells[c][s], errors[c], AtEdge ? InsidePicture(lag[c], first + s, width) : Lanes{});
         errors[0].upRight = FromLaneAbove(Lanes{}, error[0]);
         for (int c = 1; c < Chains; ++c) errors[c].upRight = FromLaneAbove(error[c - 1], error[c]);
     }
@@ -259,8 +258,8 @@ void GiveLowerShares(const InMatrixCell* above, InMatrixCell* below, int width)
         cell = share(cell, DiffusionWeights.below, above[x]);
         below[x] = share(cell, DiffusionWeights.lowerLeft, above[x + 1]);
     }
-    below[last] = share(share(below[last], DiffusionWeights.lowerRight, above[last - 1]), DiffusionWeights.below,
-                        above[last]);
+    below[last] =
+        share(share(below[last], DiffusionWeights.lowerRight, above[last - 1]), DiffusionWeights.below, above[last]);
 }
 
 // Rows of a band below the picture's last row work on rows of their own,
@@ -268,8 +267,8 @@ void GiveLowerShares(const InMatrixCell* above, InMatrixCell* below, int width)
 class SpareRows {
 public:
     explicit SpareRows(int width)
-        : in_(static_cast<std::size_t>(width) + 2 * MatrixMargin),
-          out_(static_cast<std::size_t>(width) + 2 * MatrixMargin)
+        : in_(static_cast<std::size_t>(width) + 2 * MatrixMargin)
+        , out_(static_cast<std::size_t>(width) + 2 * MatrixMargin)
     {
     }
     InMatrixCell* In() { return in_.data() + MatrixMargin; }
@@ -282,8 +281,8 @@ private:
 
 class NoRowSteps final : public RowSteps {
 public:
-    void PrepareRows(int, int, bool) override {}
-    void FinishRows(int, int) override {}
+    void PrepareRows(int, int, bool) override { }
+    void FinishRows(int, int) override { }
 };
 
 // Bands the helper thread may prepare ahead of the one being decided: enough
@@ -313,9 +312,11 @@ void WaitUntil(Done done)
 class RowsPreparedAhead {
 public:
     RowsPreparedAhead(RowSteps& steps, int height)
-        : steps_(steps), height_(height), bands_((height + BandRows - 1) / BandRows),
-          ready_(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(bands_))),
-          helper_([this] { HelpAhead(); })
+        : steps_(steps)
+        , height_(height)
+        , bands_((height + BandRows - 1) / BandRows)
+        , ready_(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(bands_)))
+        , helper_([this] { HelpAhead(); })
     {
     }
     ~RowsPreparedAhead()
@@ -386,13 +387,17 @@ private:
 // Rows prepared on the diffusion's own thread, just in time.
 class RowsPreparedHere {
 public:
-    RowsPreparedHere(RowSteps& steps, int height) : steps_(steps), height_(height) {}
+    RowsPreparedHere(RowSteps& steps, int height)
+        : steps_(steps)
+        , height_(height)
+    {
+    }
     void WaitForRows(int end)
     {
         for (; prepared_ < end; prepared_ = std::min(prepared_ + BandRows, height_))
             steps_.PrepareRows(prepared_, std::min(prepared_ + BandRows, height_), true);
     }
-    void RowsDecided(int) {}
+    void RowsDecided(int) { }
 
 private:
     RowSteps& steps_;
@@ -451,7 +456,8 @@ void DiffuseOverMatrices(int width, int height)
 namespace {
 
 using AlignedSixteenDecisions = OutMatrixCell __attribute__((vector_size(16)));
-typedef AlignedSixteenDecisions SixteenDecisions __attribute__((aligned(1)));  // as a typedef, so that clang honours aligned(1)
+typedef AlignedSixteenDecisions SixteenDecisions
+    __attribute__((aligned(1))); // as a typedef, so that clang honours aligned(1)
 
 // Each decision into the three bytes of its pixel, sixteen pixels at a time.
 ALSO_BUILT_FOR_AVX2 void OutputRow(const OutMatrixCell* decisions, std::uint8_t* row, int width)

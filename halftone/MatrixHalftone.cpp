@@ -25,7 +25,11 @@ namespace {
 // output pass leaves it.
 class GreyAndOutputRows final : public RowSteps {
 public:
-    explicit GreyAndOutputRows(TBitmap& working) : working_(working), input_(working) {}
+    explicit GreyAndOutputRows(TBitmap& working)
+        : working_(working)
+        , input_(working)
+    {
+    }
     void PrepareRows(int first, int end, bool onCommandsThread) override
     {
         const int width = working_.Width();

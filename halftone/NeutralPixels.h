@@ -11,7 +11,7 @@ using SixteenLevels = std::uint8_t __attribute__((vector_size(16)));
 // Writes levels[0..15] into the sixteen pixels that start at pixels.
 [[gnu::always_inline]] inline void StoreSixteenNeutralPixels(const SixteenLevels& levels, std::uint8_t* pixels)
 {
-    typedef SixteenLevels Unaligned __attribute__((aligned(1)));  // as a typedef, so that clang honours aligned(1)
+    typedef SixteenLevels Unaligned __attribute__((aligned(1))); // as a typedef, so that clang honours aligned(1)
     *reinterpret_cast<Unaligned*>(pixels) =
         __builtin_shufflevector(levels, levels, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
     *reinterpret_cast<Unaligned*>(pixels + 16) =

@@ -27,9 +27,9 @@
 // its packed colours, every share from the row above received. Decides: the
 // pixel's decision read `color`.
 struct PixelColorWatcherBase {
-    void Share(int /*x*/, int /*y*/, TColor /*before*/, TColor /*after*/) {}
-    void RowStarts(int /*y*/, const TColor* /*row*/, int /*width*/) {}
-    void Decides(int /*x*/, int /*y*/, TColor /*color*/) {}
+    void Share(int /*x*/, int /*y*/, TColor /*before*/, TColor /*after*/) { }
+    void RowStarts(int /*y*/, const TColor* /*row*/, int /*width*/) { }
+    void Decides(int /*x*/, int /*y*/, TColor /*color*/) { }
 };
 
 // Watcher: a type with the members of PixelColorWatcherBase.
@@ -41,8 +41,13 @@ public:
     // is given (the packed colours the pass left there), else as greys.
     PlainPixelColors(const TBitmap& source, int firstRow, int height, Watcher& watcher,
                      const TColor* firstRowColors = nullptr)
-        : source_(source), firstRow_(firstRow), width_(source.Width()), height_(height), watcher_(watcher),
-          rows_{std::vector<TColor>(static_cast<std::size_t>(width_)), std::vector<TColor>(static_cast<std::size_t>(width_))}
+        : source_(source)
+        , firstRow_(firstRow)
+        , width_(source.Width())
+        , height_(height)
+        , watcher_(watcher)
+        , rows_{std::vector<TColor>(static_cast<std::size_t>(width_)),
+                std::vector<TColor>(static_cast<std::size_t>(width_))}
     {
         if (height_ <= 0 || width_ <= 0) return;
         if (firstRowColors)
@@ -62,7 +67,12 @@ public:
 
     class Ref {
     public:
-        Ref(PlainPixelColors& owner, int x, int y) noexcept : owner_(owner), x_(x), y_(y) {}
+        Ref(PlainPixelColors& owner, int x, int y) noexcept
+            : owner_(owner)
+            , x_(x)
+            , y_(y)
+        {
+        }
         operator TColor() const noexcept { return owner_.Read(x_, y_); }
         Ref& operator=(TColor value)
         {
@@ -89,7 +99,7 @@ private:
     bool Inside(int x, int y) const noexcept
     {
         return static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
-               static_cast<unsigned>(y) < static_cast<unsigned>(height_);
+            static_cast<unsigned>(y) < static_cast<unsigned>(height_);
     }
     // Only rows y and y + 1 of the row in turn are ever reached.
     TColor& At(int x, int y) noexcept { return rows_[static_cast<std::size_t>(y & 1)][static_cast<std::size_t>(x)]; }

@@ -12,7 +12,8 @@ namespace {
 class WrapWatcher : public PixelColorWatcherBase {
 public:
     WrapWatcher(WrapObservation& observation, PixelColorCheckpoints* checkpoints)
-        : observation_(observation), checkpoints_(checkpoints)
+        : observation_(observation)
+        , checkpoints_(checkpoints)
     {
     }
 

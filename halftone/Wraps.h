@@ -33,7 +33,7 @@ constexpr WrapKind ClassifyShare(TColor before, TColor after) noexcept
 
 // Counts of one run, or of what one pixel received.
 struct WrapCounts {
-    std::int64_t shares = 0;  // shares aimed inside the picture
+    std::int64_t shares = 0; // shares aimed inside the picture
     std::int64_t carried = 0;
     std::int64_t borrowed = 0;
     std::int64_t negative = 0;
@@ -81,7 +81,7 @@ inline constexpr std::uint64_t WrapObservationBytesPerPixel = sizeof(WrapMarks);
 struct PixelColorCheckpoints {
     static constexpr int Spacing = 32;
     int width = 0;
-    std::vector<TColor> rows;  // row k x Spacing at [k x width, (k + 1) x width)
+    std::vector<TColor> rows; // row k x Spacing at [k x width, (k + 1) x width)
 };
 
 // Runs the pixel-colour diffusion on source (any depth; the command's grey

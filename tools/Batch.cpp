@@ -46,7 +46,11 @@ struct Worker {
 
 class ProgressBar {
 public:
-    ProgressBar(std::size_t total) : total_(total), shown_(::isatty(STDERR_FILENO) == 1) {}
+    ProgressBar(std::size_t total)
+        : total_(total)
+        , shown_(::isatty(STDERR_FILENO) == 1)
+    {
+    }
 
     void Draw(std::size_t done) const
     {
@@ -89,7 +93,7 @@ bool Drain(int descriptor, std::string& into)
 // only with the ending signals blocked.
 struct WorkerSlot {
     volatile pid_t pid;
-    char temporary[PATH_MAX];  // the temporary file it writes first
+    char temporary[PATH_MAX]; // the temporary file it writes first
 };
 constexpr std::size_t MaxWorkers = 256;
 WorkerSlot workerSlots[MaxWorkers];
@@ -123,8 +127,7 @@ extern "C" void EndWorkersAndStop(int signalNumber)
         if (slot.pid > 0) ::kill(slot.pid, signalNumber);
     for (WorkerSlot& slot : workerSlots) {
         if (slot.pid <= 0) continue;
-        while (::waitpid(slot.pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(slot.pid, nullptr, 0) < 0 && errno == EINTR) { }
         ::unlink(slot.temporary);
     }
     ::signal(signalNumber, SIG_DFL);
@@ -133,7 +136,7 @@ extern "C" void EndWorkersAndStop(int signalNumber)
 
 void ForwardEndingSignalsToWorkers()
 {
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_handler = EndWorkersAndStop;
     sigemptyset(&action.sa_mask);
     for (const int signalNumber : EndingSignals) sigaddset(&action.sa_mask, signalNumber);
@@ -167,7 +170,10 @@ void EndWithParent(pid_t parent)
 class WorkerPool {
 public:
     WorkerPool(const std::vector<Job>& jobs, int workers)
-        : jobs_(jobs), workers_(std::max(1, workers)), outcomes_(jobs.size()), progress_(jobs.size())
+        : jobs_(jobs)
+        , workers_(std::max(1, workers))
+        , outcomes_(jobs.size())
+        , progress_(jobs.size())
     {
     }
 
@@ -218,7 +224,8 @@ private:
 
     void StartFailed(std::size_t job, int error)
     {
-        Finish(job, ExitFailure, FailureLine(InputName(jobs_[job].input), std::string("Cannot start a worker: ") + std::strerror(error)));
+        Finish(job, ExitFailure,
+               FailureLine(InputName(jobs_[job].input), std::string("Cannot start a worker: ") + std::strerror(error)));
     }
 
     void WaitForOutput()
@@ -238,15 +245,15 @@ private:
                 continue;
             }
             int status = 0;
-            while (::waitpid(it->first, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(it->first, &status, 0) < 0 && errno == EINTR) { }
             ForgetWorker(it->first);
             const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : ExitFailure;
             // A worker killed outright could not remove its temporary file.
             if (WIFSIGNALED(status)) ::unlink(TemporaryNameFor(jobs_[worker.job].output, it->first).c_str());
             std::string errText = std::move(worker.errText);
             if (WIFSIGNALED(status))
-                errText += FailureLine(jobs_[worker.job].input, std::string("worker ended by ") + strsignal(WTERMSIG(status)));
+                errText +=
+                    FailureLine(jobs_[worker.job].input, std::string("worker ended by ") + strsignal(WTERMSIG(status)));
             Finish(worker.job, exitCode, errText);
             it = running_.erase(it);
         }
@@ -362,12 +369,19 @@ int RunBatch(const Invocation& invocation, int workers)
     std::error_code error;
     fs::create_directories(*invocation.outputDir, error);
     if (error) {
-        ReportFailure(*invocation.outputDir, "Cannot create folder " + FullPath(*invocation.outputDir) + ": " + error.message());
+        ReportFailure(*invocation.outputDir,
+                      "Cannot create folder " + FullPath(*invocation.outputDir) + ": " + error.message());
         return ExitFailure;
     }
     std::vector<Job> jobs;
     for (std::size_t i = 0; i < outputs.size(); ++i)
-        jobs.push_back(Job{invocation.command, invocation.inputs[i], outputs[i], invocation.format, invocation.json, true, {},
+        jobs.push_back(Job{invocation.command,
+                           invocation.inputs[i],
+                           outputs[i],
+                           invocation.format,
+                           invocation.json,
+                           true,
+                           {},
                            LinkRule::Refuse});
     ForwardEndingSignalsToWorkers();
     const int workerCount = std::min({workers, static_cast<int>(jobs.size()), static_cast<int>(MaxWorkers)});

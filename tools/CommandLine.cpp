@@ -76,7 +76,8 @@ std::variant<Invocation, Problem> ParseInputAndPixel(Invocation invocation, std:
     const std::string name = command->name;
     if (invocation.outputDir) return Problem{name + " writes no picture, so no --output-dir", command};
     if (formatGiven) return Problem{name + " writes no picture, so no --format", command};
-    if (operands.size() != 3) return Problem{name + " takes IN X Y: a picture and the column and row of a pixel", command};
+    if (operands.size() != 3)
+        return Problem{name + " takes IN X Y: a picture and the column and row of a pixel", command};
     const std::optional<int> x = Coordinate(operands[1]), y = Coordinate(operands[2]);
     if (!x || !y) return Problem{"X and Y must be whole numbers from 0: " + operands[1] + " " + operands[2], command};
     invocation.inputs = {operands[0]};
@@ -85,7 +86,8 @@ std::variant<Invocation, Problem> ParseInputAndPixel(Invocation invocation, std:
 }
 
 // Options and operands after the command's name.
-std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& command, std::span<const std::string> arguments)
+std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& command,
+                                                        std::span<const std::string> arguments)
 {
     Invocation invocation;
     invocation.command = &command;
@@ -134,7 +136,8 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
     }
 
     if (command.operands == Operands::OutOnly) return ParseOutputOnly(invocation, std::move(operands), format);
-    if (command.operands == Operands::InPixel) return ParseInputAndPixel(invocation, std::move(operands), format.has_value());
+    if (command.operands == Operands::InPixel)
+        return ParseInputAndPixel(invocation, std::move(operands), format.has_value());
     if (invocation.outputDir) {
         if (operands.empty()) return Problem{"missing IN: --output-dir takes one or more pictures", &command};
         for (const auto& operand : operands)

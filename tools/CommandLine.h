@@ -19,18 +19,18 @@ inline constexpr const char* StandardStream = "-";
 struct Invocation {
     enum class Action { Run, Help, Version };
     Action action = Action::Run;
-    const CommandEntry* command = nullptr;  // with Help: that command's help, or nullptr for all
-    std::vector<std::string> inputs;        // one without --output-dir
-    std::string output;                     // OUT without --output-dir
+    const CommandEntry* command = nullptr; // with Help: that command's help, or nullptr for all
+    std::vector<std::string> inputs;       // one without --output-dir
+    std::string output;                    // OUT without --output-dir
     std::optional<std::string> outputDir;
-    OutputFormat format = OutputFormat::Png;  // resolved from --format, OUT's extension or the batch default
+    OutputFormat format = OutputFormat::Png; // resolved from --format, OUT's extension or the batch default
     bool json = false;
-    CommandArguments arguments;  // inspect's X and Y
+    CommandArguments arguments; // inspect's X and Y
 };
 
 struct UsageProblem {
     std::string text;
-    const CommandEntry* command = nullptr;  // points the reader to this command's --help
+    const CommandEntry* command = nullptr; // points the reader to this command's --help
 };
 
 // arguments are those after the program's name.

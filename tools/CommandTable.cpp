@@ -170,16 +170,17 @@ constexpr std::array Table{
                  "colours, so that a red byte overrunning 255 or 0 carries into or borrows from green and the "
                  "pattern departs near dark/light edges.",
                  PictureKind::BlackAndWhite, false, Operands::InOut, PixelColor, PixelColorNeed},
-    CommandEntry{"compare", "where the two halftones differ, with counts",
-                 "Runs both halftones on IN and writes a picture of where they part: black or white where both "
-                 "agree, red where only the pixel-colour halftone is white, blue where only the matrix halftone "
-                 "is white. Prints both white counts, the number of differing pixels (dots placed differently), each halftone's "
-                 "tone error (its local tone, a Gaussian of sigma 4 px cut at 12 px, minus the original's: the "
-                 "mean of its absolute value and the share of pixels where that exceeds 5 %), the same for the "
-                 "pixel-colour halftone's local tone minus the matrix halftone's, and the pixel where the two "
-                 "differ most, on standard output (standard error when OUT is -), or one JSON object with "
-                 "--json. Write it as .png, .bmp or .ppm to keep its colours.",
-                 PictureKind::Color, true, Operands::InOut, Compare, MapNeed},
+    CommandEntry{
+        "compare", "where the two halftones differ, with counts",
+        "Runs both halftones on IN and writes a picture of where they part: black or white where both "
+        "agree, red where only the pixel-colour halftone is white, blue where only the matrix halftone "
+        "is white. Prints both white counts, the number of differing pixels (dots placed differently), each halftone's "
+        "tone error (its local tone, a Gaussian of sigma 4 px cut at 12 px, minus the original's: the "
+        "mean of its absolute value and the share of pixels where that exceeds 5 %), the same for the "
+        "pixel-colour halftone's local tone minus the matrix halftone's, and the pixel where the two "
+        "differ most, on standard output (standard error when OUT is -), or one JSON object with "
+        "--json. Write it as .png, .bmp or .ppm to keep its colours.",
+        PictureKind::Color, true, Operands::InOut, Compare, MapNeed},
     CommandEntry{"tone-map", "where the pixel-colour halftone shifts the tone",
                  "Runs both halftones on IN, smooths each to its local tone and writes the difference as a map on "
                  "a diverging scale, with its legend below: blue where the pixel-colour halftone is darker than "

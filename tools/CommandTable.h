@@ -34,17 +34,17 @@ using CommandBody = bool (*)(TPicture& source, const CommandArguments& arguments
 
 // The operands after a command's options.
 enum class Operands {
-    InOut,    // IN OUT, or --output-dir DIR IN...
-    OutOnly,  // OUT: the command makes its own pictures
-    InPixel,  // IN X Y: the command prints and writes no picture
+    InOut,   // IN OUT, or --output-dir DIR IN...
+    OutOnly, // OUT: the command makes its own pictures
+    InPixel, // IN X Y: the command prints and writes no picture
 };
 
 struct CommandEntry {
     const char* name;
-    const char* summary;      // one line for lists
-    const char* description;  // the paragraph of its --help and manual page
-    PictureKind outputKind;   // a halftone is written black and white
-    bool printsCounts;        // takes --json
+    const char* summary;     // one line for lists
+    const char* description; // the paragraph of its --help and manual page
+    PictureKind outputKind;  // a halftone is written black and white
+    bool printsCounts;       // takes --json
     Operands operands;
     CommandBody run;
     // What the command allocates for a width x height IN once it is loaded,

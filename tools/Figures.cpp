@@ -38,7 +38,7 @@ std::string FiguresJson(const ToneErrorFigures& figures)
 std::string FiguresWords(const char* name, const ToneErrorFigures& figures)
 {
     return std::string(name) + ": mean " + Percent(figures.mean) + ", over 5 % at " + Percent(figures.overLarge) +
-           " of the pixels\n";
+        " of the pixels\n";
 }
 
 std::string Shade(bool white)
@@ -59,25 +59,25 @@ void AddComparisonFigures(const HalftoneComparison& counts, const ToneErrors& er
     words += FiguresWords("pixel tone error", errors.pixelColor);
     words += FiguresWords("local tone between (pixel - matrix)", errors.between);
     words += "largest difference of local tone: " + JsonNumber(errors.worst.difference) + " at x " +
-             std::to_string(errors.worst.x) + ", y " + std::to_string(errors.worst.y) + "\n";
+        std::to_string(errors.worst.x) + ", y " + std::to_string(errors.worst.y) + "\n";
     jsonMembers += "\"matrix_white\":" + matrix + ",\"pixel_white\":" + pixel + ",\"differing\":" + differing;
-    jsonMembers += ",\"tone_error\":{\"matrix\":" + FiguresJson(errors.matrix) + ",\"pixel_color\":" +
-                   FiguresJson(errors.pixelColor) + ",\"between\":" + FiguresJson(errors.between) + "}";
+    jsonMembers += ",\"tone_error\":{\"matrix\":" + FiguresJson(errors.matrix) +
+        ",\"pixel_color\":" + FiguresJson(errors.pixelColor) + ",\"between\":" + FiguresJson(errors.between) + "}";
     jsonMembers += ",\"worst\":{\"x\":" + std::to_string(errors.worst.x) + ",\"y\":" + std::to_string(errors.worst.y) +
-                   ",\"difference\":" + JsonNumber(errors.worst.difference) + "}";
+        ",\"difference\":" + JsonNumber(errors.worst.difference) + "}";
 }
 
 void AddWrapFigures(const WrapObservation& wraps, std::string& words, std::string& jsonMembers)
 {
     const auto n = [](std::int64_t v) { return std::to_string(v); };
     words += "shares inside the picture: " + n(wraps.counts.shares) + "\ncarried: " + n(wraps.counts.carried) +
-             " (into " + n(wraps.pixelsCarried) + " pixels)\nborrowed: " + n(wraps.counts.borrowed) + " (into " +
-             n(wraps.pixelsBorrowed) + " pixels)\nnegative: " + n(wraps.counts.negative) + " (into " +
-             n(wraps.pixelsNegative) + " pixels)\n";
+        " (into " + n(wraps.pixelsCarried) + " pixels)\nborrowed: " + n(wraps.counts.borrowed) + " (into " +
+        n(wraps.pixelsBorrowed) + " pixels)\nnegative: " + n(wraps.counts.negative) + " (into " +
+        n(wraps.pixelsNegative) + " pixels)\n";
     jsonMembers += "\"shares\":" + n(wraps.counts.shares) + ",\"carried\":" + n(wraps.counts.carried) +
-                   ",\"borrowed\":" + n(wraps.counts.borrowed) + ",\"negative\":" + n(wraps.counts.negative) +
-                   ",\"pixels_carried\":" + n(wraps.pixelsCarried) + ",\"pixels_borrowed\":" + n(wraps.pixelsBorrowed) +
-                   ",\"pixels_negative\":" + n(wraps.pixelsNegative);
+        ",\"borrowed\":" + n(wraps.counts.borrowed) + ",\"negative\":" + n(wraps.counts.negative) +
+        ",\"pixels_carried\":" + n(wraps.pixelsCarried) + ",\"pixels_borrowed\":" + n(wraps.pixelsBorrowed) +
+        ",\"pixels_negative\":" + n(wraps.pixelsNegative);
 }
 
 void AddDecisionFigures(const DecisionsAtPixel& at, std::string& words, std::string& jsonMembers)
@@ -86,17 +86,18 @@ void AddDecisionFigures(const DecisionsAtPixel& at, std::string& words, std::str
     const MatrixDecisionSeen& m = at.matrix;
     const PixelColorDecisionSeen& p = at.pixelColor;
     words += "pixel " + n(at.x) + ", " + n(at.y) + ": source R " + n(at.red) + " G " + n(at.green) + " B " +
-             n(at.blue) + ", grey " + n(at.grey) + "\n";
+        n(at.blue) + ", grey " + n(at.grey) + "\n";
     words += "matrix: read " + n(m.value) + ", " + Shade(m.white) + ", error " + n(m.error) + "\n";
-    words += "pixel: read " + Hex(p.color) + " (red " + n(p.red) + "), " + Shade(p.white) + ", error " +
-             n(p.error) + "; received " + n(p.received.shares) + " shares: " + n(p.received.carried) + " carried, " +
-             n(p.received.borrowed) + " borrowed, " + n(p.received.negative) + " negative\n";
+    words += "pixel: read " + Hex(p.color) + " (red " + n(p.red) + "), " + Shade(p.white) + ", error " + n(p.error) +
+        "; received " + n(p.received.shares) + " shares: " + n(p.received.carried) + " carried, " +
+        n(p.received.borrowed) + " borrowed, " + n(p.received.negative) + " negative\n";
     jsonMembers += "\"x\":" + n(at.x) + ",\"y\":" + n(at.y) + ",\"source\":[" + n(at.red) + "," + n(at.green) + "," +
-                   n(at.blue) + "],\"grey\":" + n(at.grey);
-    jsonMembers += ",\"matrix\":{\"value\":" + n(m.value) + ",\"white\":" + Bool(m.white) + ",\"error\":" + n(m.error) + "}";
-    jsonMembers += ",\"pixel_color\":{\"color\":\"" + Hex(p.color) + "\",\"red\":" + n(p.red) + ",\"white\":" +
-                   Bool(p.white) + ",\"error\":" + n(p.error) + ",\"carried\":" + n(p.received.carried) +
-                   ",\"borrowed\":" + n(p.received.borrowed) + ",\"negative\":" + n(p.received.negative) + "}";
+        n(at.blue) + "],\"grey\":" + n(at.grey);
+    jsonMembers +=
+        ",\"matrix\":{\"value\":" + n(m.value) + ",\"white\":" + Bool(m.white) + ",\"error\":" + n(m.error) + "}";
+    jsonMembers += ",\"pixel_color\":{\"color\":\"" + Hex(p.color) + "\",\"red\":" + n(p.red) +
+        ",\"white\":" + Bool(p.white) + ",\"error\":" + n(p.error) + ",\"carried\":" + n(p.received.carried) +
+        ",\"borrowed\":" + n(p.received.borrowed) + ",\"negative\":" + n(p.received.negative) + "}";
 }
 
 void AddToneResponseFigures(const ToneResponse& response, std::string& jsonMembers)
@@ -110,5 +111,5 @@ void AddToneResponseFigures(const ToneResponse& response, std::string& jsonMembe
         return text + "]";
     };
     jsonMembers += "\"patch_side\":" + std::to_string(ToneResponsePatchSide) + ",\"matrix\":" + curve(response.matrix) +
-                   ",\"pixel_color\":" + curve(response.pixelColor) + ",\"untruncated\":" + curve(response.untruncated);
+        ",\"pixel_color\":" + curve(response.pixelColor) + ",\"untruncated\":" + curve(response.untruncated);
 }

@@ -50,15 +50,16 @@ std::string OptionsText(const CommandEntry* command)
     std::string text = "Options:\n";
     const bool writes = !command || command->operands != Operands::InPixel;
     if (writes)
-        text += "  --format FORMAT   write FORMAT (" + FormatNamesList() + ") whatever OUT's\n"
-                "                    extension; needed when OUT is - (standard output)\n";
+        text += "  --format FORMAT   write FORMAT (" + FormatNamesList() +
+            ") whatever OUT's\n"
+            "                    extension; needed when OUT is - (standard output)\n";
     if (!command || command->operands == Operands::InOut)
         text += "  --output-dir DIR  write each IN to DIR under its own name with the format's\n"
                 "                    extension (png unless --format says otherwise), on all\n"
                 "                    processors; two INs that would share a name are refused\n";
     if (!command || command->printsCounts)
         text += "  --json            print the figures as one JSON object" +
-                std::string(command ? "" : " (compare, tone-response,\n                    wraps, inspect)") + "\n";
+            std::string(command ? "" : " (compare, tone-response,\n                    wraps, inspect)") + "\n";
     text += "  -h, --help        show this help\n";
     return text;
 }
@@ -83,23 +84,26 @@ std::string FilesText()
 std::string ProgramHelp()
 {
     std::string text = std::string(ProgramName) +
-                       ": the command-line companion of halftone. It loads IN, runs one of the\n"
-                       "window's commands on it and writes OUT.\n\n";
+        ": the command-line companion of halftone. It loads IN, runs one of the\n"
+        "window's commands on it and writes OUT.\n\n";
     text += UsageLines("COMMAND");
     text += "       " + std::string(ProgramName) + " COMMAND --help\n       " + ProgramName +
-            " --help | --version\n\nCommands:\n";
-    for (const auto& command : Commands()) text.append("  ").append(Padded(command.name, 15)).append(command.summary).append("\n");
+        " --help | --version\n\nCommands:\n";
+    for (const auto& command : Commands())
+        text.append("  ").append(Padded(command.name, 15)).append(command.summary).append("\n");
     text.append("\n").append(OptionsText(nullptr)).append("\n").append(FilesText());
     text += "\nWithout a bitmap in IN (an empty .bmp) the halftone commands print the notice\n"
             "on standard error and exit 1, writing nothing.\n"
-            "\nExit status: 0 done; 1 failure, reported as \"" + std::string(ProgramName) +
-            ": FILE: message\"\nwith the message as the window's error box shows it; 2 usage error.\n";
+            "\nExit status: 0 done; 1 failure, reported as \"" +
+        std::string(ProgramName) +
+        ": FILE: message\"\nwith the message as the window's error box shows it; 2 usage error.\n";
     return text;
 }
 
 std::string CommandHelp(const CommandEntry& command)
 {
-    return UsageLines(command.name, command.operands) + "\n" + Wrapped(command.description, 0) + "\n" + OptionsText(&command);
+    return UsageLines(command.name, command.operands) + "\n" + Wrapped(command.description, 0) + "\n" +
+        OptionsText(&command);
 }
 
 std::string VersionLine()

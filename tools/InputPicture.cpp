@@ -21,7 +21,8 @@ namespace {
 
 std::string LowerCase(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -54,10 +55,12 @@ void WarnWhenCutShort(const TPicture& picture, bool cutShort, const std::string&
 {
     const auto* bitmap = dynamic_cast<const TBitmap*>(picture.Graphic());
     if (bitmap && bitmap->MissingRows() > 0)
-        ReportWarning(InputName(file), "pixel data cut short, " + std::to_string(bitmap->MissingRows()) + " of " +
-                                           std::to_string(bitmap->Height()) + " rows missing");
+        ReportWarning(InputName(file),
+                      "pixel data cut short, " + std::to_string(bitmap->MissingRows()) + " of " +
+                          std::to_string(bitmap->Height()) + " rows missing");
     else if (cutShort)
-        ReportWarning(InputName(file), "picture data cut short; its last scans are missing, so it shows at a lower quality");
+        ReportWarning(InputName(file),
+                      "picture data cut short; its last scans are missing, so it shows at a lower quality");
 }
 
 // A PNG or JPEG read from stream as its decoder asks; gives whether it was cut short.

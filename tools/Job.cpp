@@ -52,8 +52,7 @@ void WriteResult(const Job& job, const CommandResult& result)
         EncodePicture(result.picture, job.format, job.command->outputKind, out);
         out.Flush();
     } else {
-        WritePictureFile(result.picture, job.output, job.format, job.command->outputKind,
-                         job.outputLinks);
+        WritePictureFile(result.picture, job.output, job.format, job.command->outputKind, job.outputLinks);
     }
 }
 
@@ -84,16 +83,18 @@ int RunJob(const Job& job)
     TPicture source;
     CommandResult result;
     bool shown = false;
-    if (TakesInput(*job.command) && !Stage(inputName, [&] { LoadInput(source, job.input, job.command->memoryNeed); })) return ExitFailure;
+    if (TakesInput(*job.command) && !Stage(inputName, [&] { LoadInput(source, job.input, job.command->memoryNeed); }))
+        return ExitFailure;
     if (!Stage(inputName, [&] {
             const NoticeSubject subject(inputName);
             shown = job.command->run(source, job.arguments, result);
         }))
         return ExitFailure;
-    if (!shown) return ExitFailure;  // the notice has been shown
+    if (!shown) return ExitFailure; // the notice has been shown
     const bool printsFigures = job.json ? !result.jsonMembers.empty() : !result.words.empty();
     if (job.command->operands == Operands::InPixel)
-        return Stage("standard output", [&] { PrintToStandardOutput(FiguresText(result, job)); }) ? ExitDone : ExitFailure;
+        return Stage("standard output", [&] { PrintToStandardOutput(FiguresText(result, job)); }) ? ExitDone
+                                                                                                  : ExitFailure;
     // An icon, a metafile or an empty .bmp leaves nothing to write: IN's fault.
     if (!Stage(inputName, [&] {
             if (result.picture.Empty()) throw EInvalidGraphic(SEmptyPicture);

@@ -12,12 +12,12 @@
 struct Job {
     const CommandEntry* command = nullptr;
     std::string input;
-    std::string output;  // "-" for standard output
+    std::string output; // "-" for standard output
     OutputFormat format = OutputFormat::Png;
     bool json = false;
     // Set in a batch: the printed figures then name their file.
     bool countsNameTheFile = false;
-    CommandArguments arguments;  // inspect's pixel
+    CommandArguments arguments; // inspect's pixel
     // A batch writes only inside its folder: a link there is refused.
     LinkRule outputLinks = LinkRule::Follow;
 };

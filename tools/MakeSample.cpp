@@ -18,10 +18,10 @@ constexpr int ChartWidth = 800;
 constexpr int ChartHeight = 600;
 
 struct Rgb {
-    double r, g, b;  // 0..1
+    double r, g, b; // 0..1
 };
 
-using Painter = std::function<Rgb(int x, int y)>;  // x, y relative to the area
+using Painter = std::function<Rgb(int x, int y)>; // x, y relative to the area
 
 struct Area {
     int left, top, width, height;
@@ -46,7 +46,10 @@ void Paint(TBitmap& chart, Area area, const Painter& painter)
     }
 }
 
-Rgb Grey(double v) { return {v, v, v}; }
+Rgb Grey(double v)
+{
+    return {v, v, v};
+}
 
 // Black to the full colour over the left half, on to white over the right.
 Rgb ColorRamp(Rgb color, double t)
@@ -104,7 +107,8 @@ void DrawChart(TBitmap& chart)
     Paint(chart, {0, 60, ChartWidth, 40}, [](int x, int) { return Grey((x * 16 / ChartWidth) / 15.0); });
     const Rgb colors[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}};
     for (int i = 0; i < 6; ++i)
-        Paint(chart, {0, 100 + 30 * i, ChartWidth, 30}, [&](int x, int) { return ColorRamp(colors[i], x / (ChartWidth - 1.0)); });
+        Paint(chart, {0, 100 + 30 * i, ChartWidth, 30},
+              [&](int x, int) { return ColorRamp(colors[i], x / (ChartWidth - 1.0)); });
     Paint(chart, {0, 280, 400, 320}, [](int x, int y) { return HueLightness(x / 400.0, 1 - y / 319.0); });
     Paint(chart, {400, 280, 400, 160}, [](int x, int y) { return ZonePlate(x, y, 400, 160); });
     Paint(chart, {400, 440, 160, 160}, [](int x, int y) { return Starburst(x, y, 160); });

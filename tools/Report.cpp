@@ -101,7 +101,8 @@ void RouteNoticesToStandardError()
     });
 }
 
-NoticeSubject::NoticeSubject(std::string fileName) : previous_(std::move(CurrentNoticeSubject()))
+NoticeSubject::NoticeSubject(std::string fileName)
+    : previous_(std::move(CurrentNoticeSubject()))
 {
     CurrentNoticeSubject() = std::move(fileName);
 }

@@ -15,10 +15,11 @@ void BackgroundJobs::Launch(std::function<void()> work, std::function<void()> fi
     if (!wait_) wait_.emplace();
     QObject* const context = &context_;
     running_.push_back(Job{id, std::thread([this, id, context, work = std::move(work), finish = std::move(finish)] {
-        work();
-        // Queued: runs on the main thread, unless the jobs have gone by then.
-        QMetaObject::invokeMethod(context, [this, id, finish] { Finished(id, finish); }, Qt::QueuedConnection);
-    })});
+                               work();
+                               // Queued: runs on the main thread, unless the jobs have gone by then.
+                               QMetaObject::invokeMethod(
+                                   context, [this, id, finish] { Finished(id, finish); }, Qt::QueuedConnection);
+                           })});
 }
 
 void BackgroundJobs::Finished(int id, const std::function<void()>& finish)

@@ -31,16 +31,20 @@ public:
                std::function<void(std::exception_ptr)> failed)
     {
         auto outcome = std::make_shared<Outcome<Result>>();
-        Launch([outcome, work = std::move(work)] {
-            try {
-                outcome->result.emplace(work());
-            } catch (...) {
-                outcome->failure = std::current_exception();
-            }
-        }, [outcome, done = std::move(done), failed = std::move(failed)] {
-            if (outcome->failure) failed(outcome->failure);
-            else done(std::move(*outcome->result));
-        });
+        Launch(
+            [outcome, work = std::move(work)] {
+                try {
+                    outcome->result.emplace(work());
+                } catch (...) {
+                    outcome->failure = std::current_exception();
+                }
+            },
+            [outcome, done = std::move(done), failed = std::move(failed)] {
+                if (outcome->failure)
+                    failed(outcome->failure);
+                else
+                    done(std::move(*outcome->result));
+            });
     }
 
     bool Busy() const { return !running_.empty(); }
@@ -58,7 +62,7 @@ private:
     void Launch(std::function<void()> work, std::function<void()> finish);
     void Finished(int id, const std::function<void()>& finish);
 
-    QObject context_;  // where the results are delivered; goes after the threads are joined
+    QObject context_; // where the results are delivered; goes after the threads are joined
     std::vector<Job> running_;
     int nextId_ = 0;
     std::optional<WaitCursor> wait_;

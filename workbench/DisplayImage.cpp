@@ -23,10 +23,11 @@ QImage MonoView(const OneBitPicture& bits)
 }
 
 constexpr QRgb Black = 0xFF000000, White = 0xFFFFFFFF;
-constexpr QRgb OnlyPixelColor = 0xFF000000u | (OnlyPixelColorWhite.red << 16) | (OnlyPixelColorWhite.green << 8) |
-                                OnlyPixelColorWhite.blue;
+constexpr QRgb OnlyPixelColor =
+    0xFF000000u | (OnlyPixelColorWhite.red << 16) | (OnlyPixelColorWhite.green << 8) | OnlyPixelColorWhite.blue;
 constexpr QRgb Faded = 0xFF000000u | (FadedBlack.red << 16) | (FadedBlack.green << 8) | FadedBlack.blue;
-constexpr QRgb OnlyMatrix = 0xFF000000u | (OnlyMatrixWhite.red << 16) | (OnlyMatrixWhite.green << 8) | OnlyMatrixWhite.blue;
+constexpr QRgb OnlyMatrix =
+    0xFF000000u | (OnlyMatrixWhite.red << 16) | (OnlyMatrixWhite.green << 8) | OnlyMatrixWhite.blue;
 
 bool Bit(const std::uint8_t* row, int x)
 {
@@ -72,8 +73,10 @@ QImage AreaAverage(int sourceWidth, int sourceHeight, int width, int height, Add
             const std::uint32_t n = counts[static_cast<std::size_t>(c)] * rowCount;
             const std::uint32_t* const sum = sums.data() + Channels * static_cast<std::size_t>(c);
             const auto mean = [&](int channel) { return static_cast<int>((sum[channel] + n / 2) / n); };
-            if constexpr (Channels == 1) row[c] = qRgb(mean(0), mean(0), mean(0));
-            else row[c] = qRgb(mean(2), mean(1), mean(0));
+            if constexpr (Channels == 1)
+                row[c] = qRgb(mean(0), mean(0), mean(0));
+            else
+                row[c] = qRgb(mean(2), mean(1), mean(0));
         }
     }
     return image;
@@ -82,11 +85,15 @@ QImage AreaAverage(int sourceWidth, int sourceHeight, int width, int height, Add
 } // namespace
 
 DisplayImage::DisplayImage(std::shared_ptr<const OneBitPicture> halftone)
-    : halftone_(std::move(halftone)), width_(halftone_->Width()), height_(halftone_->Height())
+    : halftone_(std::move(halftone))
+    , width_(halftone_->Width())
+    , height_(halftone_->Height())
 {
 }
 
-DisplayImage::DisplayImage(const TBitmap& picture) : width_(picture.Width()), height_(picture.Height())
+DisplayImage::DisplayImage(const TBitmap& picture)
+    : width_(picture.Width())
+    , height_(picture.Height())
 {
     // Shared as it is, or converted.
     color_.Assign(picture);
@@ -94,7 +101,10 @@ DisplayImage::DisplayImage(const TBitmap& picture) : width_(picture.Width()), he
 }
 
 DisplayImage::DisplayImage(std::shared_ptr<const OneBitPicture> matrix, std::shared_ptr<const OneBitPicture> pixelColor)
-    : halftone_(std::move(matrix)), second_(std::move(pixelColor)), width_(halftone_->Width()), height_(halftone_->Height())
+    : halftone_(std::move(matrix))
+    , second_(std::move(pixelColor))
+    , width_(halftone_->Width())
+    , height_(halftone_->Height())
 {
 }
 
@@ -105,8 +115,12 @@ QRgb DisplayImage::DifferenceAt(const std::uint8_t* matrixRow, const std::uint8_
     return pixelColorWhite ? OnlyPixelColor : OnlyMatrix;
 }
 
-DisplayImage::DisplayImage(std::shared_ptr<const OneBitPicture> pixelColor, std::shared_ptr<const WrapObservation> wraps)
-    : halftone_(std::move(pixelColor)), wraps_(std::move(wraps)), width_(halftone_->Width()), height_(halftone_->Height())
+DisplayImage::DisplayImage(std::shared_ptr<const OneBitPicture> pixelColor,
+                           std::shared_ptr<const WrapObservation> wraps)
+    : halftone_(std::move(pixelColor))
+    , wraps_(std::move(wraps))
+    , width_(halftone_->Width())
+    , height_(halftone_->Height())
 {
 }
 
@@ -120,10 +134,11 @@ QImage DisplayImage::ReducedWraps(int width, int height) const
 {
     // The faded halftone averaged, then each view pixel that covers a mark
     // takes the colour of the marks under it.
-    QImage image = AreaAverage<1>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
-        const std::uint8_t* const bits = halftone_->Row(y);
-        for (int x = 0; x < width_; ++x) sums[columnOf[x]] += Bit(bits, x) ? 255u : FadedBlack.red;
-    });
+    QImage image =
+        AreaAverage<1>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+            const std::uint8_t* const bits = halftone_->Row(y);
+            for (int x = 0; x < width_; ++x) sums[columnOf[x]] += Bit(bits, x) ? 255u : FadedBlack.red;
+        });
     const std::vector<int> columns = Spans(width_, width), rows = Spans(height_, height);
     for (int r = 0; r < height; ++r) {
         auto* const row = reinterpret_cast<QRgb*>(image.scanLine(r));
@@ -139,7 +154,9 @@ QImage DisplayImage::ReducedWraps(int width, int height) const
 
 QRgb DisplayImage::PixelAt(int x, int y) const
 {
-    if (wraps_) return WrapAt(halftone_->Row(y), &wraps_->marks[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)], x);
+    if (wraps_)
+        return WrapAt(halftone_->Row(y), &wraps_->marks[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)],
+                      x);
     if (second_) return DifferenceAt(halftone_->Row(y), second_->Row(y), x);
     if (halftone_) return halftone_->White(x, y) ? White : Black;
     const std::uint8_t* const p = color_.ConstScanLine(y) + 3 * static_cast<std::size_t>(x);
@@ -152,7 +169,8 @@ QImage DisplayImage::NaturalImage() const
         QImage image(width_, height_, QImage::Format_RGB32);
         for (int y = 0; y < height_; ++y) {
             auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            const WrapMarks* const marks = &wraps_->marks[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+            const WrapMarks* const marks =
+                &wraps_->marks[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
             for (int x = 0; x < width_; ++x) row[x] = WrapAt(halftone_->Row(y), marks, x);
         }
         return image;
@@ -180,36 +198,39 @@ const QImage& DisplayImage::Reduced(double zoom) const
     if (reducedZoom_ != zoom || reduced_.isNull()) {
         const int width = std::clamp(static_cast<int>(std::lround(width_ * zoom)), 1, width_);
         const int height = std::clamp(static_cast<int>(std::lround(height_ * zoom)), 1, height_);
-        reduced_ = QImage();  // the last one goes before the next is made
+        reduced_ = QImage(); // the last one goes before the next is made
         if (wraps_) {
             reduced_ = ReducedWraps(width, height);
         } else if (second_) {
-            reduced_ = AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
-                const std::uint8_t* const matrix = halftone_->Row(y);
-                const std::uint8_t* const pixelColor = second_->Row(y);
-                for (int x = 0; x < width_; ++x) {
-                    const QRgb color = DifferenceAt(matrix, pixelColor, x);
-                    std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
-                    sum[0] += static_cast<std::uint32_t>(qBlue(color));
-                    sum[1] += static_cast<std::uint32_t>(qGreen(color));
-                    sum[2] += static_cast<std::uint32_t>(qRed(color));
-                }
-            });
+            reduced_ =
+                AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+                    const std::uint8_t* const matrix = halftone_->Row(y);
+                    const std::uint8_t* const pixelColor = second_->Row(y);
+                    for (int x = 0; x < width_; ++x) {
+                        const QRgb color = DifferenceAt(matrix, pixelColor, x);
+                        std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
+                        sum[0] += static_cast<std::uint32_t>(qBlue(color));
+                        sum[1] += static_cast<std::uint32_t>(qGreen(color));
+                        sum[2] += static_cast<std::uint32_t>(qRed(color));
+                    }
+                });
         } else if (halftone_) {
-            reduced_ = AreaAverage<1>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
-                const std::uint8_t* const bits = halftone_->Row(y);
-                for (int x = 0; x < width_; ++x) sums[columnOf[x]] += ((bits[x >> 3] >> (7 - (x & 7))) & 1) * 255u;
-            });
+            reduced_ =
+                AreaAverage<1>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+                    const std::uint8_t* const bits = halftone_->Row(y);
+                    for (int x = 0; x < width_; ++x) sums[columnOf[x]] += ((bits[x >> 3] >> (7 - (x & 7))) & 1) * 255u;
+                });
         } else {
-            reduced_ = AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
-                const std::uint8_t* const source = color_.ConstScanLine(y);
-                for (int x = 0; x < width_; ++x) {
-                    std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
-                    sum[0] += source[3 * x];
-                    sum[1] += source[3 * x + 1];
-                    sum[2] += source[3 * x + 2];
-                }
-            });
+            reduced_ =
+                AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+                    const std::uint8_t* const source = color_.ConstScanLine(y);
+                    for (int x = 0; x < width_; ++x) {
+                        std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
+                        sum[0] += source[3 * x];
+                        sum[1] += source[3 * x + 1];
+                        sum[2] += source[3 * x + 2];
+                    }
+                });
         }
         reducedZoom_ = zoom;
     }
@@ -252,7 +273,8 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
         }
         if (wraps_) {
             const std::uint8_t* const bits = halftone_->Row(sourceY);
-            const WrapMarks* const marks = &wraps_->marks[static_cast<std::size_t>(sourceY) * static_cast<std::size_t>(width_)];
+            const WrapMarks* const marks =
+                &wraps_->marks[static_cast<std::size_t>(sourceY) * static_cast<std::size_t>(width_)];
             for (std::size_t i = 0; i < columns.size(); ++i) row[i] = WrapAt(bits, marks, columns[i]);
         } else if (second_) {
             const std::uint8_t* const matrix = halftone_->Row(sourceY);

@@ -42,7 +42,11 @@ public:
     QImage Render(const QRect& area, double zoom, int margin, QRgb background) const;
 
     // Lets go of the picture kept for the last zoom below natural size.
-    void ReleaseReduced() const { reduced_ = QImage(); reducedZoom_ = 0; }
+    void ReleaseReduced() const
+    {
+        reduced_ = QImage();
+        reducedZoom_ = 0;
+    }
 
     // The picture at natural size as an image (for the clipboard and saving).
     QImage NaturalImage() const;
@@ -59,8 +63,8 @@ private:
 
     std::shared_ptr<const OneBitPicture> halftone_;
     std::shared_ptr<const OneBitPicture> second_;  // the pixel-colour halftone of a difference
-    std::shared_ptr<const WrapObservation> wraps_;  // the marks over halftone_, for the wrap picture
-    TBitmap color_;  // 24 bits per pixel, when not a halftone
+    std::shared_ptr<const WrapObservation> wraps_; // the marks over halftone_, for the wrap picture
+    TBitmap color_;                                // 24 bits per pixel, when not a halftone
     int width_ = 0, height_ = 0;
     mutable QImage reduced_;
     mutable double reducedZoom_ = 0;

@@ -46,35 +46,41 @@ QString ToneErrorText(const ToneErrors& errors)
 QString ShortToneErrorText(const ToneErrors& errors)
 {
     return Text("色調誤差 Matrix ") + SpacedPercent(errors.matrix.mean) + Text("，TBitmap ") +
-           SpacedPercent(errors.pixelColor.mean);
+        SpacedPercent(errors.pixelColor.mean);
 }
 
 QString PackedColorText(TColor color)
 {
-    return QStringLiteral("0x") + QStringLiteral("%1").arg(static_cast<std::uint32_t>(color) & 0xFFFFFFu, 6, 16, QChar(u'0')).toUpper();
+    return QStringLiteral("0x") +
+        QStringLiteral("%1").arg(static_cast<std::uint32_t>(color) & 0xFFFFFFu, 6, 16, QChar(u'0')).toUpper();
 }
 
 QString ReadoutText(const DecisionsAtPixel& seen)
 {
     QStringList lines;
-    lines << QStringLiteral("(%1, %2)　RGB %3, %4, %5　").arg(seen.x).arg(seen.y).arg(seen.red).arg(seen.green).arg(seen.blue) +
-                 Text("灰階 ") + QString::number(seen.grey);
+    lines << QStringLiteral("(%1, %2)　RGB %3, %4, %5　")
+                 .arg(seen.x)
+                 .arg(seen.y)
+                 .arg(seen.red)
+                 .arg(seen.green)
+                 .arg(seen.blue) +
+            Text("灰階 ") + QString::number(seen.grey);
     lines << Text("Matrix：讀到 ") + QString::number(seen.matrix.value) + Text(" → ") + Decision(seen.matrix.white) +
-                 Text("，傳出誤差 ") + QString::number(seen.matrix.error);
+            Text("，傳出誤差 ") + QString::number(seen.matrix.error);
     const PixelColorDecisionSeen& p = seen.pixelColor;
     lines << Text("TBitmap：讀到 ") + PackedColorText(p.color) + Text("（紅色位元組 ") + QString::number(p.red) +
-                 Text("）→ ") + Decision(p.white) + Text("，傳出誤差 ") + QString::number(p.error);
+            Text("）→ ") + Decision(p.white) + Text("，傳出誤差 ") + QString::number(p.error);
     lines << Text("　此點收到 ") + QString::number(p.received.shares) + Text(" 份誤差：借位 ") +
-                 QString::number(p.received.borrowed) + Text("，進位 ") + QString::number(p.received.carried) +
-                 Text("，負色 ") + QString::number(p.received.negative);
+            QString::number(p.received.borrowed) + Text("，進位 ") + QString::number(p.received.carried) +
+            Text("，負色 ") + QString::number(p.received.negative);
     return lines.join(u'\n');
 }
 
 QString WrapCountsText(const WrapObservation& w)
 {
     return Text("借位 ") + Count(w.counts.borrowed) + Text(" 次（") + Count(w.pixelsBorrowed) + Text(" 點），進位 ") +
-           Count(w.counts.carried) + Text(" 次（") + Count(w.pixelsCarried) + Text(" 點），負色 ") + Count(w.counts.negative) +
-           Text(" 次（") + Count(w.pixelsNegative) + Text(" 點）");
+        Count(w.counts.carried) + Text(" 次（") + Count(w.pixelsCarried) + Text(" 點），負色 ") +
+        Count(w.counts.negative) + Text(" 次（") + Count(w.pixelsNegative) + Text(" 點）");
 }
 
 QStringList PanelFigureLines(const PanelFacts& facts)
@@ -92,18 +98,18 @@ QStringList PanelFigureLines(const PanelFacts& facts)
         lines << Text("（局部色調：σ = 4 px 平滑後與原圖之差，取絕對值的平均；>5 %：差超過 5 % 的點所佔比例）");
         if (facts.tone->worst.difference != 0)
             lines << Text("局部色調差最大處 (") + QString::number(facts.tone->worst.x) + Text(", ") +
-                         QString::number(facts.tone->worst.y) + Text(")：TBitmap − Matrix ") +
-                         SignedPercent(facts.tone->worst.difference);
+                    QString::number(facts.tone->worst.y) + Text(")：TBitmap − Matrix ") +
+                    SignedPercent(facts.tone->worst.difference);
     }
     if (facts.placedDifferently) {
         const double share =
             facts.pixels ? static_cast<double>(*facts.placedDifferently) / static_cast<double>(facts.pixels) : 0;
         lines << Text("位置不同的點 ") + Count(*facts.placedDifferently) + Text("（") + SpacedPercent(share) +
-                     Text("；多半只是點挪了位置，色調未必不同）");
+                Text("；多半只是點挪了位置，色調未必不同）");
     }
     if (facts.wraps) {
         lines << Text("溢位（TBitmap 送出 ") + Count(facts.wraps->counts.shares) + Text(" 份誤差）：") +
-                     WrapCountsText(*facts.wraps);
+                WrapCountsText(*facts.wraps);
     }
     if (facts.working) lines << Text("計算中…");
     return lines;
@@ -112,8 +118,8 @@ QStringList PanelFigureLines(const PanelFacts& facts)
 QString SpotText(int index, int count, const ToneSpot& spot)
 {
     return Text("第 ") + QString::number(index + 1) + Text("／") + QString::number(count) + Text(" 處 (") +
-           QString::number(spot.x) + Text(", ") + QString::number(spot.y) + Text(")：局部色調 TBitmap − Matrix ") +
-           SignedPercent(spot.difference);
+        QString::number(spot.x) + Text(", ") + QString::number(spot.y) + Text(")：局部色調 TBitmap − Matrix ") +
+        SignedPercent(spot.difference);
 }
 
 QString NoSpotText(bool resultsOfThisPicture)

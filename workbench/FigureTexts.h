@@ -26,13 +26,13 @@ QString ReadoutText(const DecisionsAtPixel& seen);
 QString PackedColorText(TColor color);
 
 struct PanelFacts {
-    std::optional<double> matrixWhite, pixelColorWhite;  // shares of white, of the current load's results
-    std::optional<double> originalGrey;                  // the loaded picture's mean grey / 255
+    std::optional<double> matrixWhite, pixelColorWhite; // shares of white, of the current load's results
+    std::optional<double> originalGrey;                 // the loaded picture's mean grey / 255
     std::optional<ToneErrors> tone;
-    std::optional<std::int64_t> placedDifferently;       // pixels where the two halftones differ
+    std::optional<std::int64_t> placedDifferently; // pixels where the two halftones differ
     std::int64_t pixels = 0;
     const WrapObservation* wraps = nullptr;
-    bool working = false;                                // figures still being worked out
+    bool working = false; // figures still being worked out
 };
 
 // "借位 18,890 次（18,548 點），進位 ...，負色 ..."

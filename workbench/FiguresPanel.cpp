@@ -27,7 +27,8 @@ QLabel* Body()
 
 } // namespace
 
-FiguresPanel::FiguresPanel(QWidget* parent) : QFrame(parent)
+FiguresPanel::FiguresPanel(QWidget* parent)
+    : QFrame(parent)
 {
     setFrameShape(QFrame::StyledPanel);
     // About 22 characters of the window's font wide: room for a readout line

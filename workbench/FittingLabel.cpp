@@ -2,7 +2,8 @@
 
 #include <QFontMetrics>
 
-FittingLabel::FittingLabel(QWidget* parent) : QLabel(parent)
+FittingLabel::FittingLabel(QWidget* parent)
+    : QLabel(parent)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setTextFormat(Qt::PlainText);

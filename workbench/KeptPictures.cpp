@@ -47,7 +47,7 @@ std::shared_ptr<const DisplayImage> ComparisonPictures::Kept(Map& map, const Kep
 {
     if (map.matrix != matrix.bits || map.pixelColor != pixelColor.bits) {
         // Drawn in 24 bits per pixel and shown from that bitmap.
-        map = {};  // the map before goes first
+        map = {}; // the map before goes first
         const int width = matrix.bits->Width(), height = matrix.bits->Height();
         RequireMemory(MemoryNeed().AddBitmap(width, height, 24));
         TBitmap picture;

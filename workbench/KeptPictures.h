@@ -19,8 +19,8 @@
 struct LoadedPicture {
     int generation = 0;
     std::string path;
-    std::shared_ptr<TBitmap> bitmap;  // shares the loaded pixels; empty for no bitmap
-    std::optional<int> storedBitsPerPixel;  // of the file, where its headers tell
+    std::shared_ptr<TBitmap> bitmap;       // shares the loaded pixels; empty for no bitmap
+    std::optional<int> storedBitsPerPixel; // of the file, where its headers tell
 
     // Its mean grey value / 255, and its display image, made once.
     double MeanGrey();
@@ -33,9 +33,9 @@ private:
 
 // A halftone command's result as the workbench keeps it.
 struct KeptResult {
-    int generation = 0;   // of the load it was made from
+    int generation = 0; // of the load it was made from
     std::string path;
-    double meanGrey = 0;  // of that load's picture
+    double meanGrey = 0; // of that load's picture
     double whiteShare = 0;
     std::shared_ptr<const OneBitPicture> bits;
     std::shared_ptr<const DisplayImage> display;

@@ -29,8 +29,10 @@ void LoadPhoto(TPicture& picture, const std::string& path, PictureFileKind kind)
     const OpenedFile file(path);
     SourceStream stream(file);
     TBitmap bitmap;
-    if (kind == PictureFileKind::Png) DecodePng(stream, bitmap);
-    else DecodeJpeg(stream, bitmap);
+    if (kind == PictureFileKind::Png)
+        DecodePng(stream, bitmap);
+    else
+        DecodeJpeg(stream, bitmap);
     picture.Assign(&bitmap);
 }
 
@@ -42,8 +44,10 @@ void LoadPicture(const WorkbenchParts& parts, const std::string& path,
     const std::uint64_t before = parts.source.PictureGeneration();
     RunGuarded(nullptr, [&] {
         WaitCursor wait;
-        if (const auto kind = PhotoKindByExtension(path)) LoadPhoto(*parts.source.Picture(), path, *kind);
-        else parts.source.Picture()->LoadFromFile(path);
+        if (const auto kind = PhotoKindByExtension(path))
+            LoadPhoto(*parts.source.Picture(), path, *kind);
+        else
+            parts.source.Picture()->LoadFromFile(path);
     });
     if (parts.source.PictureGeneration() != before) loaded(path);
 }

@@ -52,7 +52,11 @@ const std::vector<SaveChoice>& ChoicesFor(bool halftone)
 // is refused where it is typed, and the dialog stays open.
 class SaveDialog final : public QFileDialog {
 public:
-    SaveDialog(QWidget* parent, bool halftone) : QFileDialog(parent, QString::fromUtf8("另存結果")), halftone_(halftone) {}
+    SaveDialog(QWidget* parent, bool halftone)
+        : QFileDialog(parent, QString::fromUtf8("另存結果"))
+        , halftone_(halftone)
+    {
+    }
 
     void accept() override
     {
@@ -104,7 +108,7 @@ void ToBitmap(const QImage& image, TBitmap& bitmap)
 
 bool IsRegularOrNew(const std::string& path)
 {
-    struct stat info{};
+    struct stat info { };
     return ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
 
@@ -144,7 +148,7 @@ void WriteNamingTheFile(const std::string& path, const std::function<void()>& wr
     try {
         WriteOffTheWindowsThread(path, write);
     } catch (const EFCreateError&) {
-        throw;  // "Cannot create file %s: ..." names it already
+        throw; // "Cannot create file %s: ..." names it already
     } catch (const EWriteError& failure) {
         throw EWriteError(FullPath(path) + ": " + failure.Message());
     } catch (const EOutOfMemory& failure) {
@@ -218,8 +222,7 @@ bool SavePicture(const SaveRequest& request)
 
     const auto selectedIndex = std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0);
     OutputFormat format = choices[static_cast<std::size_t>(selectedIndex)].format;
-    const std::string path =
-        ChosenPath(dialog.selectedFiles().constFirst().toStdString(), format, format);
+    const std::string path = ChosenPath(dialog.selectedFiles().constFirst().toStdString(), format, format);
     WaitCursor wait;
     if (halftone) {
         WriteNamingTheFile(path, [&] { WriteOneBitPictureFile(*request.halftone, path, format); });

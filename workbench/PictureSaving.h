@@ -19,9 +19,9 @@
 #include <string>
 
 struct SaveRequest {
-    std::string loadedPath;   // the dialog opens in its folder, the name made from it
-    QString viewWord;         // and from the view: "matrix", "tone-map", ...
-    std::shared_ptr<const OneBitPicture> halftone;  // set for a halftone
+    std::string loadedPath;                        // the dialog opens in its folder, the name made from it
+    QString viewWord;                              // and from the view: "matrix", "tone-map", ...
+    std::shared_ptr<const OneBitPicture> halftone; // set for a halftone
     QImage picture;                                // otherwise
 };
 

@@ -22,7 +22,8 @@ QRect ToQRect(const RectI& r)
 
 } // namespace
 
-PictureViewer::PictureViewer(QWidget* parent) : QAbstractScrollArea(parent)
+PictureViewer::PictureViewer(QWidget* parent)
+    : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -91,7 +92,7 @@ Arrangement PictureViewer::ArrangementAt(double zoom) const
         if (candidate.columns * candidate.rows < count) continue;
         const RectI area = PaneAreas(candidate, 1, room, CaptionHeight, PaneGap).front();
         const double shown = std::min(RoomInDevicePixels(area.width, ratio), contentWidth) *
-                             static_cast<double>(std::min(RoomInDevicePixels(area.height, ratio), contentHeight));
+            static_cast<double>(std::min(RoomInDevicePixels(area.height, ratio), contentHeight));
         if (shown > bestShown + 0.5) {
             bestShown = shown;
             best = candidate;
@@ -128,9 +129,10 @@ ViewGeometry PictureViewer::GeometryOf(std::size_t pane) const
     geometry.zoom = DrawnZoom();
     geometry.ratio = DevicePixelRatio();
     geometry.margin = Margin;
-    geometry.scroll = PointF{static_cast<double>(horizontalScrollBar()->value()),
-                             static_cast<double>(verticalScrollBar()->value())};
-    if (pane < areas_.size()) geometry.origin = PointF{static_cast<double>(areas_[pane].x), static_cast<double>(areas_[pane].y)};
+    geometry.scroll =
+        PointF{static_cast<double>(horizontalScrollBar()->value()), static_cast<double>(verticalScrollBar()->value())};
+    if (pane < areas_.size())
+        geometry.origin = PointF{static_cast<double>(areas_[pane].x), static_cast<double>(areas_[pane].y)};
     return geometry;
 }
 
@@ -245,9 +247,8 @@ void PictureViewer::FitToWindow()
     if (verticalScrollBar()->isVisible()) room.width += verticalScrollBar()->width();
     if (horizontalScrollBar()->isVisible()) room.height += horizontalScrollBar()->height();
     const int count = std::max(static_cast<int>(panes_.size()), 1);
-    const Arrangement arrangement = count > 1
-                                        ? BestFitArrangement(count, room, largest, CaptionHeight, PaneGap, Margin, ratio)
-                                        : Arrangement{1, 1};
+    const Arrangement arrangement =
+        count > 1 ? BestFitArrangement(count, room, largest, CaptionHeight, PaneGap, Margin, ratio) : Arrangement{1, 1};
     const RectI area = PaneAreas(arrangement, 1, room, CaptionHeight, PaneGap).front();
     anchor_.reset();
     centre_ = QPointF(largest.width / 2.0, largest.height / 2.0);
@@ -268,7 +269,8 @@ void PictureViewer::ZoomAbout(double zoom, QPoint position)
     const ViewGeometry geometry = GeometryOf(static_cast<std::size_t>(pointed->pane));
     const PointF point{static_cast<double>(position.x()) + 0.5, static_cast<double>(position.y()) + 0.5};
     const PointF device = geometry.DeviceOfPoint(point);
-    anchor_ = Anchor{geometry.PictureOfDevice(device), PointF{device.x - geometry.scroll.x, device.y - geometry.scroll.y}};
+    anchor_ =
+        Anchor{geometry.PictureOfDevice(device), PointF{device.x - geometry.scroll.x, device.y - geometry.scroll.y}};
     centreKnown_ = true;
     SetZoom(zoom);
 }
@@ -285,8 +287,8 @@ std::optional<PointedPixel> PictureViewer::PixelAt(QPoint position) const
     for (std::size_t i = 0; i < areas_.size() && i < panes_.size(); ++i) {
         const auto& image = panes_[i].image;
         if (!image || !ToQRect(areas_[i]).contains(position)) continue;
-        const auto pixel = GeometryOf(i).PixelAt(PointF{position.x() + 0.5, position.y() + 0.5}, image->Width(),
-                                                 image->Height());
+        const auto pixel =
+            GeometryOf(i).PixelAt(PointF{position.x() + 0.5, position.y() + 0.5}, image->Width(), image->Height());
         if (!pixel) return std::nullopt;
         return PointedPixel{static_cast<int>(i), pixel->x, pixel->y};
     }
@@ -304,9 +306,11 @@ void PictureViewer::Point(std::optional<PointedPixel> pixel)
     if (pixel && panes_.size() > 1) marked = PixelPlace{pixel->x, pixel->y};
     if (marked != crosshair_) {
         // Repaints where the crosshair was and where it goes.
-        for (const QRect& r : CrosshairPixels()) viewport()->update(r.adjusted(-CrosshairArm - 2, -CrosshairArm - 2, CrosshairArm + 2, CrosshairArm + 2));
+        for (const QRect& r : CrosshairPixels())
+            viewport()->update(r.adjusted(-CrosshairArm - 2, -CrosshairArm - 2, CrosshairArm + 2, CrosshairArm + 2));
         crosshair_ = marked;
-        for (const QRect& r : CrosshairPixels()) viewport()->update(r.adjusted(-CrosshairArm - 2, -CrosshairArm - 2, CrosshairArm + 2, CrosshairArm + 2));
+        for (const QRect& r : CrosshairPixels())
+            viewport()->update(r.adjusted(-CrosshairArm - 2, -CrosshairArm - 2, CrosshairArm + 2, CrosshairArm + 2));
     }
     if (OnPointer) OnPointer(pixel);
 }

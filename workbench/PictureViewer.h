@@ -22,8 +22,8 @@
 #include <vector>
 
 struct ViewerPane {
-    QString caption;                              // shown above the pane
-    std::shared_ptr<const DisplayImage> image;    // nothing: the pane shows emptyText
+    QString caption;                           // shown above the pane
+    std::shared_ptr<const DisplayImage> image; // nothing: the pane shows emptyText
     QString emptyText;
 };
 
@@ -82,10 +82,10 @@ public:
     std::function<void(std::optional<PointedPixel>)> OnPointer;
     std::function<void()> OnPainted;
 
-    static constexpr int Margin = 8;          // around a picture, as the specified view places it
+    static constexpr int Margin = 8; // around a picture, as the specified view places it
     static constexpr int CaptionHeight = 22;
     static constexpr int PaneGap = 6;
-    static constexpr int CrosshairArm = 10;  // window points beyond the marked pixel
+    static constexpr int CrosshairArm = 10; // window points beyond the marked pixel
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -119,13 +119,13 @@ private:
 
     std::vector<ViewerPane> panes_;
     Placement placement_ = Placement::Zoomed;
-    std::vector<RectI> areas_;  // the pictures' areas, window points
+    std::vector<RectI> areas_; // the pictures' areas, window points
     double zoom_ = 1;
     QPointF centre_{0, 0};
     bool centreKnown_ = false;
-    bool placing_ = false;  // scroll bars being set by Relayout
-    std::optional<QPoint> pointer_;  // where the pointer rests over the viewport
-    std::optional<PixelPlace> crosshair_;  // the picture pixel marked in every pane
+    bool placing_ = false;                // scroll bars being set by Relayout
+    std::optional<QPoint> pointer_;       // where the pointer rests over the viewport
+    std::optional<PixelPlace> crosshair_; // the picture pixel marked in every pane
     // A picture point held under the pointer (device pixels from the picture
     // area's corner) since the last Ctrl+wheel step, until the view scrolls.
     struct Anchor {

@@ -32,7 +32,8 @@ QString MissingForComparison(const StatusFacts& facts)
     if (!facts.loaded) return Text("請先載入圖檔（檔案 → 載入BMP檔）");
     const bool matrix = facts.matrix && facts.matrix->current;
     const bool pixelColor = facts.pixelColor && facts.pixelColor->current;
-    if (!matrix && !pixelColor) return Text("比較需要兩個半色調：") + RunHint(true) + Text(" 與 ") + Text(PixelColorCaption);
+    if (!matrix && !pixelColor)
+        return Text("比較需要兩個半色調：") + RunHint(true) + Text(" 與 ") + Text(PixelColorCaption);
     return Text("比較還缺一個結果：") + RunHint(!matrix);
 }
 
@@ -40,8 +41,8 @@ QString ToneOf(const ResultFacts& result)
 {
     const double error = result.whiteShare - result.meanGrey;
     QString sign = error < 0 ? Text("−") : QStringLiteral("+");
-    return Text("白點 ") + Percent(result.whiteShare) + Text("，原圖平均灰階 ") + Percent(result.meanGrey) + Text("（") +
-           sign + QString::number(std::abs(error) * 100, 'f', 1) + Text("%）");
+    return Text("白點 ") + Percent(result.whiteShare) + Text("，原圖平均灰階 ") + Percent(result.meanGrey) +
+        Text("（") + sign + QString::number(std::abs(error) * 100, 'f', 1) + Text("%）");
 }
 
 QString Differing(const StatusFacts& facts)
@@ -64,8 +65,9 @@ StatusLine FileLine(const StatusFacts& facts)
     if (!facts.loaded) return {{Text("尚未載入圖檔")}};
     // An empty bitmap, an icon or a metafile: nothing to halftone.
     if (facts.loaded->width == 0) return {{Name(facts.loaded->name), Text("（沒有可半色調的點陣圖）")}};
-    StatusLine line{{Name(facts.loaded->name),
-                     Text("　") + QString::number(facts.loaded->width) + Text(" × ") + QString::number(facts.loaded->height)}};
+    StatusLine line{
+        {Name(facts.loaded->name),
+         Text("　") + QString::number(facts.loaded->width) + Text(" × ") + QString::number(facts.loaded->height)}};
     if (facts.loaded->missingRows > 0)
         line.parts << Text("（檔案不完整：") + QString::number(facts.loaded->missingRows) + Text(" 列缺少像素資料）");
     line.parts << Text("，") + QString::number(facts.loaded->bitsPerPixel) + Text(" 位元");
@@ -77,7 +79,8 @@ StatusLine KeyHint()
 {
     StatusLine line;
     for (const ViewRow& row : MenuViews())
-        line.parts << (line.parts.isEmpty() ? QString() : Text("　")) + QString::fromLatin1(row.key) + u' ' + Text(row.name);
+        line.parts << (line.parts.isEmpty() ? QString() : Text("　")) + QString::fromLatin1(row.key) + u' ' +
+                Text(row.name);
     line.parts << Text("　Ctrl+G 到最大差異處") << Text("　Ctrl+I 數據");
     return line;
 }
@@ -86,7 +89,8 @@ StatusLine SideBySideFigures(const StatusFacts& facts)
 {
     if (!facts.differing) return {{MissingForComparison(facts)}};
     return {{Differing(facts), Text("｜白點 Matrix ") + Percent(facts.matrix->whiteShare),
-             Text("｜TBitmap ") + Percent(facts.pixelColor->whiteShare), Text("｜原圖灰階 ") + Percent(facts.meanGrey)}};
+             Text("｜TBitmap ") + Percent(facts.pixelColor->whiteShare),
+             Text("｜原圖灰階 ") + Percent(facts.meanGrey)}};
 }
 
 StatusLine FiguresLine(const StatusFacts& facts, const ViewRow& row)
@@ -112,7 +116,8 @@ StatusLine FiguresLine(const StatusFacts& facts, const ViewRow& row)
         return {{Differing(facts)}};
     case Figures::SideBySide: return SideBySideFigures(facts);
     case Figures::Wraps:
-        if (!facts.pixelColor || !facts.pixelColor->current) return {{Text("溢位圖需要這張圖的 TBitmap 結果："), RunHint(false)}};
+        if (!facts.pixelColor || !facts.pixelColor->current)
+            return {{Text("溢位圖需要這張圖的 TBitmap 結果："), RunHint(false)}};
         if (facts.wraps) return {{*facts.wraps}};
         return {{Text("計算溢位中…")}};
     case Figures::None: return {};
@@ -143,11 +148,11 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, View shown)
     texts.view = ViewLine(facts, row);
     texts.figures = FiguresLine(facts, row);
     const bool comparing = row.figures == Figures::Difference || row.figures == Figures::ToneDifference ||
-                           row.figures == Figures::SideBySide || row.figures == Figures::Wraps ||
-                           row.figures == Figures::Result;
+        row.figures == Figures::SideBySide || row.figures == Figures::Wraps || row.figures == Figures::Result;
     if (comparing && facts.toneErrors) texts.figures.parts.prepend(*facts.toneErrors + Text("｜"));
     if (row.namesShownFile && facts.shownFromEarlierLoad && !facts.shownFile.empty())
-        texts.figures = {{Text("畫面仍是先前載入的 ") + Name(facts.shownFile), Text("；再選一次這個檢視即顯示新載入的圖")}};
+        texts.figures = {
+            {Text("畫面仍是先前載入的 ") + Name(facts.shownFile), Text("；再選一次這個檢視即顯示新載入的圖")}};
     if (facts.spot) texts.figures.parts.prepend(*facts.spot + Text("｜"));
     return texts;
 }
@@ -159,7 +164,8 @@ StatusLine PointerText(const PointerFacts& facts)
     if (facts.matrixWhite) line.parts << Text("  Matrix ") + decision(facts.matrixWhite);
     if (facts.pixelColorWhite) line.parts << Text("  TBitmap ") + decision(facts.pixelColorWhite);
     if (facts.color)
-        line.parts << QStringLiteral("  RGB %1,%2,%3").arg((*facts.color)[0]).arg((*facts.color)[1]).arg((*facts.color)[2]);
+        line.parts
+            << QStringLiteral("  RGB %1,%2,%3").arg((*facts.color)[0]).arg((*facts.color)[1]).arg((*facts.color)[2]);
     if (facts.grey) line.parts << Text("  灰階 ") + QString::number(*facts.grey);
     return line;
 }

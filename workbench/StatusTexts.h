@@ -19,22 +19,22 @@ inline constexpr const char* PixelColorCaption = "半色調 TBitmap(處理錯誤
 struct LoadedFacts {
     std::string name;
     int width = 0, height = 0, bitsPerPixel = 0;
-    int missingRows = 0;  // the file's pixel data was cut short
+    int missingRows = 0; // the file's pixel data was cut short
 };
 
 struct ResultFacts {
-    std::string name;        // the file it was made from
+    std::string name; // the file it was made from
     double whiteShare = 0;
-    double meanGrey = 0;     // of that file's picture, / 255
-    bool current = false;    // made from the picture loaded now
+    double meanGrey = 0;  // of that file's picture, / 255
+    bool current = false; // made from the picture loaded now
 };
 
 struct StatusFacts {
     std::optional<LoadedFacts> loaded;
     std::optional<ResultFacts> matrix, pixelColor;
-    std::optional<std::int64_t> differing;  // both results of the current load
+    std::optional<std::int64_t> differing; // both results of the current load
     std::int64_t pixels = 0;
-    double meanGrey = 0;  // of the loaded picture
+    double meanGrey = 0; // of the loaded picture
     // The file whose original and comparisons are on screen, and whether a
     // later load has come since they were shown (views keep their pictures
     // until shown again).
@@ -65,7 +65,7 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, View shown);
 
 struct PointerFacts {
     int x = 0, y = 0;
-    std::optional<std::array<int, 3>> color;  // red, green, blue of the loaded picture
+    std::optional<std::array<int, 3>> color; // red, green, blue of the loaded picture
     std::optional<int> grey;
     std::optional<bool> matrixWhite, pixelColorWhite;
 };

@@ -38,7 +38,7 @@ std::optional<int> PngDepth(std::span<const std::uint8_t> head)
     case SPNG_COLOR_TYPE_TRUECOLOR: channels = 3; break;
     case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: channels = 2; break;
     case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: channels = 4; break;
-    default: channels = 1; break;  // grey or palette indices
+    default: channels = 1; break; // grey or palette indices
     }
     return channels * header.bit_depth;
 }

@@ -11,18 +11,19 @@ namespace {
 constexpr int BarHeight = 12;
 constexpr int Padding = 6;
 constexpr int TickLength = 4;
-constexpr int TickSteps = 4;  // ticks at the ends, halfway and at 0
+constexpr int TickSteps = 4; // ticks at the ends, halfway and at 0
 
 QString TickLabel(double share)
 {
     if (std::abs(share) < 1e-9) return QStringLiteral("0");
     return (share < 0 ? QString::fromUtf8("−") : QStringLiteral("+")) + QString::number(std::abs(share) * 100, 'g', 3) +
-           QStringLiteral(" %");
+        QStringLiteral(" %");
 }
 
 } // namespace
 
-ToneKey::ToneKey(QWidget* parent) : QWidget(parent)
+ToneKey::ToneKey(QWidget* parent)
+    : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAutoFillBackground(true);

@@ -30,7 +30,7 @@ struct RectI {
     bool Contains(const RectI& inner) const
     {
         return inner.x >= x && inner.y >= y && inner.x + inner.width <= x + width &&
-               inner.y + inner.height <= y + height;
+            inner.y + inner.height <= y + height;
     }
 };
 
@@ -38,8 +38,8 @@ struct ViewGeometry {
     double zoom = 1;
     double ratio = 1;
     int margin = 8;
-    PointF scroll;  // the scroll bars' values
-    PointF origin;  // the pane's picture area, window points from the viewport's corner
+    PointF scroll; // the scroll bars' values
+    PointF origin; // the pane's picture area, window points from the viewport's corner
 
     // The margin as drawn: a whole number of device pixels.
     int MarginInDevicePixels() const;

@@ -14,16 +14,16 @@ enum class View { Specified, Original, Matrix, PixelColor, Difference, SideBySid
 
 // How a view's pictures are placed.
 enum class Placement {
-    Zoomed,       // at the picture area's zoom, scrolled
-    NaturalSize,  // at its own size whatever the zoom (fitted when the window is smaller)
+    Zoomed,      // at the picture area's zoom, scrolled
+    NaturalSize, // at its own size whatever the zoom (fitted when the window is smaller)
 };
 
 // What Save and Copy take from a view, which also says the formats offered.
 enum class SavedPicture {
-    Halftone,            // the result's bits: 1-bit BMP, 1-bit PNG, PBM
-    Picture,             // what is drawn, at natural size: 24-bit BMP, PNG
-    ToneMapWithKey,      // the tone map with its key below it: 24-bit BMP, PNG
-    WrapsWithKey,        // the wrap picture with its key below it: 24-bit BMP, PNG
+    Halftone,       // the result's bits: 1-bit BMP, 1-bit PNG, PBM
+    Picture,        // what is drawn, at natural size: 24-bit BMP, PNG
+    ToneMapWithKey, // the tone map with its key below it: 24-bit BMP, PNG
+    WrapsWithKey,   // the wrap picture with its key below it: 24-bit BMP, PNG
 };
 
 // The key that stands below the picture area, outside what scrolls.
@@ -34,18 +34,18 @@ enum class Figures { Hint, MeanGrey, Result, Difference, ToneDifference, SideByS
 
 struct ViewRow {
     View view;
-    const char* menuCaption;  // with its mnemonic; none for the specified view
-    const char* key;          // its shortcut
-    const char* name;         // above a single view's picture, before the file's name
-    const char* fileWord;     // in the suggested file name: chart-matrix.bmp
-    std::optional<Command> halftone;  // the halftone it shows alone
+    const char* menuCaption;         // with its mnemonic; none for the specified view
+    const char* key;                 // its shortcut
+    const char* name;                // above a single view's picture, before the file's name
+    const char* fileWord;            // in the suggested file name: chart-matrix.bmp
+    std::optional<Command> halftone; // the halftone it shows alone
     Placement placement;
-    KeyBelow keyBelow;        // what stands below the picture area
+    KeyBelow keyBelow; // what stands below the picture area
     SavedPicture saved;
-    const char* statusView;   // the status bar's name of the view
+    const char* statusView; // the status bar's name of the view
     Figures figures;
-    bool namesShownFile;      // the status bar names the file the view was made from
-    bool pointerReadout;      // its pixels are a picture's (not the plot's)
+    bool namesShownFile; // the status bar names the file the view was made from
+    bool pointerReadout; // its pixels are a picture's (not the plot's)
 };
 
 // The views in the menu's order (the specified view, which is not in the menu, excluded).

@@ -69,7 +69,9 @@ namespace {
 class EventHook final : public QObject {
 public:
     using Handler = std::function<bool(QEvent*)>;
-    EventHook(QObject* watched, Handler handler) : QObject(watched), handler_(std::move(handler))
+    EventHook(QObject* watched, Handler handler)
+        : QObject(watched)
+        , handler_(std::move(handler))
     {
         watched->installEventFilter(this);
     }
@@ -177,7 +179,7 @@ struct Workbench::Impl {
     QMainWindow* window = nullptr;
     QStackedWidget* stack = nullptr;
     QWidget* specified = nullptr;
-    QWidget* page = nullptr;  // the picture area and the tone map's key
+    QWidget* page = nullptr; // the picture area and the tone map's key
     PictureViewer* viewer = nullptr;
     ToneKey* toneKey = nullptr;
     WrapKey* wrapKey = nullptr;
@@ -191,7 +193,7 @@ struct Workbench::Impl {
     std::map<Action, QAction*> actions;
 
     View view = View::Specified;
-    std::optional<Command> shownCommand;  // whose result Image1 shows
+    std::optional<Command> shownCommand; // whose result Image1 shows
     int generations = 0;
     // The load whose pictures the workbench's views show (0 for none).
     int shownGeneration = 0;
@@ -211,7 +213,7 @@ struct Workbench::Impl {
         std::shared_ptr<const DecisionTrace> trace;
         std::shared_ptr<const WrapObservation> wraps;
     } traced;
-    int tracing = 0;  // the load being traced
+    int tracing = 0; // the load being traced
     struct {
         std::shared_ptr<const OneBitPicture> matrix, pixelColor;
         std::optional<ToneErrors> errors;
@@ -251,7 +253,8 @@ Workbench::Impl::~Impl()
     for (auto& [a, action] : actions) delete action;
 }
 
-Workbench::Impl::Impl(const WorkbenchParts& parts) : parts(parts)
+Workbench::Impl::Impl(const WorkbenchParts& parts)
+    : parts(parts)
 {
     window = qobject_cast<QMainWindow*>(parts.form.Window());
     // The specified client area and the workbench's picture area share the
@@ -313,7 +316,8 @@ void Workbench::Impl::AddMenus()
         auto* item = new QAction(caption, window);
         item->setShortcuts(keys);
         item->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(item, &QAction::triggered, window, [this, slot] { RunGuarded(nullptr, [this, slot] { slot(); }); });
+        QObject::connect(item, &QAction::triggered, window,
+                         [this, slot] { RunGuarded(nullptr, [this, slot] { slot(); }); });
         window->addAction(item);
         return item;
     };
@@ -346,13 +350,15 @@ void Workbench::Impl::AddMenus()
                                    [this] { Zoom([this] { viewer->ZoomOut(); }); });
     actions[Action::NaturalSize] = add(QString::fromUtf8("原始大小(&N)"), {QKeySequence(QStringLiteral("Ctrl+0"))},
                                        [this] { Zoom([this] { viewer->NaturalSize(); }); });
-    actions[Action::Fit] = add(QString::fromUtf8("符合視窗(&W)"), {}, [this] { Zoom([this] { viewer->FitToWindow(); }); });
-    for (Action action : {Action::ZoomIn, Action::ZoomOut, Action::NaturalSize, Action::Fit}) menu->addAction(actions[action]);
+    actions[Action::Fit] =
+        add(QString::fromUtf8("符合視窗(&W)"), {}, [this] { Zoom([this] { viewer->FitToWindow(); }); });
+    for (Action action : {Action::ZoomIn, Action::ZoomOut, Action::NaturalSize, Action::Fit})
+        menu->addAction(actions[action]);
     menu->addSeparator();
     actions[Action::WorstSpot] = add(QString::fromUtf8("到最大差異處(&J)"), {QKeySequence(QStringLiteral("Ctrl+G"))},
                                      [this] { GoToNextSpot(); });
-    actions[Action::FiguresPanel] = add(QString::fromUtf8("數據(&S)"), {QKeySequence(QStringLiteral("Ctrl+I"))},
-                                        [this] { ToggleFigures(); });
+    actions[Action::FiguresPanel] =
+        add(QString::fromUtf8("數據(&S)"), {QKeySequence(QStringLiteral("Ctrl+I"))}, [this] { ToggleFigures(); });
     actions[Action::FiguresPanel]->setCheckable(true);
     menu->addAction(actions[Action::WorstSpot]);
     menu->addAction(actions[Action::FiguresPanel]);
@@ -416,7 +422,8 @@ void Workbench::Impl::FitWindowToScreen()
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect available = screen->availableGeometry();
-    const RectI placed = PlaceWindow(wanted, RectI{available.x(), available.y(), available.width(), available.height()});
+    const RectI placed =
+        PlaceWindow(wanted, RectI{available.x(), available.y(), available.width(), available.height()});
     if (placed != wanted) parts.form.SetBounds(placed.x, placed.y, placed.width, placed.height);
 }
 
@@ -464,8 +471,10 @@ void Workbench::Impl::HookSpecifiedView()
         if (event->type() != QEvent::MouseMove) return false;
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         const QSize size(parts.result.Picture()->Width(), parts.result.Picture()->Height());
-        if (at.x() < size.width() && at.y() < size.height()) ShowPointer(PointedPixel{0, at.x(), at.y()}, size);
-        else ShowPointer(std::nullopt, {});
+        if (at.x() < size.width() && at.y() < size.height())
+            ShowPointer(PointedPixel{0, at.x(), at.y()}, size);
+        else
+            ShowPointer(std::nullopt, {});
         return false;
     }));
 }
@@ -490,7 +499,8 @@ void Workbench::Impl::HookDrops()
         drop->acceptProposedAction();
         // Loaded once the drop has ended, so that a failure is an ordinary box.
         const std::string path = url.toLocalFile().toStdString();
-        QTimer::singleShot(0, &lifetime, [this, path] { LoadPicture(parts, path, [this](const std::string& p) { AfterLoad(p); }); });
+        QTimer::singleShot(0, &lifetime,
+                           [this, path] { LoadPicture(parts, path, [this](const std::string& p) { AfterLoad(p); }); });
         return true;
     }));
 }
@@ -541,8 +551,10 @@ void Workbench::Impl::AfterCommand(Command command)
     UpdateFigures();
     // A command shows its own result: in the workbench's area when that is
     // on screen, at the zoom and centre it had.
-    if (view == View::Specified) UpdateStatus();
-    else Show(ViewOf(command));
+    if (view == View::Specified)
+        UpdateStatus();
+    else
+        Show(ViewOf(command));
 }
 
 void Workbench::Impl::EnterViewer()
@@ -550,8 +562,9 @@ void Workbench::Impl::EnterViewer()
     if (stack->currentWidget() == page) return;
     // The workbench's area takes over the point the specified view showed.
     if (auto* area = qobject_cast<QScrollArea*>(specified)) {
-        const QPointF centre(area->horizontalScrollBar()->value() + area->viewport()->width() / 2.0 - PictureViewer::Margin,
-                             area->verticalScrollBar()->value() + area->viewport()->height() / 2.0 - PictureViewer::Margin);
+        const QPointF centre(
+            area->horizontalScrollBar()->value() + area->viewport()->width() / 2.0 - PictureViewer::Margin,
+            area->verticalScrollBar()->value() + area->viewport()->height() / 2.0 - PictureViewer::Margin);
         viewer->SetCentre(centre);
     }
     stack->setCurrentWidget(page);
@@ -605,12 +618,17 @@ ViewerPane Workbench::Impl::ResultPane(Command command, FromLoad from, Captioned
     } else {
         const QString name = QString::fromUtf8(RowOf(ViewOf(command)).name);
         const QString file = result ? QString::fromStdString(FileNameOf(result->path)) : QString();
-        if (!result || file.isEmpty()) pane.caption = name;
-        else if (CurrentResult(result)) pane.caption = name + QString::fromUtf8("：") + file;
-        else pane.caption = name + QString::fromUtf8("（先前載入的 ") + file + QString::fromUtf8("）");
+        if (!result || file.isEmpty())
+            pane.caption = name;
+        else if (CurrentResult(result))
+            pane.caption = name + QString::fromUtf8("：") + file;
+        else
+            pane.caption = name + QString::fromUtf8("（先前載入的 ") + file + QString::fromUtf8("）");
     }
-    if (result && (from == FromLoad::Any || CurrentResult(result))) pane.image = result->display;
-    else pane.emptyText = MissingResultText(isMatrix);
+    if (result && (from == FromLoad::Any || CurrentResult(result)))
+        pane.image = result->display;
+    else
+        pane.emptyText = MissingResultText(isMatrix);
     return pane;
 }
 
@@ -618,8 +636,10 @@ ViewerPane Workbench::Impl::OriginalPane()
 {
     ViewerPane pane;
     pane.caption = CaptionOf(RowOf(View::Original));
-    if (loaded && !loaded->bitmap->Empty()) pane.image = loaded->Display();
-    else pane.emptyText = MissingOriginalText();
+    if (loaded && !loaded->bitmap->Empty())
+        pane.image = loaded->Display();
+    else
+        pane.emptyText = MissingOriginalText();
     return pane;
 }
 
@@ -720,7 +740,9 @@ void Workbench::Impl::RequestTone()
     toningMatrix = m;
     toningPixelColor = p;
     jobs.Start<ToneFindings>(
-        [source, m, p] { return ToneFindings{MeasureToneErrors(*source, *m, *p), FindDifferenceSpots(*m, *p)}; },
+        [source, m, p] {
+            return ToneFindings{MeasureToneErrors(*source, *m, *p), FindDifferenceSpots(*m, *p)};
+        },
         [this, m, p](ToneFindings found) {
             if (toningMatrix == m && toningPixelColor == p) toningMatrix = toningPixelColor = nullptr;
             if (!BothCurrent() || matrix->bits != m || pixelColor->bits != p) return;
@@ -931,7 +953,8 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
         }
     }
     const auto decision = [&](const std::optional<KeptResult>& result) -> std::optional<bool> {
-        if (!result || result->bits->Width() != size.width() || result->bits->Height() != size.height()) return std::nullopt;
+        if (!result || result->bits->Width() != size.width() || result->bits->Height() != size.height())
+            return std::nullopt;
         return result->bits->White(pixel->x, pixel->y);
     };
     facts.matrixWhite = decision(matrix);
@@ -982,7 +1005,8 @@ void Workbench::Impl::Save()
     request.loadedPath = loaded ? loaded->path : std::string();
     request.viewWord = ViewFileWord(stood);
     if (RowOf(stood).saved == SavedPicture::Halftone) {
-        if (const std::optional<KeptResult>& result = Result(*HalftoneShown(view, shownCommand))) request.halftone = result->bits;
+        if (const std::optional<KeptResult>& result = Result(*HalftoneShown(view, shownCommand)))
+            request.halftone = result->bits;
     } else {
         request.picture = TakenPicture();
     }
@@ -990,7 +1014,10 @@ void Workbench::Impl::Save()
     SavePicture(request);
 }
 
-Workbench::Workbench(const WorkbenchParts& parts) : impl_(std::make_unique<Impl>(parts)) {}
+Workbench::Workbench(const WorkbenchParts& parts)
+    : impl_(std::make_unique<Impl>(parts))
+{
+}
 
 Workbench::~Workbench() = default;
 

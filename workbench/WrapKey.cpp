@@ -14,7 +14,7 @@ constexpr int SwatchGap = 5;
 constexpr int EntryGap = 18;
 
 struct Entry {
-    WrapMarks marks;  // none: the faded black
+    WrapMarks marks; // none: the faded black
     const char* words;
 };
 
@@ -34,7 +34,8 @@ QColor ColorOf(const Entry& entry)
 
 } // namespace
 
-WrapKey::WrapKey(QWidget* parent) : QWidget(parent)
+WrapKey::WrapKey(QWidget* parent)
+    : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAutoFillBackground(true);

@@ -9,13 +9,12 @@
 #include <cstdio>
 #include <sstream>
 
-
 namespace {
 
 constexpr std::uint32_t InfoHeaderBytes = 40;
 constexpr std::uint32_t PaletteBytes = 16 * 4;
-constexpr std::uint32_t ColorRowBytes = IconSize / 2;     // 4 bits per pixel, already a multiple of 4
-constexpr std::uint32_t MaskRowBytes = IconSize / 8;       // 1 bit per pixel, already a multiple of 4
+constexpr std::uint32_t ColorRowBytes = IconSize / 2; // 4 bits per pixel, already a multiple of 4
+constexpr std::uint32_t MaskRowBytes = IconSize / 8;  // 1 bit per pixel, already a multiple of 4
 constexpr std::uint32_t ImageBytes = InfoHeaderBytes + PaletteBytes + IconSize * (ColorRowBytes + MaskRowBytes);
 constexpr std::uint32_t DirectoryBytes = 6 + 16;
 
@@ -46,24 +45,24 @@ Rgb AreaAverage(const IconPixels& pixels, int x, int y, int size)
 std::vector<std::uint8_t> IcoFile(const IconPixels& pixels)
 {
     std::vector<std::uint8_t> out;
-    PutLe16(out, 0);  // reserved
-    PutLe16(out, 1);  // an icon
-    PutLe16(out, 1);  // one image
+    PutLe16(out, 0); // reserved
+    PutLe16(out, 1); // an icon
+    PutLe16(out, 1); // one image
     out.push_back(IconSize);
     out.push_back(IconSize);
-    out.push_back(16);  // colours
+    out.push_back(16); // colours
     out.push_back(0);
-    PutLe16(out, 1);  // planes
-    PutLe16(out, 4);  // bits per pixel
+    PutLe16(out, 1); // planes
+    PutLe16(out, 4); // bits per pixel
     PutLe32(out, ImageBytes);
     PutLe32(out, DirectoryBytes);
 
     PutLe32(out, InfoHeaderBytes);
     PutLe32(out, IconSize);
-    PutLe32(out, IconSize * 2);  // the colour rows and the mask rows
+    PutLe32(out, IconSize * 2); // the colour rows and the mask rows
     PutLe16(out, 1);
     PutLe16(out, 4);
-    PutLe32(out, 0);  // uncompressed
+    PutLe32(out, 0); // uncompressed
     PutLe32(out, IconSize * (ColorRowBytes + MaskRowBytes));
     for (int i = 0; i < 4; ++i) PutLe32(out, 0);
     for (const Rgb& color : StandardColors) {
@@ -75,7 +74,7 @@ std::vector<std::uint8_t> IcoFile(const IconPixels& pixels)
     for (int y = IconSize - 1; y >= 0; --y)
         for (int x = 0; x < IconSize; x += 2)
             out.push_back(static_cast<std::uint8_t>(pixels[y][x] << 4 | pixels[y][x + 1]));
-    out.insert(out.end(), IconSize * MaskRowBytes, 0);  // every pixel opaque
+    out.insert(out.end(), IconSize * MaskRowBytes, 0); // every pixel opaque
     return out;
 }
 

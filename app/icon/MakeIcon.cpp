@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     bool written = Write(argv[1], IcoFile(pixels));
     for (const int size : DesktopIconSizes) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-        written = written && Write(theme / folder / "apps" / (std::string(ApplicationId) + ".png"), IconPng(pixels, size));
+        written =
+            written && Write(theme / folder / "apps" / (std::string(ApplicationId) + ".png"), IconPng(pixels, size));
     }
     written = written && Write(theme / "scalable/apps" / (std::string(ApplicationId) + ".svg"), IconSvg(pixels));
     if (!written) {

@@ -77,7 +77,9 @@ struct TApplication::Impl {
     std::unique_ptr<GuardedApplication> application;
 };
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(std::make_unique<Impl>(argc, argv))
+TApplication::TApplication(int& argc, char** argv)
+    : TComponent(nullptr)
+    , impl_(std::make_unique<Impl>(argc, argv))
 {
     Application = this;
     title_ = DefaultTitle(QCoreApplication::applicationFilePath().toStdString());

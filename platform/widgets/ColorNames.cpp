@@ -5,9 +5,9 @@
 namespace {
 
 constexpr Named<TColor> NamedColors[] = {
-    {"clBlack", clBlack},         {"clWhite", clWhite},         {"clScrollBar", clScrollBar},
-    {"clBackground", clBackground}, {"clWindow", clWindow},     {"clWindowText", clWindowText},
-    {"clBtnFace", clBtnFace},     {"clBtnText", clBtnText},
+    {"clBlack", clBlack},           {"clWhite", clWhite},     {"clScrollBar", clScrollBar},
+    {"clBackground", clBackground}, {"clWindow", clWindow},   {"clWindowText", clWindowText},
+    {"clBtnFace", clBtnFace},       {"clBtnText", clBtnText},
 };
 
 } // namespace

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-TComponent::TComponent(TComponent* owner) : owner_(owner)
+TComponent::TComponent(TComponent* owner)
+    : owner_(owner)
 {
     if (owner_) owner_->components_.push_back(this);
 }
@@ -25,8 +26,8 @@ void TComponent::DestroyComponents()
 
 TComponent* TComponent::FindComponent(std::string_view name) const
 {
-    const auto found = std::find_if(components_.begin(), components_.end(),
-                                    [&](const TComponent* c) { return c->Name() == name; });
+    const auto found =
+        std::find_if(components_.begin(), components_.end(), [&](const TComponent* c) { return c->Name() == name; });
     return found == components_.end() ? nullptr : *found;
 }
 

@@ -14,7 +14,10 @@ constexpr int MaximumExtent = 65535;
 
 } // namespace
 
-TControl::TControl(TComponent* owner) : TComponent(owner) {}
+TControl::TControl(TComponent* owner)
+    : TComponent(owner)
+{
+}
 
 TControl::~TControl()
 {
@@ -67,7 +70,9 @@ bool TControl::ReadProperty(const FormProperty& property, FormReader& reader)
 {
     if (PlacementBounds bounds{left_, top_, width_, height_}; reader.Placement(property, MaximumExtent, bounds))
         SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
-    else if (property.name == "Visible") SetVisible(reader.Boolean(property));
-    else return TComponent::ReadProperty(property, reader);
+    else if (property.name == "Visible")
+        SetVisible(reader.Boolean(property));
+    else
+        return TComponent::ReadProperty(property, reader);
     return true;
 }

@@ -22,11 +22,31 @@ public:
     // A combination of TFontStyle bits.
     int Style() const { return style_; }
 
-    void SetCharset(int charset) { charset_ = charset; Changed(); }
-    void SetColor(TColor color) { color_ = color; Changed(); }
-    void SetHeight(int height) { height_ = height; Changed(); }
-    void SetName(std::string name) { name_ = std::move(name); Changed(); }
-    void SetStyle(int style) { style_ = style; Changed(); }
+    void SetCharset(int charset)
+    {
+        charset_ = charset;
+        Changed();
+    }
+    void SetColor(TColor color)
+    {
+        color_ = color;
+        Changed();
+    }
+    void SetHeight(int height)
+    {
+        height_ = height;
+        Changed();
+    }
+    void SetName(std::string name)
+    {
+        name_ = std::move(name);
+        Changed();
+    }
+    void SetStyle(int style)
+    {
+        style_ = style;
+        Changed();
+    }
 
     std::function<void()> OnChange;
 

@@ -24,7 +24,10 @@ constexpr int MaximumCoordinate = 65535;
 
 class FormWindow final : public QMainWindow {
 public:
-    explicit FormWindow(TForm& form) : form_(form) {}
+    explicit FormWindow(TForm& form)
+        : form_(form)
+    {
+    }
 
 protected:
     // The close box, the system menu, Alt+F4 and the task bar all end here
@@ -42,7 +45,8 @@ private:
 QColor ToQColor(TColor color)
 {
     const auto rgb = static_cast<std::uint32_t>(ColorToRGB(color));
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF));
+    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>((rgb >> 16) & 0xFF));
 }
 
 // The far corner of the visible widgets on surface.
@@ -60,7 +64,8 @@ QSize VisibleExtent(const QWidget* surface)
 } // namespace
 
 struct TForm::Impl {
-    explicit Impl(TForm& form) : window(new FormWindow(form))
+    explicit Impl(TForm& form)
+        : window(new FormWindow(form))
     {
         scrollArea = new QScrollArea(window.get());
         scrollArea->setFrameShape(QFrame::NoFrame);
@@ -81,7 +86,9 @@ struct TForm::Impl {
     QWidget* surface = nullptr;
 };
 
-TForm::TForm(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl>(*this))
+TForm::TForm(TComponent* owner)
+    : TComponent(owner)
+    , impl_(std::make_unique<Impl>(*this))
 {
     font_.OnChange = [this] { ApplyFont(); };
     ApplyFont();
@@ -241,15 +248,20 @@ bool TForm::ReadProperty(const FormProperty& property, FormReader& reader)
     const std::string& name = property.name;
     if (PlacementBounds bounds{left_, top_, width_, height_}; reader.Placement(property, MaximumCoordinate, bounds))
         SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
-    else if (name == "Caption") SetCaption(reader.String(property));
-    else if (name == "Color") SetColor(reader.Color(property));
+    else if (name == "Caption")
+        SetCaption(reader.String(property));
+    else if (name == "Color")
+        SetColor(reader.Color(property));
     else if (name == "Font.Charset") {
         const auto charset = CharsetFromName(reader.Identifier(property));
         if (!charset) reader.Fail(property.line, "unknown character set " + property.value.text);
         font_.SetCharset(*charset);
-    } else if (name == "Font.Color") font_.SetColor(reader.Color(property));
-    else if (name == "Font.Height") font_.SetHeight(static_cast<int>(reader.Integer(property, -1000, 1000)));
-    else if (name == "Font.Name") font_.SetName(reader.String(property));
+    } else if (name == "Font.Color")
+        font_.SetColor(reader.Color(property));
+    else if (name == "Font.Height")
+        font_.SetHeight(static_cast<int>(reader.Integer(property, -1000, 1000)));
+    else if (name == "Font.Name")
+        font_.SetName(reader.String(property));
     else if (name == "Font.Style") {
         int style = 0;
         for (const std::string& member : reader.Set(property)) {
@@ -264,10 +276,14 @@ bool TForm::ReadProperty(const FormProperty& property, FormReader& reader)
             if (!menu) reader.Fail(line, "Menu must name a TMainMenu");
             SetMenu(menu);
         });
-    } else if (name == "OldCreateOrder") oldCreateOrder_ = reader.Boolean(property);
-    else if (name == "PixelsPerInch") pixelsPerInch_ = static_cast<int>(reader.Integer(property, 1, 10000));
-    else if (name == "TextHeight") textHeight_ = static_cast<int>(reader.Integer(property, 0, 10000));
-    else return TComponent::ReadProperty(property, reader);
+    } else if (name == "OldCreateOrder")
+        oldCreateOrder_ = reader.Boolean(property);
+    else if (name == "PixelsPerInch")
+        pixelsPerInch_ = static_cast<int>(reader.Integer(property, 1, 10000));
+    else if (name == "TextHeight")
+        textHeight_ = static_cast<int>(reader.Integer(property, 0, 10000));
+    else
+        return TComponent::ReadProperty(property, reader);
     return true;
 }
 

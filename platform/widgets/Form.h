@@ -18,7 +18,11 @@ class TForm;
 class TControlScrollBar {
 public:
     enum class Kind { Horizontal, Vertical };
-    TControlScrollBar(TForm& form, Kind kind) : form_(form), kind_(kind) {}
+    TControlScrollBar(TForm& form, Kind kind)
+        : form_(form)
+        , kind_(kind)
+    {
+    }
 
     // Where the scrollable extent ends: the far edge of the farthest visible
     // control (0 with none).

@@ -159,7 +159,8 @@ FormValue ParseValue(std::string_view text, int line)
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text)
+    explicit Parser(std::string_view text)
+        : text_(text)
     {
         if (text_.starts_with(Utf8ByteOrderMark)) text_.remove_prefix(Utf8ByteOrderMark.size());
     }

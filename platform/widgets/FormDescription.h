@@ -28,7 +28,7 @@ struct FormValue {
 };
 
 struct FormProperty {
-    std::string name;  // may be dotted: Font.Height
+    std::string name; // may be dotted: Font.Height
     FormValue value;
     int line = 0;
 };

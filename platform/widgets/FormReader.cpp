@@ -43,13 +43,16 @@ std::string_view KindName(FormValue::Kind kind)
 
 } // namespace
 
-FormReader::FormReader(TForm& form) : form_(form) {}
+FormReader::FormReader(TForm& form)
+    : form_(form)
+{
+}
 
 void FormReader::Read(const FormObject& description)
 {
     if (description.className != form_.ClassName())
-        Fail(description.line, "the root object is a " + description.className + ", not a " +
-                                   std::string(form_.ClassName()));
+        Fail(description.line,
+             "the root object is a " + description.className + ", not a " + std::string(form_.ClassName()));
     form_.SetName(description.name);
     ReadProperties(form_, description);
     ReadChildren(form_, description);
@@ -85,8 +88,9 @@ void FormReader::BindField(TComponent* component, const FormObject& object)
     for (const PublishedField& field : form_.Published().fields) {
         if (field.name != object.name) continue;
         if (!field.bind(form_, component))
-            Fail(object.line, std::string(form_.ClassName()) + " declares " + object.name + " as a " +
-                                  std::string(field.className) + ", not a " + object.className);
+            Fail(object.line,
+                 std::string(form_.ClassName()) + " declares " + object.name + " as a " + std::string(field.className) +
+                     ", not a " + object.className);
         boundFields_.push_back(field.name);
     }
 }
@@ -146,8 +150,7 @@ const std::string& FormReader::String(const FormProperty& property) const
 const std::string& FormReader::Identifier(const FormProperty& property) const
 {
     if (property.value.kind != FormValue::Kind::Identifier)
-        Fail(property.line,
-             property.name + " needs an identifier, not " + std::string(KindName(property.value.kind)));
+        Fail(property.line, property.name + " needs an identifier, not " + std::string(KindName(property.value.kind)));
     return property.value.text;
 }
 
@@ -172,11 +175,16 @@ bool FormReader::Placement(const FormProperty& property, int maximum, PlacementB
 {
     const auto coordinate = [&] { return static_cast<int>(Integer(property, -maximum, maximum)); };
     const auto extent = [&] { return static_cast<int>(Integer(property, 0, maximum)); };
-    if (property.name == "Left") bounds.left = coordinate();
-    else if (property.name == "Top") bounds.top = coordinate();
-    else if (property.name == "Width") bounds.width = extent();
-    else if (property.name == "Height") bounds.height = extent();
-    else return false;
+    if (property.name == "Left")
+        bounds.left = coordinate();
+    else if (property.name == "Top")
+        bounds.top = coordinate();
+    else if (property.name == "Width")
+        bounds.width = extent();
+    else if (property.name == "Height")
+        bounds.height = extent();
+    else
+        return false;
     return true;
 }
 

@@ -14,7 +14,10 @@ namespace {
 // change, so a picture that is never shown is never converted.
 class ImageView final : public QWidget {
 public:
-    explicit ImageView(const TPicture& picture) : picture_(picture) {}
+    explicit ImageView(const TPicture& picture)
+        : picture_(picture)
+    {
+    }
 
     void PictureChanged()
     {
@@ -47,7 +50,9 @@ private:
 
 } // namespace
 
-TImage::TImage(TComponent* owner) : TControl(owner), picture_(std::make_unique<TPicture>())
+TImage::TImage(TComponent* owner)
+    : TControl(owner)
+    , picture_(std::make_unique<TPicture>())
 {
     AttachView(new ImageView(*picture_));
     SetBounds(0, 0, 105, 105);
@@ -77,7 +82,9 @@ void TImage::PictureChanged()
 
 bool TImage::ReadProperty(const FormProperty& property, FormReader& reader)
 {
-    if (property.name == "AutoSize") SetAutoSize(reader.Boolean(property));
-    else return TControl::ReadProperty(property, reader);
+    if (property.name == "AutoSize")
+        SetAutoSize(reader.Boolean(property));
+    else
+        return TControl::ReadProperty(property, reader);
     return true;
 }

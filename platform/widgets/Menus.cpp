@@ -9,7 +9,9 @@
 
 #include <algorithm>
 
-TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), action_(std::make_unique<QAction>())
+TMenuItem::TMenuItem(TComponent* owner)
+    : TComponent(owner)
+    , action_(std::make_unique<QAction>())
 {
     QObject::connect(action_.get(), &QAction::triggered, [this] { Activate(); });
 }
@@ -66,9 +68,12 @@ QAction* TMenuItem::Action() const
 
 bool TMenuItem::ReadProperty(const FormProperty& property, FormReader& reader)
 {
-    if (property.name == "Caption") SetCaption(reader.String(property));
-    else if (property.name == "OnClick") OnClick = reader.Handler(property);
-    else return TComponent::ReadProperty(property, reader);
+    if (property.name == "Caption")
+        SetCaption(reader.String(property));
+    else if (property.name == "OnClick")
+        OnClick = reader.Handler(property);
+    else
+        return TComponent::ReadProperty(property, reader);
     return true;
 }
 
@@ -79,7 +84,11 @@ bool TMenuItem::InsertChild(TComponent* child)
     return item != nullptr;
 }
 
-TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), items_(std::make_unique<TMenuItem>(nullptr)) {}
+TMainMenu::TMainMenu(TComponent* owner)
+    : TComponent(owner)
+    , items_(std::make_unique<TMenuItem>(nullptr))
+{
+}
 
 TMainMenu::~TMainMenu() = default;
 

@@ -18,8 +18,8 @@ struct Named {
 template <class Value, std::size_t Size>
 std::optional<Value> FindByName(const Named<Value> (&table)[Size], std::string_view name)
 {
-    const auto found = std::find_if(std::begin(table), std::end(table),
-                                    [&](const Named<Value>& entry) { return entry.name == name; });
+    const auto found =
+        std::find_if(std::begin(table), std::end(table), [&](const Named<Value>& entry) { return entry.name == name; });
     if (found == std::end(table)) return std::nullopt;
     return found->value;
 }

@@ -47,7 +47,10 @@ FileDialogRunner SetFileDialogRunner(FileDialogRunner runner)
     return std::exchange(Runner(), std::move(runner));
 }
 
-TOpenPictureDialog::TOpenPictureDialog(TComponent* owner) : TComponent(owner) {}
+TOpenPictureDialog::TOpenPictureDialog(TComponent* owner)
+    : TComponent(owner)
+{
+}
 
 bool TOpenPictureDialog::Execute()
 {
@@ -73,7 +76,9 @@ bool TOpenPictureDialog::Execute()
 
 bool TOpenPictureDialog::ReadProperty(const FormProperty& property, FormReader& reader)
 {
-    if (property.name == "Filter") SetFilter(reader.String(property));
-    else return TComponent::ReadProperty(property, reader);
+    if (property.name == "Filter")
+        SetFilter(reader.String(property));
+    else
+        return TComponent::ReadProperty(property, reader);
     return true;
 }

@@ -22,7 +22,9 @@ constexpr int PaneAreaHeight = 160;
 class FittedImage final : public QWidget {
 public:
     FittedImage(const QImage& image, QString noText, QWidget* parent)
-        : QWidget(parent), image_(image), noText_(std::move(noText))
+        : QWidget(parent)
+        , image_(image)
+        , noText_(std::move(noText))
     {
     }
 
@@ -56,7 +58,8 @@ void PaintFitted(QWidget& widget, const QImage& image, const QString& noText)
     painter.drawImage(target, image);
 }
 
-PicturePreviewPane::PicturePreviewPane(QWidget* parent) : QWidget(parent)
+PicturePreviewPane::PicturePreviewPane(QWidget* parent)
+    : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
@@ -77,7 +80,8 @@ PicturePreviewPane::PicturePreviewPane(QWidget* parent) : QWidget(parent)
     // pane that is gone.
     loader_ = std::make_unique<PreviewLoader>([this](PicturePreview preview) {
         auto delivered = std::make_shared<PicturePreview>(std::move(preview));
-        QMetaObject::invokeMethod(this, [this, delivered] { Show(*delivered); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, delivered] { Show(*delivered); }, Qt::QueuedConnection);
     });
 }
 
@@ -99,7 +103,7 @@ void PicturePreviewPane::ShowFile(const QString& path)
 
 void PicturePreviewPane::Show(const PicturePreview& preview)
 {
-    if (preview.request != requested_) return;  // overtaken by a newer selection
+    if (preview.request != requested_) return; // overtaken by a newer selection
     shown_ = preview.request;
     if (!preview.graphic) return;
     image_ = ToQImage(preview.graphic.get());
@@ -131,7 +135,8 @@ void PicturePreviewPane::OpenPreviewWindow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new FittedImage(image_, NoPictureText, &window));
     const QSize available = screen()->availableGeometry().size() * 3 / 4;
-    window.resize(image_.isNull() ? QSize(PaneWidth * 2, PaneAreaHeight * 2)
-                                  : image_.size().expandedTo(QSize(PaneWidth * 2, PaneAreaHeight * 2)).boundedTo(available));
+    window.resize(image_.isNull()
+                      ? QSize(PaneWidth * 2, PaneAreaHeight * 2)
+                      : image_.size().expandedTo(QSize(PaneWidth * 2, PaneAreaHeight * 2)).boundedTo(available));
     window.exec();
 }

@@ -15,8 +15,5 @@ std::span<const unsigned char> FindResource(std::string_view name);
 
 // Registers the resource at static initialisation time.
 struct ResourceRegistration {
-    ResourceRegistration(std::string_view name, std::span<const unsigned char> bytes)
-    {
-        RegisterResource(name, bytes);
-    }
+    ResourceRegistration(std::string_view name, std::span<const unsigned char> bytes) { RegisterResource(name, bytes); }
 };

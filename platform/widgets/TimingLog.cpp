@@ -8,8 +8,8 @@ namespace timing {
 
 namespace {
 
-bool handOverWaiting = false;
-bool scrollWaiting = false;
+    bool handOverWaiting = false;
+    bool scrollWaiting = false;
 
 } // namespace
 
@@ -23,8 +23,8 @@ void Log(std::string_view event)
 {
     if (!Enabled()) return;
     // steady_clock is CLOCK_MONOTONIC on Linux.
-    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto now =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch());
     std::fprintf(stderr, "halftone-timing %.*s %lld\n", static_cast<int>(event.size()), event.data(),
                  static_cast<long long>(now.count()));
     std::fflush(stderr);

@@ -65,7 +65,8 @@ Names WordsAfter(const std::string& text, const std::string& prefix, const std::
 {
     Names names;
     for (const std::string& line : Lines(text))
-        if (line.rfind(prefix, 0) == 0) names.insert(line.substr(prefix.size(), line.find_first_of(stops, prefix.size()) - prefix.size()));
+        if (line.rfind(prefix, 0) == 0)
+            names.insert(line.substr(prefix.size(), line.find_first_of(stops, prefix.size()) - prefix.size()));
     return names;
 }
 

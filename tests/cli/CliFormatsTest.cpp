@@ -130,7 +130,9 @@ TEST_F(CliFormats, PngOfEveryKindDecodesToItsRgb)
 TEST_F(CliFormats, InterlacedPngDecodesToItsRgb)
 {
     const std::string interlaced = dir_ / "interlaced.png";
-    if (std::system(("convert '" + Fixture("rgba.png") + "' -interlace PNG 'PNG32:" + interlaced + "' 2>/dev/null").c_str()) != 0)
+    if (std::system(
+            ("convert '" + Fixture("rgba.png") + "' -interlace PNG 'PNG32:" + interlaced + "' 2>/dev/null").c_str()) !=
+        0)
         GTEST_SKIP() << "ImageMagick (convert) is not installed: bash scripts/install-deps.sh test";
     ASSERT_EQ(ReadText(interlaced)[28], '\1') << "the interlace method byte of the header";
     Ok({"convert", interlaced, dir_ / "out.ppm"});
@@ -141,8 +143,9 @@ TEST_F(CliFormats, PictureLargerThanTheLoaderTakesIsRefusedBeforeDecoding)
 {
     const CliRun run = Cli(dir_, {"matrix", Fixture("wide.png"), dir_ / "out.png"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "halftone-cli: " + Fixture("wide.png") +
-                           ": Picture is too large: 70000 x 1 pixels (at most 65535 on a side and 134217728 in all)\n");
+    EXPECT_EQ(run.err,
+              "halftone-cli: " + Fixture("wide.png") +
+                  ": Picture is too large: 70000 x 1 pixels (at most 65535 on a side and 134217728 in all)\n");
 }
 
 // JPEG: the photo stands as Pillow shows it after applying its orientation.
@@ -159,7 +162,8 @@ TEST_F(CliFormats, JpegOrientationIsAppliedAsPillowAppliesIt)
         ASSERT_EQ(ppm.rgb.size(), expected.size() - 2);
         int worst = 0;
         for (std::size_t i = 0; i < ppm.rgb.size(); ++i)
-            worst = std::max(worst, std::abs(static_cast<unsigned char>(ppm.rgb[i]) - static_cast<unsigned char>(expected[i + 2])));
+            worst = std::max(
+                worst, std::abs(static_cast<unsigned char>(ppm.rgb[i]) - static_cast<unsigned char>(expected[i + 2])));
         // The same library decodes both; a small margin for another IDCT.
         EXPECT_LE(worst, 2);
     }
@@ -175,8 +179,9 @@ TEST_F(CliFormats, CmykJpegIsRefusedWithTheReason)
 {
     const CliRun run = Cli(dir_, {"matrix", Fixture("cmyk.jpg"), dir_ / "out.png"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "halftone-cli: " + Fixture("cmyk.jpg") +
-                           ": CMYK JPEG pictures are not supported: save the picture as RGB first.\n");
+    EXPECT_EQ(run.err,
+              "halftone-cli: " + Fixture("cmyk.jpg") +
+                  ": CMYK JPEG pictures are not supported: save the picture as RGB first.\n");
     EXPECT_FALSE(fs::exists(dir_ / "out.png"));
 }
 
@@ -203,9 +208,9 @@ TEST_F(CliFormats, OneBitOutputsDecodeToExactlyTheHalftone)
 // compared byte for byte with a file that a plain run of the tool writes.
 struct StreamCase {
     const char* name;
-    Args arguments;             // "{chart}" and "{fixture:NAME}" stand for those files
-    const char* standardInput;  // the same, or nullptr
-    Args reference;             // the run that writes "{reference}"
+    Args arguments;            // "{chart}" and "{fixture:NAME}" stand for those files
+    const char* standardInput; // the same, or nullptr
+    Args reference;            // the run that writes "{reference}"
 };
 
 class CliStreams : public CliFormats, public testing::WithParamInterface<StreamCase> {
@@ -225,7 +230,10 @@ protected:
     }
 };
 
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StreamCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 TEST_P(CliStreams, StandardOutputHoldsWhatAFileWould)
 {
@@ -241,15 +249,38 @@ TEST_P(CliStreams, StandardOutputHoldsWhatAFileWould)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryFormat, CliStreams,
-    testing::Values(
-        StreamCase{"BmpInPngOut", {"matrix", "-", "-", "--format", "png"}, "{chart}", {"matrix", "{chart}", "--format=png", "{reference}"}},
-        StreamCase{"PngInPbmOut", {"pixel", "-", "-", "--format=pbm"}, "{fixture:rgba.png}", {"pixel", "{fixture:rgba.png}", "--format=pbm", "{reference}"}},
-        StreamCase{"JpegInBmpOut", {"matrix", "--format", "bmp", "-", "-"}, "{fixture:oriented6.jpg}", {"matrix", "{fixture:oriented6.jpg}", "--format", "bmp", "{reference}"}},
-        StreamCase{"JpegInPpmOut", {"convert", "-", "-", "--format", "PPM"}, "{fixture:oriented3.jpg}", {"convert", "{fixture:oriented3.jpg}", "--format", "ppm", "{reference}"}},
-        StreamCase{"PngInPgmOut", {"convert", "-", "-", "--format", "pgm"}, "{fixture:palette.png}", {"convert", "{fixture:palette.png}", "--format", "pgm", "{reference}"}},
-        StreamCase{"ColorPngOut", {"convert", "{chart}", "-", "--format", "png"}, nullptr, {"convert", "{chart}", "--format", "png", "{reference}"}},
-        StreamCase{"ColorBmpOut", {"convert", "{fixture:grey16.png}", "-", "--format", "bmp"}, nullptr, {"convert", "{fixture:grey16.png}", "--format", "bmp", "{reference}"}},
-        StreamCase{"HalftonePngOut", {"matrix", "{fixture:grey.jpg}", "-", "--format", "png"}, nullptr, {"matrix", "{fixture:grey.jpg}", "--format", "png", "{reference}"}}),
+    testing::Values(StreamCase{"BmpInPngOut",
+                               {"matrix", "-", "-", "--format", "png"},
+                               "{chart}",
+                               {"matrix", "{chart}", "--format=png", "{reference}"}},
+                    StreamCase{"PngInPbmOut",
+                               {"pixel", "-", "-", "--format=pbm"},
+                               "{fixture:rgba.png}",
+                               {"pixel", "{fixture:rgba.png}", "--format=pbm", "{reference}"}},
+                    StreamCase{"JpegInBmpOut",
+                               {"matrix", "--format", "bmp", "-", "-"},
+                               "{fixture:oriented6.jpg}",
+                               {"matrix", "{fixture:oriented6.jpg}", "--format", "bmp", "{reference}"}},
+                    StreamCase{"JpegInPpmOut",
+                               {"convert", "-", "-", "--format", "PPM"},
+                               "{fixture:oriented3.jpg}",
+                               {"convert", "{fixture:oriented3.jpg}", "--format", "ppm", "{reference}"}},
+                    StreamCase{"PngInPgmOut",
+                               {"convert", "-", "-", "--format", "pgm"},
+                               "{fixture:palette.png}",
+                               {"convert", "{fixture:palette.png}", "--format", "pgm", "{reference}"}},
+                    StreamCase{"ColorPngOut",
+                               {"convert", "{chart}", "-", "--format", "png"},
+                               nullptr,
+                               {"convert", "{chart}", "--format", "png", "{reference}"}},
+                    StreamCase{"ColorBmpOut",
+                               {"convert", "{fixture:grey16.png}", "-", "--format", "bmp"},
+                               nullptr,
+                               {"convert", "{fixture:grey16.png}", "--format", "bmp", "{reference}"}},
+                    StreamCase{"HalftonePngOut",
+                               {"matrix", "{fixture:grey.jpg}", "-", "--format", "png"},
+                               nullptr,
+                               {"matrix", "{fixture:grey.jpg}", "--format", "png", "{reference}"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliFormats, FormatOptionWinsOverTheExtension)
@@ -272,17 +303,20 @@ TEST_F(CliFormats, CompareJsonIsOneObject)
 {
     const CliRun text = Ok({"compare", dir_ / "chart.bmp", dir_ / "out.png"});
     long matrix = -1, pixel = -1, differing = -1;
-    ASSERT_EQ(std::sscanf(text.out.c_str(), "matrix white: %ld\npixel white: %ld\ndiffering: %ld", &matrix, &pixel, &differing), 3);
+    ASSERT_EQ(std::sscanf(text.out.c_str(), "matrix white: %ld\npixel white: %ld\ndiffering: %ld", &matrix, &pixel,
+                          &differing),
+              3);
     const CliRun json = Ok({"compare", "--json", dir_ / "chart.bmp", dir_ / "out.png"});
-    const std::string counts = "{\"matrix_white\":" + std::to_string(matrix) + ",\"pixel_white\":" +
-                               std::to_string(pixel) + ",\"differing\":" + std::to_string(differing) + ",";
+    const std::string counts = "{\"matrix_white\":" + std::to_string(matrix) +
+        ",\"pixel_white\":" + std::to_string(pixel) + ",\"differing\":" + std::to_string(differing) + ",";
     EXPECT_EQ(json.out.rfind(counts, 0), 0u) << json.out;
     // The tone figures follow, the same as the words give them.
     double matrixMean = -1, matrixLarge = -1;
     const std::size_t tone = json.out.find("\"tone_error\":{\"matrix\":{\"mean\":");
     ASSERT_NE(tone, std::string::npos) << json.out;
-    ASSERT_EQ(std::sscanf(json.out.c_str() + tone, "\"tone_error\":{\"matrix\":{\"mean\":%lf,\"over_5pct\":%lf", &matrixMean,
-                          &matrixLarge), 2);
+    ASSERT_EQ(std::sscanf(json.out.c_str() + tone, "\"tone_error\":{\"matrix\":{\"mean\":%lf,\"over_5pct\":%lf",
+                          &matrixMean, &matrixLarge),
+              2);
     double wordsMean = -1;
     const std::size_t line = text.out.find("matrix tone error: mean ");
     ASSERT_NE(line, std::string::npos);
@@ -335,7 +369,8 @@ TEST_F(CliFormats, BatchWritesTheGoodPicturesAndReportsTheBadOne)
 TEST_F(CliFormats, BatchCountsKeepTheOrderOfTheInputs)
 {
     fs::copy_file(Fixture("rgb.png"), dir_ / "b.png");
-    const CliRun run = Ok({"compare", "--json", "--format", "ppm", "--output-dir", dir_ / "out", dir_ / "chart.bmp", dir_ / "b.png"});
+    const CliRun run =
+        Ok({"compare", "--json", "--format", "ppm", "--output-dir", dir_ / "out", dir_ / "chart.bmp", dir_ / "b.png"});
     const auto first = run.out.find("{\"file\":\"" + dir_ / "chart.bmp" + "\",\"matrix_white\":");
     const auto second = run.out.find("{\"file\":\"" + dir_ / "b.png" + "\",\"matrix_white\":");
     EXPECT_EQ(first, 0u) << run.out;
@@ -347,11 +382,13 @@ TEST_F(CliFormats, BatchNamesThatClashAreRefusedBeforeAnythingIsWritten)
 {
     fs::create_directory(dir_ / "other");
     fs::copy_file(Fixture("rgb.png"), dir_ / "other/chart.png");
-    const CliRun run = Cli(dir_, {"matrix", "--output-dir", dir_ / "out", dir_ / "chart.bmp", dir_ / "other/chart.png"});
+    const CliRun run =
+        Cli(dir_, {"matrix", "--output-dir", dir_ / "out", dir_ / "chart.bmp", dir_ / "other/chart.png"});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "halftone-cli: '" + dir_ / "chart.bmp" + "' and '" + dir_ / "other/chart.png" +
-                           "' would both be written to " + dir_ / "out/chart.png" +
-                           "; nothing was written\nTry 'halftone-cli matrix --help' for more information.\n");
+    EXPECT_EQ(run.err,
+              "halftone-cli: '" + dir_ / "chart.bmp" + "' and '" + dir_ / "other/chart.png" +
+                  "' would both be written to " + dir_ / "out/chart.png" +
+                  "; nothing was written\nTry 'halftone-cli matrix --help' for more information.\n");
     EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
 
@@ -360,7 +397,8 @@ TEST_F(CliFormats, BatchNamesThatClashAreRefusedBeforeAnythingIsWritten)
 TEST_F(CliFormats, BatchOutputOverAnotherInputIsRefused)
 {
     fs::copy_file(Fixture("rgb.png"), dir_ / "chart.png");
-    const CliRun run = Cli(dir_, {"matrix", "--output-dir", dir_.Path().string(), dir_ / "chart.bmp", dir_ / "chart.png"});
+    const CliRun run =
+        Cli(dir_, {"matrix", "--output-dir", dir_.Path().string(), dir_ / "chart.bmp", dir_ / "chart.png"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(ReadText(dir_ / "chart.png"), ReadText(Fixture("rgb.png")));
     const CliRun inPlace = Cli(dir_, {"matrix", "--output-dir", dir_.Path().string(), dir_ / "chart.png"});

@@ -14,7 +14,6 @@
 #include <sstream>
 #include <string>
 
-
 namespace {
 
 using Bgr = std::array<std::uint8_t, 3>;
@@ -23,7 +22,9 @@ using Bgr = std::array<std::uint8_t, 3>;
 // row first, after checking that the file is exactly that.
 std::vector<std::vector<Bgr>> Parse24BitBmp(const std::vector<std::uint8_t>& f)
 {
-    const auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(f.at(at) | f.at(at + 1) << 8 | f.at(at + 2) << 16 | f.at(at + 3) << 24); };
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(f.at(at) | f.at(at + 1) << 8 | f.at(at + 2) << 16 | f.at(at + 3) << 24);
+    };
     const auto u16 = [&](std::size_t at) { return static_cast<std::uint32_t>(f.at(at) | f.at(at + 1) << 8); };
     EXPECT_EQ(f.at(0), 'B');
     EXPECT_EQ(f.at(1), 'M');
@@ -38,10 +39,12 @@ std::vector<std::vector<Bgr>> Parse24BitBmp(const std::vector<std::uint8_t>& f)
     EXPECT_GT(height, 0);
     const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
     EXPECT_EQ(f.size(), 54 + stride * static_cast<std::size_t>(height));
-    std::vector<std::vector<Bgr>> rows(static_cast<std::size_t>(height), std::vector<Bgr>(static_cast<std::size_t>(width)));
+    std::vector<std::vector<Bgr>> rows(static_cast<std::size_t>(height),
+                                       std::vector<Bgr>(static_cast<std::size_t>(width)));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const std::size_t at = 54 + static_cast<std::size_t>(height - 1 - y) * stride + 3 * static_cast<std::size_t>(x);
+            const std::size_t at =
+                54 + static_cast<std::size_t>(height - 1 - y) * stride + 3 * static_cast<std::size_t>(x);
             rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = {f.at(at), f.at(at + 1), f.at(at + 2)};
         }
     return rows;
@@ -67,7 +70,9 @@ constexpr int W = 7, H = 5;
 std::vector<std::array<std::uint8_t, 3>> Palette(int n)
 {
     std::vector<std::array<std::uint8_t, 3>> p;
-    for (int i = 0; i < n; ++i) p.push_back({static_cast<std::uint8_t>(i * 16 + 1), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 7)});
+    for (int i = 0; i < n; ++i)
+        p.push_back({static_cast<std::uint8_t>(i * 16 + 1), static_cast<std::uint8_t>(255 - i),
+                     static_cast<std::uint8_t>(i * 7)});
     return p;
 }
 
@@ -87,7 +92,8 @@ BmpRecipe Uncompressed(std::uint32_t headerSize, int bpp, std::uint32_t compress
     s.compression = compression;
     s.masks = masks;
     if (bpp <= 8) s.palette = Palette(1 << bpp);
-    s.pixelData = PackRows(W, H, bpp, [bpp](int x, int y) { return Raw(x, y, bpp); }, topDown);
+    s.pixelData = PackRows(
+        W, H, bpp, [bpp](int x, int y) { return Raw(x, y, bpp); }, topDown);
     return s;
 }
 
@@ -115,7 +121,8 @@ Variant TrueColorVariant(const char* name, std::uint32_t headerSize, bool topDow
     return {name, [=] { return Uncompressed(headerSize, 24, kBiRgb, {}, topDown); },
             [](int x, int y) {
                 const std::uint32_t raw = Raw(x, y, 24);
-                return Bgr{static_cast<std::uint8_t>(raw), static_cast<std::uint8_t>(raw >> 8), static_cast<std::uint8_t>(raw >> 16)};
+                return Bgr{static_cast<std::uint8_t>(raw), static_cast<std::uint8_t>(raw >> 8),
+                           static_cast<std::uint8_t>(raw >> 16)};
             }};
 }
 
@@ -185,18 +192,24 @@ std::vector<Variant> AllVariants()
         TrueColorVariant("V4TwentyFourBit", 108, false),
         MaskVariant("SixteenBit555", 40, 16, kBiRgb, {}, {0x7C00, 0x03E0, 0x001F, 0}),
         MaskVariant("SixteenBit565", 40, 16, kBiBitfields, {0xF800, 0x07E0, 0x001F, 0}, {0xF800, 0x07E0, 0x001F, 0}),
-        MaskVariant("SixteenBit444Shifted", 56, 16, kBiBitfields, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x0F00, 0x00F0, 0x000F, 0}, true),
+        MaskVariant("SixteenBit444Shifted", 56, 16, kBiBitfields, {0x0F00, 0x00F0, 0x000F, 0xF000},
+                    {0x0F00, 0x00F0, 0x000F, 0}, true),
         MaskVariant("ThirtyTwoBit", 40, 32, kBiRgb, {}, {0xFF0000, 0xFF00, 0xFF, 0}),
-        MaskVariant("ThirtyTwoBitTenTenTen", 40, 32, kBiBitfields, {0x3FF00000, 0xFFC00, 0x3FF, 0}, {0x3FF00000, 0xFFC00, 0x3FF, 0}),
-        MaskVariant("ThirtyTwoBitAlpha", 40, 32, kBiAlphaBitfields, {0xFF00, 0xFF0000, 0xFF000000, 0xFF}, {0xFF00, 0xFF0000, 0xFF000000, 0}),
+        MaskVariant("ThirtyTwoBitTenTenTen", 40, 32, kBiBitfields, {0x3FF00000, 0xFFC00, 0x3FF, 0},
+                    {0x3FF00000, 0xFFC00, 0x3FF, 0}),
+        MaskVariant("ThirtyTwoBitAlpha", 40, 32, kBiAlphaBitfields, {0xFF00, 0xFF0000, 0xFF000000, 0xFF},
+                    {0xFF00, 0xFF0000, 0xFF000000, 0}),
         Rle8Variant(),
         Rle4Variant(),
     };
 }
 
-class ConvertVariants : public testing::TestWithParam<Variant> {};
+class ConvertVariants : public testing::TestWithParam<Variant> { };
 
-void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
+void PrintTo(const Variant& v, std::ostream* os)
+{
+    *os << v.name;
+}
 
 TEST_P(ConvertVariants, WritesEveryPixelAsItsFormatDefines)
 {
@@ -210,7 +223,9 @@ TEST_P(ConvertVariants, WritesEveryPixelAsItsFormatDefines)
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(H));
     ASSERT_EQ(rows[0].size(), static_cast<std::size_t>(W));
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) EXPECT_EQ(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)], v.expected(x, y)) << x << ", " << y;
+        for (int x = 0; x < W; ++x)
+            EXPECT_EQ(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)], v.expected(x, y))
+                << x << ", " << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBmpKind, ConvertVariants, testing::ValuesIn(AllVariants()),
@@ -233,8 +248,8 @@ TEST(ConvertOutputs, NetpbmFilesHoldTheExpectedBytes)
     ASSERT_EQ(Cli(dir, {"convert", dir / "in.bmp", dir / "out.PGM"}).exitCode, 0);
     ASSERT_EQ(Cli(dir, {"convert", dir / "in.bmp", dir / "out.pbm"}).exitCode, 0);
 
-    EXPECT_EQ(ReadText(dir / "out.ppm"), std::string("P6\n2 2\n255\n") +
-                                             std::string("\xFF\xFF\xFF\x00\x00\x00\x82\x82\x82\xFF\x00\x00", 12));
+    EXPECT_EQ(ReadText(dir / "out.ppm"),
+              std::string("P6\n2 2\n255\n") + std::string("\xFF\xFF\xFF\x00\x00\x00\x82\x82\x82\xFF\x00\x00", 12));
     // Grey pixels keep their value; red gets 255 x 0.299 truncated = 76.
     EXPECT_EQ(ReadText(dir / "out.PGM"), std::string("P5\n2 2\n255\n") + std::string("\xFF\x00\x82\x4C", 4));
     // Black where the grey value is below 128: the black and the red pixel.
@@ -244,7 +259,9 @@ TEST(ConvertOutputs, NetpbmFilesHoldTheExpectedBytes)
 TEST(ConvertOutputs, TwentyFourBitInputIsCopiedByteForByte)
 {
     TempDir dir;
-    const auto input = MakeBmp24(5, 3, [](int x, int y) { return Bgr{static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 80), 7}; });
+    const auto input = MakeBmp24(5, 3, [](int x, int y) {
+        return Bgr{static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 80), 7};
+    });
     WriteFileBytes(dir / "in.bmp", input);
     ASSERT_EQ(Cli(dir, {"convert", dir / "in.bmp", dir / "out.bmp"}).exitCode, 0);
     const auto output = ReadBytes(dir / "out.bmp");
@@ -256,13 +273,16 @@ struct FailureCase {
     const char* name;
     std::function<std::vector<std::string>(const TempDir&)> arguments;
     int exitCode;
-    std::function<std::string(const TempDir&)> stderrText;  // exact, or empty to only require some text
-    const char* standardInput = nullptr;                     // a file in the test's folder
+    std::function<std::string(const TempDir&)> stderrText; // exact, or empty to only require some text
+    const char* standardInput = nullptr;                   // a file in the test's folder
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class CliFailures : public testing::TestWithParam<FailureCase> {};
+class CliFailures : public testing::TestWithParam<FailureCase> { };
 
 TEST_P(CliFailures, ExitCodeAndMessage)
 {
@@ -309,64 +329,167 @@ INSTANTIATE_TEST_SUITE_P(
     Convert, CliFailures,
     testing::Values(
         FailureCase{"NoCommand", [](const TempDir&) { return Args{}; }, 2, Usage("missing command", "")},
-        FailureCase{"UnknownCommand", [](const TempDir& d) { return Args{"flip", d / "good.bmp", d / "out.bmp"}; }, 2,
-                    Usage("unknown command 'flip'", "")},
-        FailureCase{"OneArgument", [](const TempDir& d) { return Args{"convert", d / "good.bmp"}; }, 2,
-                    Usage("missing OUT", "convert ")},
-        FailureCase{"ThreeArguments", [](const TempDir& d) { return Args{"convert", d / "good.bmp", d / "out.bmp", "x"}; }, 2, kUsage},
-        FailureCase{"UnknownOutputKind", [](const TempDir& d) { return Args{"convert", d / "good.bmp", d / "out.gif"}; }, 2,
+        FailureCase{"UnknownCommand",
                     [](const TempDir& d) {
-                        return Usage("OUT must end in .bmp, .png, .pbm, .pgm or .ppm (or --format must name one): " + d / "out.gif", "convert ")(d);
+                        return Args{"flip", d / "good.bmp", d / "out.bmp"};
+                    },
+                    2, Usage("unknown command 'flip'", "")},
+        FailureCase{"OneArgument",
+                    [](const TempDir& d) {
+                        return Args{"convert", d / "good.bmp"};
+                    },
+                    2, Usage("missing OUT", "convert ")},
+        FailureCase{"ThreeArguments",
+                    [](const TempDir& d) {
+                        return Args{"convert", d / "good.bmp", d / "out.bmp", "x"};
+                    },
+                    2, kUsage},
+        FailureCase{"UnknownOutputKind",
+                    [](const TempDir& d) {
+                        return Args{"convert", d / "good.bmp", d / "out.gif"};
+                    },
+                    2,
+                    [](const TempDir& d) {
+                        return Usage("OUT must end in .bmp, .png, .pbm, .pgm or .ppm (or --format must name one): " +
+                                         d / "out.gif",
+                                     "convert ")(d);
                     }},
-        FailureCase{"UnknownFormat", [](const TempDir& d) { return Args{"matrix", "--format=gif", d / "good.bmp", d / "out.bmp"}; }, 2,
-                    Usage("unknown format 'gif': use bmp, png, pbm, pgm or ppm", "matrix ")},
-        FailureCase{"FormatWithoutValue", [](const TempDir& d) { return Args{"matrix", d / "good.bmp", d / "out.bmp", "--format"}; }, 2,
-                    Usage("--format needs a value: bmp, png, pbm, pgm or ppm", "matrix ")},
-        FailureCase{"StandardOutputWithoutFormat", [](const TempDir& d) { return Args{"matrix", d / "good.bmp", "-"}; }, 2,
-                    Usage("standard output (-) needs --format: bmp, png, pbm, pgm or ppm", "matrix ")},
-        FailureCase{"JsonWithoutCounts", [](const TempDir& d) { return Args{"pixel", "--json", d / "good.bmp", d / "out.bmp"}; }, 2,
-                    Usage("--json is for the commands that print counts, not pixel", "pixel ")},
-        FailureCase{"UnknownOption", [](const TempDir& d) { return Args{"convert", "-x", d / "good.bmp", d / "out.bmp"}; }, 2,
-                    Usage("unknown option '-x'", "convert ")},
-        FailureCase{"StandardInputInABatch", [](const TempDir& d) { return Args{"matrix", "--output-dir", d / "o", "-", d / "good.bmp"}; }, 2,
-                    Usage("standard input (-) cannot be one of several pictures of --output-dir", "matrix ")},
-        FailureCase{"ToneResponseTakesNoInput", [](const TempDir& d) { return Args{"tone-response", d / "good.bmp", d / "out.bmp"}; }, 2,
-                    Usage("tone-response takes OUT alone", "tone-response ")},
-        FailureCase{"BatchWithoutInput", [](const TempDir& d) { return Args{"matrix", "--output-dir", d / "o"}; }, 2,
-                    Usage("missing IN: --output-dir takes one or more pictures", "matrix ")},
+        FailureCase{"UnknownFormat",
+                    [](const TempDir& d) {
+                        return Args{"matrix", "--format=gif", d / "good.bmp", d / "out.bmp"};
+                    },
+                    2, Usage("unknown format 'gif': use bmp, png, pbm, pgm or ppm", "matrix ")},
+        FailureCase{"FormatWithoutValue",
+                    [](const TempDir& d) {
+                        return Args{"matrix", d / "good.bmp", d / "out.bmp", "--format"};
+                    },
+                    2, Usage("--format needs a value: bmp, png, pbm, pgm or ppm", "matrix ")},
+        FailureCase{"StandardOutputWithoutFormat",
+                    [](const TempDir& d) {
+                        return Args{"matrix", d / "good.bmp", "-"};
+                    },
+                    2, Usage("standard output (-) needs --format: bmp, png, pbm, pgm or ppm", "matrix ")},
+        FailureCase{"JsonWithoutCounts",
+                    [](const TempDir& d) {
+                        return Args{"pixel", "--json", d / "good.bmp", d / "out.bmp"};
+                    },
+                    2, Usage("--json is for the commands that print counts, not pixel", "pixel ")},
+        FailureCase{"UnknownOption",
+                    [](const TempDir& d) {
+                        return Args{"convert", "-x", d / "good.bmp", d / "out.bmp"};
+                    },
+                    2, Usage("unknown option '-x'", "convert ")},
+        FailureCase{"StandardInputInABatch",
+                    [](const TempDir& d) {
+                        return Args{"matrix", "--output-dir", d / "o", "-", d / "good.bmp"};
+                    },
+                    2, Usage("standard input (-) cannot be one of several pictures of --output-dir", "matrix ")},
+        FailureCase{"ToneResponseTakesNoInput",
+                    [](const TempDir& d) {
+                        return Args{"tone-response", d / "good.bmp", d / "out.bmp"};
+                    },
+                    2, Usage("tone-response takes OUT alone", "tone-response ")},
+        FailureCase{"BatchWithoutInput",
+                    [](const TempDir& d) {
+                        return Args{"matrix", "--output-dir", d / "o"};
+                    },
+                    2, Usage("missing IN: --output-dir takes one or more pictures", "matrix ")},
         // Failures: "halftone-cli: FILE: message", or "halftone-cli: message"
         // where the message names the file; the error box's full stop.
-        FailureCase{"MissingInput", [](const TempDir& d) { return Args{"convert", d / "missing.bmp", d / "out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "halftone-cli: Cannot open file " + d / "missing.bmp" + ".\n"; }},
-        FailureCase{"MissingPng", [](const TempDir& d) { return Args{"matrix", d / "missing.PNG", d / "out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "halftone-cli: Cannot open file " + d / "missing.PNG" + ".\n"; }},
-        FailureCase{"TextExtension", [](const TempDir& d) { return Args{"convert", d / "notes.txt", d / "out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "halftone-cli: " + d / "notes.txt" + ": Unknown picture file extension (.txt)\n"; }},
-        FailureCase{"NotABitmap", [](const TempDir& d) { return Args{"convert", d / "text.bmp", d / "out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "halftone-cli: " + d / "text.bmp" + ": Bitmap image is not valid.\n"; }},
-        FailureCase{"NotAPng", [](const TempDir& d) { return Args{"convert", d / "text.png", d / "out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "halftone-cli: " + d / "text.png" + ": PNG image is not valid: it does not start with the PNG signature.\n"; }},
-        FailureCase{"NotAJpeg", [](const TempDir& d) { return Args{"convert", d / "text.jpg", d / "out.bmp"}; }, 1,
+        FailureCase{"MissingInput",
                     [](const TempDir& d) {
-                        return "halftone-cli: " + d / "text.jpg" + ": JPEG image is not valid: Not a JPEG file: starts with 0x6e 0x6f.\n";
+                        return Args{"convert", d / "missing.bmp", d / "out.bmp"};
+                    },
+                    1, [](const TempDir& d) { return "halftone-cli: Cannot open file " + d / "missing.bmp" + ".\n"; }},
+        FailureCase{"MissingPng",
+                    [](const TempDir& d) {
+                        return Args{"matrix", d / "missing.PNG", d / "out.bmp"};
+                    },
+                    1, [](const TempDir& d) { return "halftone-cli: Cannot open file " + d / "missing.PNG" + ".\n"; }},
+        FailureCase{"TextExtension",
+                    [](const TempDir& d) {
+                        return Args{"convert", d / "notes.txt", d / "out.bmp"};
+                    },
+                    1,
+                    [](const TempDir& d) {
+                        return "halftone-cli: " + d / "notes.txt" + ": Unknown picture file extension (.txt)\n";
                     }},
-        FailureCase{"NoPictureOnStandardInput", [](const TempDir& d) { return Args{"convert", "-", d / "out.bmp"}; }, 1,
-                    Says("halftone-cli: standard input: Not a BMP, PNG or JPEG picture.\n"), "text.bmp"},
-        FailureCase{"BitmapOnStandardInputCutInHeader", [](const TempDir& d) { return Args{"convert", "-", d / "out.bmp"}; }, 1,
-                    Says("halftone-cli: standard input: Stream read error.\n"), "five.bmp"},
-        FailureCase{"FiveBytes", [](const TempDir& d) { return Args{"convert", d / "five.bmp", d / "out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "halftone-cli: " + d / "five.bmp" + ": Stream read error.\n"; }},
-        FailureCase{"EmptyPicture", [](const TempDir& d) { return Args{"convert", d / "empty.bmp", d / "out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "halftone-cli: " + d / "empty.bmp" + ": The picture is empty: there is nothing to write.\n"; }},
-        FailureCase{"NoticeForAnEmptyPicture", [](const TempDir& d) { return Args{"matrix", d / "empty.bmp", d / "out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "halftone-cli: " + d / "empty.bmp" + ": 請載入圖檔!!\n"; }},
-        FailureCase{"OutputFolderMissing", [](const TempDir& d) { return Args{"convert", d / "good.bmp", d / "no/out.bmp"}; }, 1,
-                    [](const TempDir& d) { return "halftone-cli: Cannot create file " + d / "no/out.bmp" + ": No such file or directory.\n"; }},
-        FailureCase{"OutputIsAFolder", [](const TempDir& d) { return Args{"pixel", d / "good.bmp", d.Path().string()}; }, 2, kUsage},
-        FailureCase{"OutputIsAFolderNamedLikeAPicture", [](const TempDir& d) {
+        FailureCase{
+            "NotABitmap",
+            [](const TempDir& d) {
+                return Args{"convert", d / "text.bmp", d / "out.bmp"};
+            },
+            1, [](const TempDir& d) { return "halftone-cli: " + d / "text.bmp" + ": Bitmap image is not valid.\n"; }},
+        FailureCase{"NotAPng",
+                    [](const TempDir& d) {
+                        return Args{"convert", d / "text.png", d / "out.bmp"};
+                    },
+                    1,
+                    [](const TempDir& d) {
+                        return "halftone-cli: " + d / "text.png" +
+                            ": PNG image is not valid: it does not start with the PNG signature.\n";
+                    }},
+        FailureCase{"NotAJpeg",
+                    [](const TempDir& d) {
+                        return Args{"convert", d / "text.jpg", d / "out.bmp"};
+                    },
+                    1,
+                    [](const TempDir& d) {
+                        return "halftone-cli: " + d / "text.jpg" +
+                            ": JPEG image is not valid: Not a JPEG file: starts with 0x6e 0x6f.\n";
+                    }},
+        FailureCase{"NoPictureOnStandardInput",
+                    [](const TempDir& d) {
+                        return Args{"convert", "-", d / "out.bmp"};
+                    },
+                    1, Says("halftone-cli: standard input: Not a BMP, PNG or JPEG picture.\n"), "text.bmp"},
+        FailureCase{"BitmapOnStandardInputCutInHeader",
+                    [](const TempDir& d) {
+                        return Args{"convert", "-", d / "out.bmp"};
+                    },
+                    1, Says("halftone-cli: standard input: Stream read error.\n"), "five.bmp"},
+        FailureCase{"FiveBytes",
+                    [](const TempDir& d) {
+                        return Args{"convert", d / "five.bmp", d / "out.bmp"};
+                    },
+                    1, [](const TempDir& d) { return "halftone-cli: " + d / "five.bmp" + ": Stream read error.\n"; }},
+        FailureCase{"EmptyPicture",
+                    [](const TempDir& d) {
+                        return Args{"convert", d / "empty.bmp", d / "out.bmp"};
+                    },
+                    1,
+                    [](const TempDir& d) {
+                        return "halftone-cli: " + d / "empty.bmp" +
+                            ": The picture is empty: there is nothing to write.\n";
+                    }},
+        FailureCase{"NoticeForAnEmptyPicture",
+                    [](const TempDir& d) {
+                        return Args{"matrix", d / "empty.bmp", d / "out.bmp"};
+                    },
+                    1, [](const TempDir& d) { return "halftone-cli: " + d / "empty.bmp" + ": 請載入圖檔!!\n"; }},
+        FailureCase{"OutputFolderMissing",
+                    [](const TempDir& d) {
+                        return Args{"convert", d / "good.bmp", d / "no/out.bmp"};
+                    },
+                    1,
+                    [](const TempDir& d) {
+                        return "halftone-cli: Cannot create file " + d / "no/out.bmp" +
+                            ": No such file or directory.\n";
+                    }},
+        FailureCase{"OutputIsAFolder",
+                    [](const TempDir& d) {
+                        return Args{"pixel", d / "good.bmp", d.Path().string()};
+                    },
+                    2, kUsage},
+        FailureCase{"OutputIsAFolderNamedLikeAPicture",
+                    [](const TempDir& d) {
                         std::filesystem::create_directory(d / "dir.png");
-                        return Args{"pixel", d / "good.bmp", d / "dir.png"}; }, 1,
-                    [](const TempDir& d) { return "halftone-cli: Cannot create file " + d / "dir.png" + ": Is a directory.\n"; }}),
+                        return Args{"pixel", d / "good.bmp", d / "dir.png"};
+                    },
+                    1,
+                    [](const TempDir& d) {
+                        return "halftone-cli: Cannot create file " + d / "dir.png" + ": Is a directory.\n";
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliHelp, DocumentsEveryCommandAndExitsZero)
@@ -374,15 +497,18 @@ TEST(CliHelp, DocumentsEveryCommandAndExitsZero)
     TempDir dir;
     const CliRun run = Cli(dir, {"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* word : {"convert", "matrix", "pixel", "compare", "bmp", "png", "ppm", "pgm", "pbm", "--output-dir", "--format", "--json"})
+    for (const char* word : {"convert", "matrix", "pixel", "compare", "bmp", "png", "ppm", "pgm", "pbm", "--output-dir",
+                             "--format", "--json"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 
 TEST(CliHelp, EveryCommandHasItsOwnHelp)
 {
     TempDir dir;
-    const std::pair<const char*, const char*> commands[] = {
-        {"convert", "24 bits per pixel"}, {"matrix", "integer matrices"}, {"pixel", "packed pixel"}, {"compare", "differing"}};
+    const std::pair<const char*, const char*> commands[] = {{"convert", "24 bits per pixel"},
+                                                            {"matrix", "integer matrices"},
+                                                            {"pixel", "packed pixel"},
+                                                            {"compare", "differing"}};
     for (const auto& [command, words] : commands) {
         for (const Args& arguments : {Args{command, "--help"}, Args{"help", command}, Args{command, "a.bmp", "-h"}}) {
             const CliRun run = Cli(dir, arguments);
@@ -405,13 +531,16 @@ TEST(CliHelp, VersionIsOneLine)
 TEST(CliCutShort, WarnsOnStandardErrorAndStillWritesThePicture)
 {
     TempDir dir;
-    auto input = MakeBmp24(4, 5, [](int x, int y) { return Bgr{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 9}; });
-    input.resize(54 + 2 * 12 + 5);  // two whole rows and a part of the third
+    auto input = MakeBmp24(4, 5, [](int x, int y) {
+        return Bgr{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 9};
+    });
+    input.resize(54 + 2 * 12 + 5); // two whole rows and a part of the third
     WriteFileBytes(dir / "short.bmp", input);
     for (const char* command : {"convert", "matrix"}) {
         const CliRun run = Cli(dir, {command, dir / "short.bmp", dir / "out.ppm"});
         EXPECT_EQ(run.exitCode, 0) << command;
-        EXPECT_EQ(run.err, "halftone-cli: " + dir / "short.bmp" + ": warning: pixel data cut short, 3 of 5 rows missing\n")
+        EXPECT_EQ(run.err,
+                  "halftone-cli: " + dir / "short.bmp" + ": warning: pixel data cut short, 3 of 5 rows missing\n")
             << command;
         EXPECT_EQ(ReadText(dir / "out.ppm").size(), std::string("P6\n4 5\n255\n").size() + 3 * 4 * 5) << command;
     }
@@ -421,21 +550,24 @@ TEST(CliMemory, ACommandThatWouldNotFitFailsAtOnceAndWritesNothing)
 {
     if (UnderSanitizer) GTEST_SKIP() << "a limit on address space breaks the sanitizer's own reservations";
     TempDir dir;
-    BmpRecipe header;  // 8192 x 8192 at 24 bits: 192 MiB that the file does not hold
+    BmpRecipe header; // 8192 x 8192 at 24 bits: 192 MiB that the file does not hold
     header.width = 8192;
     header.height = 8192;
     WriteFileBytes(dir / "large.bmp", WriteBmp(header));
-    const auto Quoted = [](const std::string& text) { return "'" + text + "'"; };  // the test's paths hold no quote
+    const auto Quoted = [](const std::string& text) { return "'" + text + "'"; }; // the test's paths hold no quote
     for (const char* command : {"matrix", "compare"}) {
         // 512 MiB of address space: room for the picture, not for the command.
         const std::string line = "ulimit -v 524288; exec " + Quoted(HALFTONE_CLI) + " " + command + " " +
-                                 Quoted(dir / "large.bmp") + " " + Quoted(dir / "out.bmp") + " >" +
-                                 Quoted(dir / "stdout.txt") + " 2>" + Quoted(dir / "stderr.txt");
+            Quoted(dir / "large.bmp") + " " + Quoted(dir / "out.bmp") + " >" + Quoted(dir / "stdout.txt") + " 2>" +
+            Quoted(dir / "stderr.txt");
         const int status = std::system(line.c_str());
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << command;
         EXPECT_EQ(ReadText(dir / "stderr.txt"),
-                  "halftone-cli: " + dir / "large.bmp" + ": warning: pixel data cut short, 8192 of 8192 rows missing\n"
-                  "halftone-cli: " + dir / "large.bmp" + ": Out of memory.\n") << command;
+                  "halftone-cli: " + dir / "large.bmp" +
+                      ": warning: pixel data cut short, 8192 of 8192 rows missing\n"
+                      "halftone-cli: " +
+                      dir / "large.bmp" + ": Out of memory.\n")
+            << command;
         EXPECT_EQ(ReadText(dir / "stdout.txt"), "") << command;
         EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp")) << command;
     }

@@ -35,7 +35,7 @@ std::vector<std::uint8_t> Scan()
 
 bool IsCharacterDevice(const char* path)
 {
-    struct stat info{};
+    struct stat info { };
     return ::stat(path, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
@@ -44,13 +44,16 @@ bool IsCharacterDevice(const char* path)
 // with EFBIG and the tool cleans up.
 struct FullDiskCase {
     const char* name;
-    Args arguments;  // "{dir}/" prefixes are the test's folder
+    Args arguments; // "{dir}/" prefixes are the test's folder
     const char* out;
 };
 
-void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FullDiskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class CliFullDisk : public testing::TestWithParam<FullDiskCase> {};
+class CliFullDisk : public testing::TestWithParam<FullDiskCase> { };
 
 TEST_P(CliFullDisk, LeavesEveryFileAsItWas)
 {
@@ -77,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
     Writes, CliFullDisk,
     testing::Values(FullDiskCase{"OutIsIn", {"convert", "{dir}/scan.bmp", "{dir}/scan.bmp"}, "scan.bmp"},
                     FullDiskCase{"HalftoneOverIn", {"matrix", "{dir}/scan.bmp", "{dir}/scan.bmp"}, "scan.bmp"},
-                    FullDiskCase{"ExistingOut", {"pixel", "{dir}/scan.bmp", "{dir}/old.png", "--format", "ppm"}, "old.png"},
+                    FullDiskCase{
+                        "ExistingOut", {"pixel", "{dir}/scan.bmp", "{dir}/old.png", "--format", "ppm"}, "old.png"},
                     FullDiskCase{"NewOut", {"compare", "{dir}/scan.bmp", "{dir}/new.ppm"}, "new.ppm"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -100,11 +104,14 @@ TEST(CliWrites, ReadOnlyFolderLeavesOutAsItWas)
 {
     TempDir dir;
     WriteFileBytes(dir / "scan.bmp", Scan());
-    const ReadOnlyFolder folder(dir / "ro", [](const std::string& path) { WriteFileBytes(path + "/out.png", {1, 2, 3}); });
+    const ReadOnlyFolder folder(dir / "ro", [](const std::string& path) {
+        WriteFileBytes(path + "/out.png", {1, 2, 3});
+    });
     if (!folder.Usable()) GTEST_SKIP() << ReadOnlyFolder::SkipReason;
     const CliRun run = Cli(dir, {"matrix", dir / "scan.bmp", folder.Path() + "/out.png"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "halftone-cli: Cannot create file " + folder.Path() + "/out.png: " + ReadOnlyFolder::Reason() + ".\n");
+    EXPECT_EQ(run.err,
+              "halftone-cli: Cannot create file " + folder.Path() + "/out.png: " + ReadOnlyFolder::Reason() + ".\n");
     EXPECT_EQ(ReadBytes(folder.Path() + "/out.png"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"out.png"}));
 }

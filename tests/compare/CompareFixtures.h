@@ -39,6 +39,7 @@ inline OneBitPicture BitsFromRows(const std::vector<std::string>& rows)
 {
     OneBitPicture bits(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
     for (int y = 0; y < bits.Height(); ++y)
-        for (int x = 0; x < bits.Width(); ++x) bits.SetWhite(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#');
+        for (int x = 0; x < bits.Width(); ++x)
+            bits.SetWhite(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#');
     return bits;
 }

@@ -101,7 +101,7 @@ TEST(LocalTone, SeparableSumsEqualThePlainSumOverTheSquare)
 Grid DifferenceInBands(const OneBitPicture& subtrahend, const OneBitPicture& minuend, int bands)
 {
     Grid grid(static_cast<std::size_t>(subtrahend.Height()));
-    std::vector<int> calls(static_cast<std::size_t>(subtrahend.Height()), 0);  // each row written by one band
+    std::vector<int> calls(static_cast<std::size_t>(subtrahend.Height()), 0); // each row written by one band
     ForEachLocalToneDifferenceRowInBands(subtrahend, minuend, bands, [&](int y, const std::vector<double>& row) {
         grid[static_cast<std::size_t>(y)] = row;
         ++calls[static_cast<std::size_t>(y)];
@@ -113,7 +113,8 @@ Grid DifferenceInBands(const OneBitPicture& subtrahend, const OneBitPicture& min
 Grid DifferenceInOneSweep(const OneBitPicture& subtrahend, const OneBitPicture& minuend)
 {
     Grid grid;
-    ForEachLocalToneDifferenceRow(subtrahend, minuend, [&](int, const std::vector<double>& row) { grid.push_back(row); });
+    ForEachLocalToneDifferenceRow(subtrahend, minuend,
+                                  [&](int, const std::vector<double>& row) { grid.push_back(row); });
     return grid;
 }
 
@@ -125,7 +126,8 @@ TEST(LocalTone, BandsOnThreadsGiveTheValuesOfOneSweep)
     const Grid plainA = PlainTone(a, WholeTap), plainB = PlainTone(b, WholeTap);
     double gap = 0;
     for (std::size_t y = 0; y < sweep.size(); ++y)
-        for (std::size_t x = 0; x < sweep[y].size(); ++x) gap = std::max(gap, std::abs(sweep[y][x] - (plainB[y][x] - plainA[y][x])));
+        for (std::size_t x = 0; x < sweep[y].size(); ++x)
+            gap = std::max(gap, std::abs(sweep[y][x] - (plainB[y][x] - plainA[y][x])));
     EXPECT_LT(gap, 1e-12);
     for (const int bands : {2, 3, 5, 45, 60}) EXPECT_EQ(DifferenceInBands(a, b, bands), sweep) << bands << " bands";
 
@@ -206,12 +208,12 @@ TEST(DifferenceSpots, APlantedPatchIsTheWorstAndSpotsKeepTheirDistance)
 {
     OneBitPicture matrix = Filled(300, 200, false), pixelColor = Filled(300, 200, false);
     for (int y = 120; y < 126; ++y)
-        for (int x = 200; x < 206; ++x) pixelColor.SetWhite(x, y, true);  // the patch
+        for (int x = 200; x < 206; ++x) pixelColor.SetWhite(x, y, true); // the patch
     for (int y = 40; y < 43; ++y)
-        for (int x = 40; x < 43; ++x) pixelColor.SetWhite(x, y, true);    // a smaller one far off
-    pixelColor.SetWhite(230, 130, true);                                   // within reach of the patch
+        for (int x = 40; x < 43; ++x) pixelColor.SetWhite(x, y, true); // a smaller one far off
+    pixelColor.SetWhite(230, 130, true);                               // within reach of the patch
     const ToneErrors errors = MeasureToneErrors(Flat(300, 200, 0), matrix, pixelColor);
-    EXPECT_EQ(errors.worst.x, 202);  // the patch's centre: of its four equal pixels, the first
+    EXPECT_EQ(errors.worst.x, 202); // the patch's centre: of its four equal pixels, the first
     EXPECT_EQ(errors.worst.y, 122);
     EXPECT_GT(errors.worst.difference, 0.2);
 
@@ -232,7 +234,8 @@ TEST(DifferenceSpots, EqualThePlainGreedyChoice)
         return ((x / 23 + y / 17) % 3 == 0) ? 235 : (x * y) % 7 == 0 ? 3 : 12;
     });
     Grid differences;
-    ForEachLocalToneDifferenceRow(pair.matrix, pair.pixelColor, [&](int, const std::vector<double>& row) { differences.push_back(row); });
+    ForEachLocalToneDifferenceRow(pair.matrix, pair.pixelColor,
+                                  [&](int, const std::vector<double>& row) { differences.push_back(row); });
     std::vector<ToneSpot> expected;
     while (expected.size() < MaxDifferenceSpots) {
         ToneSpot best{0, 0, 0};
@@ -240,7 +243,8 @@ TEST(DifferenceSpots, EqualThePlainGreedyChoice)
         for (int y = 0; y < 230; ++y)
             for (int x = 0; x < 260; ++x) {
                 bool free = true;
-                for (const ToneSpot& s : expected) free = free && (std::abs(x - s.x) >= SpotSeparation || std::abs(y - s.y) >= SpotSeparation);
+                for (const ToneSpot& s : expected)
+                    free = free && (std::abs(x - s.x) >= SpotSeparation || std::abs(y - s.y) >= SpotSeparation);
                 const double d = differences[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
                 if (free && std::abs(d) > size) {
                     size = std::abs(d);

@@ -25,17 +25,10 @@ std::vector<std::string> Drawn(const std::string& text)
 TEST(RasterTest, TextDrawsItsGlyphsOneCellApart)
 {
     const std::vector<std::string> expected{
-        "...........",
-        "..#...#####",
-        ".##.......#",
-        "..#......#.",
-        "..#.....#..",
-        "..#....#...",
-        "..#...#....",
-        ".###..#####",
-        "...........",
+        "...........", "..#...#####", ".##.......#", "..#......#.", "..#.....#..",
+        "..#....#...", "..#...#....", ".###..#####", "...........",
     };
-    EXPECT_EQ(Drawn("1z"), expected);  // small letters are drawn as capitals
+    EXPECT_EQ(Drawn("1z"), expected); // small letters are drawn as capitals
     EXPECT_EQ(TextWidth("25%", 2), (3 * GlyphAdvance - 1) * 2);
 }
 

@@ -17,7 +17,8 @@ namespace {
 std::vector<std::vector<double>> ToneDifferences(const HalftonePair& pair)
 {
     std::vector<std::vector<double>> grid;
-    ForEachToneDifferenceRow(pair.matrix, pair.pixelColor, [&](int, const std::vector<double>& row) { grid.push_back(row); });
+    ForEachToneDifferenceRow(pair.matrix, pair.pixelColor,
+                             [&](int, const std::vector<double>& row) { grid.push_back(row); });
     return grid;
 }
 
@@ -40,7 +41,8 @@ TEST(ToneMapTest, LightSquareOnDarkGroundShowsWhiteGainedOnTheDarkSide)
 {
     constexpr int side = 128, squareFirst = 40, squareEnd = 88, ring = 4;
     const auto inside = [](int x, int y, int margin) {
-        return x >= squareFirst - margin && x < squareEnd + margin && y >= squareFirst - margin && y < squareEnd + margin;
+        return x >= squareFirst - margin && x < squareEnd + margin && y >= squareFirst - margin &&
+            y < squareEnd + margin;
     };
     const HalftonePair pair = HalftonesOfGreys(side, side, [&](int x, int y) { return inside(x, y, 0) ? 220 : 10; });
     const auto grid = ToneDifferences(pair);

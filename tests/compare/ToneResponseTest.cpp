@@ -46,7 +46,9 @@ TEST_F(ToneResponseTest, TheUntruncatedReferenceSeparatesTheTruncationFromTheOth
     EXPECT_EQ(UntruncatedWhiteShare(254, ToneResponsePatchSide), 1.0);
     EXPECT_LT(response_.matrix[255], 1.0);
     for (int g = 1; g < 255; ++g)
-        EXPECT_GE(response_.untruncated[static_cast<std::size_t>(g)] + 0.004, response_.matrix[static_cast<std::size_t>(g)]) << g;
+        EXPECT_GE(response_.untruncated[static_cast<std::size_t>(g)] + 0.004,
+                  response_.matrix[static_cast<std::size_t>(g)])
+            << g;
 }
 
 TEST_F(ToneResponseTest, MatrixFollowsTheIdealLineAndPixelColorDepartsFromIt)
@@ -54,7 +56,8 @@ TEST_F(ToneResponseTest, MatrixFollowsTheIdealLineAndPixelColorDepartsFromIt)
     double worstMatrix = 0, worstPixelColor = 0;
     for (int g = 0; g < 256; ++g) {
         worstMatrix = std::max(worstMatrix, std::abs(response_.matrix[static_cast<std::size_t>(g)] - g / 255.0));
-        worstPixelColor = std::max(worstPixelColor, std::abs(response_.pixelColor[static_cast<std::size_t>(g)] - g / 255.0));
+        worstPixelColor =
+            std::max(worstPixelColor, std::abs(response_.pixelColor[static_cast<std::size_t>(g)] - g / 255.0));
     }
     EXPECT_LT(worstMatrix, 0.03);
     EXPECT_GT(worstPixelColor, 0.05);

@@ -19,7 +19,7 @@
 namespace {
 
 using Bgr = std::array<std::uint8_t, 3>;
-using Pixels = std::vector<std::vector<Bgr>>;  // [y][x], y = 0 the top row
+using Pixels = std::vector<std::vector<Bgr>>; // [y][x], y = 0 the top row
 
 // 13 wide: one whole byte of 1-bit pixels, a part byte, and row padding in
 // every format.
@@ -28,7 +28,8 @@ constexpr int Height = 3;
 
 Bgr ColorAt(int x, int y)
 {
-    return {static_cast<std::uint8_t>(x * 19 + y), static_cast<std::uint8_t>(200 - x * 7), static_cast<std::uint8_t>(y * 90)};
+    return {static_cast<std::uint8_t>(x * 19 + y), static_cast<std::uint8_t>(200 - x * 7),
+            static_cast<std::uint8_t>(y * 90)};
 }
 
 Bgr HalftoneAt(int x, int y)
@@ -76,7 +77,7 @@ std::vector<std::uint8_t> Encode(const TBitmap& bitmap, OutputFormat format, Pic
 
 struct Decoded {
     Pixels pixels;
-    int bitsPerPixel = 0;  // as stored in the file
+    int bitsPerPixel = 0; // as stored in the file
 };
 
 Decoded DecodeBmp(const std::vector<std::uint8_t>& bytes)
@@ -165,7 +166,7 @@ Bgr Grey(std::uint8_t v)
 struct EncoderCase {
     OutputFormat format;
     PictureKind kind;
-    bool colorPicture;  // else a halftone
+    bool colorPicture; // else a halftone
     int bitsPerPixel;
     std::function<Bgr(int, int)> expected;
 };
@@ -176,7 +177,7 @@ void PrintTo(const EncoderCase& c, std::ostream* os)
         << (c.colorPicture ? " of a colour picture" : " of a halftone");
 }
 
-class Encoders : public testing::TestWithParam<EncoderCase> {};
+class Encoders : public testing::TestWithParam<EncoderCase> { };
 
 TEST_P(Encoders, DecodeToTheExpectedPixels)
 {
@@ -322,7 +323,7 @@ TEST(OneBitThreshold, Grey127IsBlackAnd128IsWhiteInEveryOneBitForm)
 // A colour PNG holds its picture's exact colours: with a palette of the
 // fewest bits while 256 colours are enough (white among them, the last one
 // taken), as RGB past that.
-class PngColors : public testing::TestWithParam<std::pair<int, int>> {};
+class PngColors : public testing::TestWithParam<std::pair<int, int>> { };
 
 TEST_P(PngColors, KeepEveryColorInTheFewestBits)
 {

@@ -23,10 +23,10 @@ std::vector<std::uint8_t> ExifBlock(bool bigEndian, std::uint16_t orientation)
     block.push_back(bigEndian ? 'M' : 'I');
     block.push_back(bigEndian ? 'M' : 'I');
     put(42, 2);
-    put(8, 4);  // the directory right after the header
-    put(2, 2);  // two entries
-    put(0x010F, 2), put(2, 2), put(1, 4), put(0, 4);                // Make, ASCII
-    put(0x0112, 2), put(3, 2), put(1, 4), put(orientation, 2), put(0, 2);  // Orientation, SHORT
+    put(8, 4);                                                            // the directory right after the header
+    put(2, 2);                                                            // two entries
+    put(0x010F, 2), put(2, 2), put(1, 4), put(0, 4);                      // Make, ASCII
+    put(0x0112, 2), put(3, 2), put(1, 4), put(orientation, 2), put(0, 2); // Orientation, SHORT
     put(0, 4);
     return block;
 }

@@ -53,7 +53,7 @@ std::function<void(ByteSink&)> Writes(const std::string& text)
 
 mode_t ModeOf(const std::string& path)
 {
-    struct stat info{};
+    struct stat info { };
     EXPECT_EQ(::stat(path.c_str(), &info), 0);
     return info.st_mode & 07777;
 }
@@ -119,7 +119,8 @@ TEST(WholeFile, SymbolicLinkLoopFailsWithTheReason)
     TempDir dir;
     fs::create_symlink("b", dir / "a");
     fs::create_symlink("a", dir / "b");
-    EXPECT_EQ(CreateFailureWriting(dir / "a"), "Cannot create file " + dir / "a" + ": Too many levels of symbolic links");
+    EXPECT_EQ(CreateFailureWriting(dir / "a"),
+              "Cannot create file " + dir / "a" + ": Too many levels of symbolic links");
 }
 
 // Written directly, never renamed over: the device stays the device. (Tests
@@ -127,7 +128,7 @@ TEST(WholeFile, SymbolicLinkLoopFailsWithTheReason)
 TEST(WholeFile, DeviceIsWrittenDirectly)
 {
     WriteFileWhole("/dev/null", Writes("into the void"));
-    struct stat info{};
+    struct stat info { };
     ASSERT_EQ(::stat("/dev/null", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
@@ -140,7 +141,7 @@ TEST(WholeFile, FullDeviceGivesTheSystemsReason)
     } catch (const EWriteError& e) {
         EXPECT_EQ(e.Message(), "Stream write error: No space left on device");
     }
-    struct stat info{};
+    struct stat info { };
     ASSERT_EQ(::stat("/dev/full", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
@@ -165,7 +166,8 @@ TEST(WholeFile, PipeWithoutReaderFailsAtOnce)
 {
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    EXPECT_EQ(CreateFailureWriting(dir / "pipe"), "Cannot create file " + dir / "pipe" + ": no process is reading this pipe");
+    EXPECT_EQ(CreateFailureWriting(dir / "pipe"),
+              "Cannot create file " + dir / "pipe" + ": no process is reading this pipe");
 }
 
 TEST(WholeFile, LinkIsRefusedWhenLinksAreRefused)
@@ -194,7 +196,8 @@ TEST(WholeFile, FolderIsRefused)
 TEST(WholeFile, MissingFolderGivesTheSystemsReason)
 {
     TempDir dir;
-    EXPECT_EQ(CreateFailureWriting(dir / "no/out"), "Cannot create file " + dir / "no/out" + ": No such file or directory");
+    EXPECT_EQ(CreateFailureWriting(dir / "no/out"),
+              "Cannot create file " + dir / "no/out" + ": No such file or directory");
 }
 
 // An encoder that fails part way: the old file stays, no temporary remains.

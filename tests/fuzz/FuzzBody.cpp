@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <string>
 
-
 namespace {
 
 // Small enough that every input runs in milliseconds; the limit is a
@@ -87,7 +86,7 @@ void ExerciseImage(const std::shared_ptr<BitmapImage>& image)
         try {
             HalftoneAndWrite(bitmap);
         } catch (const Exception&) {
-            std::abort();  // a picture that loaded must halftone and write
+            std::abort(); // a picture that loaded must halftone and write
         }
         canvas->Pixels[0][0] = 0x123456;
         bitmap.ConvertTo24Bit();
@@ -136,7 +135,7 @@ std::string BmpOutcome(std::span<const std::uint8_t> bytes)
         const auto image = ReadBmp(bytes);
         if (!image) return "empty";
         return "loads " + std::to_string(image->width) + "x" + std::to_string(image->height) + " at " +
-               std::to_string(image->bitsPerPixel) + " bits, " + std::to_string(image->missingRows) + " rows missing";
+            std::to_string(image->bitsPerPixel) + " bits, " + std::to_string(image->missingRows) + " rows missing";
     } catch (const Exception& failure) {
         return "fails: " + failure.Message();
     }

@@ -14,7 +14,8 @@ std::vector<std::array<std::uint8_t, 3>> Palette(int entries)
 {
     std::vector<std::array<std::uint8_t, 3>> palette;
     for (int i = 0; i < entries; ++i)
-        palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i)});
+        palette.push_back(
+            {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i)});
     return palette;
 }
 
@@ -31,8 +32,14 @@ BmpRecipe Uncompressed(std::uint32_t headerSize, std::uint16_t bpp, std::uint32_
         recipe.colorsUsed = static_cast<std::uint32_t>(recipe.palette.size());
     }
     if (compression == kBiBitfields || compression == kBiAlphaBitfields)
-        recipe.masks = bpp == 16 ? BmpMasks{0xF800, 0x07E0, 0x001F, 0} : BmpMasks{0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000};
-    recipe.pixelData = PackRows(5, 3, bpp, [bpp](int x, int y) { return static_cast<std::uint32_t>(x * 31 + y * 7) & (bpp >= 32 ? ~0u : (1u << bpp) - 1); }, topDown);
+        recipe.masks =
+            bpp == 16 ? BmpMasks{0xF800, 0x07E0, 0x001F, 0} : BmpMasks{0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000};
+    recipe.pixelData = PackRows(
+        5, 3, bpp,
+        [bpp](int x, int y) {
+            return static_cast<std::uint32_t>(x * 31 + y * 7) & (bpp >= 32 ? ~0u : (1u << bpp) - 1);
+        },
+        topDown);
     return recipe;
 }
 
@@ -55,9 +62,12 @@ constexpr auto Put32 = PutLe32;
 std::vector<std::uint8_t> Icon()
 {
     std::vector<std::uint8_t> b;
-    Put16(b, 0); Put16(b, 1); Put16(b, 1);
+    Put16(b, 0);
+    Put16(b, 1);
+    Put16(b, 1);
     b.insert(b.end(), {16, 16, 0, 0, 1, 0, 32, 0});
-    Put32(b, 16); Put32(b, 22);
+    Put32(b, 16);
+    Put32(b, 22);
     b.resize(38, 0x11);
     return b;
 }
@@ -68,20 +78,34 @@ std::vector<std::uint8_t> Wmf(bool placeable)
     if (placeable) {
         const std::uint16_t words[10] = {0xCDD7, 0x9AC6, 0, 0, 0, 100, 50, 1440, 0, 0};
         std::uint16_t sum = 0;
-        for (const auto w : words) { Put16(b, w); sum ^= w; }
+        for (const auto w : words) {
+            Put16(b, w);
+            sum ^= w;
+        }
         Put16(b, sum);
     }
-    Put16(b, 1); Put16(b, 9); Put16(b, 0x300); Put32(b, 12); Put16(b, 0); Put32(b, 3); Put16(b, 0);
-    Put32(b, 3); Put16(b, 0);
+    Put16(b, 1);
+    Put16(b, 9);
+    Put16(b, 0x300);
+    Put32(b, 12);
+    Put16(b, 0);
+    Put32(b, 3);
+    Put16(b, 0);
+    Put32(b, 3);
+    Put16(b, 0);
     return b;
 }
 
 std::vector<std::uint8_t> Emf()
 {
     std::vector<std::uint8_t> b;
-    Put32(b, 1); Put32(b, 88);
+    Put32(b, 1);
+    Put32(b, 88);
     for (int i = 0; i < 4; ++i) Put32(b, 0);
-    Put32(b, 0); Put32(b, 0); Put32(b, 1000); Put32(b, 500);
+    Put32(b, 0);
+    Put32(b, 0);
+    Put32(b, 1000);
+    Put32(b, 500);
     Put32(b, 0x464D4520);
     b.resize(88, 0);
     return b;

@@ -14,7 +14,8 @@ namespace {
 
 std::array<std::uint8_t, 3> Pattern(int x, int y)
 {
-    return {static_cast<std::uint8_t>(10 * x + y), static_cast<std::uint8_t>(100 + x), static_cast<std::uint8_t>(200 + y)};
+    return {static_cast<std::uint8_t>(10 * x + y), static_cast<std::uint8_t>(100 + x),
+            static_cast<std::uint8_t>(200 + y)};
 }
 
 // Loads a 24-bit file of width x height into bitmap.
@@ -38,7 +39,7 @@ TEST(BitmapAssign, SharesPixelsUntilTheTargetsFirstRowAccess)
     EXPECT_EQ(target.Width(), 3);
     EXPECT_EQ(target.Height(), 2);
     EXPECT_EQ(target.PixelFormat(), TPixelFormat::pf24bit);
-    EXPECT_EQ(target.ConstScanLine(1), source.ConstScanLine(1));  // still one storage
+    EXPECT_EQ(target.ConstScanLine(1), source.ConstScanLine(1)); // still one storage
 
     std::uint8_t* row = target.ScanLine(1);
     EXPECT_NE(row, source.ConstScanLine(1));
@@ -105,7 +106,7 @@ TEST(BitmapAssign, ACanvasFollowsANewImageAndFormat)
     canvas->Pixels[0][1] = 0x123456;
     EXPECT_EQ(static_cast<TColor>(canvas->Pixels[0][1]), 0x123456);
     EXPECT_EQ(static_cast<TColor>(canvas->Pixels[1][1]), clWhite);
-    EXPECT_EQ(bitmap.ConstScanLine(1)[0], 0x12);  // blue, the packed colour's top byte, comes first in the row
+    EXPECT_EQ(bitmap.ConstScanLine(1)[0], 0x12); // blue, the packed colour's top byte, comes first in the row
 }
 
 TEST(BitmapAssign, KeepsColorTableAndBitDepth)
@@ -129,10 +130,13 @@ TEST(BitmapScanLine, RowZeroIsTheTopRowForEitherStoredOrder)
     BmpRecipe topDown;
     topDown.width = 3;
     topDown.height = -2;
-    topDown.pixelData = PackRows(3, 2, 24, [](int x, int y) {
-        const auto bgr = Pattern(x, y);
-        return static_cast<std::uint32_t>(bgr[0] | bgr[1] << 8 | bgr[2] << 16);
-    }, true);
+    topDown.pixelData = PackRows(
+        3, 2, 24,
+        [](int x, int y) {
+            const auto bgr = Pattern(x, y);
+            return static_cast<std::uint32_t>(bgr[0] | bgr[1] << 8 | bgr[2] << 16);
+        },
+        true);
     TBitmap fromTopDown;
     fromTopDown.LoadFromBytes(WriteBmp(topDown));
     TBitmap fromBottomUp;
@@ -227,23 +231,26 @@ TEST(CanvasPixels, WriteInsideStoresExactlyWhatIsRead)
             }
     bitmap.Canvas()->Pixels[1][0] = 0x123456;
     const std::uint8_t* p = bitmap.ConstScanLine(0) + 3;
-    EXPECT_EQ(p[0], 0x12);  // blue
+    EXPECT_EQ(p[0], 0x12); // blue
     EXPECT_EQ(p[1], 0x34);
-    EXPECT_EQ(p[2], 0x56);  // red
+    EXPECT_EQ(p[2], 0x56); // red
 }
 
 TEST(CanvasPixels, NegativeValuesAreSystemColors)
 {
     TBitmap bitmap;
     Load(bitmap, 1, 1);
-    struct Case { TColor written; TColor stored; };
+    struct Case {
+        TColor written;
+        TColor stored;
+    };
     const Case cases[] = {
         {clBtnFace, static_cast<TColor>(GetSysColor(15))},
         {clWindowText, static_cast<TColor>(GetSysColor(8))},
         {static_cast<TColor>(0xFF00001E), static_cast<TColor>(GetSysColor(30))},
-        {static_cast<TColor>(0xFF00001F), 0},  // beyond the table
-        {-1, 0},                               // low byte 255
-        {-55, 0},                              // a negative share: low byte 0xC9
+        {static_cast<TColor>(0xFF00001F), 0}, // beyond the table
+        {-1, 0},                              // low byte 255
+        {-55, 0},                             // a negative share: low byte 0xC9
     };
     for (const Case& c : cases) {
         bitmap.Canvas()->Pixels[0][0] = 0x777777;
@@ -284,13 +291,17 @@ TEST(CanvasPixels, EachWriteIsWrappedInTheTwoChangeNotifications)
     bitmap.SetModified(false);
     TCanvas* canvas = bitmap.Canvas();
     std::vector<std::string> events;
-    canvas->OnChanging = [&](TCanvas& c) { events.push_back("changing " + std::to_string(static_cast<TColor>(c.Pixels[0][0]))); };
-    canvas->OnChange = [&](TCanvas& c) { events.push_back("change " + std::to_string(static_cast<TColor>(c.Pixels[0][0]))); };
+    canvas->OnChanging = [&](TCanvas& c) {
+        events.push_back("changing " + std::to_string(static_cast<TColor>(c.Pixels[0][0])));
+    };
+    canvas->OnChange = [&](TCanvas& c) {
+        events.push_back("change " + std::to_string(static_cast<TColor>(c.Pixels[0][0])));
+    };
 
     canvas->Pixels[0][0] = 5;
     const TColor unused = canvas->Pixels[1][1];
     (void)unused;
-    canvas->Pixels[9][9] = 6;  // outside: still notified
+    canvas->Pixels[9][9] = 6; // outside: still notified
 
     const std::string old = std::to_string(PackedPattern(0, 0));
     EXPECT_EQ(events, (std::vector<std::string>{"changing " + old, "change 5", "changing 5", "change 5"}));

@@ -16,7 +16,10 @@ namespace {
 // A file in memory that counts what is read of it.
 class CountingBytes final : public ByteSource {
 public:
-    explicit CountingBytes(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    explicit CountingBytes(const std::vector<std::uint8_t>& bytes)
+        : bytes_(bytes)
+    {
+    }
     std::uint64_t Size() const override { return bytes_.Size(); }
     std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const override
     {
@@ -77,11 +80,12 @@ BmpRecipe HeaderOnly(int width, int height)
 
 TEST(BmpMissingRows, CountsTheRowsThePixelDataWasTooShortFor)
 {
-    const auto full = MakeBmp24(3, 4, Pattern);  // rows of 12 bytes (9 of pixels) after 54
+    const auto full = MakeBmp24(3, 4, Pattern); // rows of 12 bytes (9 of pixels) after 54
     BmpRecipe topDown;
     topDown.width = 3;
     topDown.height = -4;
-    topDown.pixelData = PackRows(3, 4, 24, [](int x, int y) { return static_cast<std::uint32_t>(x + y); }, true);
+    topDown.pixelData = PackRows(
+        3, 4, 24, [](int x, int y) { return static_cast<std::uint32_t>(x + y); }, true);
     const MissingRowsCase cases[] = {
         {"whole file", full, 0},
         {"only the padding of the last row missing", Cut(full, 54 + 3 * 12 + 9), 0},
@@ -105,7 +109,7 @@ TEST(BmpBytesRead, StopAtThePixelDataTheHeaderDeclares)
 {
     std::vector<std::uint8_t> padded = MakeBmp24(40, 30, Pattern);
     const std::size_t pictureBytes = padded.size();
-    padded.resize(pictureBytes + (std::size_t{4} << 20), 0xEE);  // 4 MiB that no row needs
+    padded.resize(pictureBytes + (std::size_t{4} << 20), 0xEE); // 4 MiB that no row needs
     const CountingBytes file(padded);
     const auto image = ReadBmp(file);
     ASSERT_NE(image, nullptr);
@@ -117,18 +121,19 @@ TEST(BmpBytesRead, StopAtThePixelDataTheHeaderDeclares)
 TEST(BmpBytesRead, RunLengthCodesStopWithTheEndOfTheBitmap)
 {
     std::vector<std::uint8_t> padded = WriteBmp(Rle8(4, 2, {4, 3, 0, 0, 4, 5, 0, 1}));
-    padded.resize(padded.size() + (std::size_t{4} << 20), 0x01);  // runs that would paint
+    padded.resize(padded.size() + (std::size_t{4} << 20), 0x01); // runs that would paint
     const CountingBytes file(padded);
     const auto image = ReadBmp(file);
     ASSERT_NE(image, nullptr);
     EXPECT_LE(file.read, MaxBmpHeadBytes + RleCodes::BlockBytes);
-    EXPECT_EQ(image->bits[0], 10 + 5);  // top row: index 5
+    EXPECT_EQ(image->bits[0], 10 + 5); // top row: index 5
 }
 
 // Pixel (x, y) of a 32-bit image as blue, green, red.
 std::array<std::uint8_t, 3> At(const BitmapImage& image, int x, int y)
 {
-    const std::uint8_t* p = image.bits.data() + static_cast<std::size_t>(y) * image.stride + 4 * static_cast<std::size_t>(x);
+    const std::uint8_t* p =
+        image.bits.data() + static_cast<std::size_t>(y) * image.stride + 4 * static_cast<std::size_t>(x);
     return {p[0], p[1], p[2]};
 }
 
@@ -177,7 +182,8 @@ std::vector<std::uint8_t> ShortPaletted(int width, int height, int storedRows, b
     recipe.bitsPerPixel = 8;
     recipe.palette = {{1, 2, 3}, {40, 50, 60}, {70, 80, 90}};
     recipe.colorsUsed = 3;
-    recipe.pixelData = PackRows(width, height, 8, [](int x, int y) { return static_cast<std::uint32_t>(1 + (x + y) % 2); }, topDown);
+    recipe.pixelData = PackRows(
+        width, height, 8, [](int x, int y) { return static_cast<std::uint32_t>(1 + (x + y) % 2); }, topDown);
     const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
     recipe.pixelData.resize(stride * static_cast<std::size_t>(storedRows));
     return WriteBmp(recipe);
@@ -192,10 +198,10 @@ TEST(BmpUnwrittenRows, AreTheRowsTheFileNeverReachedAtTheTopOrBottom)
     EXPECT_EQ(topDown->unwrittenFrom, 2);
     EXPECT_EQ(topDown->unwrittenTo, 6);
     auto cutInARow = ShortPaletted(5, 6, 6, false);
-    cutInARow.resize(cutInARow.size() - 8 * 4 - 4);  // four rows of 8 bytes and a pixel of another gone
+    cutInARow.resize(cutInARow.size() - 8 * 4 - 4); // four rows of 8 bytes and a pixel of another gone
     const auto partly = ReadBmp(cutInARow);
     EXPECT_EQ(partly->missingRows, 5);
-    EXPECT_EQ(partly->unwrittenTo - partly->unwrittenFrom, 4);  // the row read in part was written
+    EXPECT_EQ(partly->unwrittenTo - partly->unwrittenFrom, 4); // the row read in part was written
     EXPECT_EQ(ReadBmp(ShortPaletted(5, 6, 6, false))->unwrittenTo, 0);
 }
 
@@ -204,7 +210,7 @@ std::vector<std::array<std::uint8_t, 3>> ConvertedByReadingEveryPixel(const std:
 {
     TBitmap bitmap;
     bitmap.LoadFromBytes(file);
-    bitmap.ScanLine(0);  // a row handed out for writing: every row is read from now on
+    bitmap.ScanLine(0); // a row handed out for writing: every row is read from now on
     bitmap.ConvertTo24Bit();
     std::vector<std::array<std::uint8_t, 3>> pixels;
     for (int y = 0; y < bitmap.Height(); ++y)
@@ -229,17 +235,18 @@ TEST(BmpUnwrittenRows, ConvertToTheZeroPixelsColorWithoutBeingRead)
                 pixels.push_back({p[0], p[1], p[2]});
             }
         EXPECT_EQ(pixels, ConvertedByReadingEveryPixel(file)) << (topDown ? "top-down" : "bottom-up");
-        EXPECT_EQ(pixels.front(), (std::array<std::uint8_t, 3>{topDown ? std::uint8_t{40} : std::uint8_t{1},
-                                                              topDown ? std::uint8_t{50} : std::uint8_t{2},
-                                                              topDown ? std::uint8_t{60} : std::uint8_t{3}}));
+        EXPECT_EQ(pixels.front(),
+                  (std::array<std::uint8_t, 3>{topDown ? std::uint8_t{40} : std::uint8_t{1},
+                                               topDown ? std::uint8_t{50} : std::uint8_t{2},
+                                               topDown ? std::uint8_t{60} : std::uint8_t{3}}));
     }
 }
 
 TEST(BmpUnwrittenRows, APixelWrittenIntoOneIsConvertedAsWritten)
 {
     TBitmap bitmap;
-    bitmap.LoadFromBytes(ShortPaletted(5, 6, 2, false));  // rows 0 to 3 unwritten
-    bitmap.Canvas()->Pixels[2][1] = 0x5A4632;              // the table's nearest: index 2 (90, 80, 70 as RGB)
+    bitmap.LoadFromBytes(ShortPaletted(5, 6, 2, false)); // rows 0 to 3 unwritten
+    bitmap.Canvas()->Pixels[2][1] = 0x5A4632;            // the table's nearest: index 2 (90, 80, 70 as RGB)
     bitmap.ConvertTo24Bit();
     const std::uint8_t* p = bitmap.ConstScanLine(1) + 3 * 2;
     EXPECT_EQ((std::array<std::uint8_t, 3>{p[0], p[1], p[2]}), (std::array<std::uint8_t, 3>{70, 80, 90}));

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int W = 5;  // odd, so that every depth has row padding
+constexpr int W = 5; // odd, so that every depth has row padding
 constexpr int H = 3;
 
 std::uint32_t RawPattern(int x, int y, int bitsPerPixel)
@@ -24,7 +24,8 @@ std::vector<std::array<std::uint8_t, 3>> Palette(int entries)
 {
     std::vector<std::array<std::uint8_t, 3>> palette;
     for (int i = 0; i < entries; ++i)
-        palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 3)});
+        palette.push_back(
+            {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 3)});
     return palette;
 }
 
@@ -37,8 +38,7 @@ std::vector<TRGBQuad> AsTable(const std::vector<std::array<std::uint8_t, 3>>& pa
 
 using FormatCase = BmpFormat;
 
-
-class BmpFormats : public testing::TestWithParam<FormatCase> {};
+class BmpFormats : public testing::TestWithParam<FormatCase> { };
 
 TEST_P(BmpFormats, KeepsSizeBitDepthColorTableMasksAndStoredRows)
 {
@@ -51,7 +51,8 @@ TEST_P(BmpFormats, KeepsSizeBitDepthColorTableMasksAndStoredRows)
     recipe.compression = c.compression;
     if (c.bitsPerPixel <= 8) recipe.palette = Palette(1 << c.bitsPerPixel);
     const bool bitFields = c.compression != kBiRgb;
-    if (bitFields) recipe.masks = c.bitsPerPixel == 16 ? BmpMasks{0xF800, 0x07E0, 0x001F, 0} : BmpMasks{0xFF0000, 0xFF00, 0xFF, 0};
+    if (bitFields)
+        recipe.masks = c.bitsPerPixel == 16 ? BmpMasks{0xF800, 0x07E0, 0x001F, 0} : BmpMasks{0xFF0000, 0xFF00, 0xFF, 0};
     if (c.compression == kBiAlphaBitfields) recipe.masks.alpha = c.bitsPerPixel == 16 ? 0 : 0xFF000000;
     const auto raw = [&](int x, int y) { return RawPattern(x, y, c.bitsPerPixel); };
     recipe.pixelData = PackRows(W, H, c.bitsPerPixel, raw, c.topDown);
@@ -63,7 +64,9 @@ TEST_P(BmpFormats, KeepsSizeBitDepthColorTableMasksAndStoredRows)
     EXPECT_EQ(image->height, H);
     EXPECT_EQ(image->bitsPerPixel, c.bitsPerPixel);
     EXPECT_EQ(image->colorTable, AsTable(recipe.palette));
-    const TBitMasks expectedMasks = bitFields ? TBitMasks{recipe.masks.red, recipe.masks.green, recipe.masks.blue, recipe.masks.alpha} : TBitMasks{};
+    const TBitMasks expectedMasks = bitFields
+        ? TBitMasks{recipe.masks.red, recipe.masks.green, recipe.masks.blue, recipe.masks.alpha}
+        : TBitMasks{};
     EXPECT_EQ(image->masks, expectedMasks);
     const auto topFirst = PackRows(W, H, c.bitsPerPixel, raw, true);
     ASSERT_EQ(std::vector<std::uint8_t>(image->bits.begin(), image->bits.end()), topFirst);
@@ -82,7 +85,7 @@ struct ColorCase {
 };
 
 BmpRecipe OnePixel(std::uint32_t headerSize, std::uint16_t bpp, std::uint32_t compression, BmpMasks masks = {},
-                 std::vector<std::array<std::uint8_t, 3>> palette = {}, std::uint32_t colorsUsed = 0)
+                   std::vector<std::array<std::uint8_t, 3>> palette = {}, std::uint32_t colorsUsed = 0)
 {
     BmpRecipe recipe;
     recipe.headerSize = headerSize;
@@ -94,9 +97,12 @@ BmpRecipe OnePixel(std::uint32_t headerSize, std::uint16_t bpp, std::uint32_t co
     return recipe;
 }
 
-void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ColorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class BmpColors : public testing::TestWithParam<ColorCase> {};
+class BmpColors : public testing::TestWithParam<ColorCase> { };
 
 TEST_P(BmpColors, StoredPixelReadsAsItsColor)
 {
@@ -113,18 +119,24 @@ INSTANTIATE_TEST_SUITE_P(
     PixelMeanings, BmpColors,
     testing::Values(
         ColorCase{"OneBitSecondEntry", OnePixel(40, 1, kBiRgb, {}, kTwoColors), 1, 0xFF0000},
-        ColorCase{"CoreHeaderThreeByteEntries", OnePixel(12, 8, kBiRgb, {}, Palette(256)), 200, 88 | 55 << 8 | 200 << 16},
+        ColorCase{"CoreHeaderThreeByteEntries", OnePixel(12, 8, kBiRgb, {}, Palette(256)), 200,
+                  88 | 55 << 8 | 200 << 16},
         ColorCase{"Os2HeaderFourByteEntries", OnePixel(16, 4, kBiRgb, {}, Palette(16)), 7, 21 | 248 << 8 | 7 << 16},
         ColorCase{"IndexBeyondShortTableIsBlack", OnePixel(40, 4, kBiRgb, {}, Palette(2), 2), 5, 0},
         ColorCase{"SixteenBitDefaultIs555Red", OnePixel(40, 16, kBiRgb), 0x7C00, 0x0000FF},
         ColorCase{"SixteenBitDefault555GreenRounds", OnePixel(40, 16, kBiRgb), 0x0200, 0x008400},
         ColorCase{"SixteenBit565Green", OnePixel(40, 16, kBiBitfields, {0xF800, 0x07E0, 0x001F}), 0x0020, 0x000400},
-        ColorCase{"SixteenBitOddWidthsAndPositions", OnePixel(40, 16, kBiBitfields, {0x000F, 0x0FF0, 0x3000}), 0x1A5F, 0x55A5FF},
+        ColorCase{"SixteenBitOddWidthsAndPositions", OnePixel(40, 16, kBiBitfields, {0x000F, 0x0FF0, 0x3000}), 0x1A5F,
+                  0x55A5FF},
         ColorCase{"ThirtyTwoBitDefaultIgnoresFourthByte", OnePixel(40, 32, kBiRgb), 0xAA112233, 0x332211},
-        ColorCase{"ThirtyTwoBitTenTenTen", OnePixel(40, 32, kBiBitfields, {0x3FF00000, 0x000FFC00, 0x000003FF}), (1023u << 20) | (512u << 10), 0x0080FF},
-        ColorCase{"ThirtyTwoBitAlphaBitfieldsAfterHeader", OnePixel(40, 32, kBiAlphaBitfields, {0xFF00, 0xFF0000, 0xFF000000, 0xFF}), 0x11223344, 0x112233},
-        ColorCase{"MasksInsideV5Header", OnePixel(124, 32, kBiBitfields, {0xFF, 0xFF00, 0xFF0000}), 0x00123456, 0x123456},
-        ColorCase{"V5HeaderMasksIgnoredWithoutBitfields", OnePixel(124, 32, kBiRgb, {0xFF, 0xFF00, 0xFF0000}), 0x00123456, 0x563412}),
+        ColorCase{"ThirtyTwoBitTenTenTen", OnePixel(40, 32, kBiBitfields, {0x3FF00000, 0x000FFC00, 0x000003FF}),
+                  (1023u << 20) | (512u << 10), 0x0080FF},
+        ColorCase{"ThirtyTwoBitAlphaBitfieldsAfterHeader",
+                  OnePixel(40, 32, kBiAlphaBitfields, {0xFF00, 0xFF0000, 0xFF000000, 0xFF}), 0x11223344, 0x112233},
+        ColorCase{"MasksInsideV5Header", OnePixel(124, 32, kBiBitfields, {0xFF, 0xFF00, 0xFF0000}), 0x00123456,
+                  0x123456},
+        ColorCase{"V5HeaderMasksIgnoredWithoutBitfields", OnePixel(124, 32, kBiRgb, {0xFF, 0xFF00, 0xFF0000}),
+                  0x00123456, 0x563412}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::uint8_t> TopRowOf(const BitmapImage& image, std::size_t bytes)
@@ -136,7 +148,7 @@ TEST(BmpColorTable, ReadsAtMost256EntriesAndSkipsTheRest)
 {
     BmpRecipe recipe = OnePixel(40, 8, kBiRgb, {}, Palette(256), 300);
     for (int i = 256; i < 300; ++i) recipe.palette.push_back({1, 2, 3});
-    recipe.dataOffset = 0;  // pixels must then follow all 300 entries
+    recipe.dataOffset = 0; // pixels must then follow all 300 entries
     recipe.pixelData = {255, 0, 0, 0};
     const auto image = ReadBmp(WriteBmp(recipe));
     ASSERT_NE(image, nullptr);
@@ -156,7 +168,7 @@ TEST(BmpPixelDataStart, FollowsTheFileHeaderOffsetPastAGap)
 
 TEST(BmpPixelDataStart, UnusableOffsetFallsBackToRightAfterTheColorTable)
 {
-    for (const std::uint32_t offset : {0u, 20u, 1000u}) {  // zero, inside the headers, beyond the file
+    for (const std::uint32_t offset : {0u, 20u, 1000u}) { // zero, inside the headers, beyond the file
         BmpRecipe recipe = OnePixel(40, 8, kBiRgb, {}, Palette(4), 4);
         recipe.dataOffset = offset;
         recipe.pixelData = {3, 0, 0, 0};
@@ -173,12 +185,13 @@ TEST(BmpCutShort, LoadsWhatIsThereAndLeavesMissingPixelsZero)
     });
     const std::size_t stride = 12, header = 54;
     auto cut = full;
-    cut.resize(header + stride + 4);  // the bottom row and the first pixel and a byte of the middle row
+    cut.resize(header + stride + 4); // the bottom row and the first pixel and a byte of the middle row
     const auto image = ReadBmp(cut);
     ASSERT_NE(image, nullptr);
     const auto fullImage = ReadBmp(full);
     // Bottom row (top-first row 2) complete.
-    EXPECT_TRUE(std::equal(fullImage->bits.begin() + 2 * stride, fullImage->bits.end(), image->bits.begin() + 2 * stride));
+    EXPECT_TRUE(
+        std::equal(fullImage->bits.begin() + 2 * stride, fullImage->bits.end(), image->bits.begin() + 2 * stride));
     // Middle row: four bytes, then zeros.
     for (std::size_t i = 0; i < stride; ++i)
         EXPECT_EQ(image->bits[stride + i], i < 4 ? fullImage->bits[stride + i] : 0) << i;

@@ -61,7 +61,7 @@ ReadOut ReadPieceByPiece(const std::vector<std::uint8_t>& bytes, const PiecesCas
     return run;
 }
 
-class ReadPieces : public testing::TestWithParam<PiecesCase> {};
+class ReadPieces : public testing::TestWithParam<PiecesCase> { };
 
 TEST_P(ReadPieces, GiveWhatPieceByPieceReadsGive)
 {
@@ -82,13 +82,13 @@ TEST_P(ReadPieces, GiveWhatPieceByPieceReadsGive)
     EXPECT_EQ(fromMemory.bytes, expected.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, ReadPieces,
-    testing::Values(PiecesCase{"Inside", 10, 7, 12}, PiecesCase{"EndingInsideAPiece", 4950, 5, 12},
-                    PiecesCase{"EndingBetweenPieces", 4940, 6, 12}, PiecesCase{"StartingAtTheEnd", FileBytes, 3, 12},
-                    // More pieces than one system call takes.
-                    PiecesCase{"ThreeThousandBytePieces", 100, 3000, 1},
-                    PiecesCase{"ManyPiecesPastTheEnd", 0, 2600, 2}),
-    [](const testing::TestParamInfo<PiecesCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Runs, ReadPieces,
+                         testing::Values(PiecesCase{"Inside", 10, 7, 12}, PiecesCase{"EndingInsideAPiece", 4950, 5, 12},
+                                         PiecesCase{"EndingBetweenPieces", 4940, 6, 12},
+                                         PiecesCase{"StartingAtTheEnd", FileBytes, 3, 12},
+                                         // More pieces than one system call takes.
+                                         PiecesCase{"ThreeThousandBytePieces", 100, 3000, 1},
+                                         PiecesCase{"ManyPiecesPastTheEnd", 0, 2600, 2}),
+                         [](const testing::TestParamInfo<PiecesCase>& info) { return info.param.name; });
 
 } // namespace

@@ -30,7 +30,8 @@ TEST(FuzzFinds, EveryKeptFindGivesItsExpectedOutcome)
     std::vector<std::filesystem::path> finds;
     for (const auto& entry : std::filesystem::directory_iterator(HALFTONE_FUZZ_CRASHES))
         if (IsFind(entry)) finds.push_back(entry.path());
-    if (finds.empty()) GTEST_SKIP() << "no fuzz find is kept in " << HALFTONE_FUZZ_CRASHES << ", so there is nothing to replay";
+    if (finds.empty())
+        GTEST_SKIP() << "no fuzz find is kept in " << HALFTONE_FUZZ_CRASHES << ", so there is nothing to replay";
 
     for (const auto& find : finds) {
         SCOPED_TRACE(find.filename().string());

@@ -39,7 +39,7 @@ std::string LoadOutcome(const std::string& path)
     const auto* bitmap = dynamic_cast<const TBitmap*>(picture.Graphic());
     if (!bitmap) return "not a bitmap";
     return "loaded " + std::to_string(bitmap->Width()) + "x" + std::to_string(bitmap->Height()) + ", " +
-           std::to_string(bitmap->MissingRows()) + " rows missing";
+        std::to_string(bitmap->MissingRows()) + " rows missing";
 }
 
 std::string CannotOpen(const std::string& path)
@@ -53,7 +53,7 @@ std::vector<std::uint8_t> HeaderOnly(std::int32_t width, std::int32_t height, st
     recipe.width = width;
     recipe.height = height;
     recipe.bitsPerPixel = bitsPerPixel;
-    return WriteBmp(recipe);  // no pixel data
+    return WriteBmp(recipe); // no pixel data
 }
 
 void MakeUnixSocket(const std::string& path)
@@ -64,7 +64,7 @@ void MakeUnixSocket(const std::string& path)
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         throw std::runtime_error("bind failed");
-    ::close(fd);  // the socket's file stays behind
+    ::close(fd); // the socket's file stays behind
 }
 
 struct HostileCase {
@@ -143,9 +143,12 @@ const HostileCase Cases[] = {
      true},
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class HostileInput : public testing::TestWithParam<HostileCase> {};
+class HostileInput : public testing::TestWithParam<HostileCase> { };
 
 TEST_P(HostileInput, LoadAnswersAtOnceWithItsOutcome)
 {

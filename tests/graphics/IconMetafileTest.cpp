@@ -21,10 +21,11 @@ constexpr auto Put32 = PutLe32;
 struct IconEntrySpec {
     std::uint8_t width = 32, height = 32;
     std::uint32_t bytes = 40;
-    std::uint32_t offset = 0;  // 0: the first byte after the directory
+    std::uint32_t offset = 0; // 0: the first byte after the directory
 };
 
-Bytes Icon(std::uint16_t type, std::vector<IconEntrySpec> entries, std::size_t imageBytes = 40, std::uint16_t reserved = 0)
+Bytes Icon(std::uint16_t type, std::vector<IconEntrySpec> entries, std::size_t imageBytes = 40,
+           std::uint16_t reserved = 0)
 {
     Bytes b;
     Put16(b, reserved);
@@ -48,11 +49,11 @@ Bytes StandardWmfHeader(std::uint16_t type = 1, std::uint16_t words = 9, std::ui
     Put16(b, type);
     Put16(b, words);
     Put16(b, version);
-    Put32(b, 12);  // size in words
+    Put32(b, 12); // size in words
     Put16(b, 0);
     Put32(b, 3);
     Put16(b, 0);
-    Put32(b, 3);   // end-of-file record
+    Put32(b, 3); // end-of-file record
     Put16(b, 0);
     return b;
 }
@@ -77,10 +78,10 @@ Bytes Emf(std::uint32_t type = 1, std::uint32_t signature = 0x464D4520, std::uin
     Bytes b;
     Put32(b, type);
     Put32(b, recordSize);
-    for (int i = 0; i < 4; ++i) Put32(b, 0);  // bounds
+    for (int i = 0; i < 4; ++i) Put32(b, 0); // bounds
     Put32(b, 0);
     Put32(b, 0);
-    Put32(b, 2540);  // frame: one inch by half an inch
+    Put32(b, 2540); // frame: one inch by half an inch
     Put32(b, 1270);
     Put32(b, signature);
     b.resize(88, 0);
@@ -105,7 +106,7 @@ TEST(IconCheck, AcceptsADirectoryWhoseImagesLieInsideTheFile)
     icon.LoadFromBytes(Icon(1, {{48, 0, 20, 0}, {16, 16, 20, 6 + 32 + 20}}));
     EXPECT_FALSE(icon.Empty());
     EXPECT_EQ(icon.Width(), 48);
-    EXPECT_EQ(icon.Height(), 256);  // 0 stands for 256
+    EXPECT_EQ(icon.Height(), 256); // 0 stands for 256
     EXPECT_EQ(icon.Clone()->Width(), 48);
 }
 
@@ -133,7 +134,7 @@ TEST(MetafileCheck, AcceptsStandardPlaceableAndEnhancedHeaders)
     EXPECT_EQ(LoadMessage<TMetafile>(StandardWmfHeader(2, 9, 0x100)), "loaded");
     TMetafile placeable;
     placeable.LoadFromBytes(PlaceableWmf());
-    EXPECT_EQ(placeable.Width(), 192);   // two inches at 96 pixels per inch
+    EXPECT_EQ(placeable.Width(), 192); // two inches at 96 pixels per inch
     EXPECT_EQ(placeable.Height(), 96);
     TMetafile enhanced;
     enhanced.LoadFromBytes(Emf());

@@ -44,10 +44,18 @@ std::string MessageOf(const std::function<void()>& action)
 TEST(PictureFileExtension, TakesThePartAfterTheLastFullStopOfTheName)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"photo.bmp", "bmp"},           {"/home/u/photo.BMP", "BMP"}, {"photo.Bmp", "Bmp"},
-        {"archive.tar.gz", "gz"},       {"noextension", ""},          {"trailing.", ""},
-        {"/some.dir/picture", ""},      {"a.b/c", ""},                {"a.b\\c", ""},
-        {"c.d:stream", ""},             {"C:\\x.y\\z.ico", "ico"},    {".bmp", "bmp"},
+        {"photo.bmp", "bmp"},
+        {"/home/u/photo.BMP", "BMP"},
+        {"photo.Bmp", "Bmp"},
+        {"archive.tar.gz", "gz"},
+        {"noextension", ""},
+        {"trailing.", ""},
+        {"/some.dir/picture", ""},
+        {"a.b/c", ""},
+        {"a.b\\c", ""},
+        {"c.d:stream", ""},
+        {"C:\\x.y\\z.ico", "ico"},
+        {".bmp", "bmp"},
     };
     for (const auto& [name, extension] : cases) EXPECT_EQ(PictureFileExtension(name), extension) << name;
 }

@@ -49,7 +49,7 @@ TEST(PicturePreview, ASmallBitmapIsShownWholeIn24Bits)
 TEST(PicturePreview, AboveSixteenMegapixelsEveryNthRowAndColumnIsDecoded)
 {
     TempDir dir;
-    WriteFileBytes(dir / "large.bmp", HeaderOnly(8192, 4096));  // 32 megapixels, no pixel data
+    WriteFileBytes(dir / "large.bmp", HeaderOnly(8192, 4096)); // 32 megapixels, no pixel data
     const PicturePreview preview = LoadPicturePreview(dir / "large.bmp");
     ASSERT_NE(preview.graphic, nullptr);
     EXPECT_EQ(preview.width, 8192);
@@ -59,7 +59,7 @@ TEST(PicturePreview, AboveSixteenMegapixelsEveryNthRowAndColumnIsDecoded)
     EXPECT_EQ(preview.graphic->Width(), (8192 + step - 1) / step);
     EXPECT_EQ(preview.graphic->Height(), (4096 + step - 1) / step);
     EXPECT_LE(std::int64_t{preview.graphic->Width()} * preview.graphic->Height(), PreviewSampledPixels);
-    EXPECT_EQ(PreviewStep(4096, 4096), 1);  // exactly 16 megapixels: whole
+    EXPECT_EQ(PreviewStep(4096, 4096), 1); // exactly 16 megapixels: whole
 }
 
 TEST(PicturePreview, WhatCannotBeShownGivesNothingAtOnce)
@@ -116,7 +116,8 @@ TEST(PreviewLoader, EndsWithTheLatestRequestAndNeverDeliversAnOvertakenOneAfterI
     // paints, so that a newer request finds it under way.
     std::vector<std::uint8_t> codes;
     for (int y = 0; y < 4096; ++y) {
-        for (int x = 0; x < 4096; x += 255) codes.insert(codes.end(), {static_cast<std::uint8_t>(std::min(255, 4096 - x)), 3});
+        for (int x = 0; x < 4096; x += 255)
+            codes.insert(codes.end(), {static_cast<std::uint8_t>(std::min(255, 4096 - x)), 3});
         codes.insert(codes.end(), {0, 0});
     }
     BmpRecipe slow;
@@ -143,7 +144,8 @@ TEST(PreviewLoader, EndsWithTheLatestRequestAndNeverDeliversAnOvertakenOneAfterI
     EXPECT_EQ(got.back().path, dir / "b.bmp");
     EXPECT_TRUE(got.back().picture);
     for (std::size_t i = 0; i < got.size(); ++i) {
-        const auto asked = std::find_if(requests.begin(), requests.end(), [&](const auto& r) { return r.first == got[i].request; });
+        const auto asked =
+            std::find_if(requests.begin(), requests.end(), [&](const auto& r) { return r.first == got[i].request; });
         ASSERT_NE(asked, requests.end());
         EXPECT_EQ(got[i].path, asked->second);
         if (i > 0) {
@@ -161,7 +163,7 @@ TEST(PreviewLoader, EndsWhileALoadIsUnderWay)
         PreviewLoader loader(deliveries.Sink());
         loader.Load(dir / "large.bmp");
         loader.Load(dir / "large.bmp");
-    }  // the destructor gives the load up and waits for the worker
+    } // the destructor gives the load up and waits for the worker
     SUCCEED();
 }
 

@@ -44,18 +44,15 @@ TEST(Diffusion, ShareRuleTruncatesTowardZero)
         int value, error, right, lowerLeft, below, lowerRight;
     };
     const Case cases[] = {
-        {100, -126, 44, 76, 60, 92},
-        {0, -126, -55, -23, -39, -7},
-        {0, 128, 56, 24, 40, 8},
-        {10, -55, -14, 0, -7, 6},       // 10 - 24.0625 gives -14, not -15
-        {-17, -14, -23, -19, -21, -17}, // -19.625 gives -19, not -20
+        {100, -126, 44, 76, 60, 92},    {0, -126, -55, -23, -39, -7},
+        {0, 128, 56, 24, 40, 8},        {10, -55, -14, 0, -7, 6}, // 10 - 24.0625 gives -14, not -15
+        {-17, -14, -23, -19, -21, -17},                           // -19.625 gives -19, not -20
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShareRule(c.value, DiffusionWeights.right, c.error), c.right) << c.value << " " << c.error;
         EXPECT_EQ(ShareRule(c.value, DiffusionWeights.lowerLeft, c.error), c.lowerLeft) << c.value << " " << c.error;
         EXPECT_EQ(ShareRule(c.value, DiffusionWeights.below, c.error), c.below) << c.value << " " << c.error;
-        EXPECT_EQ(ShareRule(c.value, DiffusionWeights.lowerRight, c.error), c.lowerRight)
-            << c.value << " " << c.error;
+        EXPECT_EQ(ShareRule(c.value, DiffusionWeights.lowerRight, c.error), c.lowerRight) << c.value << " " << c.error;
     }
 }
 

@@ -99,7 +99,8 @@ TEST_F(HalftoneCli, CompareColorsWhereTheHalftonesPartAndCountsThem)
     const fs::path in = WriteGreys("bands.bmp", 8, 4, [](int, int y) { return y < 2 ? 230 : 12; });
     const CliRun run = Cli({"compare", in, Path("c.ppm")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("matrix white: 16\npixel white: 31\ndiffering: 15\nmatrix tone error: mean ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("matrix white: 16\npixel white: 31\ndiffering: 15\nmatrix tone error: mean ", 0), 0u)
+        << run.out;
 
     const std::string bytes = ReadText(Path("c.ppm"));
     const std::string header = "P6\n8 4\n255\n";
@@ -153,8 +154,9 @@ TEST_F(HalftoneCli, InspectGivesWhatEachDecisionSaw)
 
     // The carry case: 200 + 56 runs red past 255, into green.
     const fs::path carry = WriteGreys("carry.bmp", 2, 1, [](int x, int) { return x == 0 ? 128 : 200; });
-    EXPECT_NE(Cli({"inspect", "--json", carry, "1", "0"}).out.find("\"color\":\"0xC8C900\",\"red\":0,\"white\":false,"
-                                                                 "\"error\":0,\"carried\":1"),
+    EXPECT_NE(Cli({"inspect", "--json", carry, "1", "0"})
+                  .out.find("\"color\":\"0xC8C900\",\"red\":0,\"white\":false,"
+                            "\"error\":0,\"carried\":1"),
               std::string::npos);
 }
 
@@ -176,8 +178,9 @@ TEST_F(HalftoneCli, WrapsMarksTheCarryAndCountsIt)
     const fs::path in = WriteGreys("carry.bmp", 2, 1, [](int x, int) { return x == 0 ? 128 : 200; });
     const CliRun run = Cli({"wraps", "--json", in, Path("w.ppm")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "{\"shares\":1,\"carried\":1,\"borrowed\":0,\"negative\":0,\"pixels_carried\":1,"
-                       "\"pixels_borrowed\":0,\"pixels_negative\":0}\n");
+    EXPECT_EQ(run.out,
+              "{\"shares\":1,\"carried\":1,\"borrowed\":0,\"negative\":0,\"pixels_carried\":1,"
+              "\"pixels_borrowed\":0,\"pixels_negative\":0}\n");
     const std::string bytes = ReadText(Path("w.ppm"));
     const std::size_t header = bytes.find("\n255\n") + 5;
     // Pixel 0: black, drawn light grey; pixel 1: the carry's blue.
@@ -200,7 +203,8 @@ TEST_F(HalftoneCli, ToneResponseCurvesBelongToTheirCommands)
         for (char* end = nullptr; values.size() < 256; p = end + 1) values.push_back(std::strtod(p, &end));
         return values;
     };
-    const std::vector<double> matrix = curve("matrix"), pixelColor = curve("pixel_color"), untruncated = curve("untruncated");
+    const std::vector<double> matrix = curve("matrix"), pixelColor = curve("pixel_color"),
+                              untruncated = curve("untruncated");
     const auto shareOf = [](bool (*command)(TPicture&, TPicture&)) {
         TPicture source, result;
         FillWithGreys(source, 64, 64, [](int, int) { return 10; });

@@ -85,7 +85,10 @@ inline std::vector<std::uint8_t> PixelBytes(TPicture& picture)
 // Records the notices shown while it lives.
 class NoticeRecorder {
 public:
-    NoticeRecorder() : previous_(SetNoticeHandler([this](const std::string& text) { notices.push_back(text); })) {}
+    NoticeRecorder()
+        : previous_(SetNoticeHandler([this](const std::string& text) { notices.push_back(text); }))
+    {
+    }
     ~NoticeRecorder() { SetNoticeHandler(std::move(previous_)); }
     NoticeRecorder(const NoticeRecorder&) = delete;
     NoticeRecorder& operator=(const NoticeRecorder&) = delete;

@@ -16,7 +16,7 @@ namespace {
 
 using Command = bool (*)(TPicture&, TPicture&);
 
-class WithoutAPicture : public testing::TestWithParam<Command> {};
+class WithoutAPicture : public testing::TestWithParam<Command> { };
 
 TEST_P(WithoutAPicture, ShowsTheNoticeAndChangesNothingElse)
 {
@@ -59,10 +59,10 @@ TEST_P(WithoutAPicture, TheNoticeIsTheOnlyOutcomeWithNoHandler)
 // An icon holds no bitmap: asking for one replaces it with an empty bitmap.
 TEST_P(WithoutAPicture, AnIconIsReplacedByAnEmptyBitmap)
 {
-    const std::vector<std::uint8_t> icon = {
-        0, 0, 1, 0, 1, 0,                               // icon directory, one entry
-        1, 1, 0, 0, 1, 0, 32, 0, 4, 0, 0, 0, 22, 0, 0, 0, // 1 x 1, 32 bits, 4 bytes at 22
-        0, 0, 0, 0};
+    const std::vector<std::uint8_t> icon = {0, 0, 1, 0, 1,  0, // icon directory, one entry
+                                            1, 1, 0, 0, 1,  0, 32, 0,
+                                            4, 0, 0, 0, 22, 0, 0,  0, // 1 x 1, 32 bits, 4 bytes at 22
+                                            0, 0, 0, 0};
     const std::string path = testing::TempDir() + "halftone_frame_test.ico";
     {
         std::ofstream file(path, std::ios::binary);

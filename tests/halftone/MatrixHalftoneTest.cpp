@@ -52,7 +52,8 @@ std::vector<std::string> ReferenceRows(const std::vector<std::vector<int>>& grey
 std::vector<std::vector<int>> RandomGreys(int width, int height, unsigned seed)
 {
     std::mt19937 random(seed);
-    std::vector<std::vector<int>> greys(static_cast<std::size_t>(height), std::vector<int>(static_cast<std::size_t>(width)));
+    std::vector<std::vector<int>> greys(static_cast<std::size_t>(height),
+                                        std::vector<int>(static_cast<std::size_t>(width)));
     // Large flat areas next to each other push the errors furthest out of 0..255.
     std::uniform_int_distribution<int> level(0, 254), pick(0, 5);
     const int dark = level(random) / 4, light = 254 - level(random) / 4;
@@ -76,9 +77,8 @@ TEST(MatrixHalftone, OnePixelIsWhiteExactlyAboveGrey128)
         Bgr color;
         char expected;
     };
-    const Case cases[] = {{{129, 129, 129}, 'B'}, {{130, 130, 130}, 'W'}, {{0, 255, 0}, 'W'},
-                          {{0, 0, 255}, 'B'},     {{0, 220, 0}, 'W'},     {{0, 200, 0}, 'B'},
-                          {{255, 255, 255}, 'W'}, {{0, 0, 0}, 'B'}};
+    const Case cases[] = {{{129, 129, 129}, 'B'}, {{130, 130, 130}, 'W'}, {{0, 255, 0}, 'W'},     {{0, 0, 255}, 'B'},
+                          {{0, 220, 0}, 'W'},     {{0, 200, 0}, 'B'},     {{255, 255, 255}, 'W'}, {{0, 0, 0}, 'B'}};
     for (const Case& c : cases) {
         TPicture source;
         FillPicture(source, 1, 1, [&](int, int) { return c.color; });
@@ -101,8 +101,7 @@ TEST(MatrixHalftone, SingleRowAndSingleColumnKeepTheirSharesInLine)
     EXPECT_EQ(MatrixRowsOfGreys(4, 1, [](int, int) { return 100; }), (std::vector<std::string>{"BWBB"}));
     ExpectInMatrixRow(0, {100, 143, 51, 122});
 
-    EXPECT_EQ(MatrixRowsOfGreys(1, 4, [](int, int) { return 100; }),
-              (std::vector<std::string>{"B", "W", "B", "B"}));
+    EXPECT_EQ(MatrixRowsOfGreys(1, 4, [](int, int) { return 100; }), (std::vector<std::string>{"B", "W", "B", "B"}));
     for (int y = 0; y < 4; ++y) EXPECT_EQ(InMatrix.At(0, y), (std::array{100, 131, 61, 119})[y]) << y;
 }
 
@@ -175,8 +174,8 @@ TEST(MatrixHalftone, MatchesThePlainComputationOnMixedPictures)
     // One row, one column, heights around the rows decided together, widths
     // around the columns decided between batches of lower shares, and
     // pictures wider and higher than the first matrices, so that they grow.
-    const std::pair<int, int> sizes[] = {{1, 1},   {1, 9},   {9, 1},    {2, 3},    {3, 5},     {5, 4},
-                                         {2, 7},   {17, 13}, {64, 31},  {65, 6},   {63, 17},   {130, 9},
+    const std::pair<int, int> sizes[] = {{1, 1},   {1, 9},    {9, 1},    {2, 3},      {3, 5},   {5, 4},
+                                         {2, 7},   {17, 13},  {64, 31},  {65, 6},     {63, 17}, {130, 9},
                                          {129, 2}, {1500, 3}, {3, 1200}, {1030, 1130}};
     unsigned seed = 1;
     for (const auto& [width, height] : sizes) {
@@ -220,8 +219,7 @@ TEST(MatrixHalftone, MatricesAreGivenBackAfterALargePicture)
 
 TEST(MatrixHalftone, MatricesThatCannotGrowFailCleanly)
 {
-    EXPECT_THROW(Matrices.FitPicture(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()),
-                 EOutOfMemory);
+    EXPECT_THROW(Matrices.FitPicture(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()), EOutOfMemory);
     const auto greys = RandomGreys(31, 7, 5);
     ReferenceResult reference;
     EXPECT_EQ(MatrixRowsOfGreys(31, 7, [&](int x, int y) { return greys[y][x]; }), ReferenceRows(greys, reference));

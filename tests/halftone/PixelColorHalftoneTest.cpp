@@ -15,7 +15,11 @@ namespace {
 // every pixel read and write, and passes each on to a real TBitmap's canvas.
 class CountingBitmap {
 public:
-    explicit CountingBitmap(TBitmap& bitmap) : bitmap_(bitmap), canvas_(*this) {}
+    explicit CountingBitmap(TBitmap& bitmap)
+        : bitmap_(bitmap)
+        , canvas_(*this)
+    {
+    }
 
     int Width() const { return bitmap_.Width(); }
     int Height() const { return bitmap_.Height(); }
@@ -29,11 +33,19 @@ public:
 
     class Canvas_ {
     public:
-        explicit Canvas_(CountingBitmap& owner) : Pixels{&owner} {}
+        explicit Canvas_(CountingBitmap& owner)
+            : Pixels{&owner}
+        {
+        }
 
         class Ref {
         public:
-            Ref(CountingBitmap& owner, int x, int y) : owner_(owner), x_(x), y_(y) {}
+            Ref(CountingBitmap& owner, int x, int y)
+                : owner_(owner)
+                , x_(x)
+                , y_(y)
+            {
+            }
             operator TColor() const
             {
                 ++owner_.reads;
@@ -111,9 +123,8 @@ TEST(PixelColorHalftone, DecidesOnTheRedByteAlone)
         int error;
     };
     const Case cases[] = {
-        {0x000080, clBlack, 128},  {0x000081, clWhite, -126}, {0x0000FF, clWhite, 0},
-        {0x000000, clBlack, 0},    {0xFEFF7E, clBlack, 126},  {0x0101FF, clWhite, 0},
-        {0xC8C80A, clBlack, 10},   {0x000A81, clWhite, -126},
+        {0x000080, clBlack, 128}, {0x000081, clWhite, -126}, {0x0000FF, clWhite, 0},  {0x000000, clBlack, 0},
+        {0xFEFF7E, clBlack, 126}, {0x0101FF, clWhite, 0},    {0xC8C80A, clBlack, 10}, {0x000A81, clWhite, -126},
     };
     for (const Case& c : cases) {
         TBitmap bitmap;
@@ -201,8 +212,8 @@ TEST(PixelColorHalftone, UniformAreasOf32By32)
         int grey;
         long pixelColorWhite, matrixWhite;
     };
-    const Case cases[] = {{5, 7, 3},       {10, 49, 24},     {20, 79, 66},     {40, 150, 144},   {100, 391, 391},
-                          {128, 509, 509}, {190, 750, 762},  {235, 912, 946},  {245, 977, 985},  {250, 996, 1007}};
+    const Case cases[] = {{5, 7, 3},       {10, 49, 24},    {20, 79, 66},    {40, 150, 144},  {100, 391, 391},
+                          {128, 509, 509}, {190, 750, 762}, {235, 912, 946}, {245, 977, 985}, {250, 996, 1007}};
     for (const Case& c : cases) {
         auto greyAt = [&](int, int) { return c.grey; };
         EXPECT_EQ(CountOf(PixelRowsOfGreys(32, 32, greyAt), 'W'), c.pixelColorWhite) << "grey " << c.grey;

@@ -29,7 +29,7 @@ struct WrapCase {
     const char* name;
     std::vector<std::vector<int>> greys;
     WrapCounts counts;
-    std::vector<std::string> marks;  // on the pixel that received it: 'c' carried, 'b' borrowed, 'n' negative
+    std::vector<std::string> marks; // on the pixel that received it: 'c' carried, 'b' borrowed, 'n' negative
 };
 
 std::vector<std::string> MarkRows(const WrapObservation& observation)
@@ -39,16 +39,17 @@ std::vector<std::string> MarkRows(const WrapObservation& observation)
         std::string row;
         for (int x = 0; x < observation.width; ++x) {
             const WrapMarks m = observation.MarksAt(x, y);
-            row += HasMark(m, WrapKind::Negative) ? 'n' : HasMark(m, WrapKind::Borrowed) ? 'b'
-                   : HasMark(m, WrapKind::Carried)  ? 'c'
-                                                     : '.';
+            row += HasMark(m, WrapKind::Negative) ? 'n'
+                : HasMark(m, WrapKind::Borrowed)  ? 'b'
+                : HasMark(m, WrapKind::Carried)   ? 'c'
+                                                  : '.';
         }
         rows.push_back(row);
     }
     return rows;
 }
 
-class WrapCounting : public testing::TestWithParam<WrapCase> {};
+class WrapCounting : public testing::TestWithParam<WrapCase> { };
 
 TEST_P(WrapCounting, CountsAndMarksEveryShareInsideThePicture)
 {
@@ -62,29 +63,28 @@ TEST_P(WrapCounting, CountsAndMarksEveryShareInsideThePicture)
     EXPECT_EQ(observation.pixelsNegative, c.counts.negative);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HandWorked, WrapCounting,
-    testing::Values(
-        // 0x0A0A0A - 55.125 -> 0x0A09D2: red below 0, green 0x0A -> 0x09.
-        WrapCase{"borrow", {{129, 10}}, {1, 0, 1, 0}, {".b"}},
-        // 0xC8C8C8 + 56 -> 0xC8C900: red past 255 into green.
-        WrapCase{"carry", {{128, 200}}, {1, 1, 0, 0}, {".c"}},
-        // 0 - 24.0625 -> -24: a negative colour, stored black.
-        WrapCase{"negative", {{200, 0}}, {1, 0, 0, 1}, {".n"}},
-        // 100 + 43.75 -> 143: inside the red byte.
-        WrapCase{"no wrap", {{100, 100}}, {1, 0, 0, 0}, {".."}},
-        // Zero shares count: (0,0) gives 3 inside, (1,0) 2, (0,1) 1, (1,1) none.
-        WrapCase{"zero shares", {{0, 0}, {0, 0}}, {6, 0, 0, 0}, {"..", ".."}},
-        // One column: only the share below lands inside; 10 - 39.375 borrows.
-        WrapCase{"column", {{129}, {10}}, {1, 0, 1, 0}, {".", "b"}},
-        // The row of eight: only pixel 1 (10 - 24.0625) wraps.
-        WrapCase{"row of eight", {{200, 10, 10, 10, 10, 10, 10, 10}}, {7, 0, 1, 0}, {".b......"}}),
-    [](const testing::TestParamInfo<WrapCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (ch == ' ') ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(HandWorked, WrapCounting,
+                         testing::Values(
+                             // 0x0A0A0A - 55.125 -> 0x0A09D2: red below 0, green 0x0A -> 0x09.
+                             WrapCase{"borrow", {{129, 10}}, {1, 0, 1, 0}, {".b"}},
+                             // 0xC8C8C8 + 56 -> 0xC8C900: red past 255 into green.
+                             WrapCase{"carry", {{128, 200}}, {1, 1, 0, 0}, {".c"}},
+                             // 0 - 24.0625 -> -24: a negative colour, stored black.
+                             WrapCase{"negative", {{200, 0}}, {1, 0, 0, 1}, {".n"}},
+                             // 100 + 43.75 -> 143: inside the red byte.
+                             WrapCase{"no wrap", {{100, 100}}, {1, 0, 0, 0}, {".."}},
+                             // Zero shares count: (0,0) gives 3 inside, (1,0) 2, (0,1) 1, (1,1) none.
+                             WrapCase{"zero shares", {{0, 0}, {0, 0}}, {6, 0, 0, 0}, {"..", ".."}},
+                             // One column: only the share below lands inside; 10 - 39.375 borrows.
+                             WrapCase{"column", {{129}, {10}}, {1, 0, 1, 0}, {".", "b"}},
+                             // The row of eight: only pixel 1 (10 - 24.0625) wraps.
+                             WrapCase{"row of eight", {{200, 10, 10, 10, 10, 10, 10, 10}}, {7, 0, 1, 0}, {".b......"}}),
+                         [](const testing::TestParamInfo<WrapCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == ' ') ch = '_';
+                             return name;
+                         });
 
 // Dark, black and light blocks with some noise, neutral grey: light areas
 // beside dark ones, where every kind of wrap happens.

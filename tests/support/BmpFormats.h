@@ -22,7 +22,7 @@ inline std::vector<BmpFormat> AllBmpFormats()
     std::vector<BmpFormat> formats;
     for (const bool topDown : {false, true}) {
         for (const std::uint16_t bpp : {1, 4, 8, 24}) {
-            if (!topDown) formats.push_back({12, bpp, kBiRgb, false});  // a core header has unsigned height
+            if (!topDown) formats.push_back({12, bpp, kBiRgb, false}); // a core header has unsigned height
             for (const std::uint32_t os2 : {16u, 20u, 64u}) formats.push_back({os2, bpp, kBiRgb, topDown});
         }
         for (const std::uint32_t size : {40u, 52u, 56u, 108u, 124u}) {
@@ -39,7 +39,7 @@ inline std::vector<BmpFormat> AllBmpFormats()
 inline std::string NameOf(const BmpFormat& format)
 {
     return "header" + std::to_string(format.headerSize) + "_" + std::to_string(format.bitsPerPixel) + "bpp_c" +
-           std::to_string(format.compression) + (format.topDown ? "_topdown" : "_bottomup");
+        std::to_string(format.compression) + (format.topDown ? "_topdown" : "_bottomup");
 }
 
 // How a test names a format in its output.

@@ -38,15 +38,15 @@ std::vector<std::uint8_t> FullInfoHeader(const BmpRecipe& recipe)
     PutLe16(h, recipe.bitsPerPixel);
     PutLe32(h, recipe.compression);
     PutLe32(h, ImageSize(recipe));
-    PutLe32(h, 2835);  // 72 dpi
+    PutLe32(h, 2835); // 72 dpi
     PutLe32(h, 2835);
     PutLe32(h, recipe.colorsUsed);
-    PutLe32(h, 0);     // colours important
+    PutLe32(h, 0); // colours important
     PutLe32(h, recipe.masks.red);
     PutLe32(h, recipe.masks.green);
     PutLe32(h, recipe.masks.blue);
     PutLe32(h, recipe.masks.alpha);
-    PutLe32(h, 0x73524742);  // 'sRGB'
+    PutLe32(h, 0x73524742); // 'sRGB'
     h.resize(124, 0);
     return h;
 }

@@ -39,7 +39,7 @@ struct BmpRecipe {
     // 12 (core), 16..64 (OS/2 2.x; 40, 52 and 56 are the Windows kinds), 108, 124.
     std::uint32_t headerSize = 40;
     std::int32_t width = 1;
-    std::int32_t height = 1;  // negative: rows stored top row first
+    std::int32_t height = 1; // negative: rows stored top row first
     std::uint16_t planes = 1;
     std::uint16_t bitsPerPixel = 24;
     std::uint32_t compression = kBiRgb;
@@ -53,10 +53,10 @@ struct BmpRecipe {
     std::vector<std::array<std::uint8_t, 3>> palette;
     // The pixel data exactly as stored (rows in file order, or RLE codes).
     std::vector<std::uint8_t> pixelData;
-    std::optional<std::uint32_t> dataOffset;   // default: right after the colour table
-    std::optional<std::uint32_t> fileSize;     // default: the real size
-    std::vector<std::uint8_t> gap;             // bytes between colour table and pixel data
-    std::optional<std::size_t> truncateTo;     // cut the finished file to this many bytes
+    std::optional<std::uint32_t> dataOffset; // default: right after the colour table
+    std::optional<std::uint32_t> fileSize;   // default: the real size
+    std::vector<std::uint8_t> gap;           // bytes between colour table and pixel data
+    std::optional<std::size_t> truncateTo;   // cut the finished file to this many bytes
 };
 
 std::vector<std::uint8_t> WriteBmp(const BmpRecipe& recipe);

@@ -77,7 +77,7 @@ ChildResult RunInChild(const std::function<std::string()>& body, std::uint64_t a
         const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
-            result.finished = true;  // the child closed its end: done
+            result.finished = true; // the child closed its end: done
             break;
         }
         result.output.append(buffer, static_cast<std::size_t>(got));
@@ -85,8 +85,7 @@ ChildResult RunInChild(const std::function<std::string()>& body, std::uint64_t a
     ::close(fds[0]);
     if (!result.finished) ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     if (result.finished && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
         result.output += " [child did not exit normally]";
     }

@@ -23,8 +23,8 @@ inline constexpr bool UnderSanitizer = false;
 #endif
 
 struct ChildResult {
-    bool finished = false;  // false: still running at the deadline, ended
-    std::string output;     // what body returned
+    bool finished = false; // false: still running at the deadline, ended
+    std::string output;    // what body returned
 };
 
 // Runs body in a child process. With addressSpaceRoom > 0, the child first

@@ -14,7 +14,8 @@ class ReadOnlyFolder {
 public:
     // Creates path; prepare fills it before it becomes read-only.
     template <class Prepare>
-    ReadOnlyFolder(std::string path, Prepare prepare) : path_(std::move(path))
+    ReadOnlyFolder(std::string path, Prepare prepare)
+        : path_(std::move(path))
     {
         std::filesystem::create_directory(path_);
         prepare(path_);

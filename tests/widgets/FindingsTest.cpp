@@ -188,7 +188,8 @@ TEST_F(FindingsTest, FiguresPanelReadsOutWhatEachDecisionSaw)
     const std::vector<QRect> marked = workbench_->Viewer().CrosshairPixels();
     ASSERT_EQ(marked.size(), 3u);
     const auto areas = workbench_->Viewer().PictureAreas();
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(marked[i].topLeft() - areas[i].topLeft(), marked[0].topLeft() - areas[0].topLeft());
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(marked[i].topLeft() - areas[i].topLeft(), marked[0].topLeft() - areas[0].topLeft());
     const std::string figures = workbench_->Figures().FiguresText().toStdString();
     EXPECT_NE(figures.find("白點比例 Matrix 50.0 % TBitmap 100.0 %"), std::string::npos) << figures;
     EXPECT_NE(figures.find("色調誤差 Matrix "), std::string::npos) << figures;
@@ -236,7 +237,8 @@ TEST_F(FindingsTest, GoToTheLargestDifferenceAndOnToTheNext)
         EXPECT_EQ(ZoomPercent(viewer.Zoom(), viewer.DevicePixelRatio()), percent);
         EXPECT_NEAR(viewer.Centre().x(), spots[index].x + 0.5, 1.0);
         EXPECT_NEAR(viewer.Centre().y(), spots[index].y + 0.5, 1.0);
-        const std::string said = SpotText(static_cast<int>(index), static_cast<int>(spots.size()), spots[index]).toStdString();
+        const std::string said =
+            SpotText(static_cast<int>(index), static_cast<int>(spots.size()), spots[index]).toStdString();
         EXPECT_NE(Status(*workbench_).find(said), std::string::npos) << Status(*workbench_);
     };
     Press(Qt::Key_G);

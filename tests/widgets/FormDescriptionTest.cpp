@@ -91,8 +91,7 @@ const ParseCase Cases[] = {
     {"PropertyWithoutEquals", "object F: TF\n  A 1\nend\n",
      "fails: Form description, line 2: expected \"Property = value\""},
     {"UnclosedString", "object F: TF\n  A = 'abc\nend\n", "fails: Form description, line 2: malformed string"},
-    {"CharacterCodeWithoutDigits", "object F: TF\n  A = #\nend\n",
-     "fails: Form description, line 2: malformed string"},
+    {"CharacterCodeWithoutDigits", "object F: TF\n  A = #\nend\n", "fails: Form description, line 2: malformed string"},
     {"CharacterCodeOfASurrogate", "object F: TF\n  A = #55296\nend\n",
      "fails: Form description, line 2: malformed string"},
     {"DecimalWithHexDigits", "object F: TF\n  A = 1F\nend\n", "fails: Form description, line 2: malformed value"},
@@ -108,7 +107,7 @@ void PrintTo(const ParseCase& c, std::ostream* os)
     *os << c.name << ": \"" << c.description << '"';
 }
 
-class FormDescriptionParse : public testing::TestWithParam<ParseCase> {};
+class FormDescriptionParse : public testing::TestWithParam<ParseCase> { };
 
 TEST_P(FormDescriptionParse, BuildsTheTreeOrNamesTheFailingLine)
 {

@@ -69,17 +69,17 @@ TEST_F(LoadCommandTest, NextOpeningStartsWithTheLastConfirmedName)
     ASSERT_EQ(dialogs_.size(), 3u);
     for (std::size_t i : {1u, 2u}) {
         EXPECT_EQ(dialogs_[i].typedName, "first.bmp");
-        EXPECT_EQ(dialogs_[i].folder, PathOf(""). substr(0, PathOf("").size() - 1));
+        EXPECT_EQ(dialogs_[i].folder, PathOf("").substr(0, PathOf("").size() - 1));
     }
 }
 
 struct FailedLoad {
-    std::string name;       // typed into the dialog, in the test's folder
-    std::string contents;   // written first unless empty
-    std::string message;    // the error box's text; "{}" stands for the full path
+    std::string name;     // typed into the dialog, in the test's folder
+    std::string contents; // written first unless empty
+    std::string message;  // the error box's text; "{}" stands for the full path
 };
 
-class LoadFailureTest : public WindowFixture, public ::testing::WithParamInterface<FailedLoad> {};
+class LoadFailureTest : public WindowFixture, public ::testing::WithParamInterface<FailedLoad> { };
 
 TEST_P(LoadFailureTest, ShowsTheErrorBoxAndKeepsImage2)
 {

@@ -18,10 +18,17 @@ using MainFormTest = WindowFixture;
 TEST_F(MainFormTest, CreatesTheComponentsInTheDescriptionsOrder)
 {
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"Image1", "TImage"},     {"Image2", "TImage"},    {"MainMenu1", "TMainMenu"},
-        {"mm_File", "TMenuItem"}, {"BMP1", "TMenuItem"},   {"mm_dash2", "TMenuItem"},
-        {"X1", "TMenuItem"},      {"Processing1", "TMenuItem"}, {"N4", "TMenuItem"},
-        {"N1", "TMenuItem"},      {"OpenPictureDialog1", "TOpenPictureDialog"},
+        {"Image1", "TImage"},
+        {"Image2", "TImage"},
+        {"MainMenu1", "TMainMenu"},
+        {"mm_File", "TMenuItem"},
+        {"BMP1", "TMenuItem"},
+        {"mm_dash2", "TMenuItem"},
+        {"X1", "TMenuItem"},
+        {"Processing1", "TMenuItem"},
+        {"N4", "TMenuItem"},
+        {"N1", "TMenuItem"},
+        {"OpenPictureDialog1", "TOpenPictureDialog"},
     };
     std::vector<std::pair<std::string, std::string>> actual;
     for (int i = 0; i < Form1->ComponentCount(); ++i)
@@ -30,10 +37,17 @@ TEST_F(MainFormTest, CreatesTheComponentsInTheDescriptionsOrder)
 
     // Every declared field holds the component of its name.
     const std::vector<std::pair<TComponent*, std::string>> fields{
-        {Form1->MainMenu1, "MainMenu1"}, {Form1->mm_File, "mm_File"}, {Form1->BMP1, "BMP1"},
-        {Form1->mm_dash2, "mm_dash2"},   {Form1->X1, "X1"},           {Form1->Image1, "Image1"},
-        {Form1->Processing1, "Processing1"}, {Form1->N1, "N1"},
-        {Form1->OpenPictureDialog1, "OpenPictureDialog1"}, {Form1->Image2, "Image2"}, {Form1->N4, "N4"},
+        {Form1->MainMenu1, "MainMenu1"},
+        {Form1->mm_File, "mm_File"},
+        {Form1->BMP1, "BMP1"},
+        {Form1->mm_dash2, "mm_dash2"},
+        {Form1->X1, "X1"},
+        {Form1->Image1, "Image1"},
+        {Form1->Processing1, "Processing1"},
+        {Form1->N1, "N1"},
+        {Form1->OpenPictureDialog1, "OpenPictureDialog1"},
+        {Form1->Image2, "Image2"},
+        {Form1->N4, "N4"},
     };
     for (const auto& [component, name] : fields) {
         ASSERT_NE(component, nullptr) << name;
@@ -123,7 +137,7 @@ TEST_F(MainFormTest, MenuTreeHasItsCaptionsAndHandlers)
     EXPECT_EQ(bar->Count(), 2);
     EXPECT_EQ(Form1->mm_File->Count(), 3);
     EXPECT_EQ(Form1->Processing1->Count(), 2);
-    EXPECT_EQ(Form1->Processing1->Items(0), Form1->N4);  // N4 stands above N1
+    EXPECT_EQ(Form1->Processing1->Items(0), Form1->N4); // N4 stands above N1
     EXPECT_TRUE(Form1->mm_dash2->IsLine());
     EXPECT_TRUE(Form1->mm_dash2->Action()->isSeparator());
 
@@ -187,7 +201,7 @@ TEST_F(MainFormTest, ClosingTheWindowEndsTheLoop)
     EXPECT_EXIT(
         {
             if (Application->Terminated()) std::_Exit(StillRunning);
-            Form1->Window()->close();  // the close box, Alt+F4 and the task bar come here
+            Form1->Window()->close(); // the close box, Alt+F4 and the task bar come here
             std::_Exit(TerminateFlag());
         },
         ::testing::ExitedWithCode(Terminated), "");
@@ -204,8 +218,7 @@ bool PressAltFThenX()
     QMenu* popup = nullptr;
     if (!QTest::qWaitFor([&] { return (popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
         return false;
-    if (popup->menuAction() != Form1->mm_File->Action() || popup->activeAction() != Form1->BMP1->Action())
-        return false;
+    if (popup->menuAction() != Form1->mm_File->Action() || popup->activeAction() != Form1->BMP1->Action()) return false;
     QTest::keyClick(popup, Qt::Key_X);
     return true;
 }

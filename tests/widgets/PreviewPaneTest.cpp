@@ -20,9 +20,10 @@ using namespace std::chrono_literals;
 
 void WriteSmall(const std::string& path, int width, int height)
 {
-    WriteFileBytes(path, MakeBmp24(width, height, [](int x, int y) {
-                       return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 50};
-                   }));
+    WriteFileBytes(
+        path, MakeBmp24(width, height, [](int x, int y) {
+            return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 50};
+        }));
 }
 
 void WriteHeaderOnly(const std::string& path, int width, int height)
@@ -52,7 +53,7 @@ TEST(PreviewPane, LoadsOffTheWindowsThreadAndThenShowsTheSize)
     ASSERT_TRUE(WaitUntilShown(pane));
     EXPECT_TRUE(pane.HasPicture());
     EXPECT_EQ(pane.Caption(), QStringLiteral(" (65535x2048)"));
-    EXPECT_LT(pane.Image().width(), 65535);  // sampled
+    EXPECT_LT(pane.Image().width(), 65535); // sampled
 }
 
 TEST(PreviewPane, EndsWithTheLatestSelection)
@@ -64,7 +65,7 @@ TEST(PreviewPane, EndsWithTheLatestSelection)
     pane.ShowFile(QString::fromStdString(dir / "large.bmp"));
     pane.ShowFile(QString::fromStdString(dir / "small.bmp"));
     ASSERT_TRUE(WaitUntilShown(pane));
-    QTest::qWait(50);  // a late delivery of the large file would land now
+    QTest::qWait(50); // a late delivery of the large file would land now
     EXPECT_EQ(pane.Caption(), QStringLiteral(" (6x4)"));
     EXPECT_EQ(pane.Image().size(), QSize(6, 4));
 }
@@ -92,7 +93,7 @@ TEST(PreviewPane, TheRememberedFileIsShownWhenTheDialogOpens)
     dialog.SetFileName(dir / "remembered.bmp");
     QString caption;
     SetFileDialogRunner([&](QFileDialog& fileDialog) {
-        PicturePreviewPane* pane = nullptr;  // the class has no meta-object of its own: findChild cannot tell it
+        PicturePreviewPane* pane = nullptr; // the class has no meta-object of its own: findChild cannot tell it
         for (QWidget* child : fileDialog.findChildren<QWidget*>())
             if (!pane) pane = dynamic_cast<PicturePreviewPane*>(child);
         if (pane && WaitUntilShown(*pane)) caption = pane->Caption();

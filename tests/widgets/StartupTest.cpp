@@ -38,8 +38,10 @@ std::string RealDescription()
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
     const auto at = text.find(from);
-    if (at == std::string::npos) ADD_FAILURE() << from << " is not in the description";
-    else text.replace(at, from.size(), to);
+    if (at == std::string::npos)
+        ADD_FAILURE() << from << " is not in the description";
+    else
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -61,10 +63,10 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 struct BrokenDescription {
     std::string label;
     std::string from, to;
-    std::string box;  // a regular expression for what standard error shows
+    std::string box; // a regular expression for what standard error shows
 };
 
-class StartupFailureTest : public ::testing::TestWithParam<BrokenDescription> {};
+class StartupFailureTest : public ::testing::TestWithParam<BrokenDescription> { };
 
 TEST_P(StartupFailureTest, ShowsOneErrorBoxAndExitsWithOne)
 {
@@ -80,18 +82,19 @@ TEST_P(StartupFailureTest, ShowsOneErrorBoxAndExitsWithOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, StartupFailureTest,
-    ::testing::Values(
-        BrokenDescription{"UnknownClass", "OpenPictureDialog1: TOpenPictureDialog", "OpenPictureDialog1: TSaveDialog",
-                          "Form description, line [0-9]+: unknown class TSaveDialog\\."},
-        BrokenDescription{"UnknownProperty", "AutoSize = True", "Stretch = True",
-                          "Form description, line 22: TImage has no property Stretch\\."},
-        BrokenDescription{"UnknownHandler", "OnClick = X1Click", "OnClick = ExitClick",
-                          "Form description, line [0-9]+: TForm1 has no handler ExitClick\\."},
-        BrokenDescription{"WrongValueKind", "Left = 148", "Left = '148'",
-                          "Form description, line 2: Left needs an integer, not a string\\."},
-        BrokenDescription{"MissingComponent", "object Image2: TImage", "object Image3: TImage",
-                          "Form description: TForm1 declares Image2, which the description lacks\\."},
-        BrokenDescription{"MissingEnd", "\nend\n", "\n", "Form description, line [0-9]+: \"end\" of Form1 is missing\\."}),
+    ::testing::Values(BrokenDescription{"UnknownClass", "OpenPictureDialog1: TOpenPictureDialog",
+                                        "OpenPictureDialog1: TSaveDialog",
+                                        "Form description, line [0-9]+: unknown class TSaveDialog\\."},
+                      BrokenDescription{"UnknownProperty", "AutoSize = True", "Stretch = True",
+                                        "Form description, line 22: TImage has no property Stretch\\."},
+                      BrokenDescription{"UnknownHandler", "OnClick = X1Click", "OnClick = ExitClick",
+                                        "Form description, line [0-9]+: TForm1 has no handler ExitClick\\."},
+                      BrokenDescription{"WrongValueKind", "Left = 148", "Left = '148'",
+                                        "Form description, line 2: Left needs an integer, not a string\\."},
+                      BrokenDescription{"MissingComponent", "object Image2: TImage", "object Image3: TImage",
+                                        "Form description: TForm1 declares Image2, which the description lacks\\."},
+                      BrokenDescription{"MissingEnd", "\nend\n", "\n",
+                                        "Form description, line [0-9]+: \"end\" of Form1 is missing\\."}),
     [](const auto& info) { return info.param.label; });
 
 TEST(StartupTest, ClosingTheWindowExitsWithZero)

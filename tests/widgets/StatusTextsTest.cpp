@@ -7,7 +7,6 @@
 
 namespace {
 
-
 struct FileCase {
     std::optional<LoadedFacts> loaded;
     const char* text;
@@ -15,10 +14,11 @@ struct FileCase {
 
 TEST(StatusTextsTest, FileTextSaysWhatIsLoaded)
 {
-    for (const FileCase& c : {FileCase{std::nullopt, "尚未載入圖檔"},
-                              FileCase{LoadedFacts{"a.bmp", 640, 480, 8, 0}, "a.bmp　640 × 480，8 位元"},
-                              FileCase{LoadedFacts{"cut.bmp", 64, 48, 24, 5}, "cut.bmp　64 × 48（檔案不完整：5 列缺少像素資料），24 位元"},
-                              FileCase{LoadedFacts{"icon.ico", 0, 0, 0, 0}, "icon.ico（沒有可半色調的點陣圖）"}}) {
+    for (const FileCase& c :
+         {FileCase{std::nullopt, "尚未載入圖檔"},
+          FileCase{LoadedFacts{"a.bmp", 640, 480, 8, 0}, "a.bmp　640 × 480，8 位元"},
+          FileCase{LoadedFacts{"cut.bmp", 64, 48, 24, 5}, "cut.bmp　64 × 48（檔案不完整：5 列缺少像素資料），24 位元"},
+          FileCase{LoadedFacts{"icon.ico", 0, 0, 0, 0}, "icon.ico（沒有可半色調的點陣圖）"}}) {
         StatusFacts facts;
         facts.loaded = c.loaded;
         EXPECT_EQ(MakeStatusTexts(facts, View::Original).file.Text().toStdString(), c.text);
@@ -30,7 +30,8 @@ TEST(StatusTextsTest, ToneErrorIsANumber)
     StatusFacts facts;
     facts.loaded = LoadedFacts{"a.bmp", 10, 10, 24, 0};
     facts.matrix = ResultFacts{"a.bmp", 0.493, 0.5, true};
-    EXPECT_EQ(MakeStatusTexts(facts, View::Matrix).figures.Text().toStdString(), "白點 49.3%，原圖平均灰階 50.0%（−0.7%）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::Matrix).figures.Text().toStdString(),
+              "白點 49.3%，原圖平均灰階 50.0%（−0.7%）");
     facts.pixelColor = ResultFacts{"old.bmp", 0.52, 0.5, false};
     EXPECT_EQ(MakeStatusTexts(facts, View::PixelColor).figures.Text().toStdString(),
               "白點 52.0%，原圖平均灰階 50.0%（+2.0%）；這是先前載入的 old.bmp 的結果");
@@ -40,7 +41,8 @@ TEST(StatusTextsTest, ToneErrorIsANumber)
 TEST(StatusTextsTest, ComparisonNamesWhatItStillNeeds)
 {
     StatusFacts facts;
-    EXPECT_EQ(MakeStatusTexts(facts, View::Difference).figures.Text().toStdString(), "請先載入圖檔（檔案 → 載入BMP檔）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::Difference).figures.Text().toStdString(),
+              "請先載入圖檔（檔案 → 載入BMP檔）");
     facts.loaded = LoadedFacts{"a.bmp", 10, 10, 24, 0};
     EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).figures.Text().toStdString(),
               "比較需要兩個半色調：請執行 Processing → 半色調 Matrix in_out(處理正確) 與 半色調 TBitmap(處理錯誤)");

@@ -15,7 +15,7 @@ constexpr double Ratios[] = {1, 1.5, 2};
 constexpr int Margin = 8;
 
 struct Placed {
-    double zoomSteps;  // on the zoom ladder from natural size: + in, - out
+    double zoomSteps; // on the zoom ladder from natural size: + in, - out
     PointF scroll;
     PointF origin;
 };
@@ -28,8 +28,8 @@ double ZoomAfter(double ratio, int steps)
 }
 
 const Placed Placements[] = {
-    {0, {0, 0}, {0, 0}},   {0, {37, 211}, {0, 22}},  {3, {500, 17}, {300, 22}},
-    {-2, {0, 5}, {6, 0}},  {5, {1234, 987}, {0, 22}}, {-4, {3, 0}, {606, 250}},
+    {0, {0, 0}, {0, 0}},  {0, {37, 211}, {0, 22}},   {3, {500, 17}, {300, 22}},
+    {-2, {0, 5}, {6, 0}}, {5, {1234, 987}, {0, 22}}, {-4, {3, 0}, {606, 250}},
 };
 
 ViewGeometry GeometryFor(double ratio, const Placed& placed)
@@ -72,7 +72,8 @@ TEST(ViewGeometryTest, ThePixelUnderAPointIsTheOneDrawnThere)
             SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", zoom " << geometry.zoom);
             const int m = geometry.MarginInDevicePixels();
             EXPECT_EQ(m, std::lround(Margin * ratio));
-            for (const PixelPlace pixel : {PixelPlace{0, 0}, PixelPlace{5, 9}, PixelPlace{999, 3}, PixelPlace{2, 1499}}) {
+            for (const PixelPlace pixel :
+                 {PixelPlace{0, 0}, PixelPlace{5, 9}, PixelPlace{999, 3}, PixelPlace{2, 1499}}) {
                 const PointF device{pixel.x * geometry.zoom + m + geometry.zoom / 2,
                                     pixel.y * geometry.zoom + m + geometry.zoom / 2};
                 const PointF point = geometry.PointOfDevice(device);
@@ -98,7 +99,7 @@ TEST(ViewGeometryTest, TheCentreIsKeptAcrossZoomSteps)
                 if (content <= room) continue;
                 const int scroll = ScrollForCentre(centre, zoom, m, room, content);
                 const bool held = scroll == 0 || scroll == content - room;
-                if (held) continue;  // the centre lies too near an edge to be in the middle
+                if (held) continue; // the centre lies too near an edge to be in the middle
                 EXPECT_NEAR(CentreOfScroll(scroll, zoom, m, room), centre, 0.5 / zoom + 1e-9)
                     << "ratio " << ratio << ", zoom " << zoom << ", centre " << centre;
             }
@@ -125,7 +126,7 @@ TEST(ViewGeometryTest, WheelZoomKeepsThePixelUnderThePointer)
                         const double pixel = std::floor((scroll + towards * room - m) / zoom);
                         const double before = pixel + 0.5;
                         const double pointer = before * zoom + m - scroll;
-                        if (before < 0 || before >= picture) continue;  // not over the picture
+                        if (before < 0 || before >= picture) continue; // not over the picture
                         const int after = ScrollKeepingPoint(scroll, pointer, zoom, next, m, room, nextContent);
                         SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", " << zoom << " -> " << next
                                                         << ", picture " << picture << ", pointer " << pointer);
@@ -161,12 +162,12 @@ TEST(ViewGeometryTest, PanesAreLaidOutSoThatTheyFitLargest)
         Arrangement best;
     };
     for (const double ratio : Ratios) {
-        for (const ArrangementCase& c : {ArrangementCase{{1600, 500}, {400, 400}, {3, 1}},
-                                         ArrangementCase{{500, 1600}, {400, 400}, {1, 3}},
-                                         ArrangementCase{{847, 562}, {4096, 4096}, {3, 1}},
-                                         ArrangementCase{{1200, 600}, {4096, 4096}, {3, 1}},
-                                         ArrangementCase{{847, 562}, {1024, 256}, {1, 3}}}) {
-            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", room " << c.room.width << " x " << c.room.height);
+        for (const ArrangementCase& c :
+             {ArrangementCase{{1600, 500}, {400, 400}, {3, 1}}, ArrangementCase{{500, 1600}, {400, 400}, {1, 3}},
+              ArrangementCase{{847, 562}, {4096, 4096}, {3, 1}}, ArrangementCase{{1200, 600}, {4096, 4096}, {3, 1}},
+              ArrangementCase{{847, 562}, {1024, 256}, {1, 3}}}) {
+            SCOPED_TRACE(testing::Message()
+                         << "ratio " << ratio << ", room " << c.room.width << " x " << c.room.height);
             const Arrangement best = BestFitArrangement(3, c.room, c.picture, 22, 6, Margin, ratio);
             EXPECT_EQ(best, c.best);
             // No other arrangement fits the pictures larger.
@@ -190,15 +191,14 @@ TEST(WindowPlacementTest, TheWindowKeepsItsPlaceWhereItFitsAndMovesBeforeItShrin
         RectI wanted, available, placed;
     };
     for (const PlacementCase& c : {
-             PlacementCase{{148, 117, 863, 704}, {0, 0, 1920, 1080}, {148, 117, 863, 704}},   // fits: kept exactly
-             PlacementCase{{148, 117, 863, 704}, {0, 0, 1024, 768}, {148, 64, 863, 704}},     // moved up only
+             PlacementCase{{148, 117, 863, 704}, {0, 0, 1920, 1080}, {148, 117, 863, 704}}, // fits: kept exactly
+             PlacementCase{{148, 117, 863, 704}, {0, 0, 1024, 768}, {148, 64, 863, 704}},   // moved up only
              PlacementCase{{148, 117, 863, 704}, {0, 0, 1024, 740}, {148, 36, 863, 704}},
-             PlacementCase{{148, 117, 863, 704}, {0, 0, 960, 600}, {97, 0, 863, 600}},        // moved, then shorter
-             PlacementCase{{148, 117, 1726, 1408}, {0, 0, 1200, 800}, {0, 0, 1200, 800}},     // shrunk to the screen
-             PlacementCase{{148, 117, 863, 704}, {0, 30, 1024, 738}, {148, 64, 863, 704}},    // a panel at the top
+             PlacementCase{{148, 117, 863, 704}, {0, 0, 960, 600}, {97, 0, 863, 600}},     // moved, then shorter
+             PlacementCase{{148, 117, 1726, 1408}, {0, 0, 1200, 800}, {0, 0, 1200, 800}},  // shrunk to the screen
+             PlacementCase{{148, 117, 863, 704}, {0, 30, 1024, 738}, {148, 64, 863, 704}}, // a panel at the top
          }) {
-        EXPECT_EQ(PlaceWindow(c.wanted, c.available), c.placed)
-            << c.available.width << " x " << c.available.height;
+        EXPECT_EQ(PlaceWindow(c.wanted, c.available), c.placed) << c.available.width << " x " << c.available.height;
         EXPECT_TRUE(c.available.Contains(PlaceWindow(c.wanted, c.available)));
     }
 }

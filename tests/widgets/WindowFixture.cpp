@@ -18,7 +18,7 @@ void WindowFixture::SetUp()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = std::filesystem::temp_directory_path() /
-              ("halftone-widgets-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        ("halftone-widgets-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
     std::filesystem::create_directories(folder_);
 
     SetErrorBoxHandler([this](const std::string& caption, const std::string& text) {

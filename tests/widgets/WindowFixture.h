@@ -24,9 +24,9 @@ using DialogAnswer = std::optional<std::string>;
 
 // What the dialog showed when it opened.
 struct DialogSeen {
-    std::string typedName;    // the name field's text
-    std::string fileType;     // the file type shown
-    std::string folder;       // the folder shown
+    std::string typedName; // the name field's text
+    std::string fileType;  // the file type shown
+    std::string folder;    // the folder shown
 };
 
 class WindowFixture : public ::testing::Test {
@@ -35,7 +35,7 @@ protected:
     void TearDown() override;
 
     // Runs between the window's creation and its first showing.
-    virtual void BeforeShow() {}
+    virtual void BeforeShow() { }
 
     // Queues the answer for the next opening of the dialog.
     void Answer(DialogAnswer answer) { answers_.push_back(std::move(answer)); }

@@ -83,7 +83,8 @@ QPoint ScreenPixelOf(const PictureViewer& viewer, std::size_t pane, double x, do
 {
     const ViewGeometry geometry = viewer.GeometryOf(pane);
     const PointF point = geometry.PointOfPicture(PointF{x, y});
-    return {static_cast<int>(std::floor(point.x * geometry.ratio)), static_cast<int>(std::floor(point.y * geometry.ratio))};
+    return {static_cast<int>(std::floor(point.x * geometry.ratio)),
+            static_cast<int>(std::floor(point.y * geometry.ratio))};
 }
 
 double ZoomSteps(double ratio, int steps)
@@ -103,8 +104,8 @@ std::string ZoomText(const PictureViewer& viewer)
 void MovePointer(PictureViewer& viewer, QPoint point)
 {
     QWidget* surface = viewer.viewport();
-    QMouseEvent move(QEvent::MouseMove, QPointF(point), surface->mapToGlobal(QPointF(point)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(point), surface->mapToGlobal(QPointF(point)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(surface, &move);
     Application->ProcessMessages();
 }
@@ -140,7 +141,8 @@ TEST_F(WorkbenchTest, SpecifiedMenusKeepTheirItemsAndTheAdditionsStandBesideThem
         EXPECT_TRUE(mnemonics.insert(action->text().at(at + 1).toUpper()).second) << action->text().toStdString();
     }
     // The specified items still have no shortcut.
-    for (TMenuItem* item : {Form1->BMP1, Form1->X1, Form1->N1, Form1->N4}) EXPECT_TRUE(item->Action()->shortcut().isEmpty());
+    for (TMenuItem* item : {Form1->BMP1, Form1->X1, Form1->N1, Form1->N4})
+        EXPECT_TRUE(item->Action()->shortcut().isEmpty());
 }
 
 TEST_F(WorkbenchTest, ClientAreaKeepsItsSizeAndTheWindowGrowsByTheStatusBar)
@@ -175,7 +177,7 @@ TEST_F(WorkbenchTest, LoadChangesOnlyTheStatusBarAndCommandsShowInTheSpecifiedVi
 }
 
 struct ViewCase {
-    std::vector<Qt::Key> keys;  // pressed with Ctrl, one after the other
+    std::vector<Qt::Key> keys; // pressed with Ctrl, one after the other
     View view;
     std::size_t panes;
     const char* status;
@@ -214,7 +216,9 @@ TEST_F(WorkbenchTest, EachKeyShowsItsView)
     std::vector<std::string> keys;
     for (QAction* action : MainWindow()->menuBar()->actions().last()->menu()->actions())
         if (action->isCheckable()) keys.push_back(action->shortcut().toString().toStdString());
-    EXPECT_EQ(keys, (std::vector<std::string>{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+6", "Ctrl+7", "Ctrl+8", "Ctrl+I"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+6", "Ctrl+7", "Ctrl+8",
+                                        "Ctrl+I"}));
     // The maps and pictures are the halftones' size; the plot has its own.
     Press(Qt::Key_5);
     for (const ViewerPane& pane : workbench_->Viewer().Panes()) {
@@ -319,8 +323,9 @@ TEST_F(WorkbenchTest, FitShowsALargeHalftoneWholeAndAreaAveraged)
     // pattern of black and white (at a reduction above one half a device
     // pixel still covers one or two dots: the grey is the mean of a few).
     const QImage screen = Screen();
-    for (const QPoint at : {ScreenPixelOf(workbench_->Viewer(), 0, 300, 300), ScreenPixelOf(workbench_->Viewer(), 0, 1200, 900),
-                            ScreenPixelOf(workbench_->Viewer(), 0, 2000, 1700)}) {
+    for (const QPoint at :
+         {ScreenPixelOf(workbench_->Viewer(), 0, 300, 300), ScreenPixelOf(workbench_->Viewer(), 0, 1200, 900),
+          ScreenPixelOf(workbench_->Viewer(), 0, 2000, 1700)}) {
         int sum = 0;
         for (int dy = 0; dy < 4; ++dy)
             for (int dx = 0; dx < 4; ++dx) sum += qGray(screen.pixel(at + QPoint(dx, dy)));
@@ -408,7 +413,8 @@ TEST_F(WorkbenchTest, CtrlWheelFromAFittingPictureKeepsThePixelUnderThePointer)
         const double from = viewer.Zoom();
         wheel(at);
         if (viewer.horizontalScrollBar()->maximum() == 0 && viewer.verticalScrollBar()->maximum() == 0) {
-            EXPECT_EQ(viewer.GeometryOf(0).PointOfPicture({0, 0}).x, viewer.PictureAreas()[0].x() + PictureViewer::Margin)
+            EXPECT_EQ(viewer.GeometryOf(0).PointOfPicture({0, 0}).x,
+                      viewer.PictureAreas()[0].x() + PictureViewer::Margin)
                 << "a fitting picture keeps its margin";
             continue;
         }
@@ -481,7 +487,8 @@ TEST_F(WorkbenchTest, MapsFollowTheirResults)
         for (int x = 0; x < 40; ++x) {
             const bool m = matrix.White(x, y), p = pixelColor.White(x, y);
             const QRgb expected = m == p ? (m ? White : Black) : (p ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
-            ASSERT_EQ(screen.pixel(ScreenPixelOf(workbench_->Viewer(), 0, x + 0.5, y + 0.5)), expected) << x << ", " << y;
+            ASSERT_EQ(screen.pixel(ScreenPixelOf(workbench_->Viewer(), 0, x + 0.5, y + 0.5)), expected)
+                << x << ", " << y;
         }
     }
 }
@@ -506,7 +513,8 @@ TEST_F(WorkbenchTest, StatusBarPutsTheToneIntoFigures)
     MovePointer(workbench_->Viewer(), PointOf(workbench_->Viewer(), 0, 3, 2));
     const OneBitPicture bits = ShownHalftone();
     const std::string decision = bits.White(3, 2) ? "白" : "黑";
-    EXPECT_NE(Status(*workbench_).find("(3, 2)  Matrix " + decision + "  TBitmap " + decision + "  RGB 128,128,128  灰階 127"),
+    EXPECT_NE(Status(*workbench_)
+                  .find("(3, 2)  Matrix " + decision + "  TBitmap " + decision + "  RGB 128,128,128  灰階 127"),
               std::string::npos)
         << Status(*workbench_);
 }
@@ -553,7 +561,7 @@ TEST_F(WorkbenchTest, SavedPicturesDecodeToExactlyWhatIsShown)
         const char* written;
     };
     for (const SaveCase& c : {SaveCase{Qt::Key_5, "side.png", "side.png"},
-                              SaveCase{Qt::Key_1, "original", "original.bmp"},   // the default type's extension
+                              SaveCase{Qt::Key_1, "original", "original.bmp"}, // the default type's extension
                               SaveCase{Qt::Key_3, "pixel.png", "pixel.png"}}) {
         SCOPED_TRACE(c.typed);
         Press(c.key);
@@ -561,7 +569,8 @@ TEST_F(WorkbenchTest, SavedPicturesDecodeToExactlyWhatIsShown)
         Press(Qt::Key_S);
         QImage written(QString::fromStdString(PathOf(c.written)));
         ASSERT_FALSE(written.isNull());
-        EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), workbench_->ViewPicture().convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
+                  workbench_->ViewPicture().convertToFormat(QImage::Format_RGB32));
         if (c.key == Qt::Key_5) {
             // The matrix halftone in the middle pane, below its caption.
             const int left = std::max(40, 160) + PictureViewer::PaneGap, top = PictureViewer::CaptionHeight;
@@ -730,7 +739,7 @@ TEST_F(WorkbenchTest, SaveRefusesATypedExtensionNoOfferedFormatHasAndStaysOpen)
         Qt::Key view;
         const char* refused;
         const char* offered;
-        const char* then;      // typed after the refusal
+        const char* then; // typed after the refusal
         const char* written;
     };
     for (const RefusalCase& c : {RefusalCase{Qt::Key_2, "odd.xyz", ".bmp、.png、.pbm", "odd", "odd.bmp"},
@@ -765,7 +774,8 @@ TEST_F(WorkbenchTest, SaveRefusesATypedExtensionNoOfferedFormatHasAndStaysOpen)
     }
     // The difference map saved is the one halftone-cli draws.
     const std::string byTool = PathOf("tool-difference.bmp");
-    ASSERT_EQ(std::system((std::string(HALFTONE_CLI) + " compare '" + path + "' '" + byTool + "' >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((std::string(HALFTONE_CLI) + " compare '" + path + "' '" + byTool + "' >/dev/null").c_str()),
+              0);
     EXPECT_EQ(QImage(QString::fromStdString(PathOf("map.PNG"))).convertToFormat(QImage::Format_RGB32),
               QImage(QString::fromStdString(byTool)).convertToFormat(QImage::Format_RGB32));
 }
@@ -829,7 +839,8 @@ TEST_F(WorkbenchTest, ThePlotKeepsItsSizeAndTheToneMapsKeyStaysInView)
     Press(Qt::Key_6);
     EXPECT_TRUE(key.isVisible());
     EXPECT_FALSE(viewer.isAncestorOf(&key));
-    EXPECT_GE(key.mapTo(Form1->Window(), QPoint(0, 0)).y(), viewer.mapTo(Form1->Window(), QPoint(0, viewer.height())).y());
+    EXPECT_GE(key.mapTo(Form1->Window(), QPoint(0, 0)).y(),
+              viewer.mapTo(Form1->Window(), QPoint(0, viewer.height())).y());
     EXPECT_GE(key.fontInfo().pixelSize(), Form1->Window()->fontInfo().pixelSize());
     Press(Qt::Key_End, Qt::NoModifier);
     EXPECT_TRUE(key.isVisible());
@@ -850,7 +861,7 @@ TEST_F(WorkbenchTest, FitInSideBySidePicksTheArrangementThatShowsThePicturesLarg
     struct FitCase {
         const char* name;
         int width, height;
-        bool across;  // three across, else three down
+        bool across; // three across, else three down
     };
     for (const FitCase& c : {FitCase{"portrait.bmp", 900, 1600, true}, FitCase{"wide.bmp", 1600, 500, false}}) {
         SCOPED_TRACE(c.name);

@@ -46,13 +46,12 @@ struct FitCase {
 
 TEST(ZoomTest, FitTakesTheLargestStepThatFitsOrTheExactReduction)
 {
-    for (const FitCase& c : {FitCase{100, 50, 800, 600, 1, 8},       // 8 fits, 12 does not
-                             FitCase{100, 50, 799, 600, 1, 6},
-                             FitCase{500, 400, 800, 600, 1, 1},      // no step above natural fits
-                             FitCase{1600, 600, 800, 600, 1, 0.5},   // exact reduction
-                             FitCase{4000, 3000, 800, 600, 1, 0.2},
-                             FitCase{100, 50, 800, 600, 2, 8},
-                             FitCase{500, 400, 800, 600, 2, 1.5}}) {  // 75 %
+    for (const FitCase& c :
+         {FitCase{100, 50, 800, 600, 1, 8},                                    // 8 fits, 12 does not
+          FitCase{100, 50, 799, 600, 1, 6}, FitCase{500, 400, 800, 600, 1, 1}, // no step above natural fits
+          FitCase{1600, 600, 800, 600, 1, 0.5},                                // exact reduction
+          FitCase{4000, 3000, 800, 600, 1, 0.2}, FitCase{100, 50, 800, 600, 2, 8},
+          FitCase{500, 400, 800, 600, 2, 1.5}}) { // 75 %
         EXPECT_DOUBLE_EQ(FitZoom(c.width, c.height, c.roomWidth, c.roomHeight, c.ratio), c.zoom)
             << c.width << "x" << c.height << " in " << c.roomWidth << "x" << c.roomHeight << " at " << c.ratio;
     }

@@ -54,8 +54,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const Environment& environment
     if (pid != 0) return pid;
     // The child: only async-signal-safe calls from here on.
     setpgid(0, 0);
-    const int output = outputPath.empty() ? open("/dev/null", O_WRONLY)
-                                          : open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int output =
+        outputPath.empty() ? open("/dev/null", O_WRONLY) : open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (output >= 0) {
         dup2(output, STDOUT_FILENO);
         dup2(output, STDERR_FILENO);

@@ -10,8 +10,8 @@
 #include <vector>
 
 struct Environment {
-    std::vector<std::string> set;     // NAME=value entries added or replaced
-    std::vector<std::string> unset;   // names removed
+    std::vector<std::string> set;   // NAME=value entries added or replaced
+    std::vector<std::string> unset; // names removed
 };
 
 // Starts argv[0] (looked up in PATH) with this process's environment changed
@@ -27,8 +27,8 @@ std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout);
 void Stop(pid_t pid);
 
 struct CommandResult {
-    std::optional<int> exitCode;  // nothing when the deadline passed
-    std::string output;           // standard output and error
+    std::optional<int> exitCode; // nothing when the deadline passed
+    std::string output;          // standard output and error
 };
 
 // Runs a command to its end or its deadline.

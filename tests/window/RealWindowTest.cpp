@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
 constexpr int WindowLeft = 148, WindowTop = 117, WindowWidth = 863, WindowHeight = 671;
 constexpr int PictureWidth = 64, PictureHeight = 48;
-constexpr int ImageOffset = 8;  // Image1's place in the client area
+constexpr int ImageOffset = 8; // Image1's place in the client area
 const std::string WindowCaption = "為什麼?為什麼?為什麼?為什麼?";
 
 // A step that did not happen: ends the test there, since every later step
@@ -143,7 +143,8 @@ protected:
     Screenshot TakeScreenshot(const VirtualDisplay& display)
     {
         const std::string path = (folder_ / "screen.ppm").string();
-        const CommandResult result = RunCommand({"import", "-window", "root", "-depth", "8", path}, OnDisplay(display), 30s);
+        const CommandResult result =
+            RunCommand({"import", "-window", "root", "-depth", "8", path}, OnDisplay(display), 30s);
         if (result.exitCode != 0) throw StepFailed("import failed: " + result.output);
         auto shot = ReadPpm(path);
         if (!shot) throw StepFailed("the screenshot cannot be read");
@@ -200,8 +201,9 @@ TEST_F(RealWindowTest, PersonLoadsHalftonesAndExits)
     EXPECT_EQ(Xdotool(display, {"getwindowname", window}), WindowCaption);
     // The pointer rests inside the window, on the empty client area, away
     // from the menus and from where the picture will be.
-    Xdotool(display, {"mousemove", std::to_string(WindowLeft + WindowWidth - 60),
-                      std::to_string(WindowTop + WindowHeight - 60)});
+    Xdotool(
+        display,
+        {"mousemove", std::to_string(WindowLeft + WindowWidth - 60), std::to_string(WindowTop + WindowHeight - 60)});
 
     // Alt+F opens File with its first item, "載入BMP檔", active.
     OpenMenu(display, window, "alt+f");
@@ -214,7 +216,8 @@ TEST_F(RealWindowTest, PersonLoadsHalftonesAndExits)
     for (int attempt = 0; attempt < 3 && WindowShown(display, "^Open$"); ++attempt) {
         Xdotool(display, {"key", "Return"});
         try {
-            WaitUntil("the dialog to close", [&] { return !WindowShown(display, "^Open$"); }, 3s);
+            WaitUntil(
+                "the dialog to close", [&] { return !WindowShown(display, "^Open$"); }, 3s);
         } catch (const StepFailed&) {
         }
     }
@@ -237,7 +240,7 @@ TEST_F(RealWindowTest, PersonLoadsHalftonesAndExits)
     EXPECT_NEAR(white.left, WindowLeft + ImageOffset, 1);
     EXPECT_NEAR(white.right - white.left + 1, PictureWidth, 2);
     EXPECT_NEAR(white.bottom - white.top + 1, PictureHeight, 2);
-    EXPECT_GT(white.top, WindowTop + ImageOffset);  // below the menu bar
+    EXPECT_GT(white.top, WindowTop + ImageOffset); // below the menu bar
     EXPECT_NEAR(white.count, PictureWidth * PictureHeight / 2, PictureWidth * PictureHeight / 10);
 
     // Alt+F, then X: Exit, and the exit code 0.
@@ -280,7 +283,8 @@ TEST_F(RealWindowTest, PersonComparesTheHalftonesCloseUpAndSavesOne)
     ASSERT_TRUE(display.Running()) << display.Problem();
     const std::string picture = (folder_ / "ramp.bmp").string();
     WriteFileBytes(picture, MakeBmp24(PictureWidth, PictureHeight, [](int x, int y) {
-                       return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 5),
+                       return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x * 4),
+                                                          static_cast<std::uint8_t>(y * 5),
                                                           static_cast<std::uint8_t>(200 - x * 2)};
                    }));
     Environment environment = OnDisplay(display);
@@ -288,8 +292,9 @@ TEST_F(RealWindowTest, PersonComparesTheHalftonesCloseUpAndSavesOne)
     program_ = Spawn({HALFTONE_EXECUTABLE, picture}, environment, (folder_ / "program.log").string());
     const std::string window = Xdotool(display, {"search", "--sync", "--onlyvisible", "--class", "halftone"});
     ASSERT_FALSE(window.empty());
-    Xdotool(display, {"mousemove", std::to_string(WindowLeft + WindowWidth - 60),
-                      std::to_string(WindowTop + WindowHeight - 60)});
+    Xdotool(
+        display,
+        {"mousemove", std::to_string(WindowLeft + WindowWidth - 60), std::to_string(WindowTop + WindowHeight - 60)});
 
     try {
         // Both halftones of the file named on the command line.
@@ -309,7 +314,8 @@ TEST_F(RealWindowTest, PersonComparesTheHalftonesCloseUpAndSavesOne)
             for (int pane = 0; pane < 3; ++pane) {
                 bool white = false;
                 for (int y = WindowTop + 60; y < WindowTop + 60 + PictureHeight; ++y) {
-                    for (int x = WindowLeft + pane * WindowWidth / 3; x < WindowLeft + (pane + 1) * WindowWidth / 3; ++x) {
+                    for (int x = WindowLeft + pane * WindowWidth / 3; x < WindowLeft + (pane + 1) * WindowWidth / 3;
+                         ++x) {
                         const auto pixel = shot.At(x, y);
                         white |= pixel == std::array<std::uint8_t, 3>{255, 255, 255};
                         color |= pane == 0 && pixel[0] > 150 && pixel[2] < 100;
@@ -336,7 +342,8 @@ TEST_F(RealWindowTest, PersonComparesTheHalftonesCloseUpAndSavesOne)
         for (int attempt = 0; attempt < 3 && !OtherWindows(display, window).empty(); ++attempt) {
             Xdotool(display, {"key", "Return"});
             try {
-                WaitUntil("the dialog to close", [&] { return OtherWindows(display, window).empty(); }, 3s);
+                WaitUntil(
+                    "the dialog to close", [&] { return OtherWindows(display, window).empty(); }, 3s);
             } catch (const StepFailed&) {
             }
         }
@@ -430,7 +437,8 @@ TEST_F(RealWindowTest, ZoomStepsAreWholeDevicePixelsAtScaleFactorTwo)
     WaitUntil("the menu to close", [&] { return VisibleWindows(display) == 1; });
 
     // The window's place on the screen, in device pixels.
-    const CommandResult geometry = RunCommand({"xdotool", "getwindowgeometry", "--shell", window}, OnDisplay(display), 10s);
+    const CommandResult geometry =
+        RunCommand({"xdotool", "getwindowgeometry", "--shell", window}, OnDisplay(display), 10s);
     const auto value = [&](const std::string& name) {
         const auto at = geometry.output.find(name + "=");
         return at == std::string::npos ? -1 : std::stoi(geometry.output.substr(at + name.size() + 1));
@@ -531,7 +539,7 @@ TEST_F(RealWindowTest, OnASmallScreenTheWindowFitsAndEachKeyOpensItsOwnView)
             const char* key;
             const char* word;
         };
-        const KeyView views[] = {{"ctrl+1", "original"}, {"ctrl+4", "difference"}, {"ctrl+5", "side-by-side"},
+        const KeyView views[] = {{"ctrl+1", "original"}, {"ctrl+4", "difference"},    {"ctrl+5", "side-by-side"},
                                  {"ctrl+6", "tone-map"}, {"ctrl+7", "tone-response"}, {"ctrl+8", "wraps"}};
         for (const KeyView& before : views) {
             for (const KeyView& after : {views[1], views[3], views[4], views[5]}) {
@@ -539,7 +547,8 @@ TEST_F(RealWindowTest, OnASmallScreenTheWindowFitsAndEachKeyOpensItsOwnView)
                 for (const KeyView& step : {before, after}) {
                     const std::size_t painted = PaintedViews(log).size();
                     PressKeys(display, window, step.key);
-                    WaitUntil(std::string("the view of ") + step.key, [&] { return PaintedViews(log).size() > painted; });
+                    WaitUntil(std::string("the view of ") + step.key,
+                              [&] { return PaintedViews(log).size() > painted; });
                     EXPECT_EQ(PaintedViews(log).back(), step.word);
                 }
             }

@@ -35,7 +35,7 @@ std::optional<Screenshot> ReadPpm(const std::string& path)
     if (!width || !height || !maximum || *maximum != 255 || *width <= 0 || *height <= 0 || *width > 16384 ||
         *height > 16384)
         return std::nullopt;
-    in.get();  // the single white space before the pixels
+    in.get(); // the single white space before the pixels
     Screenshot shot;
     shot.width = static_cast<int>(*width);
     shot.height = static_cast<int>(*height);

@@ -9,7 +9,7 @@
 
 struct Screenshot {
     int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;  // 3 bytes a pixel, rows from the top
+    std::vector<std::uint8_t> rgb; // 3 bytes a pixel, rows from the top
 
     std::array<std::uint8_t, 3> At(int x, int y) const
     {

@@ -36,9 +36,9 @@ VirtualDisplay::VirtualDisplay(int width, int height)
         return;
     }
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(channel[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                  "-noreset"},
-                 {}, "", channel[1]);
+    pid_ = Spawn(
+        {"Xvfb", "-displayfd", std::to_string(channel[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
+        "", channel[1]);
     close(channel[1]);
     const std::string number = ReadDisplayNumber(channel[0]);
     close(channel[0]);

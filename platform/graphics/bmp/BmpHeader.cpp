@@ -10,8 +10,8 @@ namespace {
 constexpr std::size_t FileHeaderBytes = 14;
 constexpr std::uint32_t CoreHeaderBytes = 12;
 constexpr std::uint32_t InfoHeaderBytes = 40;
-constexpr std::uint32_t V2HeaderBytes = 52;   // adds the red, green and blue masks
-constexpr std::uint32_t V3HeaderBytes = 56;   // adds the alpha mask
+constexpr std::uint32_t V2HeaderBytes = 52; // adds the red, green and blue masks
+constexpr std::uint32_t V3HeaderBytes = 56; // adds the alpha mask
 constexpr std::uint32_t V4HeaderBytes = 108;
 constexpr std::uint32_t V5HeaderBytes = 124;
 constexpr std::uint32_t MinOs2HeaderBytes = 16;
@@ -99,7 +99,7 @@ bool AcceptedFormat(const InfoFields& info)
     case BI_RLE4: return bpp == 4 && info.height > 0;
     case BI_BITFIELDS:
     case BI_ALPHABITFIELDS: return info.kind == HeaderKind::Windows && (bpp == 16 || bpp == 32);
-    default: return false;  // JPEG, PNG, CMYK and unknown codes
+    default: return false; // JPEG, PNG, CMYK and unknown codes
     }
 }
 

@@ -34,11 +34,11 @@ inline constexpr std::size_t MaxBmpHeadBytes = 14 + 124 + 16 + 4 * MaxColorTable
 
 struct BmpLayout {
     std::int32_t width = 0;
-    std::int32_t height = 0;     // always positive
-    bool topDown = false;        // rows stored top row first
+    std::int32_t height = 0; // always positive
+    bool topDown = false;    // rows stored top row first
     std::uint16_t bitsPerPixel = 0;
     std::uint32_t compression = BI_RGB;
-    TBitMasks masks;             // set for bit-field files only
+    TBitMasks masks; // set for bit-field files only
     std::vector<TRGBQuad> colorTable;
     std::uint64_t pixelDataOffset = 0;
 

@@ -109,17 +109,17 @@ void ReadRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOpti
     // The stored rows that start at or past the file's end were never
     // written: the last ones stored, at the top of a bottom-up picture.
     const std::uint64_t dataBytes = file.Size() > layout.pixelDataOffset ? file.Size() - layout.pixelDataOffset : 0;
-    const std::int64_t storedRows = std::min<std::uint64_t>(layout.height, (dataBytes + image.stride - 1) / image.stride);
+    const std::int64_t storedRows =
+        std::min<std::uint64_t>(layout.height, (dataBytes + image.stride - 1) / image.stride);
     const auto absent = static_cast<std::int32_t>(layout.height - storedRows);
     image.unwrittenFrom = layout.topDown ? layout.height - absent : 0;
     image.unwrittenTo = layout.topDown ? layout.height : absent;
 }
 
 // Every step-th row and column, as 32-bit pixels (blue, green, red, 0).
-void ReadSampledRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options,
-                     BitmapImage& image)
+void ReadSampledRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options, BitmapImage& image)
 {
-    BitmapImage stored;  // one stored row, read through the layer's pixel codec
+    BitmapImage stored; // one stored row, read through the layer's pixel codec
     stored.width = layout.width;
     stored.height = 1;
     stored.bitsPerPixel = layout.bitsPerPixel;

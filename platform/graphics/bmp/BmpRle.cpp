@@ -20,7 +20,11 @@ constexpr int CodesPerCancelCheck = 4096;
 class RlePainter {
 public:
     RlePainter(const BmpLayout& layout, BitmapImage& image, int step)
-        : table_(layout.colorTable), image_(image), width_(layout.width), height_(layout.height), step_(step)
+        : table_(layout.colorTable)
+        , image_(image)
+        , width_(layout.width)
+        , height_(layout.height)
+        , step_(step)
     {
     }
 
@@ -30,7 +34,7 @@ public:
             const std::int64_t row = height_ - 1 - y_;
             if (row % step_ == 0 && x_ % step_ == 0 && index < table_.size()) {
                 std::uint8_t* pixel = image_.bits.data() + static_cast<std::size_t>(row / step_) * image_.stride +
-                                      4 * static_cast<std::size_t>(x_ / step_);
+                    4 * static_cast<std::size_t>(x_ / step_);
                 pixel[0] = table_[index].rgbBlue;
                 pixel[1] = table_[index].rgbGreen;
                 pixel[2] = table_[index].rgbRed;
@@ -87,8 +91,9 @@ void PutRun(RlePainter& painter, int count, std::uint8_t value, int bitsPerPixel
 
 std::size_t AbsoluteRunBytes(int count, int bitsPerPixel)
 {
-    const std::size_t bytes = bitsPerPixel == 8 ? static_cast<std::size_t>(count) : (static_cast<std::size_t>(count) + 1) / 2;
-    return bytes + bytes % 2;  // absolute runs end on a 16-bit boundary
+    const std::size_t bytes =
+        bitsPerPixel == 8 ? static_cast<std::size_t>(count) : (static_cast<std::size_t>(count) + 1) / 2;
+    return bytes + bytes % 2; // absolute runs end on a 16-bit boundary
 }
 
 void ThrowIfCancelled(const std::atomic<bool>* cancel)

@@ -14,7 +14,11 @@
 // decoder asks for them, so that decoding that stops early reads no further.
 class RleCodes {
 public:
-    RleCodes(const ByteSource& file, std::uint64_t start) : file_(file), next_(start) {}
+    RleCodes(const ByteSource& file, std::uint64_t start)
+        : file_(file)
+        , next_(start)
+    {
+    }
 
     // True when at least count (at most BlockBytes) more bytes follow.
     bool Has(std::size_t count);
@@ -26,7 +30,7 @@ public:
 
 private:
     const ByteSource& file_;
-    std::uint64_t next_;  // file offset of the first byte not yet buffered
+    std::uint64_t next_; // file offset of the first byte not yet buffered
     std::vector<std::uint8_t> buffer_;
     std::size_t begin_ = 0;
 };

@@ -23,15 +23,20 @@ inline std::uint16_t LittleEndian16(const std::uint8_t* b)
 inline std::uint32_t LittleEndian32(const std::uint8_t* b)
 {
     return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+        (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
 class ByteReader {
 public:
-    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes), size_(bytes.size()) {}
+    explicit ByteReader(std::span<const std::uint8_t> bytes)
+        : bytes_(bytes)
+        , size_(bytes.size())
+    {
+    }
     // head: the first bytes of a file of fileSize bytes (head.size() <= fileSize).
     ByteReader(std::span<const std::uint8_t> head, std::uint64_t fileSize)
-        : bytes_(head), size_(std::max<std::uint64_t>(fileSize, head.size()))
+        : bytes_(head)
+        , size_(std::max<std::uint64_t>(fileSize, head.size()))
     {
     }
 

@@ -52,7 +52,7 @@ OpenedFile::OpenedFile(const std::string& fileName)
     // The type is checked on the descriptor itself, so nothing can be swapped
     // in between the check and the reads.
     fd_ = fileName.empty() ? -1 : ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat info {};
+    struct stat info { };
     if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (fd_ >= 0) ::close(fd_);
         throw EFOpenError(FormatMessage(SFOpenError, FullPath(fileName)));
@@ -72,7 +72,7 @@ std::size_t OpenedFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::si
         const ssize_t got = ::pread(fd_, into + done, count - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw EReadError(SReadError);
-        if (got == 0) break;  // the end, or the file shrank while we read it
+        if (got == 0) break; // the end, or the file shrank while we read it
         done += static_cast<std::size_t>(got);
     }
     return done;
@@ -94,11 +94,10 @@ std::size_t OpenedFile::ReadPiecesAt(std::uint64_t offset, std::span<std::uint8_
             const std::size_t from = k == 0 ? skip : 0;
             vectors.push_back(iovec{pieces[first + k] + from, pieceBytes - from});
         }
-        const ssize_t got =
-            ::preadv(fd_, vectors.data(), static_cast<int>(count), static_cast<off_t>(offset + done));
+        const ssize_t got = ::preadv(fd_, vectors.data(), static_cast<int>(count), static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw EReadError(SReadError);
-        if (got == 0) break;  // the end, or the file shrank while we read it
+        if (got == 0) break; // the end, or the file shrank while we read it
         done += static_cast<std::size_t>(got);
     }
     return done;

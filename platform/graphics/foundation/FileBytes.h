@@ -38,7 +38,10 @@ protected:
 
 class MemoryBytes final : public ByteSource {
 public:
-    explicit MemoryBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit MemoryBytes(std::span<const std::uint8_t> bytes)
+        : bytes_(bytes)
+    {
+    }
     std::uint64_t Size() const override { return bytes_.size(); }
     std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const override;
 

@@ -52,7 +52,7 @@ std::uint64_t CgroupValue(const std::string& file)
 // Room under a resource limit, given what the process already uses of it.
 std::uint64_t RoomUnderLimit(int resource, std::uint64_t used)
 {
-    rlimit limit {};
+    rlimit limit{};
     if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return Unbounded;
     const auto cap = static_cast<std::uint64_t>(limit.rlim_cur);
     if (used == Unbounded) return cap;
@@ -108,7 +108,8 @@ MemoryNeed& MemoryNeed::AddBitmap(std::int64_t width, std::int64_t height, int b
 MemoryNeed& MemoryNeed::AddPerPixel(std::int64_t width, std::int64_t height, std::uint64_t count)
 {
     if (width < 0 || height < 0) return Add(Unbounded);
-    return Add(SaturatingMultiply(SaturatingMultiply(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)), count));
+    return Add(SaturatingMultiply(
+        SaturatingMultiply(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)), count));
 }
 
 void RequireMemory(const MemoryNeed& need)

@@ -140,8 +140,8 @@ TPixelFormat TBitmap::PixelFormat() const
     case 24: return TPixelFormat::pf24bit;
     case 32:
         return EffectiveMasks(*image_) == TBitMasks{0xFF0000, 0x00FF00, 0x0000FF, image_->masks.alpha}
-                   ? TPixelFormat::pf32bit
-                   : TPixelFormat::pfCustom;
+            ? TPixelFormat::pf32bit
+            : TPixelFormat::pfCustom;
     default: return TPixelFormat::pfCustom;
     }
 }

@@ -16,7 +16,12 @@
 
 class TCanvas {
 public:
-    explicit TCanvas(TBitmap& owner) : Pixels{this}, owner_(owner) { Refresh(); }
+    explicit TCanvas(TBitmap& owner)
+        : Pixels{this}
+        , owner_(owner)
+    {
+        Refresh();
+    }
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
@@ -57,26 +62,45 @@ public:
 
     class PixelRef {
     public:
-        PixelRef(TCanvas& canvas, int x, int y) : canvas_(canvas), x_(x), y_(y) {}
+        PixelRef(TCanvas& canvas, int x, int y)
+            : canvas_(canvas)
+            , x_(x)
+            , y_(y)
+        {
+        }
         operator TColor() const { return canvas_.GetPixel(x_, y_); }
-        PixelRef& operator=(TColor value) { canvas_.SetPixel(x_, y_, value); return *this; }
+        PixelRef& operator=(TColor value)
+        {
+            canvas_.SetPixel(x_, y_, value);
+            return *this;
+        }
         PixelRef& operator=(const PixelRef& other) { return *this = static_cast<TColor>(other); }
+
     private:
         TCanvas& canvas_;
         int x_, y_;
     };
     class PixelColumn {
     public:
-        PixelColumn(TCanvas& canvas, int x) : canvas_(canvas), x_(x) {}
+        PixelColumn(TCanvas& canvas, int x)
+            : canvas_(canvas)
+            , x_(x)
+        {
+        }
         PixelRef operator[](int y) const { return PixelRef(canvas_, x_, y); }
+
     private:
         TCanvas& canvas_;
         int x_;
     };
     class PixelsProperty {
     public:
-        explicit PixelsProperty(TCanvas* canvas) : canvas_(canvas) {}
+        explicit PixelsProperty(TCanvas* canvas)
+            : canvas_(canvas)
+        {
+        }
         PixelColumn operator[](int x) const { return PixelColumn(*canvas_, x); }
+
     private:
         TCanvas* canvas_;
     };
@@ -88,7 +112,7 @@ private:
     bool Inside(int x, int y) const
     {
         return static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
-               static_cast<unsigned>(y) < static_cast<unsigned>(height_);
+            static_cast<unsigned>(y) < static_cast<unsigned>(height_);
     }
     void Changing()
     {

@@ -25,9 +25,9 @@ IconEntry ReadEntry(ByteReader& reader)
     IconEntry entry;
     const std::uint8_t width = reader.U8();
     const std::uint8_t height = reader.U8();
-    entry.width = width == 0 ? 256 : width;  // 0 stands for 256
+    entry.width = width == 0 ? 256 : width; // 0 stands for 256
     entry.height = height == 0 ? 256 : height;
-    reader.Skip(6);  // colour count, reserved, planes, bits per pixel
+    reader.Skip(6); // colour count, reserved, planes, bits per pixel
     entry.bytes = reader.U32();
     entry.offset = reader.U32();
     return entry;
@@ -36,8 +36,7 @@ IconEntry ReadEntry(ByteReader& reader)
 // Every image must lie wholly inside the file, after the directory.
 bool EntryInsideFile(const IconEntry& entry, std::uint64_t directoryEnd, std::uint64_t fileSize)
 {
-    return entry.bytes > 0 && entry.offset >= directoryEnd &&
-           std::uint64_t{entry.offset} + entry.bytes <= fileSize;
+    return entry.bytes > 0 && entry.offset >= directoryEnd && std::uint64_t{entry.offset} + entry.bytes <= fileSize;
 }
 
 } // namespace

@@ -14,7 +14,7 @@ constexpr std::uint16_t WmfHeaderWords = 9;
 constexpr std::uint16_t WmfVersion1 = 0x0100;
 constexpr std::uint16_t WmfVersion3 = 0x0300;
 constexpr std::uint32_t EmrHeader = 1;
-constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF"
+constexpr std::uint32_t EmfSignature = 0x464D4520; // " EMF"
 constexpr std::uint32_t EmfHeaderMinBytes = 88;
 constexpr std::int64_t ScreenPixelsPerInch = 96;
 constexpr std::int64_t HundredthsOfMmPerInch = 2540;
@@ -39,7 +39,7 @@ void CheckStandardWmfHeader(ByteReader& reader)
     const std::uint16_t type = reader.U16();
     const std::uint16_t headerWords = reader.U16();
     const std::uint16_t version = reader.U16();
-    reader.Take(12);  // size, object count, largest record, parameter count
+    reader.Take(12); // size, object count, largest record, parameter count
     if ((type != WmfMemoryType && type != WmfDiskType) || headerWords != WmfHeaderWords ||
         (version != WmfVersion1 && version != WmfVersion3))
         Refuse();
@@ -69,7 +69,7 @@ Size CheckEmf(ByteReader& reader, std::size_t fileSize)
 {
     const std::uint32_t type = reader.U32();
     const std::uint32_t size = reader.U32();
-    reader.Take(16);  // bounds in device units
+    reader.Take(16); // bounds in device units
     std::int32_t frame[4];
     for (std::int32_t& value : frame) value = reader.I32();
     const std::uint32_t signature = reader.U32();

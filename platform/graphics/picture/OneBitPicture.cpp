@@ -6,8 +6,10 @@
 #include <cstring>
 
 OneBitPicture::OneBitPicture(int width, int height)
-    : width_(width), height_(height), rowBytes_(BitmapImage::StrideFor(width, 1)),
-      bits_(RequireSize(static_cast<std::int64_t>(rowBytes_), height))
+    : width_(width)
+    , height_(height)
+    , rowBytes_(BitmapImage::StrideFor(width, 1))
+    , bits_(RequireSize(static_cast<std::int64_t>(rowBytes_), height))
 {
 }
 

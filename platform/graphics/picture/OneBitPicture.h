@@ -26,10 +26,7 @@ public:
     // Bytes of a row that hold pixels: (width + 7) / 8.
     std::size_t PixelBytes() const { return (static_cast<std::size_t>(width_) + 7) / 8; }
 
-    bool White(int x, int y) const
-    {
-        return (Row(y)[static_cast<std::size_t>(x) >> 3] >> (7 - (x & 7))) & 1;
-    }
+    bool White(int x, int y) const { return (Row(y)[static_cast<std::size_t>(x) >> 3] >> (7 - (x & 7))) & 1; }
     void SetWhite(int x, int y, bool white);
 
     // Rows top row first. Bits after a row's last pixel stay 0.

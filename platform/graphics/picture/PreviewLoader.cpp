@@ -13,7 +13,7 @@ namespace {
 PicturePreview BitmapPreview(const ByteSource& file, const std::atomic<bool>* cancel)
 {
     PicturePreview preview;
-    if (file.Size() == 0) return preview;  // an empty bitmap shows nothing
+    if (file.Size() == 0) return preview; // an empty bitmap shows nothing
     const BmpLayout layout = ReadBmpHeaders(file);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetImage(ReadBmp(file, BmpReadOptions{MaxBmpPixels, PreviewStep(layout.width, layout.height), cancel}));
@@ -52,13 +52,17 @@ PicturePreview LoadPicturePreview(const std::string& path, const std::atomic<boo
             preview.graphic = std::move(graphic);
         }
     } catch (const Exception&) {
-        return {};  // a preview never reports a failure
+        return {}; // a preview never reports a failure
     }
     if (preview.graphic && preview.graphic->Empty()) return {};
     return preview;
 }
 
-PreviewLoader::PreviewLoader(Delivery deliver) : deliver_(std::move(deliver)), worker_([this] { Work(); }) {}
+PreviewLoader::PreviewLoader(Delivery deliver)
+    : deliver_(std::move(deliver))
+    , worker_([this] { Work(); })
+{
+}
 
 PreviewLoader::~PreviewLoader()
 {
@@ -79,7 +83,7 @@ std::uint64_t PreviewLoader::Load(std::string path)
         const std::lock_guard lock(mutex_);
         pending_ = std::move(path);
         request = ++requests_;
-        cancel_ = true;  // the load under way, if any, is overtaken
+        cancel_ = true; // the load under way, if any, is overtaken
     }
     wake_.notify_one();
     return request;

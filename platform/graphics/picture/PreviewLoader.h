@@ -22,7 +22,7 @@ inline constexpr std::int64_t PreviewSampledPixels = std::int64_t{4} << 20;
 
 // What the preview shows of one file.
 struct PicturePreview {
-    std::uint64_t request = 0;  // the number Load gave the request
+    std::uint64_t request = 0; // the number Load gave the request
     std::string path;
     // The picture to draw, bitmaps in 24 bits per pixel; nullptr when there
     // is nothing to show (any failure, an empty bitmap).
@@ -66,9 +66,9 @@ private:
     Delivery deliver_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::optional<std::string> pending_;  // guarded by mutex_
-    std::uint64_t requests_ = 0;          // guarded by mutex_
-    bool stopping_ = false;               // guarded by mutex_
+    std::optional<std::string> pending_; // guarded by mutex_
+    std::uint64_t requests_ = 0;         // guarded by mutex_
+    bool stopping_ = false;              // guarded by mutex_
     std::atomic<bool> cancel_{false};
     std::thread worker_;
 };
