@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test.
 #
-#   scripts/test.sh         the quick command: one normal build, every test in
-#                           it (with the desktop files validated and the manual
-#                           pages rendered), and the Debian packages built,
-#                           unpacked and started
+#   scripts/test.sh         the quick command: the code's layout checked
+#                           (scripts/format.sh --check), one normal build,
+#                           every test in it (with the desktop files validated
+#                           and the manual pages rendered), and the Debian
+#                           packages built, unpacked and started
 #   scripts/test.sh --all   the thorough one: the above, then a build under
 #                           AddressSanitizer and UndefinedBehaviorSanitizer, a
 #                           build of the plain C++ targets under
@@ -19,6 +20,9 @@ case "${1:-}" in
 esac
 bash scripts/install-deps.sh
 jobs=$(nproc)
+
+echo "== layout of the code"
+bash scripts/format.sh --check
 
 echo "== normal build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHALFTONE_GUI=ON -DHALFTONE_TESTS=ON -DHALFTONE_BENCH=ON
