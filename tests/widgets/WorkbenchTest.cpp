@@ -40,6 +40,15 @@ namespace {
 using WorkbenchTest = WorkbenchFixture;
 using View = Workbench::View;
 
+// One notch of Ctrl+wheel over the viewer's surface at a point of it.
+void CtrlWheel(QWidget* surface, QPoint at)
+{
+    QWheelEvent wheel(QPointF(at), surface->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface, &wheel);
+    Application->ProcessMessages();
+}
+
 QMainWindow* MainWindow()
 {
     return qobject_cast<QMainWindow*>(Form1->Window());
@@ -377,10 +386,7 @@ TEST_F(WorkbenchTest, CtrlWheelZoomsAboutThePointer)
     for (const QPoint at : {QPoint(200, 150), QPoint(457, 283), QPoint(390, 190)}) {
         const auto before = viewer.PixelAt(at);
         ASSERT_TRUE(before.has_value());
-        QWheelEvent wheel(QPointF(at), surface->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::ControlModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(surface, &wheel);
-        Application->ProcessMessages();
+        CtrlWheel(surface, at);
         const auto after = viewer.PixelAt(at);
         ASSERT_TRUE(after.has_value());
         EXPECT_EQ(after->x, before->x) << "zoom " << viewer.Zoom();
@@ -400,18 +406,12 @@ TEST_F(WorkbenchTest, CtrlWheelFromAFittingPictureKeepsThePixelUnderThePointer)
     Press(Qt::Key_2);
     PictureViewer& viewer = workbench_->Viewer();
     QWidget* surface = viewer.viewport();
-    const auto wheel = [&](QPoint at) {
-        QWheelEvent event(QPointF(at), surface->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::ControlModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(surface, &event);
-        Application->ProcessMessages();
-    };
     const QPoint at = PointOf(viewer, 0, 200, 140);
     while (true) {
         const auto before = viewer.PixelAt(at);
         ASSERT_TRUE(before.has_value());
         const double from = viewer.Zoom();
-        wheel(at);
+        CtrlWheel(surface, at);
         if (viewer.horizontalScrollBar()->maximum() == 0 && viewer.verticalScrollBar()->maximum() == 0) {
             EXPECT_EQ(viewer.GeometryOf(0).PointOfPicture({0, 0}).x,
                       viewer.PictureAreas()[0].x() + PictureViewer::Margin)

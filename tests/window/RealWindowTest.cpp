@@ -123,6 +123,19 @@ protected:
         WaitUntil("the menu to open", [&] { return VisibleWindows(display) > before; });
     }
 
+    // Runs both halftone commands through the Processing menu, waiting for
+    // each menu to close.
+    void RunBothHalftones(const VirtualDisplay& display, const std::string& window)
+    {
+        const std::vector<std::vector<std::string>> commands{{"key", "Right", "Return"},
+                                                             {"key", "Right", "Down", "Return"}};
+        for (const auto& keys : commands) {
+            OpenMenu(display, window, "alt+f");
+            Xdotool(display, keys);
+            WaitUntil("the menu to close", [&] { return VisibleWindows(display) == 1; });
+        }
+    }
+
     // The program's windows other than the main window: an open dialog.
     std::vector<std::string> OtherWindows(const VirtualDisplay& display, const std::string& window)
     {
@@ -298,12 +311,7 @@ TEST_F(RealWindowTest, PersonComparesTheHalftonesCloseUpAndSavesOne)
 
     try {
         // Both halftones of the file named on the command line.
-        OpenMenu(display, window, "alt+f");
-        Xdotool(display, {"key", "Right", "Return"});
-        WaitUntil("the menu to close", [&] { return VisibleWindows(display) == 1; });
-        OpenMenu(display, window, "alt+f");
-        Xdotool(display, {"key", "Right", "Down", "Return"});
-        WaitUntil("the menu to close", [&] { return VisibleWindows(display) == 1; });
+        RunBothHalftones(display, window);
 
         // Side by side: three panes, the original in colour first.
         PressKeys(display, window, "ctrl+5");
@@ -528,12 +536,7 @@ TEST_F(RealWindowTest, OnASmallScreenTheWindowFitsAndEachKeyOpensItsOwnView)
         EXPECT_EQ(left, WindowLeft) << "it moved only as far as needed: up, not left";
         Xdotool(display, {"mousemove", std::to_string(left + width - 60), std::to_string(top + height - 90)});
 
-        OpenMenu(display, window, "alt+f");
-        Xdotool(display, {"key", "Right", "Return"});
-        WaitUntil("the menu to close", [&] { return VisibleWindows(display) == 1; });
-        OpenMenu(display, window, "alt+f");
-        Xdotool(display, {"key", "Right", "Down", "Return"});
-        WaitUntil("the menu to close", [&] { return VisibleWindows(display) == 1; });
+        RunBothHalftones(display, window);
 
         struct KeyView {
             const char* key;
