@@ -63,7 +63,7 @@ bool Compare(TPicture& source, const CommandArguments&, CommandResult& result)
     const OneBitPicture pixelColor = PackHalftone(*pixelColorResult.Bitmap());
     DrawDifferenceMap(matrix, pixelColor, result.picture);
     AddComparisonFigures(CountDifferences(matrix, pixelColor), MeasureToneErrors(*source.Bitmap(), matrix, pixelColor),
-                         result.words, result.jsonMembers);
+                         FindDifferenceSpots(matrix, pixelColor), result.words, result.jsonMembers);
     return true;
 }
 
@@ -177,8 +177,10 @@ constexpr std::array Table{
         "is white. Prints both white counts, the number of differing pixels (dots placed differently), each halftone's "
         "tone error (its local tone, a Gaussian of sigma 4 px cut at 12 px, minus the original's: the "
         "mean of its absolute value and the share of pixels where that exceeds 5 %), the same for the "
-        "pixel-colour halftone's local tone minus the matrix halftone's, and the pixel where the two "
-        "differ most, on standard output (standard error when OUT is -), or one JSON object with "
+        "pixel-colour halftone's local tone minus the matrix halftone's, the pixel where the two differ "
+        "most, and up to 20 spots of largest difference, each at least 64 px from those before it (the "
+        "spots the window's 到最大差異處 visits), on standard output (standard error when OUT is -), or one JSON "
+        "object with "
         "--json. Write it as .png, .bmp or .ppm to keep its colours.",
         PictureKind::Color, true, Operands::InOut, Compare, MapNeed},
     CommandEntry{"tone-map", "where the pixel-colour halftone shifts the tone",

@@ -46,10 +46,16 @@ std::string Shade(bool white)
     return white ? "white" : "black";
 }
 
+std::string SpotJson(const ToneSpot& spot)
+{
+    return "{\"x\":" + std::to_string(spot.x) + ",\"y\":" + std::to_string(spot.y) +
+        ",\"difference\":" + JsonNumber(spot.difference) + "}";
+}
+
 } // namespace
 
-void AddComparisonFigures(const HalftoneComparison& counts, const ToneErrors& errors, std::string& words,
-                          std::string& jsonMembers)
+void AddComparisonFigures(const HalftoneComparison& counts, const ToneErrors& errors,
+                          const std::vector<ToneSpot>& spots, std::string& words, std::string& jsonMembers)
 {
     const std::string matrix = std::to_string(counts.matrixWhite);
     const std::string pixel = std::to_string(counts.pixelWhite);
@@ -63,8 +69,17 @@ void AddComparisonFigures(const HalftoneComparison& counts, const ToneErrors& er
     jsonMembers += "\"matrix_white\":" + matrix + ",\"pixel_white\":" + pixel + ",\"differing\":" + differing;
     jsonMembers += ",\"tone_error\":{\"matrix\":" + FiguresJson(errors.matrix) +
         ",\"pixel_color\":" + FiguresJson(errors.pixelColor) + ",\"between\":" + FiguresJson(errors.between) + "}";
-    jsonMembers += ",\"worst\":{\"x\":" + std::to_string(errors.worst.x) + ",\"y\":" + std::to_string(errors.worst.y) +
-        ",\"difference\":" + JsonNumber(errors.worst.difference) + "}";
+    jsonMembers += ",\"worst\":" + SpotJson(errors.worst);
+    words += "spots of largest difference, at least " + std::to_string(SpotSeparation) +
+        " px apart: " + std::to_string(spots.size()) + "\n";
+    jsonMembers += ",\"spots\":[";
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        words += "  " + JsonNumber(spots[i].difference) + " at x " + std::to_string(spots[i].x) + ", y " +
+            std::to_string(spots[i].y) + "\n";
+        if (i > 0) jsonMembers += ',';
+        jsonMembers += SpotJson(spots[i]);
+    }
+    jsonMembers += "]";
 }
 
 void AddWrapFigures(const WrapObservation& wraps, std::string& words, std::string& jsonMembers)

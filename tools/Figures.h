@@ -3,18 +3,21 @@
 #pragma once
 
 #include "compare/DifferenceMap.h"
+#include "compare/DifferenceSpots.h"
 #include "compare/ToneErrors.h"
 #include "compare/ToneResponse.h"
 #include "halftone/DecisionTrace.h"
 #include "halftone/Wraps.h"
 
 #include <string>
+#include <vector>
 
 // A fraction or other real number in JSON, to 9 significant digits.
 std::string JsonNumber(double value);
 
-void AddComparisonFigures(const HalftoneComparison& counts, const ToneErrors& errors, std::string& words,
-                          std::string& jsonMembers);
+// The spots are those the window's 到最大差異處 visits, in its order.
+void AddComparisonFigures(const HalftoneComparison& counts, const ToneErrors& errors,
+                          const std::vector<ToneSpot>& spots, std::string& words, std::string& jsonMembers);
 void AddWrapFigures(const WrapObservation& wraps, std::string& words, std::string& jsonMembers);
 void AddDecisionFigures(const DecisionsAtPixel& at, std::string& words, std::string& jsonMembers);
 // The measured curves, and the untruncated reference, 256 values each.

@@ -324,8 +324,13 @@ TEST_F(CliFormats, CompareJsonIsOneObject)
     EXPECT_NEAR(wordsMean / 100, matrixMean, 1e-6);
     EXPECT_NE(json.out.find("\"pixel_color\":{\"mean\":"), std::string::npos);
     EXPECT_NE(json.out.find("\"between\":{\"mean\":"), std::string::npos);
-    EXPECT_NE(json.out.find("},\"worst\":{\"x\":"), std::string::npos);
-    EXPECT_EQ(json.out.substr(json.out.size() - 3), "}}\n");
+    // The spots the window's 到最大差異處 visits follow; the first is the worst.
+    const std::size_t worst = json.out.find("},\"worst\":{\"x\":");
+    ASSERT_NE(worst, std::string::npos) << json.out;
+    const std::size_t worstEnd = json.out.find('}', worst + 2);
+    const std::string worstSpot = json.out.substr(worst + 10, worstEnd + 1 - (worst + 10));
+    EXPECT_EQ(json.out.substr(worstEnd + 1, 10 + worstSpot.size()), ",\"spots\":[" + worstSpot) << json.out;
+    EXPECT_EQ(json.out.substr(json.out.size() - 3), "]}\n");
 }
 
 // The comparison pictures of the window's workbench, written from the same
