@@ -38,9 +38,13 @@ void ForgetTemporary()
 
 extern "C" void RemoveTemporaryAndStop(int signalNumber)
 {
+    // errno as the interrupted code left it, should the signal be delivered
+    // only once the handler returns (as under a sanitizer).
+    const int interruptedErrno = errno;
     if (temporaryKnown) ::unlink(temporaryInProgress);
     ::signal(signalNumber, SIG_DFL);
     ::raise(signalNumber);
+    errno = interruptedErrno;
 }
 
 constexpr std::size_t SinkBufferBytes = 1 << 16;

@@ -123,6 +123,10 @@ private:
 // the parent ends by the signal, so that its caller sees it.
 extern "C" void EndWorkersAndStop(int signalNumber)
 {
+    // A handler leaves errno as it found it: where the signal is delivered
+    // only once the handler returns (under a sanitizer), the code it
+    // interrupted goes on for that moment.
+    const int interruptedErrno = errno;
     for (WorkerSlot& slot : workerSlots)
         if (slot.pid > 0) ::kill(slot.pid, signalNumber);
     for (WorkerSlot& slot : workerSlots) {
@@ -132,6 +136,7 @@ extern "C" void EndWorkersAndStop(int signalNumber)
     }
     ::signal(signalNumber, SIG_DFL);
     ::raise(signalNumber);
+    errno = interruptedErrno;
 }
 
 void ForwardEndingSignalsToWorkers()
