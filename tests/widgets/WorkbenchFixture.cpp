@@ -21,6 +21,14 @@ void WorkbenchFixture::LoadThroughDialog(const std::string& path)
     Application->ProcessMessages();
 }
 
+std::string WorkbenchFixture::LoadRamp(int width, int height)
+{
+    const std::string path = PathOf("ramp.bmp");
+    WritePicture(path, width, height);
+    LoadThroughDialog(path);
+    return path;
+}
+
 void WorkbenchFixture::RunMatrix()
 {
     Form1->N1->Action()->trigger();

@@ -25,6 +25,9 @@ protected:
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier);
     // Loads path through the load command's dialog, answered with path.
     void LoadThroughDialog(const std::string& path);
+    // Writes the colour ramp ramp.bmp of width x height and loads it through
+    // the dialog; gives its path.
+    std::string LoadRamp(int width, int height);
     // Chooses a Processing item.
     void RunMatrix();
     void RunPixelColor();

@@ -194,9 +194,7 @@ struct ViewCase {
 
 TEST_F(WorkbenchTest, EachKeyShowsItsView)
 {
-    const std::string path = PathOf("ramp.bmp");
-    WritePicture(path, 48, 32);
-    LoadThroughDialog(path);
+    LoadRamp(48, 32);
     RunMatrix();
     RunPixelColor();
     for (const ViewCase& c : {ViewCase{{Qt::Key_1}, View::Original, 1, "檢視：原圖"},
@@ -242,9 +240,7 @@ TEST_F(WorkbenchTest, EachKeyShowsItsView)
 // opens its own.
 TEST_F(WorkbenchTest, EveryKeyOpensItsOwnViewWhateverCameBefore)
 {
-    const std::string path = PathOf("ramp.bmp");
-    WritePicture(path, 24, 16);
-    LoadThroughDialog(path);
+    LoadRamp(24, 16);
     RunMatrix();
     RunPixelColor();
     const Qt::Key keys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7};
@@ -259,9 +255,7 @@ TEST_F(WorkbenchTest, EveryKeyOpensItsOwnViewWhateverCameBefore)
 
 TEST_F(WorkbenchTest, ViewsDrawTheHalftonesPixelForPixelAtNaturalSize)
 {
-    const std::string path = PathOf("ramp.bmp");
-    WritePicture(path, 50, 40);
-    LoadThroughDialog(path);
+    LoadRamp(50, 40);
     RunMatrix();
     const OneBitPicture matrix = ShownHalftone();
     RunPixelColor();
@@ -281,9 +275,7 @@ TEST_F(WorkbenchTest, ViewsDrawTheHalftonesPixelForPixelAtNaturalSize)
 
 TEST_F(WorkbenchTest, ZoomStepsDrawEachDotAsASharpSquare)
 {
-    const std::string path = PathOf("ramp.bmp");
-    WritePicture(path, 60, 40);
-    LoadThroughDialog(path);
+    LoadRamp(60, 40);
     RunMatrix();
     const OneBitPicture matrix = ShownHalftone();
     PictureViewer& viewer = workbench_->Viewer();
@@ -345,9 +337,7 @@ TEST_F(WorkbenchTest, FitShowsALargeHalftoneWholeAndAreaAveraged)
 
 TEST_F(WorkbenchTest, ZoomAndCentreAreKeptAcrossViewsAndCommands)
 {
-    const std::string path = PathOf("ramp.bmp");
-    WritePicture(path, 200, 150);
-    LoadThroughDialog(path);
+    LoadRamp(200, 150);
     RunMatrix();
     RunPixelColor();
     Press(Qt::Key_2);
@@ -374,11 +364,9 @@ TEST_F(WorkbenchTest, ZoomAndCentreAreKeptAcrossViewsAndCommands)
 
 TEST_F(WorkbenchTest, CtrlWheelZoomsAboutThePointer)
 {
-    const std::string path = PathOf("ramp.bmp");
     // Larger than the window, so that the view can scroll wherever the
     // zoomed point has to go.
-    WritePicture(path, 1200, 900);
-    LoadThroughDialog(path);
+    LoadRamp(1200, 900);
     RunMatrix();
     Press(Qt::Key_2);
     PictureViewer& viewer = workbench_->Viewer();
@@ -399,9 +387,7 @@ TEST_F(WorkbenchTest, CtrlWheelZoomsAboutThePointer)
 // larger than the window, the pixel under the pointer stays there.
 TEST_F(WorkbenchTest, CtrlWheelFromAFittingPictureKeepsThePixelUnderThePointer)
 {
-    const std::string path = PathOf("ramp.bmp");
-    WritePicture(path, 400, 280);
-    LoadThroughDialog(path);
+    LoadRamp(400, 280);
     RunMatrix();
     Press(Qt::Key_2);
     PictureViewer& viewer = workbench_->Viewer();
@@ -521,9 +507,7 @@ TEST_F(WorkbenchTest, StatusBarPutsTheToneIntoFigures)
 
 TEST_F(WorkbenchTest, SavedHalftoneIsTheCommandLineToolsOutput)
 {
-    const std::string path = PathOf("ramp.bmp");
-    WritePicture(path, 45, 31);
-    LoadThroughDialog(path);
+    const std::string path = LoadRamp(45, 31);
     RunMatrix();
     // From the specified view, which shows the matrix result, and from its
     // own view.
@@ -549,9 +533,7 @@ TEST_F(WorkbenchTest, SavedHalftoneIsTheCommandLineToolsOutput)
 
 TEST_F(WorkbenchTest, SavedPicturesDecodeToExactlyWhatIsShown)
 {
-    const std::string path = PathOf("ramp.bmp");
-    WritePicture(path, 40, 30);
-    LoadThroughDialog(path);
+    LoadRamp(40, 30);
     RunMatrix();
     const OneBitPicture matrix = ShownHalftone();
     RunPixelColor();
@@ -584,9 +566,7 @@ TEST_F(WorkbenchTest, SavedPicturesDecodeToExactlyWhatIsShown)
 
 TEST_F(WorkbenchTest, FailedSaveNamesTheFileInTheErrorBox)
 {
-    const std::string path = PathOf("ramp.bmp");
-    WritePicture(path, 20, 10);
-    LoadThroughDialog(path);
+    LoadRamp(20, 10);
     Press(Qt::Key_1);
     const std::string target = PathOf("no-such-folder/out.bmp");
     Answer(target);
@@ -598,9 +578,7 @@ TEST_F(WorkbenchTest, FailedSaveNamesTheFileInTheErrorBox)
 
 TEST_F(WorkbenchTest, CopyPutsTheViewOnTheClipboard)
 {
-    const std::string path = PathOf("ramp.bmp");
-    WritePicture(path, 30, 20);
-    LoadThroughDialog(path);
+    LoadRamp(30, 20);
     RunMatrix();
     Press(Qt::Key_C);
     EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
@@ -730,9 +708,7 @@ TEST_F(WorkbenchTest, SingleViewsAreCaptionedDarkOnLightAndSayWhenAResultIsOfAnE
 
 TEST_F(WorkbenchTest, SaveRefusesATypedExtensionNoOfferedFormatHasAndStaysOpen)
 {
-    const std::string path = PathOf("ramp.bmp");
-    WritePicture(path, 20, 10);
-    LoadThroughDialog(path);
+    const std::string path = LoadRamp(20, 10);
     RunMatrix();
     RunPixelColor();
     struct RefusalCase {
@@ -808,9 +784,7 @@ TEST_F(WorkbenchTest, TheStatusBarGivesTheFilesStoredBitsPerPixel)
 
 TEST_F(WorkbenchTest, ThePlotKeepsItsSizeAndTheToneMapsKeyStaysInView)
 {
-    const std::string path = PathOf("ramp.bmp");
-    WritePicture(path, 600, 500);
-    LoadThroughDialog(path);
+    LoadRamp(600, 500);
     RunMatrix();
     RunPixelColor();
     Press(Qt::Key_2);
@@ -892,9 +866,7 @@ TEST_F(WorkbenchTest, FitInSideBySidePicksTheArrangementThatShowsThePicturesLarg
 
 TEST_F(WorkbenchTest, TheReadoutFollowsThePointerAfterAKeyboardZoomOrScroll)
 {
-    const std::string path = PathOf("ramp.bmp");
-    WritePicture(path, 1200, 900);
-    LoadThroughDialog(path);
+    LoadRamp(1200, 900);
     RunMatrix();
     Press(Qt::Key_2);
     PictureViewer& viewer = workbench_->Viewer();
