@@ -2,6 +2,8 @@
 
 #include "LocalTone.h"
 
+#include "platform/graphics/foundation/CheckedSize.h"
+
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
@@ -91,16 +93,27 @@ private:
     std::vector<std::int64_t> weightX_, weightY_;
 };
 
+std::int64_t BlocksFor(std::int64_t side)
+{
+    return (side + BlockSide - 1) / BlockSide;
+}
+
 } // namespace
+
+MemoryNeed DifferenceSpotsNeed(std::int64_t width, std::int64_t height)
+{
+    return MemoryNeed()
+        .AddPerPixel(BlocksFor(width), BlocksFor(height), sizeof(Candidate))
+        .AddPerPixel(BlocksFor(width), BlocksFor(height), sizeof(Candidate));
+}
 
 std::vector<ToneSpot> FindDifferenceSpots(const OneBitPicture& matrix, const OneBitPicture& pixelColor)
 {
     std::vector<ToneSpot> spots;
     if (matrix.Empty()) return spots;
     const int width = matrix.Width(), height = matrix.Height();
-    const int blocksAcross = (width + BlockSide - 1) / BlockSide, blocksDown = (height + BlockSide - 1) / BlockSide;
-    std::vector<Candidate> candidates(static_cast<std::size_t>(blocksAcross) * static_cast<std::size_t>(blocksDown),
-                                      Candidate{-1, 0, 0, 0, 0});
+    const int blocksAcross = static_cast<int>(BlocksFor(width)), blocksDown = static_cast<int>(BlocksFor(height));
+    std::vector<Candidate> candidates(RequireSize(blocksAcross, blocksDown), Candidate{-1, 0, 0, 0, 0});
     ForEachLocalToneDifferenceRow(matrix, pixelColor, [&](int y, const std::vector<double>& differences) {
         Candidate* const row =
             candidates.data() + static_cast<std::size_t>(y / BlockSide) * static_cast<std::size_t>(blocksAcross);

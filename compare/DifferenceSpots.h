@@ -8,6 +8,7 @@
 
 #include "ToneErrors.h"
 
+#include "platform/graphics/foundation/MemoryBudget.h"
 #include "platform/graphics/picture/OneBitPicture.h"
 
 #include <vector>
@@ -22,3 +23,8 @@ inline constexpr int MaxDifferenceSpots = 20;
 // the list itself is all a caller needs to keep. Reads only its arguments, so
 // it may run on another thread.
 std::vector<ToneSpot> FindDifferenceSpots(const OneBitPicture& matrix, const OneBitPicture& pixelColor);
+
+// What FindDifferenceSpots allocates while it runs for width x height
+// halftones: a candidate for each 8 x 8 block, and at most as many again in
+// its queue.
+MemoryNeed DifferenceSpotsNeed(std::int64_t width, std::int64_t height);

@@ -2,6 +2,7 @@
 
 #include "Figures.h"
 
+#include "compare/DifferenceSpots.h"
 #include "compare/PackedHalftone.h"
 #include "compare/ToneErrors.h"
 #include "formats/PictureWriter.h"
@@ -141,6 +142,11 @@ MemoryNeed MapNeed(std::int64_t width, std::int64_t height)
     return BothPackedHalftonesNeed(width, height).AddBitmap(width, height, 24).Add(PictureWritingNeed(width, height));
 }
 
+MemoryNeed CompareNeed(std::int64_t width, std::int64_t height)
+{
+    return MapNeed(width, height).Add(DifferenceSpotsNeed(width, height));
+}
+
 MemoryNeed WrapsNeed(std::int64_t width, std::int64_t height)
 {
     return PixelColorHalftoneNeed(width, height)
@@ -182,7 +188,7 @@ constexpr std::array Table{
         "spots the window's 到最大差異處 visits), on standard output (standard error when OUT is -), or one JSON "
         "object with "
         "--json. Write it as .png, .bmp or .ppm to keep its colours.",
-        PictureKind::Color, true, Operands::InOut, Compare, MapNeed},
+        PictureKind::Color, true, Operands::InOut, Compare, CompareNeed},
     CommandEntry{"tone-map", "where the pixel-colour halftone shifts the tone",
                  "Runs both halftones on IN, smooths each to its local tone and writes the difference as a map on "
                  "a diverging scale, with its legend below: blue where the pixel-colour halftone is darker than "

@@ -732,9 +732,8 @@ void Workbench::Impl::RequestTone()
     if (m->Width() != p->Width() || m->Height() != p->Height() || bitmap.Width() != m->Width() ||
         bitmap.Height() != m->Height())
         return;
-    // The spots' search keeps 0.625 bytes per pixel while it runs; the tone
-    // figures a few dozen rows.
-    RequireMemory(MemoryNeed().AddPerPixel(m->Width(), m->Height(), 1));
+    // The tone figures keep a few dozen rows; the spots' search more.
+    RequireMemory(DifferenceSpotsNeed(m->Width(), m->Height()));
     auto source = std::make_shared<TBitmap>();
     source->Assign(bitmap);
     toningMatrix = m;
