@@ -118,6 +118,18 @@ DecisionTrace::DecisionTrace(const TBitmap& source, WrapObservation* wraps)
     if (wraps) *wraps = std::move(observed);
 }
 
+const std::int16_t* DecisionTrace::MatrixCheckpoint(int y) const noexcept
+{
+    return matrixRows_.data() +
+        static_cast<std::size_t>(y / DecisionCheckpointSpacing) * static_cast<std::size_t>(width_);
+}
+
+const TColor* DecisionTrace::PixelColorCheckpoint(int y) const noexcept
+{
+    return pixelColorRows_.rows.data() +
+        static_cast<std::size_t>(y / DecisionCheckpointSpacing) * static_cast<std::size_t>(width_);
+}
+
 MatrixDecisionSeen DecisionTrace::MatrixAt(int x, int y) const
 {
     const int first = y / DecisionCheckpointSpacing * DecisionCheckpointSpacing;

@@ -72,6 +72,14 @@ public:
     // may look up at once.
     DecisionsAtPixel At(int x, int y) const;
 
+    // For replays of a few rows (DiffusionSteps.h): the source at 24 bits per
+    // pixel, and the values both diffusions held in row y when they came to
+    // it, width of each; y a multiple of DecisionCheckpointSpacing inside the
+    // picture.
+    const TBitmap& Source() const noexcept { return *source_; }
+    const std::int16_t* MatrixCheckpoint(int y) const noexcept;
+    const TColor* PixelColorCheckpoint(int y) const noexcept;
+
 private:
     MatrixDecisionSeen MatrixAt(int x, int y) const;
     PixelColorDecisionSeen PixelColorAt(int x, int y) const;
