@@ -118,10 +118,14 @@ private:
 
     void FillWithGreys(int y)
     {
+        const std::uint8_t* const row = source_.ConstScanLine(y);
+        int* const cells = matrix_[y & 1].data();
+        TColor* const colors = colors_[y & 1].data();
         for (int x = 0; x < width_; ++x) {
-            const int grey = GreyAt(source_, {x, y});
-            Matrix(x, y) = grey;
-            Colors(x, y) = static_cast<TColor>(grey) * 0x010101;
+            const std::uint8_t* const pixel = row + 3 * static_cast<std::size_t>(x);
+            const int grey = GreyValueFromTable(pixel[2], pixel[1], pixel[0]);
+            cells[x] = grey;
+            colors[x] = static_cast<TColor>(grey) * 0x010101;
         }
     }
 

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "samples/SamplePictures.h"
+
 #include <string_view>
 
 namespace {
@@ -68,6 +70,35 @@ std::optional<int> Coordinate(const std::string& text)
     return value;
 }
 
+// --count's K: a whole number from 1.
+std::optional<std::int64_t> Count(const std::string& text)
+{
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1) return std::nullopt;
+    return value;
+}
+
+// NAME OUT: a picture the tool draws, and where it goes.
+std::variant<Invocation, Problem> ParseNameAndOutput(Invocation invocation, std::vector<std::string> operands,
+                                                     std::optional<OutputFormat> format)
+{
+    const CommandEntry* command = invocation.command;
+    const std::string name = command->name;
+    if (invocation.outputDir) return Problem{name + " takes no IN, so no --output-dir", command};
+    if (operands.size() != 2)
+        return Problem{name + " takes NAME OUT: one of " + SampleNamesList() + ", and OUT", command};
+    if (!SampleNamed(operands[0]))
+        return Problem{"unknown picture '" + operands[0] + "': use " + SampleNamesList(), command};
+    invocation.arguments.sample = operands[0];
+    invocation.output = operands[1];
+    return WithOutputFormat(std::move(invocation), format);
+}
+
 // IN X Y: a picture and one of its pixels; nothing is written.
 std::variant<Invocation, Problem> ParseInputAndPixel(Invocation invocation, std::vector<std::string> operands,
                                                      bool formatGiven)
@@ -81,7 +112,8 @@ std::variant<Invocation, Problem> ParseInputAndPixel(Invocation invocation, std:
     const std::optional<int> x = Coordinate(operands[1]), y = Coordinate(operands[2]);
     if (!x || !y) return Problem{"X and Y must be whole numbers from 0: " + operands[1] + " " + operands[2], command};
     invocation.inputs = {operands[0]};
-    invocation.arguments = {*x, *y};
+    invocation.arguments.x = *x;
+    invocation.arguments.y = *y;
     return invocation;
 }
 
@@ -121,6 +153,16 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
             formatName = format.value;
             continue;
         }
+        if (const OptionValue count = TakeValue("--count", arguments, i); count.matched) {
+            if (!command.takesCount) return Problem{"--count is for steps, not " + std::string(command.name), &command};
+            const std::optional<std::int64_t> k = count.value ? Count(*count.value) : std::nullopt;
+            if (!k)
+                return Problem{"--count needs a whole number from 1" +
+                                   (count.value ? ": " + *count.value : std::string()),
+                               &command};
+            invocation.arguments.count = *k;
+            continue;
+        }
         if (const OptionValue folder = TakeValue("--output-dir", arguments, i); folder.matched) {
             if (!folder.value || folder.value->empty()) return Problem{"--output-dir needs a folder", &command};
             invocation.outputDir = folder.value;
@@ -138,6 +180,7 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
     if (command.operands == Operands::OutOnly) return ParseOutputOnly(invocation, std::move(operands), format);
     if (command.operands == Operands::InPixel)
         return ParseInputAndPixel(invocation, std::move(operands), format.has_value());
+    if (command.operands == Operands::NameOut) return ParseNameAndOutput(invocation, std::move(operands), format);
     if (invocation.outputDir) {
         if (operands.empty()) return Problem{"missing IN: --output-dir takes one or more pictures", &command};
         for (const auto& operand : operands)
@@ -157,6 +200,17 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
 }
 
 } // namespace
+
+std::string SampleNamesList()
+{
+    std::string list;
+    const auto samples = SamplePictures();
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (i > 0) list += i + 1 == samples.size() ? " or " : ", ";
+        list += samples[i].name;
+    }
+    return list;
+}
 
 std::string FormatNamesList(std::string_view prefix)
 {

@@ -14,9 +14,12 @@
 #include <string>
 #include <string_view>
 
-// What a command is given besides IN: the pixel of inspect.
+// What a command is given besides IN: the pixel of inspect and steps, how
+// many steps, the picture sample draws.
 struct CommandArguments {
     int x = 0, y = 0;
+    std::int64_t count = 1;
+    std::string sample;
 };
 
 // What a command leaves to be written and printed. Its figures come in two
@@ -26,6 +29,8 @@ struct CommandResult {
     TBitmap picture;
     std::string words;
     std::string jsonMembers;
+    // Whole JSON objects, one a line, printed instead of one object (steps).
+    std::string jsonLines;
 };
 
 // Runs the command on source. Returns false when the command showed the
@@ -37,6 +42,7 @@ enum class Operands {
     InOut,   // IN OUT, or --output-dir DIR IN...
     OutOnly, // OUT: the command makes its own pictures
     InPixel, // IN X Y: the command prints and writes no picture
+    NameOut, // NAME OUT: the command draws the picture NAME
 };
 
 struct CommandEntry {
@@ -51,6 +57,7 @@ struct CommandEntry {
     // added up from the needs its steps declare, so that it can refuse at
     // once (a PNG or JPEG before decoding) what it could not finish.
     MemoryNeed (*memoryNeed)(std::int64_t width, std::int64_t height);
+    bool takesCount = false; // --count K
 };
 
 std::span<const CommandEntry> Commands();
@@ -59,5 +66,5 @@ const CommandEntry* CommandNamed(std::string_view name);
 
 inline bool TakesInput(const CommandEntry& command)
 {
-    return command.operands != Operands::OutOnly;
+    return command.operands == Operands::InOut || command.operands == Operands::InPixel;
 }

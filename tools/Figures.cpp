@@ -128,3 +128,127 @@ void AddToneResponseFigures(const ToneResponse& response, std::string& jsonMembe
     jsonMembers += "\"patch_side\":" + std::to_string(ToneResponsePatchSide) + ",\"matrix\":" + curve(response.matrix) +
         ",\"pixel_color\":" + curve(response.pixelColor) + ",\"untruncated\":" + curve(response.untruncated);
 }
+
+namespace {
+
+std::string PlaceJson(RasterPlace p)
+{
+    return std::string("[").append(std::to_string(p.x)).append(",").append(std::to_string(p.y)).append("]");
+}
+
+std::string PlaceWords(RasterPlace p)
+{
+    return "x " + std::to_string(p.x) + ", y " + std::to_string(p.y);
+}
+
+const char* DirectionWords(ShareDirection direction)
+{
+    switch (direction) {
+    case ShareDirection::Right: return "right";
+    case ShareDirection::LowerLeft: return "lower-left";
+    case ShareDirection::Below: return "below";
+    case ShareDirection::LowerRight: return "lower-right";
+    }
+    return "";
+}
+
+const char* WrapWord(WrapKind kind)
+{
+    switch (kind) {
+    case WrapKind::None: return "none";
+    case WrapKind::Carried: return "carried";
+    case WrapKind::Borrowed: return "borrowed";
+    case WrapKind::Negative: return "negative";
+    }
+    return "";
+}
+
+std::string ShareTargetJson(RasterPlace to)
+{
+    return "{\"x\":" + std::to_string(to.x) + ",\"y\":" + std::to_string(to.y);
+}
+
+std::string ShareTargetWords(ShareDirection direction, RasterPlace to)
+{
+    return std::string(DirectionWords(direction)) + " " + std::to_string(to.x) + "," + std::to_string(to.y) + ": ";
+}
+
+} // namespace
+
+void AddCauseFigures(const DivergenceCause& cause, std::string& words, std::string& jsonMembers)
+{
+    words += "cause: ";
+    words += CauseWord(cause.kind);
+    switch (cause.kind) {
+    case CauseKind::Same: words += " (both decisions agree)\n"; break;
+    case CauseKind::OwnWrap:
+        words += " (a share this pixel received carried, borrowed or gave a negative colour)\n";
+        break;
+    case CauseKind::UpstreamWrap:
+        words += " (the nearest pixel upstream that received a wrapped share: " + PlaceWords(*cause.wrapped) + ")\n";
+        break;
+    case CauseKind::History: words += " (no pixel upstream received a wrapped share)\n"; break;
+    }
+    jsonMembers += ",\"cause\":{\"kind\":\"" + std::string(CauseWord(cause.kind)) + "\"";
+    if (cause.wrapped) jsonMembers += ",\"at\":" + PlaceJson(*cause.wrapped);
+    jsonMembers += "}";
+}
+
+void AddFirstDivergence(const std::optional<RasterPlace>& first, std::string& words, std::string& jsonMembers)
+{
+    words += "first divergence: " + (first ? PlaceWords(*first) : std::string("none")) + "\n";
+    jsonMembers += ",\"first_divergence\":" + (first ? PlaceJson(*first) : std::string("null"));
+}
+
+void AddCauseCounts(const CauseCounts& counts, std::string& words, std::string& jsonMembers)
+{
+    const std::int64_t differing = counts.ownWrap + counts.upstreamWrap + counts.history;
+    const auto share = [&](std::int64_t n) {
+        return std::to_string(n) + " (" +
+            Percent(differing ? static_cast<double>(n) / static_cast<double>(differing) : 0) + ")";
+    };
+    words += "pixels where the halftones differ: " + std::to_string(differing) + "; by their own wrapped share " +
+        share(counts.ownWrap) + ", downstream of a wrap " + share(counts.upstreamWrap) + ", with no wrap upstream " +
+        share(counts.history) + "\n";
+    jsonMembers += ",\"differing_causes\":{\"own_wrap\":" + std::to_string(counts.ownWrap) +
+        ",\"upstream_wrap\":" + std::to_string(counts.upstreamWrap) + ",\"history\":" + std::to_string(counts.history) +
+        "}";
+}
+
+void AddStepFigures(const DiffusionStep& step, std::string& words, std::string& jsonLines)
+{
+    const auto n = [](auto v) { return std::to_string(v); };
+    const MatrixStep& m = step.matrix;
+    const PixelColorStep& p = step.pixelColor;
+    std::string matrixShares, pixelShares, matrixJson, pixelJson;
+    for (std::size_t i = 0; i < m.shares.size(); ++i) {
+        const MatrixShare& toCell = m.shares[i];
+        const PixelColorShare& toColor = p.shares[i];
+        const std::string sep = i > 0 ? "," : "";
+        matrixShares += "; " + ShareTargetWords(toCell.direction, toCell.to);
+        pixelShares += "; " + ShareTargetWords(toColor.direction, toColor.to);
+        matrixJson += sep + ShareTargetJson(toCell.to);
+        pixelJson += sep + ShareTargetJson(toColor.to);
+        if (toCell.outside) {
+            matrixShares += "outside";
+            pixelShares += "outside";
+            matrixJson += ",\"outside\":true}";
+            pixelJson += ",\"outside\":true}";
+            continue;
+        }
+        matrixShares += n(toCell.before) + " -> " + n(toCell.after);
+        pixelShares += Hex(toColor.before) + " -> " + Hex(toColor.after);
+        if (toColor.wrap != WrapKind::None) pixelShares += std::string(" (") + WrapWord(toColor.wrap) + ")";
+        matrixJson += ",\"before\":" + n(toCell.before) + ",\"after\":" + n(toCell.after) + "}";
+        pixelJson += ",\"before\":\"" + Hex(toColor.before) + "\",\"after\":\"" + Hex(toColor.after) +
+            "\",\"wrap\":\"" + WrapWord(toColor.wrap) + "\"}";
+    }
+    words += "pixel " + n(step.at.x) + ", " + n(step.at.y) + " (grey " + n(step.grey) + ")\n";
+    words += "  matrix: read " + n(m.value) + ", " + Shade(m.white) + ", error " + n(m.error) + matrixShares + "\n";
+    words += "  pixel: read " + Hex(p.color) + " (red " + n(p.red) + "), " + Shade(p.white) + ", error " + n(p.error) +
+        pixelShares + "\n";
+    jsonLines += "{\"x\":" + n(step.at.x) + ",\"y\":" + n(step.at.y) + ",\"matrix\":{\"value\":" + n(m.value) +
+        ",\"white\":" + Bool(m.white) + ",\"error\":" + n(m.error) + ",\"shares\":[" + matrixJson +
+        "]},\"pixel_color\":{\"color\":\"" + Hex(p.color) + "\",\"red\":" + n(p.red) + ",\"white\":" + Bool(p.white) +
+        ",\"error\":" + n(p.error) + ",\"shares\":[" + pixelJson + "]}}\n";
+}

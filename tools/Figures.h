@@ -1,5 +1,5 @@
 // How halftone-cli prints its figures: numbers in JSON with enough digits,
-// and the words of compare, wraps and inspect.
+// and the words of compare, wraps, inspect and steps.
 #pragma once
 
 #include "compare/DifferenceMap.h"
@@ -7,6 +7,8 @@
 #include "compare/ToneErrors.h"
 #include "compare/ToneResponse.h"
 #include "halftone/DecisionTrace.h"
+#include "halftone/DiffusionSteps.h"
+#include "halftone/DivergenceCause.h"
 #include "halftone/Wraps.h"
 
 #include <string>
@@ -20,5 +22,14 @@ void AddComparisonFigures(const HalftoneComparison& counts, const ToneErrors& er
                           const std::vector<ToneSpot>& spots, std::string& words, std::string& jsonMembers);
 void AddWrapFigures(const WrapObservation& wraps, std::string& words, std::string& jsonMembers);
 void AddDecisionFigures(const DecisionsAtPixel& at, std::string& words, std::string& jsonMembers);
+// Why the two decisions at a pixel differ, or that they agree.
+void AddCauseFigures(const DivergenceCause& cause, std::string& words, std::string& jsonMembers);
+// The first pixel in the commands' order where the decisions differ.
+void AddFirstDivergence(const std::optional<RasterPlace>& first, std::string& words, std::string& jsonMembers);
+// Of the pixels where the decisions differ, how many differ by each cause.
+void AddCauseCounts(const CauseCounts& counts, std::string& words, std::string& jsonMembers);
+// One step of both diffusions: a paragraph of words, and a whole JSON object
+// on a line of its own.
+void AddStepFigures(const DiffusionStep& step, std::string& words, std::string& jsonLines);
 // The measured curves, and the untruncated reference, 256 values each.
 void AddToneResponseFigures(const ToneResponse& response, std::string& jsonMembers);

@@ -3,6 +3,7 @@
 #include "Report.h"
 
 #include "formats/OutputFormats.h"
+#include "samples/SamplePictures.h"
 
 #include <sstream>
 #include <string_view>
@@ -37,12 +38,26 @@ std::string Padded(std::string text, std::size_t width)
     return text;
 }
 
-std::string UsageLines(const std::string& command, Operands operands = Operands::InOut)
+std::string UsageLines(const std::string& command, Operands operands = Operands::InOut, bool takesCount = false)
 {
     const std::string name = std::string(ProgramName) + " " + command;
     if (operands == Operands::OutOnly) return "usage: " + name + " [OPTIONS] OUT\n";
-    if (operands == Operands::InPixel) return "usage: " + name + " [--json] IN X Y\n";
+    if (operands == Operands::NameOut) return "usage: " + name + " [OPTIONS] NAME OUT\n";
+    if (operands == Operands::InPixel)
+        return "usage: " + name + " [--json]" + (takesCount ? " [--count K]" : "") + " IN X Y\n";
     return "usage: " + name + " [OPTIONS] IN OUT\n       " + name + " [OPTIONS] --output-dir DIR IN...\n";
+}
+
+// The pictures sample draws, each with a line about it.
+std::string SamplesText()
+{
+    std::string text = "Pictures (NAME):\n";
+    for (const SamplePicture& sample : SamplePictures()) {
+        std::string lines = Wrapped(sample.about, 15);
+        lines.replace(0, 15, "  " + Padded(sample.name, 13));
+        text += lines;
+    }
+    return text;
 }
 
 std::string OptionsText(const CommandEntry* command)
@@ -59,7 +74,11 @@ std::string OptionsText(const CommandEntry* command)
                 "                    processors; two INs that would share a name are refused\n";
     if (!command || command->printsCounts)
         text += "  --json            print the figures as one JSON object" +
-            std::string(command ? "" : " (compare, tone-response,\n                    wraps, inspect)") + "\n";
+            std::string(command ? (command->takesCount ? " a line" : "")
+                                : " (compare, tone-response,\n                    wraps, inspect; steps: one a line)") +
+            "\n";
+    if (!command || command->takesCount)
+        text += "  --count K         print K steps, 1 unless given" + std::string(command ? "" : " (steps)") + "\n";
     text += "  -h, --help        show this help\n";
     return text;
 }
@@ -102,8 +121,10 @@ std::string ProgramHelp()
 
 std::string CommandHelp(const CommandEntry& command)
 {
-    return UsageLines(command.name, command.operands) + "\n" + Wrapped(command.description, 0) + "\n" +
-        OptionsText(&command);
+    std::string text =
+        UsageLines(command.name, command.operands, command.takesCount) + "\n" + Wrapped(command.description, 0) + "\n";
+    if (command.operands == Operands::NameOut) text += SamplesText() + "\n";
+    return text + OptionsText(&command);
 }
 
 std::string VersionLine()

@@ -60,6 +60,7 @@ void WriteResult(const Job& job, const CommandResult& result)
 
 std::string FiguresText(const CommandResult& result, const Job& job)
 {
+    if (job.json && !result.jsonLines.empty()) return result.jsonLines;
     if (job.json) {
         const std::string file = job.countsNameTheFile ? "\"file\":" + JsonString(job.input) + "," : "";
         return "{" + file + result.jsonMembers + "}\n";

@@ -573,4 +573,48 @@ TEST(CliMemory, ACommandThatWouldNotFitFailsAtOnceAndWritesNothing)
     }
 }
 
+// The pictures of the window's 示範圖, written as the window draws them: the
+// chart is the file the project ships, the teaching pictures' source bytes
+// are the ones their names promise.
+TEST(CliSample, WritesTheChartAndTheTeachingPictures)
+{
+    TempDir dir;
+    const CliRun chart = Cli(dir, {"sample", "chart", dir / "chart.bmp"});
+    ASSERT_EQ(chart.exitCode, 0) << chart.err;
+    EXPECT_EQ(ReadBytes(dir / "chart.bmp"), ReadBytes(std::string(HALFTONE_SOURCE) + "/samples/chart.bmp"));
+
+    ASSERT_EQ(Cli(dir, {"sample", "light-field", dir / "field.bmp"}).exitCode, 0);
+    const auto field = Parse24BitBmp(ReadBytes(dir / "field.bmp"));
+    ASSERT_EQ(field.size(), 48u);
+    ASSERT_EQ(field[0].size(), 64u);
+    EXPECT_EQ(field[0][0], (Bgr{245, 245, 245}));
+    EXPECT_EQ(field[16][20], (Bgr{64, 64, 64}));
+    EXPECT_EQ(field[31][43], (Bgr{64, 64, 64}));
+    EXPECT_EQ(field[32][43], (Bgr{245, 245, 245}));
+    EXPECT_EQ(field[31][44], (Bgr{245, 245, 245}));
+
+    ASSERT_EQ(Cli(dir, {"sample", "red-ramp", dir / "red.bmp"}).exitCode, 0);
+    const auto red = Parse24BitBmp(ReadBytes(dir / "red.bmp"));
+    EXPECT_EQ(red[0][0], (Bgr{0, 0, 255}));
+    EXPECT_EQ(red[47][255], (Bgr{255, 255, 255}));
+    ASSERT_EQ(Cli(dir, {"sample", "grey-ramp", dir / "grey.bmp"}).exitCode, 0);
+    EXPECT_EQ(Parse24BitBmp(ReadBytes(dir / "grey.bmp"))[5][77], (Bgr{77, 77, 77}));
+    ASSERT_EQ(Cli(dir, {"sample", "bands", dir / "bands.pgm"}).exitCode, 0);
+    // Source 231 over 13, 64 x 32: a grey pixel keeps its value in a .pgm.
+    const std::string pgm = ReadText(dir / "bands.pgm");
+    ASSERT_EQ(pgm.size(), 13u + 64 * 32);
+    EXPECT_EQ(pgm.substr(0, 13), "P5\n64 32\n255\n");
+    EXPECT_EQ(pgm.substr(13, 64 * 16), std::string(64 * 16, '\xE7'));
+    EXPECT_EQ(pgm.substr(13 + 64 * 16), std::string(64 * 16, '\x0D'));
+
+    const CliRun unknown = Cli(dir, {"sample", "zebra", dir / "z.bmp"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.err.rfind("halftone-cli: unknown picture 'zebra': use chart, light-field, grey-ramp, red-ramp "
+                                "or bands\n",
+                                0),
+              0u)
+        << unknown.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "z.bmp"));
+}
+
 } // namespace
