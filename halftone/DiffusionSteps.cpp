@@ -95,6 +95,7 @@ public:
                 TColor& packed = Colors(to.x, to.y);
                 toColor.before = packed;
                 const TColor value = ShareRule(packed, target.weight, pixelColor.error);
+                toColor.written = value;
                 toColor.wrap = ClassifyShare(packed, value);
                 toColor.after = packed = ColorToRGB(value) & 0xFFFFFF;
             }
@@ -304,12 +305,14 @@ void ForEachStep(const DecisionTrace& trace, RasterPlace from, std::int64_t coun
     }
 }
 
-std::optional<RasterPlace> NextWrapStep(const DecisionTrace& trace, const WrapObservation& wraps, RasterPlace place)
+namespace {
+
+// The first step after the one numbered after (-1: from the first pixel) that gives a wrapped share.
+std::optional<RasterPlace> WrapStepAfter(const DecisionTrace& trace, const WrapObservation& wraps, std::int64_t after)
 {
-    RequireInside(trace, place);
     RequireSameSize(trace, wraps);
-    const std::int64_t after = RasterIndex(place, trace.Width());
-    for (int first = CheckpointAtOrAbove(place.y); first < trace.Height(); first += DecisionCheckpointSpacing) {
+    const int row = after < 0 ? 0 : RasterPlaceOf(after, trace.Width()).y;
+    for (int first = CheckpointAtOrAbove(row); first < trace.Height(); first += DecisionCheckpointSpacing) {
         const int last = std::min(first + DecisionCheckpointSpacing, trace.Height()) - 1;
         // The band's shares land in its rows and the one below it.
         if (!AnyWrapInRows(wraps, first, last + 1)) continue;
@@ -322,6 +325,19 @@ std::optional<RasterPlace> NextWrapStep(const DecisionTrace& trace, const WrapOb
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<RasterPlace> FirstWrapStep(const DecisionTrace& trace, const WrapObservation& wraps)
+{
+    return WrapStepAfter(trace, wraps, -1);
+}
+
+std::optional<RasterPlace> NextWrapStep(const DecisionTrace& trace, const WrapObservation& wraps, RasterPlace place)
+{
+    RequireInside(trace, place);
+    return WrapStepAfter(trace, wraps, RasterIndex(place, trace.Width()));
 }
 
 std::optional<RasterPlace> PreviousWrapStep(const DecisionTrace& trace, const WrapObservation& wraps, RasterPlace place)

@@ -40,6 +40,7 @@ struct PixelColorShare {
     RasterPlace to;
     bool outside = false;
     TColor before = 0, after = 0;
+    TColor written = 0;             // the share rule's value, before ColorToRGB stores a negative one black
     WrapKind wrap = WrapKind::None; // as the wrap counting classifies it (Wraps.h)
     bool operator==(const PixelColorShare&) const = default;
 };
@@ -136,6 +137,8 @@ void ForEachStep(const DecisionTrace& trace, RasterPlace from, std::int64_t coun
 // gives a share that carries, borrows or makes a negative colour. wraps is
 // the observation of the trace's picture (DecisionTrace's second argument):
 // its marks let the search pass over rows where nothing wrapped.
+// The first pixel in the commands' order whose step gives a wrapped share.
+std::optional<RasterPlace> FirstWrapStep(const DecisionTrace& trace, const WrapObservation& wraps);
 std::optional<RasterPlace> NextWrapStep(const DecisionTrace& trace, const WrapObservation& wraps, RasterPlace place);
 std::optional<RasterPlace> PreviousWrapStep(const DecisionTrace& trace, const WrapObservation& wraps,
                                             RasterPlace place);

@@ -178,8 +178,7 @@ constexpr std::array Samples{
     SamplePicture{"grey-ramp", "灰階漸層", "灰階漸層(&G)", "every grey from black to white across", 256, 48,
                   DrawGreyRamp},
     SamplePicture{"red-ramp", "紅到白漸層", "紅到白漸層(&R)",
-                  "pure red to white across: the red byte climbs past where the shares carry", 256, 48,
-                  DrawRedRamp},
+                  "pure red to white across: the red byte climbs past where the shares carry", 256, 48, DrawRedRamp},
     SamplePicture{"bands", "淺帶壓暗帶", "淺帶壓暗帶(&B)",
                   "a light band over a dark band: borrows, the dark band's first rows white", 64, 32, DrawBands},
 };

@@ -315,16 +315,28 @@ void PictureViewer::Point(std::optional<PointedPixel> pixel)
     if (OnPointer) OnPointer(pixel);
 }
 
+void PictureViewer::SetPinned(std::optional<PixelPlace> pixel)
+{
+    const auto repaint = [this] {
+        for (const QRect& r : CrosshairPixels())
+            viewport()->update(r.adjusted(-CrosshairArm - 2, -CrosshairArm - 2, CrosshairArm + 2, CrosshairArm + 2));
+    };
+    repaint();
+    pinned_ = pixel;
+    repaint();
+}
+
 std::vector<QRect> PictureViewer::CrosshairPixels() const
 {
     std::vector<QRect> pixels;
-    if (!crosshair_) return pixels;
+    const std::optional<PixelPlace> marked = pinned_ ? pinned_ : crosshair_;
+    if (!marked) return pixels;
     for (std::size_t i = 0; i < areas_.size() && i < panes_.size(); ++i) {
         const auto& image = panes_[i].image;
-        if (!image || crosshair_->x >= image->Width() || crosshair_->y >= image->Height()) continue;
+        if (!image || marked->x >= image->Width() || marked->y >= image->Height()) continue;
         const ViewGeometry geometry = GeometryOf(i);
-        const PointF from = geometry.PointOfPicture(PointF{double(crosshair_->x), double(crosshair_->y)});
-        const PointF to = geometry.PointOfPicture(PointF{crosshair_->x + 1.0, crosshair_->y + 1.0});
+        const PointF from = geometry.PointOfPicture(PointF{double(marked->x), double(marked->y)});
+        const PointF to = geometry.PointOfPicture(PointF{marked->x + 1.0, marked->y + 1.0});
         const QRect pixel(QPoint(static_cast<int>(std::floor(from.x)), static_cast<int>(std::floor(from.y))),
                           QPoint(static_cast<int>(std::ceil(to.x)) - 1, static_cast<int>(std::ceil(to.y)) - 1));
         if (pixel.intersects(ToQRect(areas_[i]))) pixels.push_back(pixel);
@@ -394,7 +406,7 @@ void PictureViewer::paintEvent(QPaintEvent* event)
             painter.restore();
         }
     }
-    if (crosshair_) {
+    if (crosshair_ || pinned_) {
         painter.setClipRegion(event->region());
         DrawCrosshair(painter);
     }
@@ -449,6 +461,14 @@ void PictureViewer::keyPressEvent(QKeyEvent* event)
         horizontal->setValue(horizontal->maximum());
         vertical->setValue(vertical->maximum());
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const std::optional<PointedPixel> pixel = pointer_ ? PixelAt(*pointer_) : std::nullopt; pixel && OnPin)
+            OnPin(pixel);
+        break;
+    case Qt::Key_Escape:
+        if (OnPin) OnPin(std::nullopt);
+        break;
     default:
         // Arrows, Page Up and Page Down as every scroll area takes them.
         QAbstractScrollArea::keyPressEvent(event);
@@ -462,6 +482,13 @@ void PictureViewer::mouseMoveEvent(QMouseEvent* event)
     pointer_ = event->position().toPoint();
     Point(PixelAt(*pointer_));
     QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void PictureViewer::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && OnPin)
+        if (const std::optional<PointedPixel> pixel = PixelAt(event->position().toPoint())) OnPin(pixel);
+    QAbstractScrollArea::mousePressEvent(event);
 }
 
 void PictureViewer::leaveEvent(QEvent* event)

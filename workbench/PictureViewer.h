@@ -71,6 +71,10 @@ public:
     // every pane by a crosshair: where each pane shows it (viewport
     // coordinates), or nothing.
     std::vector<QRect> CrosshairPixels() const;
+    // A pinned pixel keeps the crosshair, in every pane, whatever the pointer
+    // does; nothing lets it follow the pointer again.
+    void SetPinned(std::optional<PixelPlace> pixel);
+    std::optional<PixelPlace> Pinned() const { return pinned_; }
 
     // The view's picture: the single picture at natural size, or all panes
     // side by side with their captions.
@@ -81,6 +85,8 @@ public:
     std::function<void()> OnZoomChanged;
     std::function<void(std::optional<PointedPixel>)> OnPointer;
     std::function<void()> OnPainted;
+    // A click on a picture pixel, or Enter over one: that pixel; Esc: nothing.
+    std::function<void(std::optional<PointedPixel>)> OnPin;
 
     static constexpr int Margin = 8; // around a picture, as the specified view places it
     static constexpr int CaptionHeight = 22;
@@ -94,6 +100,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
@@ -126,6 +133,7 @@ private:
     bool placing_ = false;                // scroll bars being set by Relayout
     std::optional<QPoint> pointer_;       // where the pointer rests over the viewport
     std::optional<PixelPlace> crosshair_; // the picture pixel marked in every pane
+    std::optional<PixelPlace> pinned_;    // marked instead, in every pane, while pinned
     // A picture point held under the pointer (device pixels from the picture
     // area's corner) since the last Ctrl+wheel step, until the view scrolls.
     struct Anchor {

@@ -10,12 +10,24 @@
 // The two halftone commands of the Processing menu.
 enum class Command { Matrix, PixelColor };
 
-enum class View { Specified, Original, Matrix, PixelColor, Difference, SideBySide, ToneMap, ToneResponse, Wraps };
+enum class View {
+    Specified,
+    Original,
+    Matrix,
+    PixelColor,
+    Difference,
+    SideBySide,
+    ToneMap,
+    ToneResponse,
+    Wraps,
+    Steps,
+};
 
 // How a view's pictures are placed.
 enum class Placement {
     Zoomed,      // at the picture area's zoom, scrolled
     NaturalSize, // at its own size whatever the zoom (fitted when the window is smaller)
+    Cells,       // no picture area: the step view's cells around the pixel in turn
 };
 
 // What Save and Copy take from a view, which also says the formats offered.

@@ -10,6 +10,8 @@
 #include "PictureSaving.h"
 #include "PictureViewer.h"
 #include "StatusTexts.h"
+#include "StepTexts.h"
+#include "StepView.h"
 #include "StoredDepth.h"
 #include "ToneKey.h"
 #include "WaitCursor.h"
@@ -23,6 +25,8 @@
 #include "compare/WrapPicture.h"
 #include "compare/ToneStatistics.h"
 #include "halftone/DecisionTrace.h"
+#include "halftone/DiffusionSteps.h"
+#include "halftone/DivergenceCause.h"
 #include "halftone/GreyRule.h"
 #include "halftone/Wraps.h"
 #include "platform/graphics/foundation/Exceptions.h"
@@ -34,6 +38,7 @@
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/OpenPictureDialog.h"
 #include "platform/widgets/TimingLog.h"
+#include "samples/SamplePictures.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -111,6 +116,7 @@ struct Workbench::Impl {
     ~Impl();
 
     void AddMenus();
+    void AddSampleMenu();
     void AddStatusBar();
     void FitWindowToScreen();
     void HookCommands();
@@ -157,6 +163,10 @@ struct Workbench::Impl {
     void FindingsArrived();
     ViewerPane WrapPane();
 
+    // The step view, at its anchor; pinning a pixel.
+    void ShowSteps();
+    void Pin(std::optional<PixelPlace> pixel, QSize size);
+
     // 到最大差異處 and the figures panel.
     void GoToNextSpot();
     void ForgetSpots();
@@ -181,6 +191,7 @@ struct Workbench::Impl {
     QWidget* specified = nullptr;
     QWidget* page = nullptr; // the picture area and the tone map's key
     PictureViewer* viewer = nullptr;
+    StepView* stepView = nullptr;
     ToneKey* toneKey = nullptr;
     WrapKey* wrapKey = nullptr;
     FiguresPanel* figures = nullptr;
@@ -232,6 +243,10 @@ struct Workbench::Impl {
     std::optional<QPointF> wrapCentre;
     std::optional<PointedPixel> pointed;
     QSize pointedSize;
+    // The pixel pinned by a click or Enter (the panel and crosshair stay on
+    // it; the step view's anchor), and the size of the picture it was pinned on.
+    std::optional<PixelPlace> pinned;
+    QSize pinnedSize;
     // What the workbench put into the window's objects, taken out again when
     // it goes (the window lives on until the application ends).
     std::vector<EventHook*> hooks;
@@ -249,6 +264,11 @@ Workbench::Impl::~Impl()
     viewer->OnPointer = nullptr;
     viewer->OnZoomChanged = nullptr;
     viewer->OnPainted = nullptr;
+    viewer->OnPin = nullptr;
+    stepView->OnPin = nullptr;
+    stepView->OnUnpin = nullptr;
+    stepView->OnPointer = nullptr;
+    stepView->OnPainted = nullptr;
     for (auto& [v, action] : viewActions) delete action;
     for (auto& [a, action] : actions) delete action;
 }
@@ -273,6 +293,9 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
     viewer = new PictureViewer;
     viewer->setPalette(specified->palette());
     column->addWidget(viewer, 1);
+    stepView = new StepView;
+    stepView->hide();
+    column->addWidget(stepView, 1);
     toneKey = new ToneKey;
     toneKey->hide();
     column->addWidget(toneKey);
@@ -301,7 +324,27 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
         timing::Log("view-paint-end:" + *pendingPaint);
         pendingPaint.reset();
     };
+    viewer->OnPin = [this](std::optional<PointedPixel> pixel) {
+        if (!pixel) return Pin(std::nullopt, {});
+        const auto& image = viewer->Panes()[static_cast<std::size_t>(pixel->pane)].image;
+        Pin(PixelPlace{pixel->x, pixel->y}, QSize(image->Width(), image->Height()));
+    };
+    stepView->OnPin = [this](RasterPlace p) {
+        Pin(PixelPlace{p.x, p.y}, QSize(stepView->Trace()->Width(), stepView->Trace()->Height()));
+    };
+    stepView->OnUnpin = [this] { Pin(std::nullopt, {}); };
+    stepView->OnPointer = [this](std::optional<RasterPlace> p) {
+        if (!p) return ShowPointer(std::nullopt, {});
+        ShowPointer(PointedPixel{0, p->x, p->y}, QSize(stepView->Trace()->Width(), stepView->Trace()->Height()));
+    };
+    stepView->OnPainted = [this] {
+        // The step view is on screen once its cells are.
+        if (!pendingPaint || view != View::Steps || !stepView->Trace()) return;
+        timing::Log("view-paint-end:" + *pendingPaint);
+        pendingPaint.reset();
+    };
     AddMenus();
+    AddSampleMenu();
     AddStatusBar();
     FitWindowToScreen();
     HookCommands();
@@ -368,6 +411,19 @@ void Workbench::Impl::AddMenus()
     const int processing = static_cast<int>(entries.indexOf(parts.processingMenu.Action()));
     QAction* after = processing >= 0 && processing + 1 < entries.size() ? entries[processing + 1] : nullptr;
     bar->insertMenu(after, menu);
+}
+
+void Workbench::Impl::AddSampleMenu()
+{
+    // Pictures drawn in code, loaded as a file would be; after the load item.
+    auto* samples = new QMenu(QString::fromUtf8("示範圖(&D)"), window);
+    for (const SamplePicture& sample : SamplePictures()) {
+        QAction* item = samples->addAction(QString::fromUtf8(sample.menuCaption));
+        QObject::connect(item, &QAction::triggered, window, [this, &sample] {
+            LoadSamplePicture(parts, sample, [this](const std::string& name) { AfterLoad(name); });
+        });
+    }
+    parts.fileMenu.Action()->menu()->insertMenu(actions[Action::Save], samples);
 }
 
 void Workbench::Impl::AddStatusBar()
@@ -516,6 +572,7 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     loaded = std::move(picture);
     ReleaseFindings();
     ForgetSpots();
+    Pin(std::nullopt, {});
     // The maps compare results of the picture loaded before: none is shown
     // again, so their memory goes back now, as do the reduced copies of the
     // earlier results that are not on screen.
@@ -588,12 +645,24 @@ void Workbench::Impl::Show(View target)
     if (target == View::Wraps && !TraceReady()) wrapCentre = viewer->Centre();
     toneKey->setVisible(row.keyBelow == KeyBelow::ToneScale);
     wrapKey->setVisible(row.keyBelow == KeyBelow::WrapMarks);
-    viewer->SetPanes(PanesOf(view), row.placement);
+    const bool cells = row.placement == Placement::Cells;
+    const bool stepsHadFocus = stepView->hasFocus();
+    viewer->setVisible(!cells);
+    stepView->setVisible(cells);
+    if (cells) {
+        ShowSteps();
+        stepView->setFocus();
+    } else {
+        if (stepsHadFocus) viewer->setFocus();
+        viewer->SetPanes(PanesOf(view), row.placement);
+    }
     UpdateStatus();
 }
 
 void Workbench::Impl::Zoom(const std::function<void()>& step)
 {
+    // The step view sizes its cells by the same keys itself (StepView).
+    if (view == View::Steps) return;
     // Zooming from the specified view shows what it showed.
     if (view == View::Specified) Show(shownCommand ? ViewOf(*shownCommand) : View::Original);
     WaitCursor wait;
@@ -666,6 +735,7 @@ std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
     case View::ToneMap: return comparison(BothCurrent() ? comparisons.ToneMap(*matrix, *pixelColor) : nullptr);
     case View::ToneResponse: return {ViewerPane{QString::fromUtf8(row.name), comparisons.ToneResponse(), QString()}};
     case View::Wraps: return {WrapPane()};
+    case View::Steps: return {};
     case View::SideBySide:
         return {OriginalPane(), ResultPane(Command::Matrix, FromLoad::CurrentOnly, Captioned::ByCommand),
                 ResultPane(Command::PixelColor, FromLoad::CurrentOnly, Captioned::ByCommand)};
@@ -769,6 +839,40 @@ void Workbench::Impl::ReleaseFindings()
     wrapDisplay.reset();
 }
 
+void Workbench::Impl::ShowSteps()
+{
+    if (!loaded || loaded->bitmap->Empty()) return stepView->Clear(MissingOriginalText());
+    if (!TraceReady()) {
+        RequestTrace();
+        return stepView->Clear(QString::fromUtf8("計算兩種擴散的軌跡中…"));
+    }
+    stepView->SetPicture(traced.trace, traced.wraps);
+    // The anchor: the pinned pixel, else the one under the pointer, else the
+    // spot 到最大差異處 went to, else the first step that wraps.
+    const QSize size(traced.trace->Width(), traced.trace->Height());
+    if (pinned && pinnedSize == size) return stepView->SetAnchor({pinned->x, pinned->y}, AnchorSource::Pinned, true);
+    if (pointed && pointedSize == size)
+        return stepView->SetAnchor({pointed->x, pointed->y}, AnchorSource::Pointer, true);
+    if (spotIndex >= 0 && ToneReady()) {
+        const ToneSpot& spot = toned.spots[static_cast<std::size_t>(spotIndex)];
+        return stepView->SetAnchor({spot.x, spot.y}, AnchorSource::Spot, true);
+    }
+    if (const auto wrap = FirstWrapStep(*traced.trace, *traced.wraps))
+        return stepView->SetAnchor(*wrap, AnchorSource::FirstWrap, true);
+    stepView->SetAnchor({0, 0}, AnchorSource::FirstPixel, true);
+}
+
+void Workbench::Impl::Pin(std::optional<PixelPlace> pixel, QSize size)
+{
+    pinned = pixel;
+    pinnedSize = size;
+    viewer->SetPinned(pixel);
+    const DecisionTrace* trace = stepView->Trace();
+    if (pixel && trace && QSize(trace->Width(), trace->Height()) == size)
+        stepView->SetAnchor({pixel->x, pixel->y}, AnchorSource::Pinned, false);
+    UpdateReadout();
+}
+
 void Workbench::Impl::FindingsArrived()
 {
     // The wrap view waits for its marks.
@@ -777,6 +881,10 @@ void Workbench::Impl::FindingsArrived()
         if (wrapCentre && TraceReady()) viewer->SetCentre(*wrapCentre);
         wrapCentre.reset();
     }
+    // The step view waits for the trace.
+    if (view == View::Steps && stack->currentWidget() == page && TraceReady() &&
+        stepView->Trace() != traced.trace.get())
+        ShowSteps();
     UpdateStatus();
     UpdateFigures();
     UpdateReadout();
@@ -856,22 +964,36 @@ void Workbench::Impl::UpdateFigures()
 void Workbench::Impl::UpdateReadout()
 {
     if (figures->isHidden()) return;
-    if (!pointed) {
-        figures->SetReadout(QString::fromUtf8("把指標移到圖上，這裡就列出兩個指令在那一點讀到什麼、怎麼決定。"));
+    // A pinned pixel holds the readout whatever the pointer does.
+    const std::optional<PointedPixel> shown = pinned ? std::optional(PointedPixel{0, pinned->x, pinned->y}) : pointed;
+    const QSize size = pinned ? pinnedSize : pointedSize;
+    const QString heading = pinned ? QStringLiteral("(%1, %2)　").arg(pinned->x).arg(pinned->y) +
+            QString::fromUtf8("已釘選：指標移開也留在這一點；Esc 放開，點別處改釘\n")
+                                   : QString();
+    if (!shown) {
+        figures->SetReadout(QString::fromUtf8("把指標移到圖上，這裡就列出兩個指令在那一點讀到什麼、怎麼決定；"
+                                              "點一下（或按 Enter）釘選那一點。"));
         return;
     }
     if (!TraceReady()) {
-        figures->SetReadout(QStringLiteral("(%1, %2)　").arg(pointed->x).arg(pointed->y) +
+        figures->SetReadout(heading + QStringLiteral("(%1, %2)　").arg(shown->x).arg(shown->y) +
                             QString::fromUtf8(loaded && !loaded->bitmap->Empty() ? "計算中…" : "尚未載入圖檔"));
         return;
     }
-    if (traced.trace->Width() != pointedSize.width() || traced.trace->Height() != pointedSize.height() ||
-        !traced.trace->Contains(pointed->x, pointed->y)) {
-        figures->SetReadout(QStringLiteral("(%1, %2)　").arg(pointed->x).arg(pointed->y) +
+    if (traced.trace->Width() != size.width() || traced.trace->Height() != size.height() ||
+        !traced.trace->Contains(shown->x, shown->y)) {
+        figures->SetReadout(heading + QStringLiteral("(%1, %2)　").arg(shown->x).arg(shown->y) +
                             QString::fromUtf8("這個畫面不是目前載入的圖"));
         return;
     }
-    figures->SetReadout(ReadoutText(traced.trace->At(pointed->x, pointed->y)));
+    // What each decision read, why the two differ, and how the shares the
+    // pixel received made its value.
+    const DecisionsAtPixel seen = traced.trace->At(shown->x, shown->y);
+    const RasterPlace at{shown->x, shown->y};
+    const StepState state = StateAt(*traced.trace, at, {});
+    figures->SetReadout(heading + ReadoutText(seen) + u'\n' +
+                        CauseLine(CauseAt(*traced.wraps, at, seen.matrix.white, seen.pixelColor.white)) + u'\n' +
+                        StepLine(state));
 }
 
 std::optional<std::int64_t> Workbench::Impl::Differing()
@@ -986,7 +1108,9 @@ QImage Workbench::Impl::TakenPicture() const
             return DisplayImage(picture).NaturalImage();
         }
         return viewer->Composed();
-    case SavedPicture::Picture: return view == View::Specified ? ImageOfSpecifiedView(parts) : viewer->Composed();
+    case SavedPicture::Picture:
+        if (view == View::Specified) return ImageOfSpecifiedView(parts);
+        return view == View::Steps ? stepView->Picture() : viewer->Composed();
     }
     return {};
 }
@@ -1043,6 +1167,11 @@ void Workbench::ShowView(View view)
 PictureViewer& Workbench::Viewer()
 {
     return *impl_->viewer;
+}
+
+StepView& Workbench::Steps()
+{
+    return *impl_->stepView;
 }
 
 QAction* Workbench::ActionFor(Action action) const

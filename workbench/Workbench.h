@@ -23,6 +23,7 @@ class TImage;
 class TMenuItem;
 class TOpenPictureDialog;
 class PictureViewer;
+class StepView;
 class FittingLabel;
 class FiguresPanel;
 class QAction;
@@ -63,6 +64,8 @@ public:
     View CurrentView() const;
     void ShowView(View view);
     PictureViewer& Viewer();
+    // The step view (逐步擴散), which stands in for the picture area in its view.
+    StepView& Steps();
     QAction* ActionFor(Action action) const;
     QAction* ActionFor(View view) const;
     // The status bar's texts in full, joined by " | ".

@@ -1,5 +1,7 @@
 #include "HalftoneFixtures.h"
 
+#include "compare/DifferenceMap.h"
+#include "compare/PackedHalftone.h"
 #include "halftone/DiffusionSteps.h"
 #include "halftone/DivergenceCause.h"
 #include "halftone/MatrixHalftone.h"
@@ -75,7 +77,7 @@ std::vector<std::string> Notation(const std::vector<PixelColorShare>& shares)
             word.append(" ").append(Hex(s.before)).append("->").append(Hex(s.after));
             if (s.wrap == WrapKind::Carried) word += " carried";
             if (s.wrap == WrapKind::Borrowed) word += " borrowed";
-            if (s.wrap == WrapKind::Negative) word += " negative";
+            if (s.wrap == WrapKind::Negative) word += " negative (" + std::to_string(s.written) + ")";
         }
         words.push_back(word);
     }
@@ -116,13 +118,14 @@ const std::vector<HandStep> HandSteps{
      {0x818181,
       'W',
       -126,
-      {"R (1,0) 0x0A0A0A->0x0A09D2 borrowed", "B (0,1) 0x000000->0x000000 negative", "LR (1,1) 0xFEFEFE->0xFEFEF6"}}},
+      {"R (1,0) 0x0A0A0A->0x0A09D2 borrowed", "B (0,1) 0x000000->0x000000 negative (-39)",
+       "LR (1,1) 0xFEFEFE->0xFEFEF6"}}},
     {{1, 0},
      {-45, 'B', -45, {"R (2,0) 128->108", "LL (0,1) -39->-47", "B (1,1) 246->231", "LR (2,1) 5->2"}},
      {0x0A09D2,
       'W',
       -45,
-      {"R (2,0) 0x808080->0x80806C", "LL (0,1) 0x000000->0x000000 negative", "B (1,1) 0xFEFEF6->0xFEFEE7",
+      {"R (2,0) 0x808080->0x80806C", "LL (0,1) 0x000000->0x000000 negative (-8)", "B (1,1) 0xFEFEF6->0xFEFEE7",
        "LR (2,1) 0x050505->0x050502"}}},
     {{2, 0},
      {108, 'B', 108, {"R (3,0) 200->247", "LL (1,1) 231->251", "B (2,1) 2->35", "LR (3,1) 250->256"}},
@@ -145,7 +148,7 @@ const std::vector<HandStep> HandSteps{
      {0xFEFEFB,
       'W',
       -4,
-      {"R (2,1) 0x050521->0x05051F", "LL (0,2) 0xFAFAFA->0xFAFAF9", "B (1,2) 0x000000->0x000000 negative",
+      {"R (2,1) 0x050521->0x05051F", "LL (0,2) 0xFAFAFA->0xFAFAF9", "B (1,2) 0x000000->0x000000 negative (-1)",
        "LR (2,2) 0xF0F0F0->0xF0F0EF"}}},
     {{2, 1},
      {22, 'B', 22, {"R (3,1) 253->262", "LL (1,2) -9->-4", "B (2,2) 238->244", "LR (3,2) 3->4"}},
@@ -275,6 +278,7 @@ TEST(DiffusionSteps, WrapStepsAndTheFirstDivergenceOfTheHandWorkedPicture)
     WrapObservation wraps;
     const DecisionTrace trace(picture.Bitmap(), &wraps);
     // Steps that give a wrapped share: (0,0) (1,0) (2,0) (3,0) (1,1) (2,1).
+    EXPECT_EQ(FirstWrapStep(trace, wraps), (RasterPlace{0, 0}));
     EXPECT_EQ(NextWrapStep(trace, wraps, {0, 0}), (RasterPlace{1, 0}));
     EXPECT_EQ(NextWrapStep(trace, wraps, {3, 0}), (RasterPlace{1, 1}));
     EXPECT_EQ(NextWrapStep(trace, wraps, {0, 1}), (RasterPlace{1, 1}));
@@ -333,6 +337,9 @@ TEST(DiffusionSteps, EveryStepIsWhatTheCommandsDo)
     EXPECT_GT(wraps.counts.negative, 0);
     ASSERT_TRUE(firstDifference);
     EXPECT_EQ(FirstDivergence(trace, wraps), firstDifference);
+    // compare's, from the two results' bits.
+    EXPECT_EQ(FirstDifference(PackHalftone(*matrix.Bitmap()), PackHalftone(*pixelColor.Bitmap())), firstDifference);
+    EXPECT_EQ(FirstWrapStep(trace, wraps), NextWrapStep(trace, wraps, {0, 0}));
 
     // A run of steps from the middle of a band, and single states at a
     // band's first row, last row and the picture's last pixel.
@@ -374,6 +381,7 @@ TEST(DiffusionSteps, NoWrapNoDivergence)
     WrapObservation wraps;
     const DecisionTrace trace(flat.Bitmap(), &wraps);
     EXPECT_EQ(FirstDivergence(trace, wraps), std::nullopt);
+    EXPECT_EQ(FirstWrapStep(trace, wraps), std::nullopt);
     EXPECT_EQ(NextWrapStep(trace, wraps, {0, 0}), std::nullopt);
     EXPECT_EQ(PreviousWrapStep(trace, wraps, {3, 1}), std::nullopt);
 }
