@@ -104,6 +104,43 @@ public:
         Advance();
     }
 
+    // Decides the pixels of the row in turn from the one in turn up to
+    // column until (at most the width), watched by nothing: each diffusion
+    // in a loop of its own, in the same order as Step (the two share
+    // nothing), which a compiler keeps tight.
+    void SkipTo(int until)
+    {
+        const int y = current_.y, from = current_.x;
+        until = std::min(until, width_);
+        if (from >= until) return;
+        const bool hasBelow = y + 1 < height_;
+        int* const cells = matrix_[y & 1].data();
+        int* const cellsBelow = matrix_[(y + 1) & 1].data();
+        for (int x = from; x < until; ++x) {
+            const int error = Threshold(cells[x]).error;
+            if (x + 1 < width_) cells[x + 1] = ShareRule(cells[x + 1], DiffusionWeights.right, error);
+            if (!hasBelow) continue;
+            if (x > 0) cellsBelow[x - 1] = ShareRule(cellsBelow[x - 1], DiffusionWeights.lowerLeft, error);
+            cellsBelow[x] = ShareRule(cellsBelow[x], DiffusionWeights.below, error);
+            if (x + 1 < width_) cellsBelow[x + 1] = ShareRule(cellsBelow[x + 1], DiffusionWeights.lowerRight, error);
+        }
+        TColor* const colors = colors_[y & 1].data();
+        TColor* const colorsBelow = colors_[(y + 1) & 1].data();
+        const auto give = [](TColor& color, DiffusionWeight weight, int error) {
+            color = ColorToRGB(ShareRule(color, weight, error)) & 0xFFFFFF;
+        };
+        for (int x = from; x < until; ++x) {
+            const int error = Threshold(colors[x] & 0xFF).error;
+            if (x + 1 < width_) give(colors[x + 1], DiffusionWeights.right, error);
+            if (!hasBelow) continue;
+            if (x > 0) give(colorsBelow[x - 1], DiffusionWeights.lowerLeft, error);
+            give(colorsBelow[x], DiffusionWeights.below, error);
+            if (x + 1 < width_) give(colorsBelow[x + 1], DiffusionWeights.lowerRight, error);
+        }
+        current_.x = until - 1;
+        Advance();
+    }
+
 private:
     int& Matrix(int x, int y) { return matrix_[y & 1][static_cast<std::size_t>(x)]; }
     TColor& Colors(int x, int y) { return colors_[y & 1][static_cast<std::size_t>(x)]; }
@@ -135,11 +172,6 @@ private:
     RasterPlace current_;
     std::vector<int> matrix_[2];
     std::vector<TColor> colors_[2];
-};
-
-struct Unwatched {
-    void Decides(RasterPlace, int, Decision, TColor, Decision) { }
-    void Gives(const MatrixShare&, const PixelColorShare&) { }
 };
 
 // Keeps the whole step.
@@ -263,9 +295,26 @@ StepState StateAt(const DecisionTrace& trace, RasterPlace at, StepArea area)
     // From a row above the area's top, so that its cells see every share
     // they receive, and above the pixel's row for the same reason.
     const int top = state.area.height > 0 ? std::min(state.area.top, at.y) : at.y;
-    TwoDiffusions replay(trace, CheckpointAtOrAbove(std::max(top - 1, 0)));
+    const int first = CheckpointAtOrAbove(std::max(top - 1, 0));
+    TwoDiffusions replay(trace, first);
+    // Only the steps whose decision lies in the area or whose shares reach
+    // it or the pixel in turn are watched: from the row above the area's
+    // top, the columns from one left of the area (and of the pixel) to one
+    // right of them.
+    const int watchLeft = std::max(std::min(state.area.left, at.x) - 1, 0);
+    const int watchRight = std::max(state.area.left + state.area.width, at.x + 1);
     AreaWatch watch(state);
-    while (replay.Current() != at) replay.Step(watch);
+    while (replay.Current() != at) {
+        const RasterPlace p = replay.Current();
+        const int end = p.y == at.y ? at.x : trace.Width();
+        if (p.y < top - 1 || p.x > watchRight) {
+            replay.SkipTo(end);
+        } else if (p.x < watchLeft) {
+            replay.SkipTo(std::min(watchLeft, end));
+        } else {
+            replay.Step(watch);
+        }
+    }
 
     const std::int64_t now = RasterIndex(at, trace.Width());
     for (int y = state.area.top; y < state.area.top + state.area.height; ++y) {
@@ -295,8 +344,7 @@ void ForEachStep(const DecisionTrace& trace, RasterPlace from, std::int64_t coun
 {
     RequireInside(trace, from);
     TwoDiffusions replay(trace, CheckpointAtOrAbove(from.y));
-    Unwatched unwatched;
-    while (replay.Current() != from) replay.Step(unwatched);
+    while (replay.Current() != from) replay.SkipTo(replay.Current().y < from.y ? trace.Width() : from.x);
     for (std::int64_t i = 0; i < count && !replay.Done(); ++i) {
         StepRecorder recorder;
         recorder.step.grey = GreyAt(trace.Source(), replay.Current());

@@ -73,6 +73,6 @@ void StepCursor::PlaceAround(RasterPlace p)
 {
     const StepAreaSize size = Size();
     const int columns = std::min(size.columns, width_), rows = std::min(size.rows, height_);
-    area_ = {std::clamp(p.x - columns / 2, 0, width_ - columns), std::clamp(p.y - rows / 2, 0, height_ - rows),
-             columns, rows};
+    area_ = {std::clamp(p.x - columns / 2, 0, width_ - columns), std::clamp(p.y - rows / 2, 0, height_ - rows), columns,
+             rows};
 }

@@ -15,7 +15,8 @@ struct StepAreaSize {
 };
 
 // The sizes the view offers, smallest first; 12 x 8 unless asked otherwise.
-inline constexpr std::array<StepAreaSize, 7> StepAreaSizes{{{4, 3}, {6, 4}, {8, 6}, {12, 8}, {16, 12}, {24, 16}, {32, 24}}};
+inline constexpr std::array<StepAreaSize, 7> StepAreaSizes{
+    {{4, 3}, {6, 4}, {8, 6}, {12, 8}, {16, 12}, {24, 16}, {32, 24}}};
 inline constexpr int DefaultStepAreaSize = 3;
 
 class StepCursor {

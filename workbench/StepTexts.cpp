@@ -88,8 +88,7 @@ QString MatrixArithmetic(const StepState& state)
 {
     const MatrixStep& step = state.step.matrix;
     QString text = Text("Matrix：") + Number(state.step.grey);
-    if (!state.matrixReceived.empty())
-        text += Plus(step.value - state.step.grey) + Text(" = ") + Number(step.value);
+    if (!state.matrixReceived.empty()) text += Plus(step.value - state.step.grey) + Text(" = ") + Number(step.value);
     return text + Text(step.white ? " > 128 → 白" : " ≤ 128 → 黑") + Text("，誤差 ") + Number(step.error);
 }
 

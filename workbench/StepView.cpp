@@ -150,7 +150,8 @@ void DrawArrow(QPainter& painter, QPointF from, QPointF to, bool dashed, const Q
         const double head = std::max(5.0, width * 3.5);
         painter.setPen(Qt::NoPen);
         painter.setBrush(ink);
-        painter.drawPolygon(QPolygonF({to, to - unit * head + side * head * 0.5, to - unit * head - side * head * 0.5}));
+        painter.drawPolygon(
+            QPolygonF({to, to - unit * head + side * head * 0.5, to - unit * head - side * head * 0.5}));
     }
     painter.restore();
 }
@@ -278,8 +279,8 @@ void StepView::Do(StepAction action)
         break;
     case StepAction::Faster:
     case StepAction::Slower:
-        speed_ = std::clamp(speed_ + (action == StepAction::Faster ? 1 : -1), 0,
-                            static_cast<int>(StepSpeeds.size()) - 1);
+        speed_ =
+            std::clamp(speed_ + (action == StepAction::Faster ? 1 : -1), 0, static_cast<int>(StepSpeeds.size()) - 1);
         if (timer_.isActive()) timer_.start(1000 / StepsPerSecond());
         break;
     case StepAction::FewerCells: cursor_.SetSizeIndex(cursor_.SizeIndex() - 1); break;
@@ -303,12 +304,12 @@ QString StepView::HeaderLine() const
 {
     if (!trace_) return why_;
     const RasterPlace at = cursor_.Current();
-    QString text = PlaceText(at) + Text("　第 ") + QString::number(RasterIndex(at, trace_->Width()) + 1) +
-        Text("／") + QString::number(static_cast<qlonglong>(trace_->Width()) * trace_->Height()) + Text(" 點　錨點 ") +
+    QString text = PlaceText(at) + Text("　第 ") + QString::number(RasterIndex(at, trace_->Width()) + 1) + Text("／") +
+        QString::number(static_cast<qlonglong>(trace_->Width()) * trace_->Height()) + Text(" 點　錨點 ") +
         PlaceText(anchor_) + Text("：") + AnchorWords(anchorSource_) + Text("　第一個分歧 ");
     text += divergence_ ? PlaceText(*divergence_) : Text("沒有：兩者處處相同");
-    text += Text("\n") + CauseLine(cause_) +
-        Text(Playing() ? "　播放中，每秒 " : "　暫停；播放時每秒 ") + QString::number(StepsPerSecond()) + Text(" 步");
+    text += Text("\n") + CauseLine(cause_) + Text(Playing() ? "　播放中，每秒 " : "　暫停；播放時每秒 ") +
+        QString::number(StepsPerSecond()) + Text(" 步");
     return text;
 }
 
@@ -427,8 +428,7 @@ void StepView::DrawCell(QPainter& painter, const QRect& rect, int side, RasterPl
             const int width = painter.fontMetrics().horizontalAdvance(QStringLiteral("→FFFFFF"));
             const int x = box.center().x() - width / 2;
             painter.setPen(DarkInk);
-            painter.drawText(QRect(x, box.top(), width, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                             Text("→"));
+            painter.drawText(QRect(x, box.top(), width, box.height()), Qt::AlignLeft | Qt::AlignVCenter, Text("→"));
             DrawColorBytes(painter, box, x + painter.fontMetrics().horizontalAdvance(Text("→")), after);
         });
     } else {
@@ -455,8 +455,8 @@ void StepView::DrawCell(QPainter& painter, const QRect& rect, int side, RasterPl
         });
     const int count = static_cast<int>(lines.size());
     for (int i = 0; i < count; ++i)
-        lines[static_cast<std::size_t>(i)](QRect(rect.left(), rect.top() + 2 + i * (size - 4) / count, size,
-                                                 (size - 4) / count));
+        lines[static_cast<std::size_t>(i)](
+            QRect(rect.left(), rect.top() + 2 + i * (size - 4) / count, size, (size - 4) / count));
     // The wraps the cell has received so far, small in its corner.
     if (side == 1 && cell.received) {
         const double mark = std::max(5.0, size / 7.0);
@@ -514,13 +514,15 @@ void StepView::DrawSide(QPainter& painter, const Layout& layout, int side) const
         const MatrixShare& toCell = state_.step.matrix.shares[i];
         const PixelColorShare& toColor = state_.step.pixelColor.shares[i];
         if (toCell.outside || !area.Contains(toCell.to)) continue;
-        receiving.emplace_back(toCell.to, side == 0 ? Receiving{toCell.after - toCell.before, 0}
-                                                    : Receiving{toColor.after - toColor.before, toColor.after});
+        receiving.emplace_back(toCell.to,
+                               side == 0 ? Receiving{toCell.after - toCell.before, 0}
+                                         : Receiving{toColor.after - toColor.before, toColor.after});
     }
     for (int y = area.top; y < area.top + area.height; ++y) {
         for (int x = area.left; x < area.left + area.width; ++x) {
-            const auto found = std::find_if(receiving.begin(), receiving.end(),
-                                            [&](const auto& r) { return r.first == RasterPlace{x, y}; });
+            const auto found = std::find_if(receiving.begin(), receiving.end(), [&](const auto& r) {
+                return r.first == RasterPlace{x, y};
+            });
             DrawCell(painter, CellIn(layout, side, {x, y}), side, {x, y},
                      found != receiving.end() ? &found->second : nullptr);
         }
@@ -567,8 +569,9 @@ void StepView::paintEvent(QPaintEvent*)
         const int half = (layout.captions.width() - 16) / 2;
         painter.drawText(QRect(layout.captions.left(), layout.captions.top(), half, layout.captions.height()),
                          Qt::AlignCenter, Text("Matrix（處理正確）：灰階加上收到的誤差"));
-        painter.drawText(QRect(layout.captions.left() + half + 16, layout.captions.top(), half, layout.captions.height()),
-                         Qt::AlignCenter, Text("TBitmap（處理錯誤）：紅色位元組；包裝色 藍 綠 紅"));
+        painter.drawText(
+            QRect(layout.captions.left() + half + 16, layout.captions.top(), half, layout.captions.height()),
+            Qt::AlignCenter, Text("TBitmap（處理錯誤）：紅色位元組；包裝色 藍 綠 紅"));
         for (int side = 0; side < 2; ++side) DrawSide(painter, layout, side);
         // Under each grid, the shares given, before and after.
         painter.setPen(DarkInk);
@@ -577,8 +580,8 @@ void StepView::paintEvent(QPaintEvent*)
             const int left = side == 0 ? layout.lists.left() : layout.lists.left() + half + 16;
             int y = layout.lists.top();
             for (std::size_t i = 0; i < state_.step.matrix.shares.size(); ++i) {
-                const QString words = side == 0 ? ShareLine(state_.step.matrix.shares[i])
-                                                : ShareLine(state_.step.pixelColor.shares[i]);
+                const QString words =
+                    side == 0 ? ShareLine(state_.step.matrix.shares[i]) : ShareLine(state_.step.pixelColor.shares[i]);
                 painter.drawText(QRect(left, y, half, line), Qt::AlignLeft | Qt::AlignVCenter,
                                  fontMetrics().elidedText(words, Qt::ElideRight, half));
                 y += line;
@@ -591,7 +594,8 @@ void StepView::paintEvent(QPaintEvent*)
         const QRect said = painter.boundingRect(layout.words, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Line());
         painter.drawText(layout.words, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Line());
         painter.setFont(font());
-        painter.drawText(layout.words.adjusted(0, said.height() + 4, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+        painter.drawText(layout.words.adjusted(0, said.height() + 4, 0, 0),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                          Text("▲ 進位　▼ 借位　✕ 負色　◆ 錨點　　") + KeyLine());
     }
     if (stepPaintPending_) {

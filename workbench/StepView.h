@@ -110,7 +110,7 @@ private:
     void DrawSide(QPainter& painter, const Layout& layout, int side) const;
     // What the pixel in turn's share does to a cell it reaches.
     struct Receiving {
-        int change = 0;  // to the value as stored
+        int change = 0;   // to the value as stored
         TColor after = 0; // the packed colour after it (TBitmap)
     };
     void DrawCell(QPainter& painter, const QRect& rect, int side, RasterPlace p, const Receiving* receiving) const;

@@ -375,6 +375,75 @@ TEST(DiffusionSteps, EveryStepIsWhatTheCommandsDo)
     }
 }
 
+// The state at a pixel, worked out from the list of every step instead of a
+// replay: a decided cell keeps what its step read, a pending one holds what
+// the last share into it left (or its grey), its marks are the wraps of the
+// shares into it so far; the pixel's received shares are those into it.
+StepState StateFromSteps(const std::vector<DiffusionStep>& steps, int width, RasterPlace at, StepArea area)
+{
+    StepState state;
+    state.area = area;
+    state.cells.resize(static_cast<std::size_t>(area.width * area.height));
+    const std::int64_t now = RasterIndex(at, width);
+    for (int y = area.top; y < area.top + area.height; ++y) {
+        for (int x = area.left; x < area.left + area.width; ++x) {
+            StepCell& cell = state.CellAt({x, y});
+            const DiffusionStep& own = steps[static_cast<std::size_t>(RasterIndex({x, y}, width))];
+            cell.matrixValue = own.grey;
+            cell.color = static_cast<TColor>(own.grey) * 0x010101;
+            if (RasterIndex({x, y}, width) < now) {
+                cell.decided = true;
+                cell.matrixValue = own.matrix.value;
+                cell.matrixWhite = own.matrix.white;
+                cell.color = own.pixelColor.color;
+                cell.pixelColorWhite = own.pixelColor.white;
+            }
+        }
+    }
+    for (std::int64_t i = 0; i < now; ++i) {
+        const DiffusionStep& step = steps[static_cast<std::size_t>(i)];
+        for (std::size_t k = 0; k < step.matrix.shares.size(); ++k) {
+            const MatrixShare& toCell = step.matrix.shares[k];
+            const PixelColorShare& toColor = step.pixelColor.shares[k];
+            if (toCell.outside) continue;
+            if (toCell.to == at) {
+                state.matrixReceived.push_back(toCell);
+                state.pixelColorReceived.push_back(toColor);
+            }
+            if (!area.Contains(toCell.to)) continue;
+            StepCell& cell = state.CellAt(toCell.to);
+            cell.received |= static_cast<WrapMarks>(toColor.wrap);
+            if (RasterIndex(toCell.to, width) < now) continue;
+            cell.matrixValue = toCell.after;
+            cell.color = toColor.after;
+        }
+    }
+    state.step = steps[static_cast<std::size_t>(now)];
+    return state;
+}
+
+// The replay watches only the steps that reach the area or the pixel: every
+// cell and share it gives is what the whole list of steps gives, for areas
+// round the pixel, beside it, at the picture's edges and for none.
+TEST(DiffusionSteps, TheStateOfAnyAreaIsWhatEveryStepBeforeItLeft)
+{
+    TPicture source;
+    FillBlocks(source, 29, 3 * DecisionCheckpointSpacing + 7);
+    const DecisionTrace trace(*source.Bitmap());
+    const std::vector<DiffusionStep> steps =
+        AllSteps(trace, {0, 0}, static_cast<std::int64_t>(trace.Width()) * trace.Height());
+    struct Case {
+        RasterPlace at;
+        StepArea area;
+    };
+    for (const Case c : {Case{{14, 40}, {8, 36, 12, 8}}, Case{{0, 32}, {0, 28, 12, 8}}, Case{{28, 63}, {17, 60, 12, 8}},
+                         Case{{14, 40}, {0, 30, 6, 4}}, Case{{3, 50}, {20, 45, 9, 12}}, Case{{5, 33}, {0, 0, 29, 24}},
+                         Case{{20, 70}, {}}, Case{{28, 102}, {12, 79, 17, 24}}, Case{{0, 0}, {0, 0, 4, 3}}}) {
+        SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        EXPECT_EQ(StateAt(trace, c.at, c.area), StateFromSteps(steps, trace.Width(), c.at, c.area));
+    }
+}
+
 TEST(DiffusionSteps, NoWrapNoDivergence)
 {
     GreyPicture flat({{100, 100, 100, 100}, {100, 100, 100, 100}});

@@ -40,23 +40,61 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StepCursorFollows,
     testing::Values(
         // (40, 20) is placed in the middle; a step right stays inside.
-        FollowCase{"placed_round", {0, 0}, [](StepCursor& c) { c.GoTo({40, 20}); }, {40, 20}, {34, 16, 12, 8}},
+        FollowCase{"placed_round",
+                   {0, 0},
+                   [](StepCursor& c) {
+                       c.GoTo({40, 20});
+                   },
+                   {40, 20},
+                   {34, 16, 12, 8}},
         FollowCase{"step_inside", {40, 20}, [](StepCursor& c) { c.Forward(); }, {41, 20}, {34, 16, 12, 8}},
         // Column 44 has its right neighbour, 45, as the area's last column.
-        FollowCase{"last_room_right", {40, 20}, [](StepCursor& c) { for (int i = 0; i < 4; ++i) c.Forward(); },
-                   {44, 20}, {34, 16, 12, 8}},
-        FollowCase{"past_the_right", {40, 20}, [](StepCursor& c) { for (int i = 0; i < 5; ++i) c.Forward(); },
-                   {45, 20}, {39, 16, 12, 8}},
+        FollowCase{"last_room_right",
+                   {40, 20},
+                   [](StepCursor& c) {
+                       for (int i = 0; i < 4; ++i) c.Forward();
+                   },
+                   {44, 20},
+                   {34, 16, 12, 8}},
+        FollowCase{"past_the_right",
+                   {40, 20},
+                   [](StepCursor& c) {
+                       for (int i = 0; i < 5; ++i) c.Forward();
+                   },
+                   {45, 20},
+                   {39, 16, 12, 8}},
         // Row 22's shares reach row 23, the area's last.
-        FollowCase{"last_room_below", {40, 20}, [](StepCursor& c) { for (int i = 0; i < 2; ++i) c.RowForward(); },
-                   {40, 22}, {34, 16, 12, 8}},
-        FollowCase{"past_the_bottom", {40, 20}, [](StepCursor& c) { for (int i = 0; i < 3; ++i) c.RowForward(); },
-                   {40, 23}, {34, 19, 12, 8}},
+        FollowCase{"last_room_below",
+                   {40, 20},
+                   [](StepCursor& c) {
+                       for (int i = 0; i < 2; ++i) c.RowForward();
+                   },
+                   {40, 22},
+                   {34, 16, 12, 8}},
+        FollowCase{"past_the_bottom",
+                   {40, 20},
+                   [](StepCursor& c) {
+                       for (int i = 0; i < 3; ++i) c.RowForward();
+                   },
+                   {40, 23},
+                   {34, 19, 12, 8}},
         // Back to the row before: its first pixel is the last of the area's.
         FollowCase{"back_across_a_row", {0, 21}, [](StepCursor& c) { c.Back(); }, {99, 20}, {88, 16, 12, 8}},
         // At the picture's edges the area stops at them.
-        FollowCase{"picture_corner", {0, 0}, [](StepCursor& c) { c.GoTo({99, 49}); }, {99, 49}, {88, 42, 12, 8}},
-        FollowCase{"first_pixel", {3, 3}, [](StepCursor& c) { c.GoTo({0, 0}); }, {0, 0}, {0, 0, 12, 8}},
+        FollowCase{"picture_corner",
+                   {0, 0},
+                   [](StepCursor& c) {
+                       c.GoTo({99, 49});
+                   },
+                   {99, 49},
+                   {88, 42, 12, 8}},
+        FollowCase{"first_pixel",
+                   {3, 3},
+                   [](StepCursor& c) {
+                       c.GoTo({0, 0});
+                   },
+                   {0, 0},
+                   {0, 0, 12, 8}},
         // Where the picture ends, a step stays.
         FollowCase{"no_step_past_the_end", {99, 49}, [](StepCursor& c) { c.Forward(); }, {99, 49}, {88, 42, 12, 8}},
         FollowCase{"no_row_past_the_end", {5, 49}, [](StepCursor& c) { c.RowForward(); }, {5, 49}, {0, 42, 12, 8}},

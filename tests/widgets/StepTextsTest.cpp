@@ -41,19 +41,27 @@ INSTANTIATE_TEST_SUITE_P(
     HandWorked, StepLineWords,
     testing::Values(
         // Nothing received: the grey value itself.
-        LineCase{"first_pixel", {{129, 10}}, {0, 0},
+        LineCase{"first_pixel",
+                 {{129, 10}},
+                 {0, 0},
                  "TBitmap：紅 129；判斷讀到 129 > 128 → 白，誤差 -126　｜　Matrix：129 > 128 → 白，誤差 -126"},
         // 0xFEFEFE + 4.375 gives 0xFEFF02; the matrix command keeps 258.
-        LineCase{"carry", {{10, 254, 128}}, {1, 0},
+        LineCase{"carry",
+                 {{10, 254, 128}},
+                 {1, 0},
                  "TBitmap：紅 254 + 4 = 258 → 超過 255，存成 2，綠 254 → 255（進位）；判斷讀到 2 ≤ 128 → 黑，誤差 2"
                  "　｜　Matrix：254 + 4 = 258 > 128 → 白，誤差 3"},
         // 0x0A0A0A - 55.125 gives 0x0A09D2 (the sum is floored, 56 off);
         // the matrix command's 10 - 55.125 truncates to -45 (55 off).
-        LineCase{"borrow", {{129, 10}}, {1, 0},
+        LineCase{"borrow",
+                 {{129, 10}},
+                 {1, 0},
                  "TBitmap：紅 10 - 56 = -46 → 低於 0，存成 210，綠 10 → 9（借位）；判斷讀到 210 > 128 → 白，誤差 -45"
                  "　｜　Matrix：10 - 55 = -45 ≤ 128 → 黑，誤差 -45"},
         // 0 - 24.0625 gives -24, a negative colour, stored black.
-        LineCase{"negative", {{200, 0}}, {1, 0},
+        LineCase{"negative",
+                 {{200, 0}},
+                 {1, 0},
                  "TBitmap：紅 0 - 24 = -24，成了負值，存成黑 0；判斷讀到 0 ≤ 128 → 黑，誤差 0"
                  "　｜　Matrix：0 - 24 = -24 ≤ 128 → 黑，誤差 -24"},
         // (3, 1) of the 4 x 3 picture of the steps' hand-worked table:
@@ -83,8 +91,7 @@ TEST(StepTextsTest, SharesGivenAndCauses)
     EXPECT_EQ(ShareLine(first.step.matrix.shares[2]).toStdString(), "右下 (1, 1)：254 → 246（-8）");
     const StepState edge = StateOf({{129, 10, 128, 200}, {0, 254, 5, 250}, {250, 0, 240, 3}}, {3, 0});
     EXPECT_EQ(ShareLine(edge.step.pixelColor.shares[0]).toStdString(), "右 (4, 0)：圖外，這份誤差丟掉");
-    EXPECT_EQ(ShareLine(edge.step.pixelColor.shares[2]).toStdString(),
-              "下 (3, 1)：0xFAFB00 → 0xFAFAFD（-3）借位");
+    EXPECT_EQ(ShareLine(edge.step.pixelColor.shares[2]).toStdString(), "下 (3, 1)：0xFAFB00 → 0xFAFAFD（-3）借位");
 
     DivergenceCause upstream;
     upstream.kind = CauseKind::UpstreamWrap;

@@ -191,8 +191,9 @@ TEST_F(StepViewTest, TheLineAndTheCauseForAKnownPixel)
               "　｜　Matrix：254 + 4 = 258 > 128 → 白，誤差 3");
     EXPECT_NE(steps.HeaderLine().toStdString().find("兩者不同：此點自己收到的誤差溢位了"), std::string::npos);
     Press(Qt::Key_Right, Qt::NoModifier);
-    EXPECT_NE(steps.HeaderLine().toStdString().find("兩者不同：此點沒收到溢位的誤差，原因在上游；最近的溢位點在 (1, 0)"),
-              std::string::npos)
+    EXPECT_NE(
+        steps.HeaderLine().toStdString().find("兩者不同：此點沒收到溢位的誤差，原因在上游；最近的溢位點在 (1, 0)"),
+        std::string::npos)
         << steps.HeaderLine().toStdString();
 
     // Pinned from the step view, the panel says the same of it.
