@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of the comparison views: docs/side-by-side.png,
-# docs/tone-map.png, docs/tone-response.png and docs/wraps.png. The program runs on a private
-# X server with samples/chart.bmp named on its command line and is driven by
-# xdotool with real key presses, as a person would.
+# docs/tone-map.png, docs/tone-response.png, docs/wraps.png and
+# docs/steps.png. The program runs on a private X server with
+# samples/chart.bmp named on its command line and is driven by xdotool with
+# real key presses, as a person would.
 # With a second argument, every other view is shot into that folder too.
 # Usage: docs/make-workbench-screenshots.sh [BUILD-DIR [ALL-VIEWS-DIR]]
 set -euo pipefail
@@ -44,6 +45,15 @@ shoot tone-response.png
 press ctrl+g; sleep 2
 press ctrl+8; sleep 2
 shoot wraps.png
+
+# The step view at a carry: the first divergence (D), then on to the next
+# step whose share wraps (W), where the red byte runs past 255 into green;
+# with 8 x 6 larger cells, in a window large enough for them to show the
+# packed colours.
+xdotool windowmove "$window" 0 0; xdotool windowsize "$window" 1090 880; sleep 0.5
+press ctrl+9; sleep 1
+press d w ctrl+plus
+shoot steps.png
 
 if [[ -n $all ]]; then
   mkdir -p "$all"

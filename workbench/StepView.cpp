@@ -413,10 +413,13 @@ void StepView::DrawCell(QPainter& painter, const QRect& rect, int side, RasterPl
     small.setPixelSize(std::clamp(size / 5, 6, 16));
     const int value = side == 0 ? cell.matrixValue : static_cast<int>(cell.color & 0xFF);
     const QColor ink = cell.decided ? (white ? FaintOnWhite : FaintOnBlack) : DarkInk;
-    // The packed colour fits where "FFFFFF" does in the small font.
+    // The packed colour in the small font, made smaller until "→" and six
+    // hex digits fit the cell, if that leaves it legible (9 pixels).
+    while (small.pixelSize() > 9 && QFontMetrics(small).horizontalAdvance(QStringLiteral("→BDBD0D")) >= size - 6)
+        small.setPixelSize(small.pixelSize() - 1);
     painter.setFont(small);
-    const bool colorFits = side == 1 && !cell.decided && small.pixelSize() >= 9 &&
-        painter.fontMetrics().horizontalAdvance(QStringLiteral("→BDBD0D")) < size - 6;
+    const bool colorFits =
+        side == 1 && !cell.decided && painter.fontMetrics().horizontalAdvance(QStringLiteral("→BDBD0D")) < size - 6;
     std::vector<std::function<void(const QRect&)>> lines;
     if (side == 1 && receiving && colorFits) {
         // A receiving TBitmap cell: its packed colour before and after the share.

@@ -1040,6 +1040,8 @@ void Workbench::Impl::UpdateStatus()
     viewLabel->SetParts(texts.view.parts);
     figuresLabel->SetParts(texts.figures.parts);
     const bool ownSize = RowOf(view).placement == Placement::NaturalSize;
+    // The step view has cells, not a zoom.
+    if (RowOf(view).placement == Placement::Cells) return zoomLabel->SetParts({});
     zoomLabel->SetParts({view == View::Specified || ownSize
                              ? QStringLiteral("100%")
                              : QString::number(ZoomPercent(viewer->Zoom(), viewer->DevicePixelRatio())) + u'%'});

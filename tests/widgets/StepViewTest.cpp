@@ -280,6 +280,15 @@ TEST_F(StepViewTest, PlaysAndSizesItsCells)
     const std::optional<QRect> cell = steps.CellRect(0, steps.Current());
     ASSERT_TRUE(cell);
     EXPECT_EQ(steps.CellAt(cell->center()), steps.Current());
+    // Save and Copy take the view as drawn.
+    const QImage taken = workbench_->ViewPicture();
+    EXPECT_EQ(taken.size(), steps.size() * steps.devicePixelRatioF());
+    // The area's last cell is still to come: light blue grey beside its text.
+    const StepArea area = steps.Area();
+    const QRect last = *steps.CellRect(1, {area.left + area.width - 1, area.top + area.height - 1});
+    EXPECT_EQ(taken.convertToFormat(QImage::Format_RGB32)
+                  .pixel(QPoint(last.left() + 2, last.center().y()) * steps.devicePixelRatioF()),
+              qRgb(222, 230, 238));
 }
 
 TEST_F(StepViewTest, WithoutAPictureItSaysWhatToDo)
