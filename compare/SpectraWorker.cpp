@@ -57,15 +57,16 @@ void SpectraWorker::Run()
         std::optional<int> spectra, curve;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || spectraWanted_ || (curveFrom_ && *curveFrom_ < SourceValues); });
+            wake_.wait(lock,
+                       [this] { return stopping_ || spectraWanted_ || (curveFrom_ && *curveFrom_ < SourceValues); });
             if (stopping_) return;
             spectra = std::exchange(spectraWanted_, std::nullopt);
             if (!spectra) curve = curveFrom_;
         }
         try {
             if (spectra) {
-                auto measured = std::make_shared<const FlatPatchSpectra>(
-                    MeasureFlatPatchSpectra(*spectra, matrix_, pixelColor_));
+                auto measured =
+                    std::make_shared<const FlatPatchSpectra>(MeasureFlatPatchSpectra(*spectra, matrix_, pixelColor_));
                 callbacks_.spectra(std::move(measured));
                 continue;
             }

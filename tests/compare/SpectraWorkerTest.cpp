@@ -27,10 +27,12 @@ struct Received {
 
     SpectraWorker::Callbacks Callbacks()
     {
-        return {[this](std::shared_ptr<const FlatPatchSpectra> s) { Note([&] {
-                    spectra.push_back(s->source);
-                    order.push_back(-1 - s->source);
-                }); },
+        return {[this](std::shared_ptr<const FlatPatchSpectra> s) {
+                    Note([&] {
+                        spectra.push_back(s->source);
+                        order.push_back(-1 - s->source);
+                    });
+                },
                 [this](int source, const LowFrequencyShares& found) {
                     Note([&] {
                         curve.push_back(source);
