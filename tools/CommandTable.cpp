@@ -3,7 +3,10 @@
 #include "Figures.h"
 
 #include "compare/DifferenceSpots.h"
+#include "compare/FlatPatchSpectra.h"
 #include "compare/PackedHalftone.h"
+#include "compare/RasterCanvas.h"
+#include "compare/SpectrumPage.h"
 #include "compare/ToneErrors.h"
 #include "formats/PictureWriter.h"
 #include "compare/ToneMap.h"
@@ -83,6 +86,35 @@ bool ToneResponsePlot(TPicture&, const CommandArguments&, CommandResult& result)
     const ToneResponse response = MeasureToneResponse(MatrixHalftone, PixelColorHalftone);
     DrawToneResponsePlot(response, result.picture);
     AddToneResponseFigures(response, result.jsonMembers);
+    return true;
+}
+
+LowFrequencyCurve WholeLowFrequencyCurve()
+{
+    LowFrequencyCurve curve;
+    MeasureLowFrequencyCurve(0, MatrixHalftone, PixelColorHalftone,
+                             [&curve](int source, const LowFrequencyShares& shares) {
+                                 curve[static_cast<std::size_t>(source)] = shares;
+                                 return true;
+                             });
+    return curve;
+}
+
+bool Spectrum(TPicture&, const CommandArguments& arguments, CommandResult& result)
+{
+    if (arguments.allSources) {
+        AddLowFrequencyCurveFigures(WholeLowFrequencyCurve(), result.words, result.jsonMembers);
+        return true;
+    }
+    auto spectra = std::make_shared<const FlatPatchSpectra>(
+        MeasureFlatPatchSpectra(arguments.source, MatrixHalftone, PixelColorHalftone));
+    if (arguments.drawsPicture) {
+        // The view's page, its curve measured whole.
+        const LowFrequencyCurve curve = WholeLowFrequencyCurve();
+        RasterCanvas canvas(result.picture, SpectrumPageWidth, SpectrumPageHeight);
+        DrawSpectrumPage(SpectrumPageFacts{spectra, arguments.source, &curve, SourceValues, false}, canvas);
+    }
+    AddSpectrumFigures(*spectra, result.words, result.jsonMembers);
     return true;
 }
 
@@ -217,6 +249,20 @@ constexpr std::array Table{
                  "red byte), its decision, error and the shares it received that carried, borrowed or gave a "
                  "negative colour. One JSON object with --json. X or Y outside the picture fails.",
                  PictureKind::Color, true, Operands::InPixel, Inspect, DecisionTraceNeed},
+    CommandEntry{"spectrum", "how each halftone arranges its noise on a flat grey",
+                 "Takes no IN: halftones a flat 1024 x 1024 patch of the colour (S, S, S), S from 0 to 255, with "
+                 "both commands and measures each halftone's spectrum over nine 256 x 256 windows whose corners are "
+                 "(128 + 256 i, 128 + 256 j): the averaged periodogram P, the radially averaged power spectrum "
+                 "(RAPSD, ring k = 1 to 181 at k / 256 cycles per pixel, over sigma^2 = m (1 - m), m the share of "
+                 "white), the anisotropy in dB, the principal frequency f_g and the low-frequency share (the power "
+                 "below f_g / 2 over all but DC); the same diffusion without truncation beside them. Prints the "
+                 "figures, or with --json one object: source, grey, and matrix, pixel_color and untruncated, each "
+                 "with white_share, principal_frequency, rapsd (181 numbers), anisotropy_db (181, null where a ring "
+                 "has no variance) and low_frequency_share, null where the patch is all black or all white. With "
+                 "OUT also writes the window's spectra page (which measures every source value, some seconds). "
+                 "--all prints both commands' low-frequency shares for every source value (256 each, indexed by "
+                 "S) and where they differ most.",
+                 PictureKind::Color, true, Operands::Source, Spectrum, NoNeed},
 };
 
 } // namespace

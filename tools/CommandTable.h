@@ -14,9 +14,13 @@
 #include <string>
 #include <string_view>
 
-// What a command is given besides IN: the pixel of inspect.
+// What a command is given besides IN: the pixel of inspect; the source
+// value of spectrum, or all of them, and whether its picture is written.
 struct CommandArguments {
     int x = 0, y = 0;
+    int source = 0;
+    bool allSources = false;
+    bool drawsPicture = true;
 };
 
 // What a command leaves to be written and printed. Its figures come in two
@@ -37,6 +41,7 @@ enum class Operands {
     InOut,   // IN OUT, or --output-dir DIR IN...
     OutOnly, // OUT: the command makes its own pictures
     InPixel, // IN X Y: the command prints and writes no picture
+    Source,  // S [OUT], or --all: a source value 0-255 (every one), OUT optional
 };
 
 struct CommandEntry {
@@ -59,5 +64,5 @@ const CommandEntry* CommandNamed(std::string_view name);
 
 inline bool TakesInput(const CommandEntry& command)
 {
-    return command.operands != Operands::OutOnly;
+    return command.operands == Operands::InOut || command.operands == Operands::InPixel;
 }

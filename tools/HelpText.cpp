@@ -42,6 +42,8 @@ std::string UsageLines(const std::string& command, Operands operands = Operands:
     const std::string name = std::string(ProgramName) + " " + command;
     if (operands == Operands::OutOnly) return "usage: " + name + " [OPTIONS] OUT\n";
     if (operands == Operands::InPixel) return "usage: " + name + " [--json] IN X Y\n";
+    if (operands == Operands::Source)
+        return "usage: " + name + " [--json] [--format FORMAT] S [OUT]\n       " + name + " --all [--json]\n";
     return "usage: " + name + " [OPTIONS] IN OUT\n       " + name + " [OPTIONS] --output-dir DIR IN...\n";
 }
 
@@ -57,9 +59,13 @@ std::string OptionsText(const CommandEntry* command)
         text += "  --output-dir DIR  write each IN to DIR under its own name with the format's\n"
                 "                    extension (png unless --format says otherwise), on all\n"
                 "                    processors; two INs that would share a name are refused\n";
+    if (!command || command->operands == Operands::Source)
+        text += "  --all             every source value's low-frequency shares" +
+            std::string(command ? "" : " (spectrum)") + "\n";
     if (!command || command->printsCounts)
         text += "  --json            print the figures as one JSON object" +
-            std::string(command ? "" : " (compare, tone-response,\n                    wraps, inspect)") + "\n";
+            std::string(command ? "" : " (compare, tone-response,\n                    wraps, inspect, spectrum)") +
+            "\n";
     text += "  -h, --help        show this help\n";
     return text;
 }
