@@ -30,6 +30,9 @@ constexpr std::array Rows{
     ViewRow{Wraps, "溢位(&F)", "Ctrl+8", "溢位", "wraps", std::nullopt, Placement::Zoomed, KeyBelow::WrapMarks,
             SavedPicture::WrapsWithKey, "檢視：溢位（TBitmap 分送誤差時紅色位元組越界之處）", Figures::Wraps, true,
             true},
+    ViewRow{Spectra, "頻譜(&Q)", "Ctrl+F", "頻譜", "spectra", std::nullopt, Placement::OwnPage, KeyBelow::None,
+            SavedPicture::SpectraPage, "檢視：頻譜（每個來源值一塊 1024 × 1024 平塊，兩個指令各自半色調）",
+            Figures::None, false, false},
 };
 
 } // namespace
