@@ -39,7 +39,9 @@ void RasterCanvas::Lines(std::span<const PlotPoint> points, Rgb color, double wi
         const double length = std::hypot(b.x - a.x, b.y - a.y);
         for (double from = 0; from < length; from += Dash + DashGap) {
             const double to = std::min(length, from + Dash);
-            const auto at = [&](double d) { return PlotPoint{a.x + (b.x - a.x) * d / length, a.y + (b.y - a.y) * d / length}; };
+            const auto at = [&](double d) {
+                return PlotPoint{a.x + (b.x - a.x) * d / length, a.y + (b.y - a.y) * d / length};
+            };
             const PlotPoint p = at(from), q = at(to);
             DrawLine(bitmap_, Pixel(p.x), Pixel(p.y), Pixel(q.x), Pixel(q.y), color, thickness);
         }

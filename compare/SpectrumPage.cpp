@@ -76,8 +76,14 @@ Words Same(const std::string& text)
 Words Decibels(int value)
 {
     const std::string figure = std::to_string(std::abs(value));
-    return {(value > 0 ? "+" : value < 0 ? "−" : "") + figure + " dB",
-            (value > 0 ? "+" : value < 0 ? "-" : "") + figure + " DB"};
+    return {(value > 0       ? "+"
+                 : value < 0 ? "−"
+                             : "") +
+                figure + " dB",
+            (value > 0       ? "+"
+                 : value < 0 ? "-"
+                             : "") +
+                figure + " DB"};
 }
 
 struct Series {
@@ -299,8 +305,7 @@ void DrawRapsd(const SpectrumPageFacts& facts, PlotCanvas& canvas)
 {
     const PlotArea& area = RapsdArea;
     Frame(canvas, area);
-    Title(canvas, area,
-          {"徑向平均功率譜 RAPSD（dB；0 dB＝同白點比例的白雜訊）", "RAPSD (DB; 0 DB = WHITE NOISE)"});
+    Title(canvas, area, {"徑向平均功率譜 RAPSD（dB；0 dB＝同白點比例的白雜訊）", "RAPSD (DB; 0 DB = WHITE NOISE)"});
     YTicks(canvas, area, 10, [](double v) { return Decibels(static_cast<int>(std::lround(v))); });
     FrequencyTicks(canvas, area, true);
     Line(canvas, {area.left + 1, area.Y(0)}, {area.Right() - 1, area.Y(0)}, Faint, 1, LineStyle::Dashed);
@@ -337,9 +342,9 @@ void DrawAnisotropy(const SpectrumPageFacts& facts, PlotCanvas& canvas)
         std::vector<std::optional<PlotPoint>> points;
         for (int k = 1; k <= SpectrumRings; ++k) {
             const auto& db = measures.anisotropyDb[static_cast<std::size_t>(k - 1)];
-            points.push_back(db ? std::optional(PlotPoint{area.X(static_cast<double>(k) / SpectrumWindowSide),
-                                                          area.Y(*db)})
-                                : std::nullopt);
+            points.push_back(
+                db ? std::optional(PlotPoint{area.X(static_cast<double>(k) / SpectrumWindowSide), area.Y(*db)})
+                   : std::nullopt);
         }
         Curve(canvas, points, *series);
     }

@@ -60,8 +60,14 @@ private:
     SpectrumView& view_;
 };
 
-SpectrumView::SpectrumView(QWidget* parent)
+SpectraCommands MenuCommands()
+{
+    return {MatrixHalftone, PixelColorHalftone};
+}
+
+SpectrumView::SpectrumView(SpectraCommands commands, QWidget* parent)
     : QScrollArea(parent)
+    , commands_(commands)
 {
     page_ = new Page(*this);
     setWidget(page_);
@@ -73,7 +79,7 @@ SpectrumView::SpectrumView(QWidget* parent)
 
 SpectrumView::~SpectrumView() = default;
 
-void SpectrumView::Open()
+void SpectrumView::StartWorker()
 {
     if (!worker_) {
         SpectraWorker::Callbacks callbacks;
@@ -91,8 +97,14 @@ void SpectrumView::Open()
                 &delivery_, [failure] { RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); }); },
                 Qt::QueuedConnection);
         };
-        worker_ = std::make_unique<SpectraWorker>(MatrixHalftone, PixelColorHalftone, std::move(callbacks));
+        worker_ = std::make_unique<SpectraWorker>(commands_.matrix, commands_.pixelColor, std::move(callbacks));
     }
+}
+
+void SpectrumView::Open()
+{
+    StartWorker();
+    curveWanted_ = true;
     if (measured_ < SourceValues) {
         const auto missing = std::find_if(curve_.begin(), curve_.end(), [](const auto& shares) { return !shares; });
         worker_->RequestCurve(static_cast<int>(missing - curve_.begin()));
@@ -103,6 +115,7 @@ void SpectrumView::Open()
 
 void SpectrumView::PauseCurve()
 {
+    curveWanted_ = false;
     if (worker_) worker_->PauseCurve();
 }
 
@@ -111,14 +124,15 @@ void SpectrumView::Choose(int source)
     source = std::clamp(source, 0, SourceValues - 1);
     if (source == chosen_) return;
     chosen_ = source;
-    if (!worker_) Open();
+    StartWorker();
     if (!spectra_ || spectra_->source != chosen_) worker_->RequestSpectra(chosen_);
     Changed();
 }
 
 bool SpectrumView::Working() const
 {
-    return worker_ && (measured_ < SourceValues || (chosen_ >= 0 && (!spectra_ || spectra_->source != chosen_)));
+    return worker_ &&
+        ((curveWanted_ && measured_ < SourceValues) || (chosen_ >= 0 && (!spectra_ || spectra_->source != chosen_)));
 }
 
 void SpectrumView::CurveStep(int source, const LowFrequencyShares& shares)

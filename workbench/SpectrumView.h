@@ -18,9 +18,16 @@
 #include <functional>
 #include <memory>
 
+// The commands the view measures: the menus' own, unless a test hands in others.
+struct SpectraCommands {
+    HalftoneCommand matrix;
+    HalftoneCommand pixelColor;
+};
+SpectraCommands MenuCommands();
+
 class SpectrumView final : public QScrollArea {
 public:
-    explicit SpectrumView(QWidget* parent = nullptr);
+    explicit SpectrumView(SpectraCommands commands = MenuCommands(), QWidget* parent = nullptr);
     // Cancels the work in hand and waits only for the value being measured.
     ~SpectrumView() override;
 
@@ -50,13 +57,16 @@ protected:
 
 private:
     class Page;
+    void StartWorker();
     void CurveStep(int source, const LowFrequencyShares& shares);
     void SpectraArrived(std::shared_ptr<const FlatPatchSpectra> spectra);
     void Changed();
 
+    SpectraCommands commands_;
     Page* page_ = nullptr;
     LowFrequencyCurve curve_;
     int measured_ = 0;
+    bool curveWanted_ = false; // opened and not paused since
     int chosen_ = -1;
     std::shared_ptr<const FlatPatchSpectra> spectra_;
     // Where the worker's results are delivered, on the main thread; it goes
