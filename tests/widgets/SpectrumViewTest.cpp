@@ -32,7 +32,8 @@ bool Lattice(TPicture& source, TPicture& result, bool clumpy)
     for (int y = 0; y < SpectrumPatchSide; ++y) {
         std::uint8_t* const row = bitmap.ScanLine(y);
         for (int x = 0; x < SpectrumPatchSide; ++x) {
-            const bool white = clumpy && level == ClumpySource ? (x / 32 + y / 32) % 2 == 1 : (x * 37 + y * 91) % 255 < level;
+            const bool white =
+                clumpy && level == ClumpySource ? (x / 32 + y / 32) % 2 == 1 : (x * 37 + y * 91) % 255 < level;
             std::memset(row + 3 * x, white ? 255 : 0, 3);
         }
     }
