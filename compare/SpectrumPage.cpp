@@ -369,7 +369,8 @@ void DrawCurve(const SpectrumPageFacts& facts, PlotCanvas& canvas)
     Frame(canvas, area);
     Title(canvas, area,
           {"低頻占比（f < f_g／2 的功率占全部的比例）對來源值", "LOW-FREQUENCY SHARE (BELOW FG/2) BY SOURCE"});
-    const double step = area.y.high > 0.2 ? 0.05 : area.y.high > 0.1 ? 0.02 : 0.01;
+    // A tick at the top, which is a whole number of 5 %.
+    const double step = area.y.high <= 0.05 ? 0.01 : area.y.high <= 0.1 ? 0.02 : 0.05;
     YTicks(canvas, area, step, [](double v) { return Same(Fixed(100 * v, 0) + " %"); });
     for (int source = 0; source < SourceValues; source += 32) {
         const double x = area.X(source);

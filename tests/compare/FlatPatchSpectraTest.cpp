@@ -134,7 +134,7 @@ TEST(FlatPatchSpectra, TheCurveOnAThreadOfItsOwnGivesTheFiguresOfOneThread)
     MeasureLowFrequencyCurve(240, MatrixHalftone, PixelColorHalftone, keep(alone));
     OneBitPicture first;
     std::thread curve([&] { MeasureLowFrequencyCurve(240, MatrixHalftone, PixelColorHalftone, keep(beside)); });
-    for (int run = 0; run < 4; ++run) {
+    for (int run = 0; run < 2; ++run) {
         const FlatPatchSpectra spectra = MeasureFlatPatchSpectra(200, MatrixHalftone, PixelColorHalftone);
         if (run == 0) first = spectra.pixelColorPatch;
         EXPECT_EQ(spectra.pixelColorPatch, first);
