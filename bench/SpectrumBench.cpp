@@ -40,8 +40,7 @@ BENCHMARK(BothCommandsSpectra)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ViewsSpectra(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(MeasureFlatPatchSpectra(Source, MatrixHalftone, PixelColorHalftone));
+    for (auto _ : state) benchmark::DoNotOptimize(MeasureFlatPatchSpectra(Source, MatrixHalftone, PixelColorHalftone));
 }
 BENCHMARK(ViewsSpectra)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,7 @@
 #include "CommandTable.h"
 
 #include "Figures.h"
+#include "Report.h"
 
 #include "compare/DifferenceSpots.h"
 #include "compare/FlatPatchSpectra.h"
@@ -20,6 +21,8 @@
 #include "platform/graphics/foundation/Exceptions.h"
 
 #include <array>
+
+#include <unistd.h>
 
 namespace {
 
@@ -89,14 +92,18 @@ bool ToneResponsePlot(TPicture&, const CommandArguments&, CommandResult& result)
     return true;
 }
 
+// Every source value's shares; some seconds, so a terminal on standard error
+// is told how far the curve is.
 LowFrequencyCurve WholeLowFrequencyCurve()
 {
+    const bool told = ::isatty(STDERR_FILENO) == 1;
     LowFrequencyCurve curve;
-    MeasureLowFrequencyCurve(0, MatrixHalftone, PixelColorHalftone,
-                             [&curve](int source, const LowFrequencyShares& shares) {
-                                 curve[static_cast<std::size_t>(source)] = shares;
-                                 return true;
-                             });
+    MeasureLowFrequencyCurve(0, MatrixHalftone, PixelColorHalftone, [&](int source, const LowFrequencyShares& shares) {
+        curve[static_cast<std::size_t>(source)] = shares;
+        if (told) PrintToStandardError("\rmeasuring every source value: " + std::to_string(source + 1) + "/256");
+        return true;
+    });
+    if (told) PrintToStandardError("\r\033[K");
     return curve;
 }
 
