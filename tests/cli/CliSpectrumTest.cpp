@@ -1,5 +1,6 @@
 // halftone-cli spectrum: one source value's figures in words and in JSON,
 // the nulls of an all-black patch, the page with OUT, and --all.
+#include "tests/support/ChildProcess.h"
 #include "tests/support/CliRun.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,9 @@ TEST(CliSpectrum, AnAllBlackPatchHasNullsAndWordsThatSaySo)
 // over every source value (the slow part), and the figures printed.
 TEST(CliSpectrum, WithOutTheViewsPageIsWritten)
 {
+    if (UnderSanitizer)
+        GTEST_SKIP() << "the curve of every source value takes minutes under a sanitizer; compare_tests runs its "
+                        "threads under it";
     TempDir dir;
     const CliRun run = Cli(dir, {"spectrum", "250", dir / "page.ppm"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -104,6 +108,9 @@ TEST(CliSpectrum, WithOutTheViewsPageIsWritten)
 // command's red byte wraps on every few pixels.
 TEST(CliSpectrum, AllSourceValuesAndWhereTheCommandsDifferMost)
 {
+    if (UnderSanitizer)
+        GTEST_SKIP() << "the curve of every source value takes minutes under a sanitizer; compare_tests runs its "
+                        "threads under it";
     TempDir dir;
     const CliRun json = Cli(dir, {"spectrum", "--all", "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
