@@ -1,8 +1,8 @@
 // The spectra of the two commands' own halftones of flat patches. On a flat
-// 1024 x 1024 patch the pixel-colour command's red byte wraps (thousands of
-// carries and borrows inside the nine windows) at source values 5 to 96 and
-// 153 to 255, most at the darkest and lightest; at 97, 98, 100 to 152 and
-// 154, 155 it wraps nowhere and both commands give the same halftone.
+// 1024 x 1024 patch the pixel-colour command's red byte wraps inside the
+// nine windows at most source values from 5 to 96 and from 153 to 255,
+// thousands of times at the darkest and lightest; from 100 to 152 it wraps
+// nowhere and both commands give the same halftone.
 #include "compare/FlatPatchSpectra.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
