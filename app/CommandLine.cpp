@@ -39,8 +39,9 @@ std::string HelpText()
            "\n"
            "In the window: Ctrl+1 the original, Ctrl+2 the matrix halftone, Ctrl+3 the\n"
            "pixel-colour halftone, Ctrl+4 their difference, Ctrl+5 all three side by\n"
-           "side, Ctrl+6 the tone map, Ctrl+7 the tone-response plot; Ctrl++ and Ctrl+-\n"
-           "zoom, Ctrl+0 natural size; Ctrl+S saves and Ctrl+C copies what is shown.\n";
+           "side, Ctrl+6 the tone map, Ctrl+7 the tone-response plot, Ctrl+F the spectra\n"
+           "of flat greys; Ctrl++ and Ctrl+- zoom, Ctrl+0 natural size; Ctrl+S saves and\n"
+           "Ctrl+C copies what is shown.\n";
 }
 
 std::string VersionText()

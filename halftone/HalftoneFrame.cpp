@@ -1,5 +1,7 @@
 #include "HalftoneFrame.h"
 
+#include "CommandLock.h"
+
 #include "platform/graphics/foundation/MemoryBudget.h"
 #include "platform/graphics/foundation/Notices.h"
 
@@ -49,6 +51,8 @@ bool RunHalftoneFrame(TPicture& source, TPicture& result, CommandSteps commandSt
 {
     TBitmap* const sourceBitmap = SourceBitmapOrNotice(source);
     if (!sourceBitmap) return false;
+    // After the notice, which opens a box: nothing waits on a box.
+    const std::scoped_lock oneRunAtATime(HalftoneCommandLock());
     RequireMemoryForRun(*sourceBitmap, stepBytesPerPixel);
     std::unique_ptr<TBitmap> working = MakeWorkingBitmap(*sourceBitmap);
     commandSteps(*working);

@@ -27,6 +27,8 @@ done
 
 cli=$scratch/halftone-cli/usr
 grep -qi 'qt' <<<"$(dpkg-deb -f "$build"/halftone-cli_*.deb Depends)" && fail "halftone-cli depends on Qt"
+grep -q 'libfftw3-double3' <<<"$(dpkg-deb -f "$build"/halftone-cli_*.deb Depends)" ||
+  fail "halftone-cli does not declare libfftw3-double3"
 for file in bin/halftone-cli share/man/man1/halftone-cli.1 share/bash-completion/completions/halftone-cli; do
   [[ -e $cli/$file ]] || fail "halftone-cli: no $file"
 done
@@ -34,7 +36,7 @@ done
 
 window=$scratch/halftone/usr
 window_depends=$(dpkg-deb -f "$build"/halftone_*.deb Depends)
-for needed in fonts-wqy-microhei qt6-qpa-plugins libqt6widgets6; do
+for needed in fonts-wqy-microhei qt6-qpa-plugins libqt6widgets6 libfftw3-double3; do
   grep -q "$needed" <<<"$window_depends" || fail "halftone does not declare $needed"
 done
 for file in bin/halftone share/applications/org.halftone.Halftone.desktop \

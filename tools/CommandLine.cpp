@@ -117,6 +117,33 @@ std::variant<Invocation, Problem> ParseInputAndPixel(Invocation invocation, std:
     return invocation;
 }
 
+// S [OUT]: a source value, and the picture to write if any; or --all and
+// nothing else.
+std::variant<Invocation, Problem> ParseSourceValue(Invocation invocation, std::vector<std::string> operands,
+                                                   std::optional<OutputFormat> format)
+{
+    const CommandEntry* command = invocation.command;
+    const std::string name = command->name;
+    if (invocation.outputDir) return Problem{name + " takes no IN, so no --output-dir", command};
+    if (invocation.arguments.allSources) {
+        if (!operands.empty()) return Problem{name + " --all takes no S or OUT: it prints its figures", command};
+        if (format) return Problem{name + " --all writes no picture, so no --format", command};
+        invocation.arguments.drawsPicture = false;
+        return invocation;
+    }
+    if (operands.empty() || operands.size() > 2) return Problem{name + " takes S [OUT], or --all", command};
+    const std::optional<int> source = Coordinate(operands[0]);
+    if (!source || *source > 255) return Problem{"S must be a whole number from 0 to 255: " + operands[0], command};
+    invocation.arguments.source = *source;
+    if (operands.size() == 1) {
+        if (format) return Problem{"--format needs OUT: " + name + " S writes no picture", command};
+        invocation.arguments.drawsPicture = false;
+        return invocation;
+    }
+    invocation.output = operands[1];
+    return WithOutputFormat(std::move(invocation), format);
+}
+
 // Options and operands after the command's name.
 std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& command,
                                                         std::span<const std::string> arguments)
@@ -146,6 +173,10 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
                 return Problem{"--json is for the commands that print counts, not " + std::string(command.name),
                                &command};
             invocation.json = true;
+            continue;
+        }
+        if (argument == "--all" && command.operands == Operands::Source) {
+            invocation.arguments.allSources = true;
             continue;
         }
         if (const OptionValue format = TakeValue("--format", arguments, i); format.matched) {
@@ -181,6 +212,7 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
     if (command.operands == Operands::InPixel)
         return ParseInputAndPixel(invocation, std::move(operands), format.has_value());
     if (command.operands == Operands::NameOut) return ParseNameAndOutput(invocation, std::move(operands), format);
+    if (command.operands == Operands::Source) return ParseSourceValue(invocation, std::move(operands), format);
     if (invocation.outputDir) {
         if (operands.empty()) return Problem{"missing IN: --output-dir takes one or more pictures", &command};
         for (const auto& operand : operands)

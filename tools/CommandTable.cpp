@@ -1,9 +1,13 @@
 #include "CommandTable.h"
 
 #include "Figures.h"
+#include "Report.h"
 
 #include "compare/DifferenceSpots.h"
+#include "compare/FlatPatchSpectra.h"
 #include "compare/PackedHalftone.h"
+#include "compare/RasterCanvas.h"
+#include "compare/SpectrumPage.h"
 #include "compare/ToneErrors.h"
 #include "formats/PictureWriter.h"
 #include "compare/ToneMap.h"
@@ -20,6 +24,8 @@
 #include "samples/SamplePictures.h"
 
 #include <array>
+
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +93,39 @@ bool ToneResponsePlot(TPicture&, const CommandArguments&, CommandResult& result)
     const ToneResponse response = MeasureToneResponse(MatrixHalftone, PixelColorHalftone);
     DrawToneResponsePlot(response, result.picture);
     AddToneResponseFigures(response, result.jsonMembers);
+    return true;
+}
+
+// Every source value's shares; some seconds, so a terminal on standard error
+// is told how far the curve is.
+LowFrequencyCurve WholeLowFrequencyCurve()
+{
+    const bool told = ::isatty(STDERR_FILENO) == 1;
+    LowFrequencyCurve curve;
+    MeasureLowFrequencyCurve(0, MatrixHalftone, PixelColorHalftone, [&](int source, const LowFrequencyShares& shares) {
+        curve[static_cast<std::size_t>(source)] = shares;
+        if (told) PrintToStandardError("\rmeasuring every source value: " + std::to_string(source + 1) + "/256");
+        return true;
+    });
+    if (told) PrintToStandardError("\r\033[K");
+    return curve;
+}
+
+bool Spectrum(TPicture&, const CommandArguments& arguments, CommandResult& result)
+{
+    if (arguments.allSources) {
+        AddLowFrequencyCurveFigures(WholeLowFrequencyCurve(), result.words, result.jsonMembers);
+        return true;
+    }
+    auto spectra = std::make_shared<const FlatPatchSpectra>(
+        MeasureFlatPatchSpectra(arguments.source, MatrixHalftone, PixelColorHalftone));
+    if (arguments.drawsPicture) {
+        // The view's page, its curve measured whole.
+        const LowFrequencyCurve curve = WholeLowFrequencyCurve();
+        RasterCanvas canvas(result.picture, SpectrumPageWidth, SpectrumPageHeight);
+        DrawSpectrumPage(SpectrumPageFacts{spectra, arguments.source, &curve, SourceValues, false}, canvas);
+    }
+    AddSpectrumFigures(*spectra, result.words, result.jsonMembers);
     return true;
 }
 
@@ -293,6 +332,20 @@ constexpr std::array Table{
                  "Takes NAME OUT and reads no picture: writes the picture NAME, one of those below, as the "
                  "window's 檔案 → 示範圖 draws it, at 24 bits per pixel.",
                  PictureKind::Color, false, Operands::NameOut, Sample, NoNeed},
+    CommandEntry{"spectrum", "how each halftone arranges its noise on a flat grey",
+                 "Takes no IN: halftones a flat 1024 x 1024 patch of the colour (S, S, S), S from 0 to 255, with "
+                 "both commands and measures each halftone's spectrum over nine 256 x 256 windows whose corners are "
+                 "(128 + 256 i, 128 + 256 j): the averaged periodogram P, the radially averaged power spectrum "
+                 "(RAPSD, ring k = 1 to 181 at k / 256 cycles per pixel, over sigma^2 = m (1 - m), m the share of "
+                 "white), the anisotropy in dB, the principal frequency f_g and the low-frequency share (the power "
+                 "below f_g / 2 over all but DC); the same diffusion without truncation beside them. Prints the "
+                 "figures, or with --json one object: source, grey, and matrix, pixel_color and untruncated, each "
+                 "with white_share, principal_frequency, rapsd (181 numbers), anisotropy_db (181, null where a ring "
+                 "has no variance) and low_frequency_share, null where the patch is all black or all white. With "
+                 "OUT also writes the window's spectra page (which measures every source value, some seconds). "
+                 "--all prints both commands' low-frequency shares for every source value (256 each, indexed by "
+                 "S) and where they differ most.",
+                 PictureKind::Color, true, Operands::Source, Spectrum, NoNeed},
 };
 
 } // namespace

@@ -15,11 +15,15 @@
 #include <string_view>
 
 // What a command is given besides IN: the pixel of inspect and steps, how
-// many steps, the picture sample draws.
+// many steps, the picture sample draws; the source value of spectrum, or all
+// of them, and whether its picture is written.
 struct CommandArguments {
     int x = 0, y = 0;
     std::int64_t count = 1;
     std::string sample;
+    int source = 0;
+    bool allSources = false;
+    bool drawsPicture = true;
 };
 
 // What a command leaves to be written and printed. Its figures come in two
@@ -43,6 +47,7 @@ enum class Operands {
     OutOnly, // OUT: the command makes its own pictures
     InPixel, // IN X Y: the command prints and writes no picture
     NameOut, // NAME OUT: the command draws the picture NAME
+    Source,  // S [OUT], or --all: a source value 0-255 (every one), OUT optional
 };
 
 struct CommandEntry {

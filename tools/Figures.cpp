@@ -173,6 +173,47 @@ std::string ShareTargetWords(ShareDirection direction, RasterPlace to)
     return std::string(DirectionWords(direction)) + " " + std::to_string(to.x) + "," + std::to_string(to.y) + ": ";
 }
 
+std::string JsonOrNull(const std::optional<double>& value)
+{
+    return value ? JsonNumber(*value) : "null";
+}
+
+std::string SpectrumJson(const SpectrumMeasures& m)
+{
+    std::string rapsd = "null", anisotropy = "null";
+    if (m.Defined()) {
+        rapsd = anisotropy = "[";
+        for (std::size_t k = 0; k < m.rapsd->size(); ++k) {
+            if (k > 0) {
+                rapsd += ',';
+                anisotropy += ',';
+            }
+            rapsd += JsonNumber((*m.rapsd)[k]);
+            anisotropy += JsonOrNull(m.anisotropyDb[k]);
+        }
+        rapsd += "]";
+        anisotropy += "]";
+    }
+    return "{\"white_share\":" + JsonNumber(m.whiteShare) +
+        ",\"principal_frequency\":" + JsonOrNull(m.principalFrequency) + ",\"rapsd\":" + rapsd +
+        ",\"anisotropy_db\":" + anisotropy + ",\"low_frequency_share\":" + JsonOrNull(m.lowFrequencyShare) + "}";
+}
+
+std::string SpectrumWords(const char* name, const SpectrumMeasures& m)
+{
+    std::string line = std::string(name) + ": white " + Percent(m.whiteShare);
+    if (!m.Defined()) return line + ", all " + (m.whiteShare == 0 ? "black" : "white") + ": no spectrum\n";
+    char fg[32];
+    std::snprintf(fg, sizeof fg, "%.4f", *m.principalFrequency);
+    return line + ", principal frequency " + fg + " cycles/pixel, low-frequency share " +
+        (m.lowFrequencyShare ? Percent(*m.lowFrequencyShare) : std::string("none")) + "\n";
+}
+
+std::string ShareWords(const std::optional<double>& share)
+{
+    return share ? Percent(*share) : "none";
+}
+
 } // namespace
 
 void AddCauseFigures(const DivergenceCause& cause, std::string& words, std::string& jsonMembers)
@@ -251,4 +292,47 @@ void AddStepFigures(const DiffusionStep& step, std::string& words, std::string& 
         ",\"white\":" + Bool(m.white) + ",\"error\":" + n(m.error) + ",\"shares\":[" + matrixJson +
         "]},\"pixel_color\":{\"color\":\"" + Hex(p.color) + "\",\"red\":" + n(p.red) + ",\"white\":" + Bool(p.white) +
         ",\"error\":" + n(p.error) + ",\"shares\":[" + pixelJson + "]}}\n";
+}
+
+void AddSpectrumFigures(const FlatPatchSpectra& spectra, std::string& words, std::string& jsonMembers)
+{
+    const std::string source = std::to_string(spectra.source), grey = std::to_string(spectra.grey);
+    words += "source " + source + " (grey " + grey + "), a flat 1024 x 1024 patch, nine 256 x 256 windows\n";
+    words += SpectrumWords("matrix", spectra.matrix.measures) + SpectrumWords("pixel", spectra.pixelColor.measures) +
+        SpectrumWords("untruncated", spectra.untruncated.measures);
+    jsonMembers += "\"source\":" + source + ",\"grey\":" + grey +
+        ",\"matrix\":" + SpectrumJson(spectra.matrix.measures) +
+        ",\"pixel_color\":" + SpectrumJson(spectra.pixelColor.measures) +
+        ",\"untruncated\":" + SpectrumJson(spectra.untruncated.measures);
+}
+
+void AddLowFrequencyCurveFigures(const LowFrequencyCurve& curve, std::string& words, std::string& jsonMembers)
+{
+    const auto grey = [](int source) { return std::to_string(source == 0 ? 0 : source - 1); };
+    std::string matrix = "[", pixelColor = "[";
+    for (int source = 0; source < SourceValues; ++source) {
+        const LowFrequencyShares shares = curve[static_cast<std::size_t>(source)].value_or(LowFrequencyShares{});
+        const std::optional<double>& m = shares.matrix;
+        const std::optional<double>& p = shares.pixelColor;
+        if (source > 0) {
+            matrix += ',';
+            pixelColor += ',';
+        }
+        matrix += JsonOrNull(m);
+        pixelColor += JsonOrNull(p);
+        words += "source " + std::to_string(source) + " (grey " + grey(source) + "): matrix " + ShareWords(m) +
+            ", pixel " + ShareWords(p) + "\n";
+    }
+    jsonMembers += "\"patch_side\":" + std::to_string(SpectrumPatchSide) + ",\"matrix\":" + matrix +
+        "],\"pixel_color\":" + pixelColor + "]";
+    const std::optional<int> largest = LargestLowFrequencyDifference(curve);
+    if (!largest) {
+        jsonMembers += ",\"largest_difference\":null";
+        return;
+    }
+    const LowFrequencyShares& at = *curve[static_cast<std::size_t>(*largest)];
+    words += "largest difference at source " + std::to_string(*largest) + " (grey " + grey(*largest) + "): matrix " +
+        ShareWords(at.matrix) + ", pixel " + ShareWords(at.pixelColor) + "\n";
+    jsonMembers += ",\"largest_difference\":{\"source\":" + std::to_string(*largest) + ",\"grey\":" + grey(*largest) +
+        ",\"matrix\":" + JsonOrNull(at.matrix) + ",\"pixel_color\":" + JsonOrNull(at.pixelColor) + "}";
 }

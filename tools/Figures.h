@@ -4,6 +4,7 @@
 
 #include "compare/DifferenceMap.h"
 #include "compare/DifferenceSpots.h"
+#include "compare/FlatPatchSpectra.h"
 #include "compare/ToneErrors.h"
 #include "compare/ToneResponse.h"
 #include "halftone/DecisionTrace.h"
@@ -33,3 +34,7 @@ void AddCauseCounts(const CauseCounts& counts, std::string& words, std::string& 
 void AddStepFigures(const DiffusionStep& step, std::string& words, std::string& jsonLines);
 // The measured curves, and the untruncated reference, 256 values each.
 void AddToneResponseFigures(const ToneResponse& response, std::string& jsonMembers);
+// The spectra of one source value's flat patch; the low-frequency shares of
+// every source value and where the commands differ most.
+void AddSpectrumFigures(const FlatPatchSpectra& spectra, std::string& words, std::string& jsonMembers);
+void AddLowFrequencyCurveFigures(const LowFrequencyCurve& curve, std::string& words, std::string& jsonMembers);

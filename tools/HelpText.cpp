@@ -45,6 +45,8 @@ std::string UsageLines(const std::string& command, Operands operands = Operands:
     if (operands == Operands::NameOut) return "usage: " + name + " [OPTIONS] NAME OUT\n";
     if (operands == Operands::InPixel)
         return "usage: " + name + " [--json]" + (takesCount ? " [--count K]" : "") + " IN X Y\n";
+    if (operands == Operands::Source)
+        return "usage: " + name + " [--json] [--format FORMAT] S [OUT]\n       " + name + " --all [--json]\n";
     return "usage: " + name + " [OPTIONS] IN OUT\n       " + name + " [OPTIONS] --output-dir DIR IN...\n";
 }
 
@@ -72,10 +74,13 @@ std::string OptionsText(const CommandEntry* command)
         text += "  --output-dir DIR  write each IN to DIR under its own name with the format's\n"
                 "                    extension (png unless --format says otherwise), on all\n"
                 "                    processors; two INs that would share a name are refused\n";
+    if (!command || command->operands == Operands::Source)
+        text += "  --all             every source value's low-frequency shares" +
+            std::string(command ? "" : " (spectrum)") + "\n";
     if (!command || command->printsCounts)
         text += "  --json            print the figures as one JSON object" +
             std::string(command ? (command->takesCount ? " a line" : "")
-                                : " (compare, tone-response,\n                    wraps, inspect; steps: one a line)") +
+                                : " (compare, tone-response,\n                    wraps, inspect, spectrum; steps: one a\n                    line)") +
             "\n";
     if (!command || command->takesCount)
         text += "  --count K         print K steps, 1 unless given" + std::string(command ? "" : " (steps)") + "\n";

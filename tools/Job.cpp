@@ -93,7 +93,8 @@ int RunJob(const Job& job)
         return ExitFailure;
     if (!shown) return ExitFailure; // the notice has been shown
     const bool printsFigures = job.json ? !result.jsonMembers.empty() : !result.words.empty();
-    if (job.command->operands == Operands::InPixel)
+    // inspect, and spectrum without OUT, print and write nothing.
+    if (job.command->operands == Operands::InPixel || (job.command->operands == Operands::Source && job.output.empty()))
         return Stage("standard output", [&] { PrintToStandardOutput(FiguresText(result, job)); }) ? ExitDone
                                                                                                   : ExitFailure;
     // An icon, a metafile or an empty .bmp leaves nothing to write: IN's fault.

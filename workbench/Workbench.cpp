@@ -9,6 +9,7 @@
 #include "PictureLoading.h"
 #include "PictureSaving.h"
 #include "PictureViewer.h"
+#include "SpectrumView.h"
 #include "StatusTexts.h"
 #include "StepTexts.h"
 #include "StepView.h"
@@ -129,6 +130,7 @@ struct Workbench::Impl {
 
     // Views.
     void Show(View view);
+    void ShowOwnPage(View view);
     void EnterViewer();
     std::vector<ViewerPane> PanesOf(View view);
     // A result's pane: of any load or of the current one only; captioned with
@@ -194,6 +196,7 @@ struct Workbench::Impl {
     StepView* stepView = nullptr;
     ToneKey* toneKey = nullptr;
     WrapKey* wrapKey = nullptr;
+    SpectrumView* spectrum = nullptr; // the 頻譜 view's page
     FiguresPanel* figures = nullptr;
     FittingLabel* fileLabel = nullptr;
     FittingLabel* viewLabel = nullptr;
@@ -259,6 +262,8 @@ struct Workbench::Impl {
 
 Workbench::Impl::~Impl()
 {
+    // Its work stops with the window: only the value in hand is waited for.
+    delete spectrum;
     for (EventHook* hook : hooks) delete hook;
     for (auto& [item, handler] : wrappedHandlers) item->OnClick = std::move(handler);
     viewer->OnPointer = nullptr;
@@ -303,6 +308,9 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
     wrapKey->hide();
     column->addWidget(wrapKey);
     stack->addWidget(page);
+    spectrum = new SpectrumView;
+    spectrum->OnChanged = [this] { UpdateStatus(); };
+    stack->addWidget(spectrum);
     stack->setCurrentWidget(specified);
     beside->addWidget(stack, 1);
     figures = new FiguresPanel;
@@ -570,6 +578,9 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     if (auto* bitmap = dynamic_cast<const TBitmap*>(parts.source.Picture()->Graphic())) picture.bitmap->Assign(*bitmap);
     picture.storedBitsPerPixel = StoredBitsPerPixel(path);
     loaded = std::move(picture);
+    // The spectra depend on no picture; their curve waits while the person
+    // works on the new one.
+    spectrum->PauseCurve();
     ReleaseFindings();
     ForgetSpots();
     Pin(std::nullopt, {});
@@ -618,7 +629,7 @@ void Workbench::Impl::EnterViewer()
 {
     if (stack->currentWidget() == page) return;
     // The workbench's area takes over the point the specified view showed.
-    if (auto* area = qobject_cast<QScrollArea*>(specified)) {
+    if (auto* area = qobject_cast<QScrollArea*>(specified); area && stack->currentWidget() == specified) {
         const QPointF centre(
             area->horizontalScrollBar()->value() + area->viewport()->width() / 2.0 - PictureViewer::Margin,
             area->verticalScrollBar()->value() + area->viewport()->height() / 2.0 - PictureViewer::Margin);
@@ -632,6 +643,10 @@ void Workbench::Impl::Show(View target)
 {
     WaitCursor wait;
     const ViewRow& row = RowOf(target);
+    if (row.placement == Placement::OwnPage) {
+        ShowOwnPage(target);
+        return;
+    }
     if (timing::Enabled()) {
         timing::Log(std::string("view-start:") + row.fileWord);
         pendingPaint = row.fileWord;
@@ -656,6 +671,18 @@ void Workbench::Impl::Show(View target)
         if (stepsHadFocus) viewer->setFocus();
         viewer->SetPanes(PanesOf(view), row.placement);
     }
+    UpdateStatus();
+}
+
+void Workbench::Impl::ShowOwnPage(View target)
+{
+    view = target;
+    spotNote.reset();
+    pendingPaint.reset();
+    toneKey->hide();
+    wrapKey->hide();
+    stack->setCurrentWidget(spectrum);
+    spectrum->Open();
     UpdateStatus();
 }
 
@@ -736,6 +763,7 @@ std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
     case View::ToneResponse: return {ViewerPane{QString::fromUtf8(row.name), comparisons.ToneResponse(), QString()}};
     case View::Wraps: return {WrapPane()};
     case View::Steps: return {};
+    case View::Spectra: return {}; // a page of its own (SpectrumView)
     case View::SideBySide:
         return {OriginalPane(), ResultPane(Command::Matrix, FromLoad::CurrentOnly, Captioned::ByCommand),
                 ResultPane(Command::PixelColor, FromLoad::CurrentOnly, Captioned::ByCommand)};
@@ -1039,9 +1067,9 @@ void Workbench::Impl::UpdateStatus()
     fileLabel->SetParts(texts.file.parts);
     viewLabel->SetParts(texts.view.parts);
     figuresLabel->SetParts(texts.figures.parts);
-    const bool ownSize = RowOf(view).placement == Placement::NaturalSize;
     // The step view has cells, not a zoom.
     if (RowOf(view).placement == Placement::Cells) return zoomLabel->SetParts({});
+    const bool ownSize = RowOf(view).placement != Placement::Zoomed;
     zoomLabel->SetParts({view == View::Specified || ownSize
                              ? QStringLiteral("100%")
                              : QString::number(ZoomPercent(viewer->Zoom(), viewer->DevicePixelRatio())) + u'%'});
@@ -1113,6 +1141,7 @@ QImage Workbench::Impl::TakenPicture() const
     case SavedPicture::Picture:
         if (view == View::Specified) return ImageOfSpecifiedView(parts);
         return view == View::Steps ? stepView->Picture() : viewer->Composed();
+    case SavedPicture::SpectraPage: return spectrum->Picture();
     }
     return {};
 }
@@ -1217,7 +1246,12 @@ const FiguresPanel& Workbench::Figures() const
 
 bool Workbench::Working() const
 {
-    return impl_->jobs.Busy();
+    return impl_->jobs.Busy() || impl_->spectrum->Working();
+}
+
+SpectrumView& Workbench::Spectrum()
+{
+    return *impl_->spectrum;
 }
 
 QImage Workbench::ViewPicture() const

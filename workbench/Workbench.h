@@ -26,6 +26,7 @@ class PictureViewer;
 class StepView;
 class FittingLabel;
 class FiguresPanel;
+class SpectrumView;
 class QAction;
 
 // The parts of the main window the workbench works with.
@@ -78,8 +79,10 @@ public:
     const QWidget& WrapKeyWidget() const;
     // The figures panel beside the picture area (數據).
     const FiguresPanel& Figures() const;
-    // Whether work for the figures or the wrap view runs off the main thread.
+    // Whether work for the figures, the wrap view or the spectra runs off the main thread.
     bool Working() const;
+    // The 頻譜 view's page.
+    SpectrumView& Spectrum();
     // What the view shows, as Copy takes it and Save writes it (natural size).
     QImage ViewPicture() const;
 

@@ -389,6 +389,33 @@ INSTANTIATE_TEST_SUITE_P(
                         return Args{"tone-response", d / "good.bmp", d / "out.bmp"};
                     },
                     2, Usage("tone-response takes OUT alone", "tone-response ")},
+        FailureCase{"SpectrumWithoutSource", [](const TempDir&) { return Args{"spectrum"}; }, 2,
+                    Usage("spectrum takes S [OUT], or --all", "spectrum ")},
+        FailureCase{"SpectrumSourcePast255",
+                    [](const TempDir&) {
+                        return Args{"spectrum", "256"};
+                    },
+                    2, Usage("S must be a whole number from 0 to 255: 256", "spectrum ")},
+        FailureCase{"SpectrumSourceNotANumber",
+                    [](const TempDir&) {
+                        return Args{"spectrum", "grey"};
+                    },
+                    2, Usage("S must be a whole number from 0 to 255: grey", "spectrum ")},
+        FailureCase{"SpectrumAllWithASource",
+                    [](const TempDir&) {
+                        return Args{"spectrum", "--all", "5"};
+                    },
+                    2, Usage("spectrum --all takes no S or OUT: it prints its figures", "spectrum ")},
+        FailureCase{"SpectrumFormatWithoutOut",
+                    [](const TempDir&) {
+                        return Args{"spectrum", "--format", "png", "5"};
+                    },
+                    2, Usage("--format needs OUT: spectrum S writes no picture", "spectrum ")},
+        FailureCase{"AllIsForSpectrumOnly",
+                    [](const TempDir& d) {
+                        return Args{"matrix", "--all", d / "good.bmp", d / "out.bmp"};
+                    },
+                    2, Usage("unknown option '--all'", "matrix ")},
         FailureCase{"BatchWithoutInput",
                     [](const TempDir& d) {
                         return Args{"matrix", "--output-dir", d / "o"};
