@@ -113,7 +113,14 @@ std::vector<ToneSpot> FindDifferenceSpots(const OneBitPicture& matrix, const One
     if (matrix.Empty()) return spots;
     const int width = matrix.Width(), height = matrix.Height();
     const int blocksAcross = static_cast<int>(BlocksFor(width)), blocksDown = static_cast<int>(BlocksFor(height));
-    std::vector<Candidate> candidates(RequireSize(blocksAcross, blocksDown), Candidate{-1, 0, 0, 0, 0});
+    // Filled a row of blocks at a time, so that a cancelled job stops soon
+    // (Cancellation.h) however large the picture.
+    std::vector<Candidate> candidates;
+    candidates.reserve(RequireSize(blocksAcross, blocksDown));
+    for (int row = 0; row < blocksDown; ++row) {
+        StopIfCancelled();
+        candidates.insert(candidates.end(), static_cast<std::size_t>(blocksAcross), Candidate{-1, 0, 0, 0, 0});
+    }
     ForEachLocalToneDifferenceRow(matrix, pixelColor, [&](int y, const std::vector<double>& differences) {
         Candidate* const row =
             candidates.data() + static_cast<std::size_t>(y / BlockSide) * static_cast<std::size_t>(blocksAcross);

@@ -214,7 +214,10 @@ void ForEachBand(int height, int bands, const std::function<void(int first, int 
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
     std::vector<std::thread> helpers;
     helpers.reserve(static_cast<std::size_t>(bands - 1));
+    // The helpers answer to the flag this thread answers to.
+    const Cancellation* const flag = CurrentCancellation();
     const auto run = [&](int i) {
+        const CancelledBy watched(flag);
         try {
             band(edge(i), edge(i + 1));
         } catch (...) {

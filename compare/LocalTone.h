@@ -19,6 +19,7 @@
 // tests' reference (LocalToneTest).
 #pragma once
 
+#include "platform/graphics/foundation/Cancellation.h"
 #include "platform/graphics/picture/OneBitPicture.h"
 
 #include <algorithm>
@@ -110,6 +111,7 @@ void SmoothRows(int width, int height, int first, int last, double fullLevel, Ac
 
     int acrossEnd = std::max(0, first - r); // rows smoothed across so far end here
     for (int y = first; y < last; y += 2) {
+        StopIfCancelled();
         const bool two = y + 1 < last;
         for (const int end = std::min(y + r + (two ? 2 : 1), height); acrossEnd < end; ++acrossEnd)
             across(acrossEnd, slot(acrossEnd));

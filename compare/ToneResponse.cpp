@@ -40,20 +40,11 @@ std::string Percent(double share)
     return text;
 }
 
-// Why the matrix line runs under the ideal, with the example grey's figures.
+// Draws the notes below the plot.
 void DrawNotes(TBitmap& plot, const ToneResponse& response)
 {
-    const auto g = static_cast<std::size_t>(ExampleGrey);
-    const std::string lines[] = {
-        "WHY MATRIX RUNS UNDER THE IDEAL (GREY/255), AT " + std::to_string(ExampleGrey) + ": IDEAL " +
-            Percent(ExampleGrey / 255.0) + ", UNTRUNCATED " + Percent(response.untruncated[g]) + ", MATRIX " +
-            Percent(response.matrix[g]),
-        "1. THE GREY RULE GIVES V - 1 FOR A PATCH OF V: ITS WEIGHTS ADD UP TO JUST UNDER 1.",
-        "2. SHARES AIMED OUTSIDE THE PATCH ARE LOST (THIN BLACK LINE: THE SAME WITHOUT TRUNCATION).",
-        "3. EVERY SHARE IS TRUNCATED TOWARD ZERO, SO A NEGATIVE ERROR TAKES UP TO 1 MORE EACH TIME.",
-    };
     int top = PlotFrame::bottom + 56;
-    for (const std::string& line : lines) {
+    for (const std::string& line : ToneResponseNotes(response)) {
         DrawText(plot, 8, top, line, Ink, 1);
         top += 12;
     }
@@ -105,6 +96,19 @@ void DrawKey(TBitmap& plot)
 }
 
 } // namespace
+
+std::vector<std::string> ToneResponseNotes(const ToneResponse& response)
+{
+    const auto g = static_cast<std::size_t>(ExampleGrey);
+    return {
+        "WHY MATRIX RUNS UNDER THE IDEAL (GREY/255), AT " + std::to_string(ExampleGrey) + ": IDEAL " +
+            Percent(ExampleGrey / 255.0) + ", UNTRUNCATED " + Percent(response.untruncated[g]) + ", MATRIX " +
+            Percent(response.matrix[g]),
+        "1. THE GREY RULE GIVES V - 1 FOR A PATCH OF V: ITS WEIGHTS ADD UP TO JUST UNDER 1.",
+        "2. SHARES AIMED OUTSIDE THE PATCH ARE LOST (THIN BLACK LINE: THE SAME WITHOUT TRUNCATION).",
+        "3. EVERY SHARE IS TRUNCATED TOWARD ZERO, SO A NEGATIVE ERROR TAKES UP TO 1 MORE EACH TIME.",
+    };
+}
 
 double UntruncatedWhiteShare(int greyValue, int side)
 {

@@ -11,6 +11,8 @@
 #include "platform/graphics/picture/Picture.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 inline constexpr int ToneResponsePatchSide = 64;
 
@@ -60,3 +62,7 @@ struct PlotFrame {
 // responses, the untruncated reference as a thin line, a key, and below the
 // axis why the matrix line runs under the ideal.
 void DrawToneResponsePlot(const ToneResponse& response, TBitmap& plot);
+
+// The notes below the axis, a line each: why the matrix line runs under the
+// ideal, with the figures of grey 64.
+std::vector<std::string> ToneResponseNotes(const ToneResponse& response);

@@ -5,6 +5,7 @@
 #include "PixelColorDiffusion.h"
 #include "PlainPixelColors.h"
 
+#include "platform/graphics/foundation/Cancellation.h"
 #include "platform/graphics/foundation/CheckedSize.h"
 
 #include <utility>
@@ -36,6 +37,7 @@ void DiffuseMatrixRows(const TBitmap& rgb, int first, int last, const std::int16
     else
         GreyRow(rgb, first, row);
     for (int y = first; y <= last; ++y) {
+        StopIfCancelled();
         rowStarts(y, row);
         const bool hasBelow = y + 1 < height;
         if (hasBelow) GreyRow(rgb, y + 1, below);

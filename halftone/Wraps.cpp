@@ -3,6 +3,7 @@
 #include "PixelColorDiffusion.h"
 #include "PlainPixelColors.h"
 
+#include "platform/graphics/foundation/Cancellation.h"
 #include "platform/graphics/foundation/CheckedSize.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ public:
 
     void RowStarts(int y, const TColor* row, int width)
     {
+        StopIfCancelled();
         if (checkpoints_ && y % PixelColorCheckpoints::Spacing == 0)
             checkpoints_->rows.insert(checkpoints_->rows.end(), row, row + width);
     }
@@ -64,7 +66,13 @@ WrapObservation ObserveWraps(const TBitmap& source, PixelColorCheckpoints* check
     rgb.ConvertTo24Bit();
     observation.width = rgb.Width();
     observation.height = rgb.Height();
-    observation.marks.assign(RequireSize(rgb.Width(), rgb.Height(), sizeof(WrapMarks)), 0);
+    // Zeroed a row at a time: on a large picture the first touch of so many
+    // pages takes a while, and a cancelled job should not wait for it.
+    observation.marks.reserve(RequireSize(rgb.Width(), rgb.Height(), sizeof(WrapMarks)));
+    for (int y = 0; y < rgb.Height(); ++y) {
+        StopIfCancelled();
+        observation.marks.insert(observation.marks.end(), static_cast<std::size_t>(rgb.Width()), 0);
+    }
     WrapWatcher watcher(observation, checkpoints);
     PlainPixelColors<WrapWatcher> pixels(rgb, 0, rgb.Height(), watcher);
     DiffuseOnPixelColors(pixels);

@@ -362,7 +362,7 @@ void PictureViewer::DrawCrosshair(QPainter& painter) const
     }
 }
 
-void PictureViewer::DrawCaption(QPainter& painter, const QRect& band, const QString& caption) const
+void PictureViewer::DrawCaption(QPainter& painter, const QRect& band, const QString& caption)
 {
     painter.fillRect(band, QColor::fromRgb(CaptionGround));
     painter.setPen(QColor::fromRgb(CaptionInk));
@@ -509,19 +509,31 @@ bool PictureViewer::viewportEvent(QEvent* event)
 
 QImage PictureViewer::Composed() const
 {
-    if (panes_.size() == 1) return panes_.front().image ? panes_.front().image->NaturalImage() : QImage();
-    const Extent largest = LargestPicture();
-    if (largest.width == 0 || largest.height == 0) return {};
-    const int paneWidth = std::max(largest.width, 160);
-    QImage picture(static_cast<int>(panes_.size()) * paneWidth + (static_cast<int>(panes_.size()) - 1) * PaneGap,
-                   CaptionHeight + largest.height, QImage::Format_RGB32);
-    picture.fill(palette().color(QPalette::Window));
-    QPainter painter(&picture);
-    painter.setFont(font());
-    for (std::size_t i = 0; i < panes_.size(); ++i) {
-        const int left = static_cast<int>(i) * (paneWidth + PaneGap);
-        DrawCaption(painter, QRect(left, 0, paneWidth, CaptionHeight), panes_[i].caption);
-        if (panes_[i].image) painter.drawImage(left, CaptionHeight, panes_[i].image->NaturalImage());
+    return Composer()();
+}
+
+std::function<QImage()> PictureViewer::Composer() const
+{
+    if (panes_.size() == 1) {
+        const std::shared_ptr<const DisplayImage> image = panes_.front().image;
+        return [image] { return image ? image->NaturalImage() : QImage(); };
     }
-    return picture;
+    const Extent largest = LargestPicture();
+    if (largest.width == 0 || largest.height == 0) return [] { return QImage(); };
+    // Only what the drawing needs, so that it may run off the main thread
+    // (a QPainter on a QImage may).
+    return [panes = panes_, largest, background = palette().color(QPalette::Window), font = font()] {
+        const int paneWidth = std::max(largest.width, 160);
+        QImage picture(static_cast<int>(panes.size()) * paneWidth + (static_cast<int>(panes.size()) - 1) * PaneGap,
+                       CaptionHeight + largest.height, QImage::Format_RGB32);
+        picture.fill(background);
+        QPainter painter(&picture);
+        painter.setFont(font);
+        for (std::size_t i = 0; i < panes.size(); ++i) {
+            const int left = static_cast<int>(i) * (paneWidth + PaneGap);
+            DrawCaption(painter, QRect(left, 0, paneWidth, CaptionHeight), panes[i].caption);
+            if (panes[i].image) painter.drawImage(left, CaptionHeight, panes[i].image->NaturalImage());
+        }
+        return picture;
+    };
 }

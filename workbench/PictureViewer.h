@@ -79,6 +79,9 @@ public:
     // The view's picture: the single picture at natural size, or all panes
     // side by side with their captions.
     QImage Composed() const;
+    // The same picture, drawn when the function is called: on any thread,
+    // after the panes have changed too (it holds what it draws).
+    std::function<QImage()> Composer() const;
     // Lets go of what the panes hold.
     void Clear();
 
@@ -122,7 +125,7 @@ private:
     // Tells OnPointer and moves the crosshair.
     void Point(std::optional<PointedPixel> pixel);
     void DrawCrosshair(QPainter& painter) const;
-    void DrawCaption(QPainter& painter, const QRect& band, const QString& caption) const;
+    static void DrawCaption(QPainter& painter, const QRect& band, const QString& caption);
 
     std::vector<ViewerPane> panes_;
     Placement placement_ = Placement::Zoomed;

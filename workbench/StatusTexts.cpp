@@ -154,6 +154,7 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, View shown)
         texts.figures = {
             {Text("畫面仍是先前載入的 ") + Name(facts.shownFile), Text("；再選一次這個檢視即顯示新載入的圖")}};
     if (facts.spot) texts.figures.parts.prepend(*facts.spot + Text("｜"));
+    if (facts.copy) texts.figures.parts.prepend(*facts.copy + Text("｜"));
     return texts;
 }
 

@@ -47,6 +47,8 @@ struct StatusFacts {
     std::optional<QString> wraps;
     // Where 到最大差異處 went, or why it went nowhere: leads the figures.
     std::optional<QString> spot;
+    // What Copy is doing or did: leads the figures, before the spot.
+    std::optional<QString> copy;
 };
 
 // A status text in parts, the most important first: where the bar is too

@@ -22,6 +22,14 @@ QString TickLabel(double share)
 
 } // namespace
 
+std::vector<KeyTick> ToneKeyTicks(int left, int barWidth)
+{
+    std::vector<KeyTick> ticks;
+    for (int i = 0; i <= TickSteps; ++i)
+        ticks.push_back({left + (barWidth - 1) * i / TickSteps, TickLabel((2.0 * i / TickSteps - 1) * ToneScaleLimit)});
+    return ticks;
+}
+
 ToneKey::ToneKey(QWidget* parent)
     : QWidget(parent)
 {
@@ -55,11 +63,8 @@ void ToneKey::paintEvent(QPaintEvent*)
         painter.fillRect(left + x, barTop, 1, BarHeight, QColor(color.red, color.green, color.blue));
     }
     painter.drawRect(left, barTop, barWidth - 1, BarHeight - 1);
-    for (int i = 0; i <= TickSteps; ++i) {
-        const int x = left + (barWidth - 1) * i / TickSteps;
-        const double share = (2.0 * i / TickSteps - 1) * ToneScaleLimit;
+    for (const auto& [x, label] : ToneKeyTicks(left, barWidth)) {
         painter.drawLine(x, barTop + BarHeight, x, barTop + BarHeight + TickLength - 1);
-        const QString label = TickLabel(share);
         const int labelWidth = metrics.horizontalAdvance(label);
         painter.drawText(QRect(x - labelWidth / 2 - 1, barTop + BarHeight + TickLength, labelWidth + 2, line),
                          Qt::AlignCenter, label);

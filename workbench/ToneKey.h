@@ -4,7 +4,20 @@
 // halftone-cli draws below the map.)
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <vector>
+
+// A tick of the key's scale: where it stands and what it says.
+struct KeyTick {
+    int x = 0;
+    QString label;
+};
+
+// The ticks of a scale bar barWidth pixels wide from left: its ends, halfway
+// to them and 0, labelled with the tone difference each stands for.
+std::vector<KeyTick> ToneKeyTicks(int left, int barWidth);
 
 class ToneKey final : public QWidget {
 public:

@@ -1,6 +1,7 @@
 #include "Workbench.h"
 
 #include "BackgroundJobs.h"
+#include "ClipboardCopy.h"
 #include "DisplayImage.h"
 #include "FigureTexts.h"
 #include "FiguresPanel.h"
@@ -162,6 +163,9 @@ struct Workbench::Impl {
         return BothCurrent() && toned.errors && toned.matrix == matrix->bits && toned.pixelColor == pixelColor->bits;
     }
     void ReleaseFindings();
+    // Stops the jobs whose findings nobody waits for any more.
+    void CancelTrace();
+    void CancelTone();
     void FindingsArrived();
     ViewerPane WrapPane();
 
@@ -183,7 +187,14 @@ struct Workbench::Impl {
 
     // What Save and Copy take from the view on screen.
     View StoodFor() const { return ViewStoodFor(view, shownCommand); }
-    QImage TakenPicture() const;
+    QImage TakenPicture() const
+    {
+        WaitCursor wait;
+        return PictureTaker()();
+    }
+    // The view's picture, made when the function is called, on any thread:
+    // what only the main thread can reach is taken now.
+    std::function<QImage()> PictureTaker() const;
     void Save();
     void Copy();
 
@@ -228,6 +239,7 @@ struct Workbench::Impl {
         std::shared_ptr<const WrapObservation> wraps;
     } traced;
     int tracing = 0; // the load being traced
+    std::optional<BackgroundJobs::JobId> traceJob, toneJob;
     struct {
         std::shared_ptr<const OneBitPicture> matrix, pixelColor;
         std::optional<ToneErrors> errors;
@@ -240,6 +252,10 @@ struct Workbench::Impl {
     // bar says of it, and whether to go once the figures are ready.
     int spotIndex = -1;
     std::optional<QString> spotNote;
+    // What Copy is doing or did (until the next view or load).
+    std::optional<QString> copyNote;
+    int copies = 0; // the latest Copy; an earlier one still encoding is dropped
+    std::optional<BackgroundJobs::JobId> copyJob;
     bool goWhenReady = false;
     // The picture point the wrap view is to show once its marks are there
     // (meanwhile its pane has no picture to hold it).
@@ -583,11 +599,17 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     spectrum->PauseCurve();
     ReleaseFindings();
     ForgetSpots();
+    copyNote.reset();
     Pin(std::nullopt, {});
     // The maps compare results of the picture loaded before: none is shown
     // again, so their memory goes back now, as do the reduced copies of the
     // earlier results that are not on screen.
     comparisons.ReleaseMaps();
+    // The trace of the earlier picture (a 24-bit copy of it and more) and the
+    // pictures of panes nobody sees go too: a view shown again takes its
+    // pictures afresh.
+    if (stack->currentWidget() != page) viewer->Clear();
+    if (stack->currentWidget() != page || view != View::Steps) stepView->Clear(QString());
     for (const std::optional<KeptResult>* result : {&matrix, &pixelColor}) {
         if (!*result) continue;
         const auto& panes = viewer->Panes();
@@ -612,6 +634,7 @@ void Workbench::Impl::AfterCommand(Command command)
     shownCommand = command;
     ForgetSpots();
     if (command == Command::PixelColor) wrapDisplay.reset();
+    CancelTone();
     toned = {};
     ReturnFreeMemory();
     // The tone figures lead the status bar: worked out as soon as both results are there.
@@ -653,6 +676,7 @@ void Workbench::Impl::Show(View target)
     }
     view = target;
     spotNote.reset();
+    copyNote.reset();
     shownGeneration = loaded ? loaded->generation : 0;
     shownPath = loaded ? loaded->path : std::string();
     EnterViewer();
@@ -678,6 +702,7 @@ void Workbench::Impl::ShowOwnPage(View target)
 {
     view = target;
     spotNote.reset();
+    copyNote.reset();
     pendingPaint.reset();
     toneKey->hide();
     wrapKey->hide();
@@ -801,7 +826,7 @@ void Workbench::Impl::RequestTrace()
     source->Assign(bitmap);
     const int generation = loaded->generation;
     tracing = generation;
-    jobs.Start<TraceFindings>(
+    traceJob = jobs.Start<TraceFindings>(
         [source] {
             auto wraps = std::make_shared<WrapObservation>();
             auto trace = std::make_shared<const DecisionTrace>(*source, wraps.get());
@@ -836,7 +861,7 @@ void Workbench::Impl::RequestTone()
     source->Assign(bitmap);
     toningMatrix = m;
     toningPixelColor = p;
-    jobs.Start<ToneFindings>(
+    toneJob = jobs.Start<ToneFindings>(
         [source, m, p] {
             return ToneFindings{MeasureToneErrors(*source, *m, *p), FindDifferenceSpots(*m, *p)};
         },
@@ -862,9 +887,25 @@ void Workbench::Impl::RequestTone()
 
 void Workbench::Impl::ReleaseFindings()
 {
+    CancelTrace();
+    CancelTone();
     traced = {};
     toned = {};
     wrapDisplay.reset();
+}
+
+void Workbench::Impl::CancelTrace()
+{
+    if (traceJob) jobs.Cancel(*traceJob);
+    traceJob.reset();
+    tracing = 0;
+}
+
+void Workbench::Impl::CancelTone()
+{
+    if (toneJob) jobs.Cancel(*toneJob);
+    toneJob.reset();
+    toningMatrix = toningPixelColor = nullptr;
 }
 
 void Workbench::Impl::ShowSteps()
@@ -1056,6 +1097,7 @@ void Workbench::Impl::UpdateStatus()
     if (ToneReady()) facts.toneErrors = ShortToneErrorText(*toned.errors);
     if (TraceReady() && CurrentResult(pixelColor)) facts.wraps = WrapCountsText(*traced.wraps);
     facts.spot = spotNote;
+    facts.copy = copyNote;
     if (loaded) facts.meanGrey = loaded->bitmap->Empty() ? 0 : loaded->MeanGrey();
     if (view != View::Specified && !shownPath.empty()) {
         facts.shownFile = FileNameOf(shownPath);
@@ -1113,43 +1155,62 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
     pointerLabel->SetParts(PointerText(facts).parts);
 }
 
-QImage Workbench::Impl::TakenPicture() const
+std::function<QImage()> Workbench::Impl::PictureTaker() const
 {
     const ViewRow& row = RowOf(StoodFor());
     switch (row.saved) {
     case SavedPicture::Halftone: {
         const std::optional<KeptResult>& result = Result(*HalftoneShown(view, shownCommand));
-        return result ? result->display->NaturalImage() : QImage();
+        if (!result) return [] { return QImage(); };
+        return [display = result->display] { return display->NaturalImage(); };
     }
     case SavedPicture::ToneMapWithKey:
-        if (BothCurrent() && viewer->Panes().size() == 1 && viewer->Panes().front().image) {
-            WaitCursor wait;
-            return ToneMapWithKey(*matrix, *pixelColor);
-        }
-        return viewer->Composed();
+        if (BothCurrent() && viewer->Panes().size() == 1 && viewer->Panes().front().image)
+            return [m = *matrix, p = *pixelColor] { return ToneMapWithKey(m, p); };
+        return viewer->Composer();
     case SavedPicture::WrapsWithKey:
         if (TraceReady() && CurrentResult(pixelColor) && viewer->Panes().size() == 1 &&
             viewer->Panes().front().image == wrapDisplay) {
-            WaitCursor wait;
-            const int width = pixelColor->bits->Width(), height = pixelColor->bits->Height();
-            RequireMemory(MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, 4));
-            TBitmap picture;
-            DrawWrapPictureWithKey(*pixelColor->bits, *traced.wraps, picture);
-            return DisplayImage(picture).NaturalImage();
+            return [bits = pixelColor->bits, wraps = traced.wraps] {
+                const int width = bits->Width(), height = bits->Height();
+                RequireMemory(MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, 4));
+                TBitmap picture;
+                DrawWrapPictureWithKey(*bits, *wraps, picture);
+                return DisplayImage(picture).NaturalImage();
+            };
         }
-        return viewer->Composed();
+        return viewer->Composer();
     case SavedPicture::Picture:
-        if (view == View::Specified) return ImageOfSpecifiedView(parts);
-        return view == View::Steps ? stepView->Picture() : viewer->Composed();
-    case SavedPicture::SpectraPage: return spectrum->Picture();
+        if (view == View::Specified) return [picture = ImageOfSpecifiedView(parts)] { return picture; };
+        if (view == View::Steps) return [picture = stepView->Picture()] { return picture; };
+        return viewer->Composer();
+    case SavedPicture::SpectraPage: return [picture = spectrum->Picture()] { return picture; };
     }
-    return {};
+    return [] { return QImage(); };
 }
 
 void Workbench::Impl::Copy()
 {
-    const QImage picture = TakenPicture();
-    if (!picture.isNull()) QApplication::clipboard()->setImage(picture);
+    // Made and encoded off the main thread; the clipboard gets the bytes.
+    const int copy = ++copies;
+    if (copyJob) jobs.Cancel(*copyJob);
+    copyNote = CopyingText();
+    UpdateStatus();
+    copyJob = jobs.Start<CopiedPicture>([take = PictureTaker()] { return PrepareCopy(take); },
+                                        [this, copy](CopiedPicture copied) {
+                                            if (copy != copies) return;
+                                            copyNote.reset();
+                                            if (!copied.png.isEmpty()) {
+                                                PutOnClipboard(copied);
+                                                copyNote = CopiedText(copied);
+                                            }
+                                            UpdateStatus();
+                                        },
+                                        [this, copy](std::exception_ptr failure) {
+                                            if (copy == copies) copyNote.reset();
+                                            UpdateStatus();
+                                            RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); });
+                                        });
 }
 
 void Workbench::Impl::Save()

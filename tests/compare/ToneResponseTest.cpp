@@ -85,4 +85,20 @@ TEST_F(ToneResponseTest, PlotDrawsEachCurveThroughItsPoints)
     EXPECT_EQ(PlotFrame::Y(1), PlotFrame::top);
 }
 
+// The notes' figures are grey 64's, each from its own curve: ideal 64 / 255.
+TEST(ToneResponseNotesTest, TheFirstNoteGivesGrey64sFiguresEachFromItsCurve)
+{
+    ToneResponse response;
+    response.matrix[64] = 0.2345;
+    response.untruncated[64] = 0.24561;
+    response.pixelColor[64] = 0.9;
+    response.matrix[63] = response.untruncated[65] = 0.5; // the neighbours are not taken
+    const std::vector<std::string> notes = ToneResponseNotes(response);
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_EQ(notes[0],
+              "WHY MATRIX RUNS UNDER THE IDEAL (GREY/255), AT 64: IDEAL 25.10%, UNTRUNCATED 24.56%, MATRIX "
+              "23.45%");
+    EXPECT_EQ(notes[3], "3. EVERY SHARE IS TRUNCATED TOWARD ZERO, SO A NEGATIVE ERROR TAKES UP TO 1 MORE EACH TIME.");
+}
+
 } // namespace

@@ -283,4 +283,38 @@ TEST_F(FindingsTest, IdenticalHalftonesHaveNoSpot)
     EXPECT_EQ(workbench_->CurrentView(), View::Specified);
 }
 
+// A load forgets where Ctrl+G went: the note goes, Ctrl+G has no results to
+// go by, and on the new picture's results it starts from their worst spot.
+TEST_F(FindingsTest, ALoadAfterCtrlGForgetsTheSpots)
+{
+    const std::string first = PathOf("first.bmp"), second = PathOf("second.bmp");
+    WritePlantedPicture(first, 200, 120, 40, 30);
+    WritePlantedPicture(second, 240, 160, 150, 100);
+    LoadThroughDialog(first);
+    RunMatrix();
+    RunPixelColor();
+    Press(Qt::Key_G);
+    WaitForFindings(*workbench_);
+    Press(Qt::Key_G);
+    EXPECT_NE(Status(*workbench_).find("第 2／"), std::string::npos) << Status(*workbench_);
+
+    LoadThroughDialog(second);
+    EXPECT_EQ(Status(*workbench_).find("處 ("), std::string::npos) << Status(*workbench_);
+    Press(Qt::Key_G);
+    EXPECT_NE(Status(*workbench_).find(NoSpotText(false).toStdString()), std::string::npos) << Status(*workbench_);
+
+    RunMatrix();
+    const OneBitPicture matrix = PackHalftone(*Form1->Image1->Picture()->Bitmap());
+    RunPixelColor();
+    const OneBitPicture pixelColor = PackHalftone(*Form1->Image1->Picture()->Bitmap());
+    const std::vector<ToneSpot> spots = FindDifferenceSpots(matrix, pixelColor);
+    ASSERT_FALSE(spots.empty());
+    Press(Qt::Key_G);
+    WaitForFindings(*workbench_);
+    const std::string said = SpotText(0, static_cast<int>(spots.size()), spots[0]).toStdString();
+    EXPECT_NE(Status(*workbench_).find(said), std::string::npos) << Status(*workbench_);
+    EXPECT_NEAR(workbench_->Viewer().Centre().x(), spots[0].x + 0.5, 1.0);
+    EXPECT_NEAR(workbench_->Viewer().Centre().y(), spots[0].y + 0.5, 1.0);
+}
+
 } // namespace

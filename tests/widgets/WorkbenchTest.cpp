@@ -1,6 +1,7 @@
 // The workbench in the main window, off screen: the specified window as it
 // was until an addition is used, the views, zoom, status bar, save, copy,
 // drops and a file from the command line.
+#include "WaitFor.h"
 #include "WorkbenchFixture.h"
 
 #include "compare/PackedHalftone.h"
@@ -47,6 +48,13 @@ void CtrlWheel(QWidget* surface, QPoint at)
                       Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(surface, &wheel);
     Application->ProcessMessages();
+}
+
+// What Copy put on the clipboard, once its encoding off the main thread is done.
+QImage CopiedPicture(const Workbench& workbench)
+{
+    EXPECT_TRUE(WaitFor([&] { return !workbench.Working(); }));
+    return QImage::fromData(QApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), "PNG");
 }
 
 QMainWindow* MainWindow()
@@ -581,9 +589,12 @@ TEST_F(WorkbenchTest, CopyPutsTheViewOnTheClipboard)
     LoadRamp(30, 20);
     RunMatrix();
     Press(Qt::Key_C);
-    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+    const QImage copied = CopiedPicture(*workbench_);
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
               workbench_->ViewPicture().convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(30, 20));
+    EXPECT_EQ(copied.size(), QSize(30, 20));
+    EXPECT_EQ(workbench_->StatusText().contains(QString::fromUtf8("已複製畫面（30 × 20）｜")), true)
+        << workbench_->StatusText().toStdString();
 }
 
 void Drop(const std::string& path)
@@ -703,7 +714,37 @@ TEST_F(WorkbenchTest, SingleViewsAreCaptionedDarkOnLightAndSayWhenAResultIsOfAnE
 
     // Saved and copied without the caption: the halftone alone.
     Press(Qt::Key_C);
-    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(40, 30));
+    EXPECT_EQ(CopiedPicture(*workbench_).size(), QSize(40, 30));
+}
+
+// Every picture view's captions, written out: a name with a colon of its own
+// takes the file after a wide space, any other after a colon.
+TEST_F(WorkbenchTest, EachViewIsCaptionedWithItsNameAndTheFile)
+{
+    LoadRamp(24, 16);
+    RunMatrix();
+    RunPixelColor();
+    struct Case {
+        Qt::Key key;
+        std::vector<std::string> captions;
+    };
+    const Case cases[] = {
+        {Qt::Key_1, {"原圖：ramp.bmp"}},
+        {Qt::Key_2, {"Matrix 結果：ramp.bmp"}},
+        {Qt::Key_3, {"TBitmap 結果：ramp.bmp"}},
+        {Qt::Key_4, {"差異：逐點　ramp.bmp"}},
+        {Qt::Key_5, {"原圖：ramp.bmp", "半色調 Matrix in_out(處理正確)", "半色調 TBitmap(處理錯誤)"}},
+        {Qt::Key_6, {"差異：色調圖　ramp.bmp"}},
+        {Qt::Key_7, {"差異：色調響應曲線"}},
+        {Qt::Key_8, {"溢位：ramp.bmp"}},
+    };
+    for (const Case& c : cases) {
+        Press(c.key);
+        std::vector<std::string> captions;
+        for (const ViewerPane& pane : workbench_->Viewer().Panes()) captions.push_back(pane.caption.toStdString());
+        EXPECT_EQ(captions, c.captions) << "Ctrl+" << static_cast<char>(c.key);
+    }
+    EXPECT_TRUE(WaitFor([&] { return !workbench_->Working(); }));
 }
 
 TEST_F(WorkbenchTest, SaveRefusesATypedExtensionNoOfferedFormatHasAndStaysOpen)

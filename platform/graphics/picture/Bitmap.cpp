@@ -2,6 +2,7 @@
 
 #include "platform/graphics/bmp/BmpReader.h"
 #include "Canvas.h"
+#include "platform/graphics/foundation/Cancellation.h"
 #include "platform/graphics/foundation/CheckedSize.h"
 #include "platform/graphics/foundation/Exceptions.h"
 #include "platform/graphics/foundation/MemoryBudget.h"
@@ -173,6 +174,7 @@ void TBitmap::ConvertTo24Bit()
     // Rows the file never had are not read: each pixel is the zero pixel.
     const TColor zeroColor = image_->unwrittenTo > image_->unwrittenFrom ? ZeroPixelColor(*image_) : 0;
     for (int y = 0; y < image_->height; ++y) {
+        StopIfCancelled(); // a background job's copy of a large picture
         std::uint8_t* row = converted->bits.data() + static_cast<std::size_t>(y) * converted->stride;
         if (image_->RowUnwritten(y)) {
             for (int x = 0; x < image_->width; ++x) PutColor(row + 3 * x, zeroColor);
