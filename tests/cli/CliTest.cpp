@@ -400,12 +400,18 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TempDir& d) {
                         return Args{"convert", d / "missing.bmp", d / "out.bmp"};
                     },
-                    1, [](const TempDir& d) { return "halftone-cli: Cannot open file " + d / "missing.bmp" + ".\n"; }},
+                    1,
+                    [](const TempDir& d) {
+                        return "halftone-cli: Cannot open file " + d / "missing.bmp" + ": No such file or directory.\n";
+                    }},
         FailureCase{"MissingPng",
                     [](const TempDir& d) {
                         return Args{"matrix", d / "missing.PNG", d / "out.bmp"};
                     },
-                    1, [](const TempDir& d) { return "halftone-cli: Cannot open file " + d / "missing.PNG" + ".\n"; }},
+                    1,
+                    [](const TempDir& d) {
+                        return "halftone-cli: Cannot open file " + d / "missing.PNG" + ": No such file or directory.\n";
+                    }},
         FailureCase{"TextExtension",
                     [](const TempDir& d) {
                         return Args{"convert", d / "notes.txt", d / "out.bmp"};
