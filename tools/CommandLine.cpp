@@ -85,8 +85,10 @@ bool LooksLikeNegativeNumber(std::string_view argument)
 std::variant<int, std::string> Coordinate(const std::string& text, const char* axis, const char* line)
 {
     const std::string name = axis;
-    if (LooksLikeNegativeNumber(text))
+    if (LooksLikeNegativeNumber(text)) {
+        if (text.find_first_not_of('0', 1) == std::string::npos) return 0; // -0 is 0
         return name + " must be 0 or more (" + line + "s count from 0): " + ShownName(text);
+    }
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
         return name + " must be a whole number, the " + line + " of a pixel from 0: '" + ShownName(text) + "'";
     long long value = 0;
