@@ -56,10 +56,19 @@ std::string OptionsText(const CommandEntry* command)
     if (!command || command->operands == Operands::InOut)
         text += "  --output-dir DIR  write each IN to DIR under its own name with the format's\n"
                 "                    extension (png unless --format says otherwise), on all\n"
-                "                    processors; two INs that would share a name are refused\n";
-    if (!command || command->printsCounts)
-        text += "  --json            print the figures as one JSON object" +
-            std::string(command ? "" : " (compare, tone-response,\n                    wraps, inspect)") + "\n";
+                "                    processors; two INs that would share a name, and an OUT\n"
+                "                    that would replace an IN, are refused\n";
+    if (!command || command->printsCounts) {
+        text += command ? "  --json            print the figures as one JSON object"
+                        : "  --json            print the figures as one JSON object (compare, tone-response,\n"
+                          "                    wraps, inspect)";
+        if (!command || command->operands == Operands::InOut)
+            text += command ? "; in a batch, each byte\n                    of a file's name that is not UTF-8 as "
+                              "\\uDCXX (XX the byte)"
+                            : "; in a batch, each byte of a file's name that\n                    is not UTF-8 as "
+                              "\\uDCXX (XX the byte)";
+        text += "\n";
+    }
     text += "  -h, --help        show this help\n";
     return text;
 }
@@ -69,7 +78,7 @@ std::string FilesText()
     std::string text = "IN: .bmp, .ico, .wmf and .emf files load as the window loads them; .png,\n"
                        ".jpg and .jpeg files are decoded to 24 bits per pixel (transparency over\n"
                        "white, the EXIF orientation applied). - reads standard input, the kind\n"
-                       "known by its first bytes. OUT: - writes standard output.\n\n";
+                       "known by its first bytes. OUT: - (or /dev/stdout) writes standard output.\n\n";
     text += "Output formats, by --format or OUT's extension (letter case ignored):\n";
     for (const auto& entry : OutputFormats()) {
         std::string forms = Wrapped(std::string("a picture: ") + entry.colorForm, 7);
