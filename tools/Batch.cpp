@@ -181,12 +181,12 @@ void EndWithParent(pid_t parent)
 
 class WorkerPool {
 public:
-    WorkerPool(const std::vector<Job>& jobs, int workers)
+    WorkerPool(const std::vector<Job>& jobs, int workers, std::uint64_t sharedMemory)
         : jobs_(jobs)
         , workers_(std::max(1, workers))
         , outcomes_(jobs.size())
         , progress_(jobs.size())
-        , budget_(SharedMemoryBudget::Create(SystemMemoryRoom(), workers_))
+        , budget_(SharedMemoryBudget::Create(sharedMemory, workers_))
         , budgetSlotsBusy_(static_cast<std::size_t>(workers_), false)
     {
     }
@@ -464,7 +464,7 @@ std::optional<UsageProblem> PlanOutputs(const Invocation& invocation, std::vecto
     return std::nullopt;
 }
 
-int RunBatch(const Invocation& invocation, int workers)
+int RunBatch(const Invocation& invocation, int workers, std::optional<std::uint64_t> sharedMemory)
 {
     std::vector<std::string> outputs;
     if (const auto problem = PlanOutputs(invocation, outputs)) return ReportUsageProblem(*problem);
@@ -487,5 +487,5 @@ int RunBatch(const Invocation& invocation, int workers)
                            LinkRule::Refuse});
     ForwardEndingSignalsToWorkers();
     const int workerCount = std::min({workers, static_cast<int>(jobs.size()), static_cast<int>(MaxWorkers)});
-    return WorkerPool(jobs, workerCount).Run();
+    return WorkerPool(jobs, workerCount, sharedMemory.value_or(SystemMemoryRoom())).Run();
 }
