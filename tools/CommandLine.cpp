@@ -162,13 +162,14 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
             invocation.outputDir = folder.value;
             continue;
         }
-        return Problem{"unknown option '" + argument + "'", &command};
+        return Problem{"unknown option '" + ShownName(argument) + "'", &command};
     }
 
     std::optional<OutputFormat> format;
     if (formatName) {
         format = OutputFormatNamed(*formatName);
-        if (!format) return Problem{"unknown format '" + *formatName + "': use " + FormatNamesList(), &command};
+        if (!format)
+            return Problem{"unknown format '" + ShownName(*formatName) + "': use " + FormatNamesList(), &command};
     }
 
     if (command.operands == Operands::OutOnly) return ParseOutputOnly(invocation, std::move(operands), format);
@@ -214,7 +215,7 @@ std::variant<Invocation, UsageProblem> ParseCommandLine(std::span<const std::str
         invocation.action = Invocation::Action::Help;
         if (arguments.size() > 1) {
             invocation.command = CommandNamed(arguments[1]);
-            if (!invocation.command) return Problem{"unknown command '" + arguments[1] + "'"};
+            if (!invocation.command) return Problem{"unknown command '" + ShownName(arguments[1]) + "'"};
         }
         return invocation;
     }
@@ -223,6 +224,6 @@ std::variant<Invocation, UsageProblem> ParseCommandLine(std::span<const std::str
         return invocation;
     }
     const CommandEntry* command = CommandNamed(first);
-    if (!command) return Problem{"unknown command '" + first + "'"};
+    if (!command) return Problem{"unknown command '" + ShownName(first) + "'"};
     return ParseCommandArguments(*command, arguments.subspan(1));
 }

@@ -50,9 +50,10 @@ std::vector<std::string> TwoPictures(const TempDir& dir)
 {
     std::vector<std::string> inputs;
     for (const char* name : {"a.bmp", "b.bmp"}) {
-        WriteFileBytes(dir / name, MakeBmp24(Side, Side, [](int x, int y) {
-                           return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7};
-                       }));
+        WriteFileBytes(
+            dir / name, MakeBmp24(Side, Side, [](int x, int y) {
+                return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7};
+            }));
         inputs.push_back(dir / name);
     }
     return inputs;

@@ -133,6 +133,24 @@ TEST(Coordinates, AreWholeNumbersFromZeroToTheLargestSide)
     EXPECT_EQ(PixelOf({"-x", "0", "0"}), "unknown option '-x'");
 }
 
+std::string ProblemOf(const std::vector<std::string>& arguments)
+{
+    const auto parsed = ParseCommandLine(arguments);
+    const auto* problem = std::get_if<UsageProblem>(&parsed);
+    return problem ? problem->text : "(no problem)";
+}
+
+TEST(UsageProblems, ShowWhatWasTypedOnOneLine)
+{
+    EXPECT_EQ(ProblemOf({"flip\nflop"}), "unknown command 'flip\\nflop'");
+    EXPECT_EQ(ProblemOf({"help", "a\tb"}), "unknown command 'a\\tb'");
+    EXPECT_EQ(ProblemOf({"matrix", "--x\n", "a.bmp", "b.bmp"}), "unknown option '--x\\n'");
+    EXPECT_EQ(ProblemOf({"matrix", "--format", "p\rng", "a.bmp", "b.bmp"}),
+              "unknown format 'p\\rng': use bmp, png, pbm, pgm or ppm");
+    EXPECT_EQ(ProblemOf({"matrix", "a.bmp", "b\n.gif"}),
+              "OUT must end in .bmp, .png, .pbm, .pgm or .ppm (or --format must name one): b\\n.gif");
+}
+
 TEST(OutputNames, NamesOfStandardOutputAreWrittenAsDash)
 {
     for (const char* name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
