@@ -43,6 +43,15 @@ std::string OutputOperand(const std::string& operand)
     return operand;
 }
 
+// IN as given, or "-" where it names standard input another way: read as
+// "-" is, the picture's kind known by its first bytes.
+std::string InputOperand(const std::string& operand)
+{
+    for (const char* name : {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"})
+        if (operand == name) return StandardStream;
+    return operand;
+}
+
 // OUT's format: --format's, else OUT's extension's.
 std::variant<Invocation, Problem> WithOutputFormat(Invocation invocation, std::optional<OutputFormat> format)
 {
@@ -115,7 +124,7 @@ std::variant<Invocation, Problem> ParseInputAndPixel(Invocation invocation, std:
     if (const auto* problem = std::get_if<std::string>(&x)) return Problem{*problem, command};
     const auto y = Coordinate(operands[2], "Y", "row");
     if (const auto* problem = std::get_if<std::string>(&y)) return Problem{*problem, command};
-    invocation.inputs = {operands[0]};
+    invocation.inputs = {InputOperand(operands[0])};
     invocation.arguments = {std::get<int>(x), std::get<int>(y)};
     return invocation;
 }
@@ -177,8 +186,8 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
         return ParseInputAndPixel(invocation, std::move(operands), format.has_value());
     if (invocation.outputDir) {
         if (operands.empty()) return Problem{"missing IN: --output-dir takes one or more pictures", &command};
-        for (const auto& operand : operands)
-            if (operand == StandardStream)
+        for (auto& operand : operands)
+            if ((operand = InputOperand(operand)) == StandardStream)
                 return Problem{"standard input (-) cannot be one of several pictures of --output-dir", &command};
         invocation.inputs = std::move(operands);
         invocation.format = format.value_or(OutputFormat::Png);
@@ -188,7 +197,7 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
     if (operands.size() < 2) return Problem{operands.empty() ? "missing IN and OUT" : "missing OUT", &command};
     if (operands.size() > 2)
         return Problem{"too many files: one IN and one OUT, or --output-dir DIR for several", &command};
-    invocation.inputs = {operands[0]};
+    invocation.inputs = {InputOperand(operands[0])};
     invocation.output = OutputOperand(operands[1]);
     return WithOutputFormat(std::move(invocation), format);
 }

@@ -77,8 +77,9 @@ std::string FilesText()
 {
     std::string text = "IN: .bmp, .ico, .wmf and .emf files load as the window loads them; .png,\n"
                        ".jpg and .jpeg files are decoded to 24 bits per pixel (transparency over\n"
-                       "white, the EXIF orientation applied). - reads standard input, the kind\n"
-                       "known by its first bytes. OUT: - (or /dev/stdout) writes standard output.\n\n";
+                       "white, the EXIF orientation applied). - (or /dev/stdin) reads standard\n"
+                       "input, the kind known by its first bytes. OUT: - (or /dev/stdout) writes\n"
+                       "standard output.\n\n";
     text += "Output formats, by --format or OUT's extension (letter case ignored):\n";
     for (const auto& entry : OutputFormats()) {
         std::string forms = Wrapped(std::string("a picture: ") + entry.colorForm, 7);

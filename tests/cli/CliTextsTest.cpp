@@ -151,6 +151,17 @@ TEST(UsageProblems, ShowWhatWasTypedOnOneLine)
               "OUT must end in .bmp, .png, .pbm, .pgm or .ppm (or --format must name one): b\\n.gif");
 }
 
+TEST(InputNames, NamesOfStandardInputAreReadAsDash)
+{
+    for (const char* name : {"-", "/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"}) {
+        const auto parsed = ParseCommandLine(std::vector<std::string>{"matrix", name, "out.pbm"});
+        ASSERT_TRUE(std::holds_alternative<Invocation>(parsed)) << name;
+        EXPECT_EQ(std::get<Invocation>(parsed).inputs, std::vector<std::string>{"-"}) << name;
+    }
+    EXPECT_EQ(ProblemOf({"matrix", "--output-dir", "o", "a.bmp", "/dev/stdin"}),
+              "standard input (-) cannot be one of several pictures of --output-dir");
+}
+
 TEST(OutputNames, NamesOfStandardOutputAreWrittenAsDash)
 {
     for (const char* name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
