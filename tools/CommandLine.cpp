@@ -175,8 +175,10 @@ std::variant<Invocation, Problem> ParseSourceValue(Invocation invocation, std::v
         return invocation;
     }
     if (operands.empty() || operands.size() > 2) return Problem{name + " takes S [OUT], or --all", command};
-    const std::optional<int> source = Coordinate(operands[0]);
-    if (!source || *source > 255) return Problem{"S must be a whole number from 0 to 255: " + operands[0], command};
+    const auto parsed = Coordinate(operands[0], "S", "source value");
+    const int* source = std::get_if<int>(&parsed);
+    if (!source || *source > 255)
+        return Problem{"S must be a whole number from 0 to 255: " + ShownName(operands[0]), command};
     invocation.arguments.source = *source;
     if (operands.size() == 1) {
         if (format) return Problem{"--format needs OUT: " + name + " S writes no picture", command};
