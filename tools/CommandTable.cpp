@@ -277,11 +277,11 @@ constexpr std::array Table{
         "tone error (its local tone, a Gaussian of sigma 4 px cut at 12 px, minus the original's: the "
         "mean of its absolute value and the share of pixels where that exceeds 5 %), the same for the "
         "pixel-colour halftone's local tone minus the matrix halftone's, the pixel where the two differ "
-        "most, and up to 20 spots of largest difference, each at least 64 px from those before it (the "
-        "spots the window's 到最大差異處 visits), and the first pixel in the commands' order (rows from the top, "
-        "each from the left) where the two differ (first_divergence, null when none), on standard output "
-        "(standard error when OUT is -), or one JSON object with --json. Write it as .png, .bmp or .ppm to keep "
-        "its colours.",
+        "most (none, null in JSON, where they never differ), and up to 20 spots of largest difference, each at "
+        "least 64 px from those before it (the spots the window's 到最大差異處 visits), and the first pixel in the "
+        "commands' order (rows from the top, each from the left) where the two differ (first_divergence, null when "
+        "none), on standard output (standard error when OUT is -), or one JSON object with --json. Write it as "
+        ".png, .bmp or .ppm to keep its colours.",
         PictureKind::Color, true, Operands::InOut, Compare, CompareNeed},
     CommandEntry{"tone-map", "where the pixel-colour halftone shifts the tone",
                  "Runs both halftones on IN, smooths each to its local tone and writes the difference as a map on "

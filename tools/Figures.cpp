@@ -52,6 +52,24 @@ std::string SpotJson(const ToneSpot& spot)
         ",\"difference\":" + JsonNumber(spot.difference) + "}";
 }
 
+// Where the two local tones never differ there is no worst spot: (0, 0) with
+// 0 would name a pixel that is no worse than any other.
+bool IsSpot(const ToneSpot& worst)
+{
+    return worst.difference != 0;
+}
+
+std::string WorstSpotWords(const ToneSpot& worst)
+{
+    if (!IsSpot(worst)) return "none (the two halftones have the same local tone everywhere)";
+    return JsonNumber(worst.difference) + " at x " + std::to_string(worst.x) + ", y " + std::to_string(worst.y);
+}
+
+std::string WorstSpotJson(const ToneSpot& worst)
+{
+    return IsSpot(worst) ? SpotJson(worst) : "null";
+}
+
 } // namespace
 
 void AddComparisonFigures(const HalftoneComparison& counts, const ToneErrors& errors,
@@ -64,12 +82,11 @@ void AddComparisonFigures(const HalftoneComparison& counts, const ToneErrors& er
     words += FiguresWords("matrix tone error", errors.matrix);
     words += FiguresWords("pixel tone error", errors.pixelColor);
     words += FiguresWords("local tone between (pixel - matrix)", errors.between);
-    words += "largest difference of local tone: " + JsonNumber(errors.worst.difference) + " at x " +
-        std::to_string(errors.worst.x) + ", y " + std::to_string(errors.worst.y) + "\n";
+    words += "largest difference of local tone: " + WorstSpotWords(errors.worst) + "\n";
     jsonMembers += "\"matrix_white\":" + matrix + ",\"pixel_white\":" + pixel + ",\"differing\":" + differing;
     jsonMembers += ",\"tone_error\":{\"matrix\":" + FiguresJson(errors.matrix) +
         ",\"pixel_color\":" + FiguresJson(errors.pixelColor) + ",\"between\":" + FiguresJson(errors.between) + "}";
-    jsonMembers += ",\"worst\":" + SpotJson(errors.worst);
+    jsonMembers += ",\"worst\":" + WorstSpotJson(errors.worst);
     words += "spots of largest difference, at least " + std::to_string(SpotSeparation) +
         " px apart: " + std::to_string(spots.size()) + "\n";
     jsonMembers += ",\"spots\":[";

@@ -73,15 +73,23 @@ std::string OptionsText(const CommandEntry* command)
     if (!command || command->operands == Operands::InOut)
         text += "  --output-dir DIR  write each IN to DIR under its own name with the format's\n"
                 "                    extension (png unless --format says otherwise), on all\n"
-                "                    processors; two INs that would share a name are refused\n";
+                "                    processors; two INs that would share a name, and an OUT\n"
+                "                    that would replace an IN, are refused\n";
     if (!command || command->operands == Operands::Source)
         text += "  --all             every source value's low-frequency shares" +
             std::string(command ? "" : " (spectrum)") + "\n";
-    if (!command || command->printsCounts)
-        text += "  --json            print the figures as one JSON object" +
-            std::string(command ? (command->takesCount ? " a line" : "")
-                                : " (compare, tone-response,\n                    wraps, inspect, spectrum; steps: one a\n                    line)") +
-            "\n";
+    if (!command || command->printsCounts) {
+        text += command ? (command->takesCount ? "  --json            print the figures as one JSON object a line"
+                                               : "  --json            print the figures as one JSON object")
+                        : "  --json            print the figures as one JSON object (compare, tone-response,\n"
+                          "                    wraps, inspect, spectrum; steps: one a line)";
+        if (!command || command->operands == Operands::InOut)
+            text += command ? "; in a batch, each byte\n                    of a file's name that is not UTF-8 as "
+                              "\\uDCXX (XX the byte)"
+                            : ";\n                    in a batch, each byte of a file's name that is not UTF-8\n"
+                              "                    as \\uDCXX (XX the byte)";
+        text += "\n";
+    }
     if (!command || command->takesCount)
         text += "  --count K         print K steps, 1 unless given" + std::string(command ? "" : " (steps)") + "\n";
     text += "  -h, --help        show this help\n";
@@ -92,8 +100,9 @@ std::string FilesText()
 {
     std::string text = "IN: .bmp, .ico, .wmf and .emf files load as the window loads them; .png,\n"
                        ".jpg and .jpeg files are decoded to 24 bits per pixel (transparency over\n"
-                       "white, the EXIF orientation applied). - reads standard input, the kind\n"
-                       "known by its first bytes. OUT: - writes standard output.\n\n";
+                       "white, the EXIF orientation applied). - (or /dev/stdin) reads standard\n"
+                       "input, the kind known by its first bytes. OUT: - (or /dev/stdout) writes\n"
+                       "standard output.\n\n";
     text += "Output formats, by --format or OUT's extension (letter case ignored):\n";
     for (const auto& entry : OutputFormats()) {
         std::string forms = Wrapped(std::string("a picture: ") + entry.colorForm, 7);

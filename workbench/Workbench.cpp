@@ -17,6 +17,7 @@
 #include "StoredDepth.h"
 #include "ToneKey.h"
 #include "WaitCursor.h"
+#include "WindowKeys.h"
 #include "WindowPlacement.h"
 #include "WrapKey.h"
 #include "Zoom.h"
@@ -71,6 +72,15 @@
 #include <optional>
 
 namespace {
+
+// A menu item's keys from the table the help lists them from.
+QList<QKeySequence> KeysOf(WindowKey key)
+{
+    QList<QKeySequence> keys;
+    for (const char* sequence : RowOf(key).sequences)
+        if (sequence) keys << QKeySequence(QString::fromLatin1(sequence));
+    return keys;
+}
 
 // Calls a function for the events of another object.
 class EventHook final : public QObject {
@@ -410,22 +420,21 @@ void Workbench::Impl::AddMenus()
         viewActions[target] = item;
     }
     menu->addSeparator();
-    actions[Action::ZoomIn] = add(QString::fromUtf8("放大(&I)"),
-                                  {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))},
-                                  [this] { Zoom([this] { viewer->ZoomIn(); }); });
-    actions[Action::ZoomOut] = add(QString::fromUtf8("縮小(&U)"), {QKeySequence(QStringLiteral("Ctrl+-"))},
-                                   [this] { Zoom([this] { viewer->ZoomOut(); }); });
-    actions[Action::NaturalSize] = add(QString::fromUtf8("原始大小(&N)"), {QKeySequence(QStringLiteral("Ctrl+0"))},
+    actions[Action::ZoomIn] =
+        add(QString::fromUtf8("放大(&I)"), KeysOf(WindowKey::ZoomIn), [this] { Zoom([this] { viewer->ZoomIn(); }); });
+    actions[Action::ZoomOut] =
+        add(QString::fromUtf8("縮小(&U)"), KeysOf(WindowKey::ZoomOut), [this] { Zoom([this] { viewer->ZoomOut(); }); });
+    actions[Action::NaturalSize] = add(QString::fromUtf8("原始大小(&N)"), KeysOf(WindowKey::NaturalSize),
                                        [this] { Zoom([this] { viewer->NaturalSize(); }); });
     actions[Action::Fit] =
         add(QString::fromUtf8("符合視窗(&W)"), {}, [this] { Zoom([this] { viewer->FitToWindow(); }); });
     for (Action action : {Action::ZoomIn, Action::ZoomOut, Action::NaturalSize, Action::Fit})
         menu->addAction(actions[action]);
     menu->addSeparator();
-    actions[Action::WorstSpot] = add(QString::fromUtf8("到最大差異處(&J)"), {QKeySequence(QStringLiteral("Ctrl+G"))},
-                                     [this] { GoToNextSpot(); });
+    actions[Action::WorstSpot] =
+        add(QString::fromUtf8("到最大差異處(&J)"), KeysOf(WindowKey::WorstSpot), [this] { GoToNextSpot(); });
     actions[Action::FiguresPanel] =
-        add(QString::fromUtf8("數據(&S)"), {QKeySequence(QStringLiteral("Ctrl+I"))}, [this] { ToggleFigures(); });
+        add(QString::fromUtf8("數據(&S)"), KeysOf(WindowKey::FiguresPanel), [this] { ToggleFigures(); });
     actions[Action::FiguresPanel]->setCheckable(true);
     menu->addAction(actions[Action::WorstSpot]);
     menu->addAction(actions[Action::FiguresPanel]);

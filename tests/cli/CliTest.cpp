@@ -427,12 +427,18 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TempDir& d) {
                         return Args{"convert", d / "missing.bmp", d / "out.bmp"};
                     },
-                    1, [](const TempDir& d) { return "halftone-cli: Cannot open file " + d / "missing.bmp" + ".\n"; }},
+                    1,
+                    [](const TempDir& d) {
+                        return "halftone-cli: Cannot open file " + d / "missing.bmp" + ": No such file or directory.\n";
+                    }},
         FailureCase{"MissingPng",
                     [](const TempDir& d) {
                         return Args{"matrix", d / "missing.PNG", d / "out.bmp"};
                     },
-                    1, [](const TempDir& d) { return "halftone-cli: Cannot open file " + d / "missing.PNG" + ".\n"; }},
+                    1,
+                    [](const TempDir& d) {
+                        return "halftone-cli: Cannot open file " + d / "missing.PNG" + ": No such file or directory.\n";
+                    }},
         FailureCase{"TextExtension",
                     [](const TempDir& d) {
                         return Args{"convert", d / "notes.txt", d / "out.bmp"};
@@ -642,6 +648,51 @@ TEST(CliSample, WritesTheChartAndTheTeachingPictures)
               0u)
         << unknown.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "z.bmp"));
+}
+
+// Runs halftone-cli under a limit on its address space, as `ulimit -v` sets
+// it; gives its exit code and standard error.
+std::pair<int, std::string> UnderAddressLimit(const TempDir& dir, std::uint64_t kilobytes, const std::string& command,
+                                              const std::string& in)
+{
+    const auto Quoted = [](const std::string& text) { return "'" + text + "'"; }; // the test's paths hold no quote
+    const std::string line = "ulimit -v " + std::to_string(kilobytes) + "; exec " + Quoted(HALFTONE_CLI) + " " +
+        command + " " + Quoted(in) + " " + Quoted(dir / "out.bmp") + " >/dev/null 2>" + Quoted(dir / "stderr.txt");
+    const int status = std::system(line.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir / "stderr.txt")};
+}
+
+// Wherever memory runs out, the command either finishes or says so, in the
+// one message: the commands' checks before they allocate and the failure of
+// an allocation itself (a bitmap's "Out of system resources", a thread that
+// has no room for its stack) alike.
+TEST(CliMemory, AtTheEdgeOfTheAddressSpaceOutOfMemorySaysSo)
+{
+    if (UnderSanitizer) GTEST_SKIP() << "a limit on address space breaks the sanitizer's own reservations";
+    TempDir dir;
+    WriteFileBytes(dir / "in.bmp", MakeBmp24(2048, 2048, [](int x, int y) {
+                       return Bgr{static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(x ^ y), 90};
+                   }));
+    constexpr std::uint64_t Step = 512; // KiB
+    for (const char* command : {"tone-map", "compare"}) {
+        SCOPED_TRACE(command);
+        // The smallest limit, to a step, at which the command finishes.
+        std::uint64_t fails = 16 * 1024, finishes = 4 * 1024 * 1024;
+        ASSERT_EQ(UnderAddressLimit(dir, finishes, command, dir / "in.bmp").first, 0);
+        while (finishes - fails > Step) {
+            const std::uint64_t middle = (fails + finishes) / 2;
+            (UnderAddressLimit(dir, middle, command, dir / "in.bmp").first == 0 ? finishes : fails) = middle;
+        }
+        int refused = 0;
+        for (std::uint64_t limit = finishes - 24 * Step; limit < finishes; limit += Step) {
+            const auto [exitCode, err] = UnderAddressLimit(dir, limit, command, dir / "in.bmp");
+            if (exitCode == 0) continue;
+            ++refused;
+            EXPECT_EQ(exitCode, 1) << limit << " KiB";
+            EXPECT_EQ(err, "halftone-cli: " + dir / "in.bmp" + ": Out of memory.\n") << limit << " KiB";
+        }
+        EXPECT_GT(refused, 0);
+    }
 }
 
 } // namespace
