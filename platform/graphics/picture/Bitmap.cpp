@@ -186,6 +186,11 @@ void TBitmap::ConvertTo24Bit()
 std::shared_ptr<const BitmapImage> TBitmap::TakeBlankPixels()
 {
     if (ownsPixels_ || !image_) return nullptr;
+    if (image_.use_count() == 1) {
+        // Nobody else holds them any more: taken as they are.
+        MakePixelsOwn();
+        return nullptr;
+    }
     auto blank = std::make_shared<BitmapImage>();
     blank->width = image_->width;
     blank->height = image_->height;

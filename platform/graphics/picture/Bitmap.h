@@ -51,7 +51,9 @@ public:
     // Gives the bitmap pixel storage of its own without copying the pixels
     // it shares: its rows hold zeros until they are written, and cost no
     // memory until then. Returns the image it shared, for a caller that
-    // writes every row from it; nullptr when the bitmap owns its pixels.
+    // writes every row from it; nullptr when the bitmap owns its pixels, or
+    // when no other bitmap holds the ones it shared any more (it takes them
+    // then, as they are).
     std::shared_ptr<const BitmapImage> TakeBlankPixels();
     // Converts the pixels to 24 bits per pixel (palette looked up, bit fields
     // scaled to 0..255, a fourth byte dropped). A 24-bit bitmap is untouched.
