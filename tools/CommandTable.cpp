@@ -37,14 +37,16 @@ bool HalftoneOf(HalftoneCommand command, TPicture& source, CommandResult& result
     return true;
 }
 
+// IN is needed no more once the halftone's working bitmap shares it: the
+// working bitmap takes IN's pixels instead of a copy of them.
 bool Matrix(TPicture& source, const CommandArguments&, CommandResult& result)
 {
-    return HalftoneOf(MatrixHalftone, source, result);
+    return HalftoneOf(MatrixHalftoneTakingSource, source, result);
 }
 
 bool PixelColor(TPicture& source, const CommandArguments&, CommandResult& result)
 {
-    return HalftoneOf(PixelColorHalftone, source, result);
+    return HalftoneOf(PixelColorHalftoneTakingSource, source, result);
 }
 
 // Both halftone commands on source; false when there was nothing to halftone.
@@ -110,23 +112,24 @@ bool Inspect(TPicture& source, const CommandArguments& arguments, CommandResult&
     return true;
 }
 
-// What each command allocates for a width x height IN, from its steps' own
-// declarations. A picture-sized map is a 24-bit bitmap; compare, the tone map
-// and wraps pack their halftones to one bit per pixel, and the smoothing of
-// the tone figures and the tone map keeps a few rows at a time.
+// What each command allocates for a width x height IN of 24 bits per pixel,
+// from its steps' own declarations. A picture-sized map is a 24-bit bitmap;
+// compare, the tone map and wraps pack their halftones to one bit per pixel,
+// and the smoothing of the tone figures and the tone map keeps a few rows at
+// a time.
 MemoryNeed ConvertNeed(std::int64_t width, std::int64_t height)
 {
-    return MemoryNeed().AddBitmap(width, height, 24).Add(PictureWritingNeed(width, height));
+    return PictureWritingNeed(width, height);
 }
 
 MemoryNeed MatrixNeed(std::int64_t width, std::int64_t height)
 {
-    return MatrixHalftoneNeed(width, height).Add(PictureWritingNeed(width, height));
+    return MatrixHalftoneNeed(width, height, SourceUse::HandedOver).Add(PictureWritingNeed(width, height));
 }
 
 MemoryNeed PixelColorNeed(std::int64_t width, std::int64_t height)
 {
-    return PixelColorHalftoneNeed(width, height).Add(PictureWritingNeed(width, height));
+    return PixelColorHalftoneNeed(width, height, SourceUse::HandedOver).Add(PictureWritingNeed(width, height));
 }
 
 MemoryNeed BothPackedHalftonesNeed(std::int64_t width, std::int64_t height)
