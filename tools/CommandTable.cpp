@@ -107,7 +107,9 @@ bool Inspect(TPicture& source, const CommandArguments& arguments, CommandResult&
         throw Exception("Pixel " + std::to_string(arguments.x) + ", " + std::to_string(arguments.y) +
                         " lies outside the picture, which is " + std::to_string(bitmap->Width()) + " x " +
                         std::to_string(bitmap->Height()) + " pixels");
-    const DecisionTrace trace(*bitmap);
+    // Only the rows down to the pixel: nothing below it changes what its
+    // decisions saw.
+    const DecisionTrace trace = DecisionTrace::UpToRow(*bitmap, arguments.y);
     AddDecisionFigures(trace.At(arguments.x, arguments.y), result.words, result.jsonMembers);
     return true;
 }

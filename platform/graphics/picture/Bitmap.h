@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/graphics/bmp/BitmapImage.h"
+#include "platform/graphics/foundation/Colors.h"
 #include "Graphic.h"
 
 #include <array>
@@ -58,6 +59,13 @@ public:
     // Converts the pixels to 24 bits per pixel (palette looked up, bit fields
     // scaled to 0..255, a fourth byte dropped). A 24-bit bitmap is untouched.
     void ConvertTo24Bit();
+    // Row y as ConvertTo24Bit makes it, 3 x Width() bytes, for a reader that
+    // needs no 24-bit copy of the whole picture: a 24-bit bitmap's own row,
+    // or the row made in scratch (3 x Width() bytes), which it then gives.
+    // unwrittenColor is UnwrittenColor(), worked out once for all rows.
+    const std::uint8_t* RowAs24Bit(int y, std::uint8_t* scratch, TColor unwrittenColor) const;
+    // What every pixel of a row the file never had reads as (its bits all 0).
+    TColor UnwrittenColor() const;
 
     // Row y (0 = top) for writing; gives the bitmap its own pixel storage
     // first. Raises EInvalidOperation "Scan line index out of range" outside.
