@@ -11,7 +11,6 @@
 #include <bit>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -465,26 +464,8 @@ bool HelperGains(int height)
     return height >= HelperFromBands * BandRows;
 }
 
-// The address space a new thread's stack takes: the system's default for
-// threads (the stack limit, or its own size when there is none).
-std::uint64_t ThreadStackBytes()
-{
-    pthread_attr_t attributes;
-    std::size_t bytes = 0;
-    if (pthread_getattr_default_np(&attributes) != 0) return std::uint64_t{8} << 20;
-    if (pthread_attr_getstacksize(&attributes, &bytes) != 0) bytes = std::size_t{8} << 20;
-    pthread_attr_destroy(&attributes);
-    return bytes;
-}
-
-// Waits, without sleeping, until done() holds; gives way to other threads
-// between looks, as the thread it waits for may share its processor.
-template <class Done>
-void WaitUntil(Done done)
-{
-    for (int spins = 0; !done(); ++spins)
-        if (spins >= 64) std::this_thread::yield();
-}
+// The helper's stack: it runs the RowSteps' row loops, nothing deep.
+constexpr std::size_t HelperStackBytes = std::size_t{1} << 20;
 
 // Rows prepared ahead of the diffusion by a helper thread, band by band, at
 // most LeadBands bands ahead of it. When the diffusion needs a band that
@@ -492,25 +473,38 @@ void WaitUntil(Done done)
 // two threads share the preparing whenever it is the slower part. Each band
 // is taken once (a shared count hands them out in order), written wholly by
 // the thread that took it, then marked ready (release); the diffusion reads
-// its rows only after it sees the mark (acquire). The helper takes a band
-// only once the diffusion has finished the band LeadBands before it (acquire
-// of what RowsDecided releases), so that rows kept in a ring are free again.
+// its rows only after it sees the mark (acquire), sleeping until then when
+// the helper has the band. The helper takes a band only once the diffusion
+// has finished the band LeadBands before it (acquire of what RowsDecided
+// releases), so that rows kept in a ring are free again.
+//
+// The helper is a thread of the system's, not a std::thread: that one
+// allocates its state in the starting thread and frees it in the new one,
+// and that one free gives the new thread an arena of the heap's own (64 MiB
+// of address space, and the time to set it up). The helper allocates
+// nothing, so it never needs one; and its stack is small and of known size
+// (BandDiffusionNeed).
 class RowsPreparedAhead {
 public:
     RowsPreparedAhead(RowSteps& steps, int height)
         : steps_(steps)
         , height_(height)
         , bands_((height + BandRows - 1) / BandRows)
-        , ready_(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(bands_)))
-        , helper_([this] { HelpAhead(); })
+        , ready_(std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(bands_)))
     {
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, HelperStackBytes);
+        const int failed = pthread_create(&helper_, &attributes, &RowsPreparedAhead::Help, this);
+        pthread_attr_destroy(&attributes);
+        if (failed != 0) throw std::system_error(failed, std::generic_category(), "no helper thread");
     }
     ~RowsPreparedAhead()
     {
         stop_.store(true, std::memory_order_relaxed);
         decidedBands_.store(bands_, std::memory_order_release);
         decidedBands_.notify_one();
-        helper_.join();
+        pthread_join(helper_, nullptr);
     }
     RowsPreparedAhead(const RowsPreparedAhead&) = delete;
     RowsPreparedAhead& operator=(const RowsPreparedAhead&) = delete;
@@ -522,7 +516,7 @@ public:
             // Bands are taken in order: while the one needed is not taken,
             // the next one to take comes before it or is it.
             if (next_.load(std::memory_order_relaxed) > band)
-                WaitUntil([&] { return Ready(band); });
+                ready_[static_cast<std::size_t>(band)].wait(0, std::memory_order_acquire);
             else
                 PrepareNextBand(true);
         }
@@ -534,7 +528,7 @@ public:
     }
 
 private:
-    bool Ready(int band) const { return ready_[static_cast<std::size_t>(band)].load(std::memory_order_acquire); }
+    bool Ready(int band) const { return ready_[static_cast<std::size_t>(band)].load(std::memory_order_acquire) != 0; }
 
     // Prepares the next band nobody has taken; false when there is none.
     bool PrepareNextBand(bool onCommandsThread)
@@ -543,8 +537,16 @@ private:
         if (band >= bands_) return false;
         const int first = band * BandRows;
         steps_.PrepareRows(first, std::min(first + BandRows, height_), onCommandsThread);
-        ready_[static_cast<std::size_t>(band)].store(true, std::memory_order_release);
+        std::atomic<int>& ready = ready_[static_cast<std::size_t>(band)];
+        ready.store(1, std::memory_order_release);
+        ready.notify_one(); // no system call unless the diffusion sleeps
         return true;
+    }
+
+    static void* Help(void* self)
+    {
+        static_cast<RowsPreparedAhead*>(self)->HelpAhead();
+        return nullptr;
     }
 
     void HelpAhead()
@@ -563,11 +565,11 @@ private:
     RowSteps& steps_;
     int height_;
     int bands_;
-    std::unique_ptr<std::atomic<bool>[]> ready_;
+    std::unique_ptr<std::atomic<int>[]> ready_;
     std::atomic<int> next_{0};         // the next band to take
     std::atomic<int> decidedBands_{0}; // paces the helper (and wakes it)
     std::atomic<bool> stop_{false};
-    std::thread helper_; // last: starts once the rest exists
+    pthread_t helper_{};
 };
 
 // Rows prepared on the diffusion's own thread, just in time.
@@ -631,23 +633,43 @@ int ErrorOfDecided(DiffusionRule rule, int decided) noexcept
     return rule == DiffusionRule::Matrix ? Threshold(decided).error : DecideOnRed(decided).error;
 }
 
+namespace {
+
+// The ring's rows are all written within its first few bands: large pages
+// save most of their first-write faults, so a ring of more than a quarter of
+// a large page takes whole large pages (one up to 5,300 pixels wide).
+std::size_t RingBytes(std::int64_t rowCells, int rows)
+{
+    const std::size_t bytes = RequireSize(rowCells, rows, sizeof(InMatrixCell) + sizeof(OutMatrixCell));
+    return bytes < LargePageBytes / 4 ? bytes : LargePageRounded(std::max(bytes, LargePageBytes));
+}
+
+} // namespace
+
 BandRing::BandRing(int width)
     : rowCells_(static_cast<std::size_t>(width) + 2 * MatrixMargin)
-    , in_(std::make_unique<InMatrixCell[]>(RequireSize(Rows, static_cast<std::int64_t>(rowCells_))))
-    , out_(std::make_unique<OutMatrixCell[]>(RequireSize(Rows, static_cast<std::int64_t>(rowCells_))))
 {
+    const std::size_t inBytes = RequireSize(Rows, static_cast<std::int64_t>(rowCells_), sizeof(InMatrixCell));
+    const std::size_t bytes = RingBytes(static_cast<std::int64_t>(rowCells_), Rows);
+    block_.reserve(bytes);
+    block_.resize(bytes);
+    PreferLargePages(block_.data(), bytes);
+    in_ = reinterpret_cast<InMatrixCell*>(block_.data());
+    out_ = block_.data() + inBytes;
 }
 
 MemoryNeed BandRing::Need(std::int64_t width)
 {
-    return MemoryNeed().AddPerPixel(width + 2 * MatrixMargin, Rows, sizeof(InMatrixCell) + sizeof(OutMatrixCell));
+    return MemoryNeed().Add(RingBytes(width + 2 * MatrixMargin, Rows));
 }
 
 MemoryNeed BandDiffusionNeed(std::int64_t width, std::int64_t height)
 {
     MemoryNeed need;
     need.AddPerPixel(width + 2 * MatrixMargin, 1, sizeof(InMatrixCell) + sizeof(OutMatrixCell));
-    if (height >= HelperFromBands * BandRows) need.Add(ThreadStackBytes());
+    // The helper's stack and its guard page; the ready marks.
+    if (height >= HelperFromBands * BandRows)
+        need.Add(HelperStackBytes + 4096).AddPerPixel((height + BandRows - 1) / BandRows, 1, sizeof(int));
     return need;
 }
 

@@ -13,6 +13,8 @@
 #include "Matrices.h"
 #include "Wraps.h"
 
+#include "platform/graphics/foundation/LargeBlocks.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -64,8 +66,8 @@ public:
 class BandRing final : public BandCells {
 public:
     explicit BandRing(int width);
-    InMatrixCell* In(int y) override { return in_.get() + Slot(y) * rowCells_ + MatrixMargin; }
-    OutMatrixCell* Out(int y) override { return out_.get() + Slot(y) * rowCells_ + MatrixMargin; }
+    InMatrixCell* In(int y) override { return in_ + Slot(y) * rowCells_ + MatrixMargin; }
+    OutMatrixCell* Out(int y) override { return out_ + Slot(y) * rowCells_ + MatrixMargin; }
 
     // What a ring for width-pixel rows allocates.
     static MemoryNeed Need(std::int64_t width);
@@ -75,8 +77,9 @@ private:
     static std::size_t Slot(int y) noexcept { return static_cast<std::size_t>(y % Rows); }
 
     std::size_t rowCells_;
-    std::unique_ptr<InMatrixCell[]> in_;
-    std::unique_ptr<OutMatrixCell[]> out_;
+    PixelStorage block_; // both kinds of rows
+    InMatrixCell* in_;
+    OutMatrixCell* out_;
 };
 
 // Where the rows are prepared.

@@ -51,12 +51,6 @@ void ReleaseBlock(void* block, std::size_t bytes) noexcept
         std::free(block);
 }
 
-namespace {
-
-constexpr std::size_t LargePageBytes = std::size_t{2} << 20;
-
-} // namespace
-
 void PreferLargePages(void* block, std::size_t bytes) noexcept
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

@@ -82,4 +82,5 @@ using ByteBlock = PixelStorage;
 // is LargePageRounded starts where large pages fit (a block smaller than one
 // large page keeps its size).
 void PreferLargePages(void* block, std::size_t bytes) noexcept;
+inline constexpr std::size_t LargePageBytes = std::size_t{2} << 20;
 std::size_t LargePageRounded(std::size_t bytes) noexcept;
