@@ -56,7 +56,7 @@ void MatrixStore::FitPicture(int width, int height)
         const std::size_t bytes = LargePageRounded(static_cast<std::size_t>(needed));
         auto* const fresh = static_cast<std::byte*>(AllocateZeroedBlock(bytes));
         if (!fresh) throw EOutOfMemory(SOutOfMemory);
-        PreferLargePages(fresh, static_cast<std::size_t>(needed));
+        PreferLargePagesForWhole(fresh, static_cast<std::size_t>(needed));
         block_ = std::unique_ptr<std::byte, ReleaseMatrixBlock>(fresh, ReleaseMatrixBlock{bytes});
     }
     columns_ = width;

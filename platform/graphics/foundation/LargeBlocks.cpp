@@ -66,6 +66,11 @@ void PreferLargePages(void* block, std::size_t bytes) noexcept
 #endif
 }
 
+void PreferLargePagesForWhole(void* block, std::size_t bytes) noexcept
+{
+    PreferLargePages(block, LargePageRounded(bytes));
+}
+
 std::size_t LargePageRounded(std::size_t bytes) noexcept
 {
     if (bytes < LargePageBytes || bytes > static_cast<std::size_t>(-1) - LargePageBytes) return bytes;

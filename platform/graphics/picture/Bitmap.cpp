@@ -217,7 +217,7 @@ std::shared_ptr<const BitmapImage> TBitmap::TakeBlankPixels()
         // caller writes every row at once, so large pages may hold them.
         blank->bits.reserve(LargePageRounded(image_->bits.size()));
         blank->bits.resize(image_->bits.size());
-        PreferLargePages(blank->bits.data(), blank->bits.size());
+        PreferLargePagesForWhole(blank->bits.data(), blank->bits.size());
     } catch (const std::bad_alloc&) {
         throw EOutOfResources(SOutOfResources);
     }

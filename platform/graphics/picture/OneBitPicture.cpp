@@ -15,7 +15,7 @@ OneBitPicture::OneBitPicture(int width, int height)
     const std::size_t bytes = RequireSize(static_cast<std::int64_t>(rowBytes_), height);
     bits_.reserve(LargePageRounded(bytes));
     bits_.resize(bytes);
-    PreferLargePages(bits_.data(), bytes);
+    PreferLargePagesForWhole(bits_.data(), bytes);
 }
 
 void OneBitPicture::SetWhite(int x, int y, bool white)
