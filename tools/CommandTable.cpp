@@ -65,8 +65,9 @@ bool Compare(TPicture& source, const CommandArguments&, CommandResult& result)
     const OneBitPicture matrix = PackHalftone(*matrixResult.Bitmap());
     const OneBitPicture pixelColor = PackHalftone(*pixelColorResult.Bitmap());
     DrawDifferenceMap(matrix, pixelColor, result.picture);
-    AddComparisonFigures(CountDifferences(matrix, pixelColor), MeasureToneErrors(*source.Bitmap(), matrix, pixelColor),
-                         FindDifferenceSpots(matrix, pixelColor), result.words, result.jsonMembers);
+    const ToneFindings tone = MeasureToneFindings(*source.Bitmap(), matrix, pixelColor);
+    AddComparisonFigures(CountDifferences(matrix, pixelColor), tone.errors, tone.spots, result.words,
+                         result.jsonMembers);
     return true;
 }
 
