@@ -128,10 +128,14 @@ MemoryNeed DecisionTraceNeed(std::int64_t width, std::int64_t height)
 {
     const std::int64_t checkpointRows = (height + DecisionCheckpointSpacing - 1) / DecisionCheckpointSpacing;
     // The matrix pass runs first and lets go of its rows; the pixel-colour
-    // pass's are as large.
+    // pass's are as large. A look-up replays on two rows of each kind and
+    // reads the source through rows of its own.
     return MemoryNeed()
         .AddPerPixel(width, checkpointRows, sizeof(std::int16_t) + sizeof(TColor))
-        .Add(PixelColorPassNeed(width, height));
+        .Add(PixelColorPassNeed(width, height))
+        .AddPerPixel(width, 2, sizeof(int) + sizeof(TColor))
+        .Add(SourceRows::Need(width))
+        .Add(SourceRows::Need(width));
 }
 
 DecisionTrace::DecisionTrace(const TBitmap& source, WrapObservation* wraps)
