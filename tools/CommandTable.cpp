@@ -46,14 +46,16 @@ bool HalftoneOf(HalftoneCommand command, TPicture& source, CommandResult& result
     return true;
 }
 
+// IN is needed no more once the halftone's working bitmap shares it: the
+// working bitmap takes IN's pixels instead of a copy of them.
 bool Matrix(TPicture& source, const CommandArguments&, CommandResult& result)
 {
-    return HalftoneOf(MatrixHalftone, source, result);
+    return HalftoneOf(MatrixHalftoneTakingSource, source, result);
 }
 
 bool PixelColor(TPicture& source, const CommandArguments&, CommandResult& result)
 {
-    return HalftoneOf(PixelColorHalftone, source, result);
+    return HalftoneOf(PixelColorHalftoneTakingSource, source, result);
 }
 
 // Both halftone commands on source; false when there was nothing to halftone.
@@ -72,8 +74,9 @@ bool Compare(TPicture& source, const CommandArguments&, CommandResult& result)
     const OneBitPicture matrix = PackHalftone(*matrixResult.Bitmap());
     const OneBitPicture pixelColor = PackHalftone(*pixelColorResult.Bitmap());
     DrawDifferenceMap(matrix, pixelColor, result.picture);
-    AddComparisonFigures(CountDifferences(matrix, pixelColor), MeasureToneErrors(*source.Bitmap(), matrix, pixelColor),
-                         FindDifferenceSpots(matrix, pixelColor), result.words, result.jsonMembers);
+    const ToneFindings tone = MeasureToneFindings(*source.Bitmap(), matrix, pixelColor);
+    AddComparisonFigures(CountDifferences(matrix, pixelColor), tone.errors, tone.spots, result.words,
+                         result.jsonMembers);
     AddFirstDivergence(FirstDifference(matrix, pixelColor), result.words, result.jsonMembers);
     return true;
 }
@@ -161,8 +164,10 @@ bool Inspect(TPicture& source, const CommandArguments& arguments, CommandResult&
 {
     TBitmap* const bitmap = SourceWithPixel(source, arguments);
     if (!bitmap) return false;
+    // Only the rows down to the pixel: nothing below it changes what its
+    // decisions saw, or which pixels upstream of it received a wrapped share.
     WrapObservation wraps;
-    const DecisionTrace trace(*bitmap, &wraps);
+    const DecisionTrace trace = DecisionTrace::UpToRow(*bitmap, arguments.y, &wraps);
     const DecisionsAtPixel at = trace.At(arguments.x, arguments.y);
     AddDecisionFigures(at, result.words, result.jsonMembers);
     AddCauseFigures(CauseAt(wraps, {at.x, at.y}, at.matrix.white, at.pixelColor.white), result.words,
@@ -194,23 +199,24 @@ bool Sample(TPicture&, const CommandArguments& arguments, CommandResult& result)
     return true;
 }
 
-// What each command allocates for a width x height IN, from its steps' own
-// declarations. A picture-sized map is a 24-bit bitmap; compare, the tone map
-// and wraps pack their halftones to one bit per pixel, and the smoothing of
-// the tone figures and the tone map keeps a few rows at a time.
+// What each command allocates for a width x height IN of 24 bits per pixel,
+// from its steps' own declarations. A picture-sized map is a 24-bit bitmap;
+// compare, the tone map and wraps pack their halftones to one bit per pixel,
+// and the smoothing of the tone figures and the tone map keeps a few rows at
+// a time.
 MemoryNeed ConvertNeed(std::int64_t width, std::int64_t height)
 {
-    return MemoryNeed().AddBitmap(width, height, 24).Add(PictureWritingNeed(width, height));
+    return PictureWritingNeed(width, height);
 }
 
 MemoryNeed MatrixNeed(std::int64_t width, std::int64_t height)
 {
-    return MatrixHalftoneNeed(width, height).Add(PictureWritingNeed(width, height));
+    return MatrixHalftoneNeed(width, height, SourceUse::HandedOver).Add(PictureWritingNeed(width, height));
 }
 
 MemoryNeed PixelColorNeed(std::int64_t width, std::int64_t height)
 {
-    return PixelColorHalftoneNeed(width, height).Add(PictureWritingNeed(width, height));
+    return PixelColorHalftoneNeed(width, height, SourceUse::HandedOver).Add(PictureWritingNeed(width, height));
 }
 
 MemoryNeed BothPackedHalftonesNeed(std::int64_t width, std::int64_t height)

@@ -60,7 +60,9 @@ struct CommandEntry {
     CommandBody run;
     // What the command allocates for a width x height IN once it is loaded,
     // added up from the needs its steps declare, so that it can refuse at
-    // once (a PNG or JPEG before decoding) what it could not finish.
+    // once (a PNG or JPEG before decoding) what it could not finish. For IN
+    // of 24 bits per pixel, as PNG and JPEG decode and most BMP files hold;
+    // the loader adds the 24-bit copy of a BMP of another depth.
     MemoryNeed (*memoryNeed)(std::int64_t width, std::int64_t height);
     bool takesCount = false; // --count K
 };

@@ -156,5 +156,12 @@ void LoadInput(TPicture& picture, const std::string& file, const NeedForSize& co
 {
     const bool cutShort = Load(picture, file, commandNeed);
     WarnWhenCutShort(picture, cutShort, file);
-    if (commandNeed) RequireMemory(commandNeed(picture.Width(), picture.Height()));
+    if (!commandNeed) return;
+    MemoryNeed need = commandNeed(picture.Width(), picture.Height());
+    // The commands' needs are for a 24-bit IN; one of another depth is
+    // converted once more (by the command's frame, or by the writer).
+    const auto* bitmap = dynamic_cast<const TBitmap*>(picture.Graphic());
+    if (bitmap && !bitmap->Empty() && bitmap->BitsPerPixel() != 24)
+        need.AddBitmap(bitmap->Width(), bitmap->Height(), 24);
+    RequireMemory(need);
 }

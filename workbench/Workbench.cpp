@@ -112,12 +112,6 @@ struct TraceFindings {
     std::shared_ptr<const WrapObservation> wraps;
 };
 
-// The tone figures of one pair of results and the spots of largest difference.
-struct ToneFindings {
-    ToneErrors errors;
-    std::vector<ToneSpot> spots;
-};
-
 // The zoom 到最大差異處 shows a spot at, at least: 800 %.
 constexpr double SpotZoomSteps = 8;
 
@@ -870,28 +864,27 @@ void Workbench::Impl::RequestTone()
     source->Assign(bitmap);
     toningMatrix = m;
     toningPixelColor = p;
-    toneJob = jobs.Start<ToneFindings>(
-        [source, m, p] {
-            return ToneFindings{MeasureToneErrors(*source, *m, *p), FindDifferenceSpots(*m, *p)};
-        },
-        [this, m, p](ToneFindings found) {
-            if (toningMatrix == m && toningPixelColor == p) toningMatrix = toningPixelColor = nullptr;
-            if (!BothCurrent() || matrix->bits != m || pixelColor->bits != p) return;
-            toned.matrix = m;
-            toned.pixelColor = p;
-            toned.errors = found.errors;
-            toned.spots = std::move(found.spots);
-            FindingsArrived();
-            if (goWhenReady) {
-                goWhenReady = false;
-                RunGuarded(nullptr, [this] { GoToNextSpot(); });
-            }
-        },
-        [this, m, p](std::exception_ptr failure) {
-            if (toningMatrix == m && toningPixelColor == p) toningMatrix = toningPixelColor = nullptr;
-            goWhenReady = false;
-            RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); });
-        });
+    toneJob = jobs.Start<ToneFindings>([source, m, p] { return MeasureToneFindings(*source, *m, *p); },
+                                       [this, m, p](ToneFindings found) {
+                                           if (toningMatrix == m && toningPixelColor == p)
+                                               toningMatrix = toningPixelColor = nullptr;
+                                           if (!BothCurrent() || matrix->bits != m || pixelColor->bits != p) return;
+                                           toned.matrix = m;
+                                           toned.pixelColor = p;
+                                           toned.errors = found.errors;
+                                           toned.spots = std::move(found.spots);
+                                           FindingsArrived();
+                                           if (goWhenReady) {
+                                               goWhenReady = false;
+                                               RunGuarded(nullptr, [this] { GoToNextSpot(); });
+                                           }
+                                       },
+                                       [this, m, p](std::exception_ptr failure) {
+                                           if (toningMatrix == m && toningPixelColor == p)
+                                               toningMatrix = toningPixelColor = nullptr;
+                                           goWhenReady = false;
+                                           RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); });
+                                       });
 }
 
 void Workbench::Impl::ReleaseFindings()

@@ -47,6 +47,7 @@ std::map<std::string, double> FiguresOfTheWords(const std::string& words)
     const std::regex worst(R"(largest difference of local tone: (-?[0-9.e-]+) at x (\d+), y (\d+))");
     const std::regex spots(R"(spots of largest difference, at least 64 px apart: (\d+))");
     const std::regex spot(R"(  (-?[0-9.e-]+) at x (\d+), y (\d+))");
+    const std::regex firstDivergence(R"(first divergence: x (\d+), y (\d+))");
     const std::map<std::string, std::string> keyOfCount{
         {"matrix white", "matrix_white"}, {"pixel white", "pixel_white"}, {"differing", "differing"}};
     const std::map<std::string, std::string> keyOfTone{{"matrix", "tone_error.matrix"},
@@ -67,6 +68,11 @@ std::map<std::string, double> FiguresOfTheWords(const std::string& words)
             figures["worst.difference"] = std::stod(m[1]);
             figures["worst.x"] = std::stod(m[2]);
             figures["worst.y"] = std::stod(m[3]);
+        } else if (std::regex_match(line, m, firstDivergence)) {
+            // [x, y] in JSON.
+            figures["first_divergence.count"] = 2;
+            figures["first_divergence.0"] = std::stod(m[1]);
+            figures["first_divergence.1"] = std::stod(m[2]);
         } else if (std::regex_match(line, m, spots)) {
             figures["spots.count"] = std::stod(m[1]);
         } else if (std::regex_match(line, m, spot)) {

@@ -328,12 +328,12 @@ const HostileFileCase FileCases[] = {
     {"JpegBombIsRefusedBeforeDecoding", "matrix", "bomb.jpg",
      [](const std::string& path) { WriteBytes(path, WithDeclaredSize(MakeJpeg(16, 16, true), BombSide, BombSide)); }, 1,
      [](const std::string& path) { return Line(path, "Out of memory."); }, false, SmallAddressSpace},
-    // Room for the decoded picture and what convert needs besides, not for
-    // libjpeg's coefficients of a progressive picture (400 MB more): its own
-    // failure is this one.
+    // Room for the decoded picture (400 MB) and what convert needs besides
+    // (writing it out row by row), not for libjpeg's coefficients of a
+    // progressive picture (400 MB more): its own failure is this one.
     {"JpegBombBeyondLibjpegsRoomIsOutOfMemory", "convert", "bomb-roomy.jpg",
      [](const std::string& path) { WriteBytes(path, WithDeclaredSize(MakeJpeg(16, 16, true), BombSide, BombSide)); }, 1,
-     [](const std::string& path) { return Line(path, "Out of memory."); }, false, 5 * GiB / 4},
+     [](const std::string& path) { return Line(path, "Out of memory."); }, false, 5 * GiB / 8},
     {"ScanBombStopsAtAHundredScans", "matrix", "scans.jpg",
      [](const std::string& path) { WriteBytes(path, WithScansRepeated(MakeJpeg(64, 64, true), 12)); }, 1,
      [](const std::string& path) {

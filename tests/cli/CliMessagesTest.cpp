@@ -258,7 +258,9 @@ TEST(CliBatch, FiguresNameTheirFileOnOneLine)
     // left and below right.
     EXPECT_EQ(run.out,
               prefix + "shares inside the picture: 55\n" + prefix + "carried: 0 (into 0 pixels)\n" + prefix +
-                  "borrowed: 0 (into 0 pixels)\n" + prefix + "negative: 0 (into 0 pixels)\n");
+                  "borrowed: 0 (into 0 pixels)\n" + prefix + "negative: 0 (into 0 pixels)\n" + prefix +
+                  "pixels where the halftones differ: 0; by their own wrapped share 0 (0.0000 %), downstream of a "
+                  "wrap 0 (0.0000 %), with no wrap upstream 0 (0.0000 %)\n");
 }
 
 // A file name on Linux is bytes. Each byte that is not part of well-formed

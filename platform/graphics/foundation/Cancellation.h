@@ -5,7 +5,8 @@
 // rather than hold the window up while it finishes for nothing.
 //
 // A job's thread answers to one flag (CancelledBy). The long passes call
-// StopIfCancelled once a row, which raises ECancelled after the flag is set;
+// StopIfCancelled once a row (the diffusions once a band of 32 rows), which
+// raises ECancelled after the flag is set;
 // the job's runner swallows it. A pass that starts threads of its own hands
 // the flag on to them (CurrentCancellation, CancelledBy). On a thread that
 // answers to no flag (the command-line tool, the commands) the check does
