@@ -44,7 +44,8 @@ std::array<std::uint8_t, 3> PhotoLike(int x, int y)
     hash ^= hash >> 13;
     const int block = (x / 61 + 2 * (y / 37)) % 4;
     const int base = block == 0 ? 0 : block == 1 ? 14 : block == 2 ? 235 : 90 + x % 80;
-    const auto v = static_cast<std::uint8_t>(base == 0 ? 0 : std::clamp(base + static_cast<int>(hash % 21) - 10, 0, 255));
+    const auto v =
+        static_cast<std::uint8_t>(base == 0 ? 0 : std::clamp(base + static_cast<int>(hash % 21) - 10, 0, 255));
     return {v, static_cast<std::uint8_t>(255 - v / 2), v};
 }
 
@@ -75,7 +76,7 @@ struct CommandCase {
 };
 
 const CommandCase Cases[] = {
-    {"convert", "out.bmp"},  {"matrix", "out.pbm"}, {"pixel", "out.pbm"},      {"compare", "out.png"},
+    {"convert", "out.bmp"},  {"matrix", "out.pbm"}, {"pixel", "out.pbm"}, {"compare", "out.png"},
     {"tone-map", "out.bmp"}, {"wraps", "out.png"},  {"inspect", ""},
 };
 
@@ -161,7 +162,7 @@ TEST_P(CommandMemoryNeed, CoversTheCommandsPeak)
                                    << " MiB";
     // A need that counts much that is never taken hides what is forgotten.
     EXPECT_GE(taken + 8 * MiB, need) << c.command << ": took " << taken / MiB << " MiB, declares " << need / MiB
-                                      << " MiB";
+                                     << " MiB";
 }
 
 // With the room for the picture and a little less than the need, the job
@@ -196,11 +197,10 @@ TEST_P(CommandMemoryNeed, AddressSpaceJustBelowItIsOutOfMemoryAtOnce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCommandWithAPicture, CommandMemoryNeed, testing::ValuesIn(Cases),
-                         [](const auto& info) {
-                             std::string name = info.param.command;
-                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryCommandWithAPicture, CommandMemoryNeed, testing::ValuesIn(Cases), [](const auto& info) {
+    std::string name = info.param.command;
+    name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+    return name;
+});
 
 } // namespace
