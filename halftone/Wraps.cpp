@@ -120,7 +120,12 @@ void RunPixelColorPass(const TBitmap& source, int rows, WrapObservation* observa
         *observation = WrapObservation{};
         observation->width = width;
         observation->height = rows;
-        observation->marks.resize(RequireSize(width, rows, sizeof(WrapMarks)));
+        // Written whole, a band at a time: a fresh block's zeros, not
+        // written twice, in large pages.
+        const std::size_t bytes = RequireSize(width, rows, sizeof(WrapMarks));
+        observation->marks.reserve(LargePageRounded(bytes));
+        observation->marks.resize(bytes);
+        PreferLargePagesForWhole(observation->marks.data(), bytes);
     }
     if (width <= 0 || rows <= 0) return;
     const SourceRows sourceRows(source);
