@@ -1,6 +1,9 @@
 #include "ToneStatistics.h"
 
-#include "halftone/GreyRule.h"
+#include "halftone/GreyRow.h"
+
+#include <cstdint>
+#include <vector>
 
 double WhiteShare(const OneBitPicture& halftone)
 {
@@ -11,17 +14,17 @@ double WhiteShare(const OneBitPicture& halftone)
 double MeanGreyShare(const TBitmap& original)
 {
     if (original.Empty()) return 0;
-    TBitmap rgb;
-    rgb.Assign(original);
-    rgb.ConvertTo24Bit();
+    const auto width = static_cast<std::size_t>(original.Width());
+    const TColor unwritten = original.UnwrittenColor();
+    std::vector<std::uint8_t> scratch(3 * width);
+    std::vector<std::int16_t> greys(width);
     std::uint64_t sum = 0;
-    for (int y = 0; y < rgb.Height(); ++y) {
-        const std::uint8_t* const row = rgb.ConstScanLine(y);
-        for (int x = 0; x < rgb.Width(); ++x) {
-            const std::uint8_t* const p = row + 3 * static_cast<std::size_t>(x);
-            sum += GreyValue(p[2], p[1], p[0]);
-        }
+    for (int y = 0; y < original.Height(); ++y) {
+        WriteGreyCells(original.RowAs24Bit(y, scratch.data(), unwritten), greys.data(), original.Width());
+        std::uint32_t rowSum = 0; // at most 65535 x 254
+        for (const std::int16_t grey : greys) rowSum += static_cast<std::uint16_t>(grey);
+        sum += rowSum;
     }
-    const double pixels = static_cast<double>(rgb.Width()) * rgb.Height();
+    const double pixels = static_cast<double>(original.Width()) * original.Height();
     return static_cast<double>(sum) / pixels / 255.0;
 }

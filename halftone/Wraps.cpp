@@ -6,7 +6,6 @@
 #include "PixelColorCells.h"
 #include "SourceRows.h"
 
-#include "platform/graphics/foundation/Cancellation.h"
 #include "platform/graphics/foundation/CheckedSize.h"
 
 #include <algorithm>
@@ -121,13 +120,12 @@ void RunPixelColorPass(const TBitmap& source, int rows, WrapObservation* observa
         *observation = WrapObservation{};
         observation->width = width;
         observation->height = rows;
-        // Zeroed a row at a time: on a large picture the first touch of so
-        // many pages takes a while, and a cancelled job should not wait for it.
-        observation->marks.reserve(RequireSize(width, rows, sizeof(WrapMarks)));
-        for (int y = 0; y < rows; ++y) {
-            StopIfCancelled();
-            observation->marks.insert(observation->marks.end(), static_cast<std::size_t>(std::max(width, 0)), 0);
-        }
+        // Written whole, a band at a time: a fresh block's zeros, not
+        // written twice, in large pages.
+        const std::size_t bytes = RequireSize(width, rows, sizeof(WrapMarks));
+        observation->marks.reserve(LargePageRounded(bytes));
+        observation->marks.resize(bytes);
+        PreferLargePagesForWhole(observation->marks.data(), bytes);
     }
     if (width <= 0 || rows <= 0) return;
     const SourceRows sourceRows(source);

@@ -18,6 +18,7 @@
 
 #include "platform/graphics/picture/Bitmap.h"
 #include "platform/graphics/foundation/Colors.h"
+#include "platform/graphics/foundation/LargeBlocks.h"
 #include "platform/graphics/foundation/MemoryBudget.h"
 
 #include <cstdint>
@@ -65,7 +66,7 @@ struct WrapObservation {
     std::int64_t pixelsCarried = 0, pixelsBorrowed = 0, pixelsNegative = 0;
     // One WrapMarks per pixel, row by row (width x height); empty for an
     // empty picture.
-    std::vector<WrapMarks> marks;
+    PixelStorage marks;
 
     WrapMarks MarksAt(int x, int y) const noexcept
     {

@@ -8,6 +8,7 @@
 #include "platform/widgets/BitmapImages.h"
 #include "platform/widgets/Image.h"
 #include "samples/SamplePictures.h"
+#include "platform/widgets/TimingLog.h"
 
 #include <cctype>
 #include <optional>
@@ -42,6 +43,7 @@ void LoadPhoto(TPicture& picture, const std::string& path, PictureFileKind kind)
 void LoadPicture(const WorkbenchParts& parts, const std::string& path,
                  const std::function<void(const std::string& path)>& loaded)
 {
+    timing::Log("load-start");
     const std::uint64_t before = parts.source.PictureGeneration();
     RunGuarded(nullptr, [&] {
         WaitCursor wait;

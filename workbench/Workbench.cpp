@@ -625,6 +625,7 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     // panel, when it is open).
     UpdateStatus();
     UpdateFigures();
+    timing::Log("load-end");
 }
 
 void Workbench::Impl::AfterCommand(Command command)

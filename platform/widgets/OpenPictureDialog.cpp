@@ -1,5 +1,7 @@
 #include "OpenPictureDialog.h"
 
+#include "TimingLog.h"
+
 #include "DialogSeams.h"
 #include "FormReader.h"
 #include "PicturePreview.h"
@@ -71,6 +73,8 @@ bool TOpenPictureDialog::Execute()
     const int result = Runner() ? Runner()(dialog) : dialog.exec();
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     fileName_ = dialog.selectedFiles().constFirst().toStdString();
+    // The load command loads the file chosen at once.
+    timing::Log("load-start");
     return true;
 }
 

@@ -7,7 +7,9 @@
 // Events: command-start (a menu item was chosen), hand-over (a result reached
 // the visible view), paint-end (the first paint after a hand-over ended),
 // scroll-paint-start and scroll-paint-end (around the repaint that a scroll
-// causes).
+// causes), load-start (a picture file was chosen in the open dialog, or
+// named on the command line or dropped) and load-end (the picture is loaded
+// and the window has taken it: it can be read and shown).
 #pragma once
 
 #include <string_view>

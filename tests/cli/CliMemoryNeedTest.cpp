@@ -108,7 +108,8 @@ protected:
         job.input = Input();
         job.output = *c.output ? *folder_ / c.output : "";
         job.format = *c.output ? *OutputFormatOfPath(c.output) : OutputFormat::Png;
-        job.arguments = {Side - 1, Side - 1};
+        job.arguments.x = Side - 1;
+        job.arguments.y = Side - 1;
         return job;
     }
 

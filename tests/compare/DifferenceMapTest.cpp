@@ -5,6 +5,8 @@
 #include "compare/DifferenceMap.h"
 #include "compare/ToneStatistics.h"
 
+#include "halftone/GreyRule.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +74,33 @@ TEST(ToneStatisticsTest, WhiteShareAndMeanGrey)
     std::fill(row, row + 3, 255);
     std::fill(row + 3, row + 6, 1);
     EXPECT_DOUBLE_EQ(MeanGreyShare(original), 254.0 / 2 / 255);
+}
+
+// Rows wide enough for the grey rule's vectors, in colour, and a picture of 8
+// bits per pixel read through its (grey) colour table.
+TEST(ToneStatisticsTest, MeanGreyOfWideRowsAndOfAPalettedPicture)
+{
+    TBitmap colour;
+    colour.SetSize(37, 5);
+    std::uint64_t sum = 0;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 37; ++x) {
+            std::uint8_t* const p = colour.ScanLine(y) + 3 * x;
+            p[0] = static_cast<std::uint8_t>(x * 7);
+            p[1] = static_cast<std::uint8_t>(y * 50);
+            p[2] = static_cast<std::uint8_t>(255 - x);
+            sum += GreyValue(p[2], p[1], p[0]);
+        }
+    EXPECT_DOUBLE_EQ(MeanGreyShare(colour), static_cast<double>(sum) / (37 * 5) / 255);
+
+    TBitmap paletted;
+    paletted.SetSize(40, 2, TPixelFormat::pf8bit); // index i is (i, i, i): grey i - 1, 0 for 0
+    for (int x = 0; x < 40; ++x) {
+        paletted.ScanLine(0)[x] = static_cast<std::uint8_t>(x);
+        paletted.ScanLine(1)[x] = 200;
+    }
+    // Row 0: 0 + (0 + 1 + ... + 38); row 1: 40 x 199.
+    EXPECT_DOUBLE_EQ(MeanGreyShare(paletted), (38.0 * 39 / 2 + 40 * 199) / 80 / 255);
 }
 
 } // namespace
