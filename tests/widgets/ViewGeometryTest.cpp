@@ -185,6 +185,29 @@ TEST(ViewGeometryTest, PanesAreLaidOutSoThatTheyFitLargest)
     }
 }
 
+// Fit leaves the specified margin of 8 window points around the picture:
+// 8 x ratio device pixels, which at a ratio above 1 is more than 8. The
+// cases sit where a margin taken as 8 device pixels would fit a step more.
+TEST(ViewGeometryTest, FitKeepsTheMarginInWindowPoints)
+{
+    struct FitCase {
+        double ratio;
+        Extent picture, area;
+        double zoom;
+    };
+    for (const FitCase& c : {
+             FitCase{1, {100, 50}, {616, 400}, 6},      // 600 / 100 device pixels: 6 fits exactly
+             FitCase{1, {100, 50}, {615, 400}, 4},      // one point less: the step below
+             FitCase{2, {100, 50}, {310, 400}, 4},      // (620 - 32) / 100 = 5.88; with 16: 6.04
+             FitCase{1.5, {100, 100}, {214, 214}, 2},   // (321 - 24) / 100 = 2.97; with 16: 3.05
+             FitCase{2, {1000, 1000}, {416, 416}, 0.8}, // (832 - 32) / 1000, exact below natural size
+         }) {
+        EXPECT_DOUBLE_EQ(FitZoomFor(c.picture, c.area, Margin, c.ratio), c.zoom)
+            << "ratio " << c.ratio << ", " << c.picture.width << " x " << c.picture.height << " in " << c.area.width
+            << " x " << c.area.height;
+    }
+}
+
 TEST(WindowPlacementTest, TheWindowKeepsItsPlaceWhereItFitsAndMovesBeforeItShrinks)
 {
     struct PlacementCase {

@@ -335,6 +335,52 @@ TEST_F(WorkbenchTest, FitShowsALargeHalftoneWholeAndAreaAveraged)
     }
 }
 
+// Fit keeps the specified view's margin of 8 window points around the
+// picture, at any device pixel ratio: on screen the picture starts 8 x ratio
+// device pixels into its area, and the picture with both margins fills the
+// area along its tighter side.
+TEST_F(WorkbenchTest, FitKeepsTheMarginOfEightPoints)
+{
+    for (const auto& [name, width, height] : {std::tuple{"wide.bmp", 2400, 900}, std::tuple{"small.bmp", 90, 70}}) {
+        SCOPED_TRACE(name);
+        const std::string path = PathOf(name);
+        WriteGreyPicture(path, width, height, [](int, int) { return 0; });
+        LoadThroughDialog(path);
+        Press(Qt::Key_1);
+        workbench_->ActionFor(Workbench::Action::Fit)->trigger();
+        Application->ProcessMessages();
+        PictureViewer& viewer = workbench_->Viewer();
+        const double ratio = viewer.DevicePixelRatio();
+        const int margin = static_cast<int>(std::lround(8 * ratio));
+        const QRect area = viewer.PictureAreas().front();
+        const int roomWidth = static_cast<int>(std::lround(area.width() * ratio));
+        const int roomHeight = static_cast<int>(std::lround(area.height() * ratio));
+        const int shownWidth = static_cast<int>(std::lround(width * viewer.Zoom()));
+        const int shownHeight = static_cast<int>(std::lround(height * viewer.Zoom()));
+        EXPECT_LE(shownWidth + 2 * margin, roomWidth);
+        EXPECT_LE(shownHeight + 2 * margin, roomHeight);
+        EXPECT_EQ(viewer.horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(viewer.verticalScrollBar()->maximum(), 0);
+        if (viewer.Zoom() < ratio)
+            EXPECT_GE(std::max(shownWidth + 2 * margin - roomWidth, shownHeight + 2 * margin - roomHeight), -1)
+                << "a reduction fills the tighter side";
+        else
+            EXPECT_GT(std::max((width * ZoomIn(viewer.Zoom(), ratio) + 2 * margin) / roomWidth,
+                               (height * ZoomIn(viewer.Zoom(), ratio) + 2 * margin) / roomHeight),
+                      1.0)
+                << "the next step would not fit";
+        // The black picture begins right after the margin.
+        const QImage screen = Screen();
+        const int left = static_cast<int>(std::lround(area.x() * ratio)) + margin;
+        const int top = static_cast<int>(std::lround(area.y() * ratio)) + margin;
+        const QRgb face = viewer.palette().color(QPalette::Window).rgb();
+        EXPECT_EQ(screen.pixel(left - 1, top + 4), face);
+        EXPECT_EQ(screen.pixel(left + 4, top - 1), face);
+        EXPECT_EQ(screen.pixel(left, top + 4), Black);
+        EXPECT_EQ(screen.pixel(left + 4, top), Black);
+    }
+}
+
 TEST_F(WorkbenchTest, ZoomAndCentreAreKeptAcrossViewsAndCommands)
 {
     LoadRamp(200, 150);
