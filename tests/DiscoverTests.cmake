@@ -4,18 +4,22 @@
 # discovers the tests as usual and sets their properties from a file of its
 # own that ctest reads after the discovered tests, where a list stays a list.
 #
-#   halftone_discover_tests(target [TEST_PREFIX prefix] [TIMEOUT seconds]
+#   halftone_discover_tests(target [TEST_PREFIX prefix] [TEST_FILTER filter] [TIMEOUT seconds]
 #                           [RUN_SERIAL] [DEVICE_PIXEL_RATIO ratio]
 #                           [ENVIRONMENT NAME=value ...])
 #
 # DEVICE_PIXEL_RATIO is handed to the test program, which checks in every
 # test that its screen has that ratio: a setting that got lost fails.
 function(halftone_discover_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "RUN_SERIAL" "TEST_PREFIX;TIMEOUT;DEVICE_PIXEL_RATIO" "ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "RUN_SERIAL" "TEST_PREFIX;TEST_FILTER;TIMEOUT;DEVICE_PIXEL_RATIO"
+                        "ENVIRONMENT")
   string(MAKE_C_IDENTIFIER "${target}_${arg_TEST_PREFIX}tests" list_name)
   set(extra_args "")
   if(arg_DEVICE_PIXEL_RATIO)
     set(extra_args EXTRA_ARGS "--expect-device-pixel-ratio=${arg_DEVICE_PIXEL_RATIO}")
+  endif()
+  if(arg_TEST_FILTER)
+    list(APPEND extra_args TEST_FILTER "${arg_TEST_FILTER}")
   endif()
   gtest_discover_tests(${target} TEST_PREFIX "${arg_TEST_PREFIX}" TEST_LIST ${list_name} DISCOVERY_TIMEOUT 60
                        ${extra_args})

@@ -1,5 +1,7 @@
 #include "DisplayImage.h"
 
+#include "ViewGeometry.h"
+
 #include "compare/DifferenceMap.h"
 #include "compare/WrapPicture.h"
 #include "platform/graphics/picture/Bitmap.h"
@@ -39,8 +41,7 @@ bool Bit(const std::uint8_t* row, int x)
 std::vector<int> Spans(int sourceLength, int count)
 {
     std::vector<int> starts(static_cast<std::size_t>(count) + 1);
-    for (int i = 0; i <= count; ++i)
-        starts[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<std::int64_t>(sourceLength) * i / count);
+    for (int i = 0; i <= count; ++i) starts[static_cast<std::size_t>(i)] = FirstOfReduced(i, sourceLength, count);
     return starts;
 }
 
@@ -196,8 +197,8 @@ QImage DisplayImage::NaturalImage() const
 const QImage& DisplayImage::Reduced(double zoom) const
 {
     if (reducedZoom_ != zoom || reduced_.isNull()) {
-        const int width = std::clamp(static_cast<int>(std::lround(width_ * zoom)), 1, width_);
-        const int height = std::clamp(static_cast<int>(std::lround(height_ * zoom)), 1, height_);
+        const int width = ReducedLength(width_, zoom);
+        const int height = ReducedLength(height_, zoom);
         reduced_ = QImage(); // the last one goes before the next is made
         if (wraps_) {
             reduced_ = ReducedWraps(width, height);
@@ -243,7 +244,7 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
     tile.fill(background);
     if (width_ == 0 || height_ == 0 || tile.isNull()) return tile;
 
-    if (zoom < 1) {
+    if (Reduces(zoom)) {
         // Reduced: the area-averaged picture, one of its pixels per device pixel.
         const QImage& reduced = Reduced(zoom);
         QPainter painter(&tile);
@@ -251,20 +252,22 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
         return tile;
     }
 
-    // Nearest neighbour: device column X shows picture column floor(X / zoom).
-    const int pictureRight = static_cast<int>(std::lround(width_ * zoom));
-    const int pictureBottom = static_cast<int>(std::lround(height_ * zoom));
+    // Nearest neighbour: each device pixel shows the picture pixel under its
+    // centre (ViewGeometry.h), so at 1.5 device pixels a picture pixel the
+    // squares alternate between 2 and 1 device pixels.
+    const int pictureRight = PictureLengthInDevicePixels(width_, zoom);
+    const int pictureBottom = PictureLengthInDevicePixels(height_, zoom);
     const int left = std::max(area.left(), margin), right = std::min(area.right() + 1, margin + pictureRight);
     const int top = std::max(area.top(), margin), bottom = std::min(area.bottom() + 1, margin + pictureBottom);
     if (left >= right || top >= bottom) return tile;
     std::vector<int> columns(static_cast<std::size_t>(right - left));
     for (int X = left; X < right; ++X)
-        columns[static_cast<std::size_t>(X - left)] = std::min(static_cast<int>((X - margin) / zoom), width_ - 1);
+        columns[static_cast<std::size_t>(X - left)] = std::min(PictureOfDevicePixel(X, zoom, margin), width_ - 1);
 
     int previousSource = -1;
     const QRgb* previousRow = nullptr;
     for (int Y = top; Y < bottom; ++Y) {
-        const int sourceY = std::min(static_cast<int>((Y - margin) / zoom), height_ - 1);
+        const int sourceY = std::min(PictureOfDevicePixel(Y, zoom, margin), height_ - 1);
         auto* const row = reinterpret_cast<QRgb*>(tile.scanLine(Y - area.top())) + (left - area.left());
         if (sourceY == previousSource) {
             // The rows of one square are alike.

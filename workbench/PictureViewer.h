@@ -53,7 +53,7 @@ public:
     void FitToWindow();
     // Zooms so that the picture pixel under position (viewport coordinates)
     // stays under it wherever the picture does not fit.
-    void ZoomAbout(double zoom, QPoint position);
+    void ZoomAbout(double zoom, QPointF position);
     double DevicePixelRatio() const;
 
     // The picture point at the centre of the panes.
@@ -64,13 +64,15 @@ public:
     std::vector<QRect> PictureAreas() const;
     // The conversions for pane i as it is drawn now.
     ViewGeometry GeometryOf(std::size_t pane) const;
-    // The picture pixel at position, if a picture is drawn there.
-    std::optional<PointedPixel> PixelAt(QPoint position) const;
+    // The picture pixel at position (window points of the viewport, as Qt
+    // delivers them: fractional on a screen whose ratio is not 1), if a
+    // picture is drawn there.
+    std::optional<PointedPixel> PixelAt(QPointF position) const;
 
     // With several panes, the picture pixel under the pointer is marked in
-    // every pane by a crosshair: where each pane shows it (viewport
-    // coordinates), or nothing.
-    std::vector<QRect> CrosshairPixels() const;
+    // every pane by a crosshair around it: the device pixels of the viewport
+    // that show it in each pane, or nothing.
+    std::vector<QRect> CrosshairSquares() const;
 
     // The view's picture: the single picture at natural size, or all panes
     // side by side with their captions.
@@ -108,6 +110,10 @@ private:
     // device pixels.
     Extent ContentSize() const;
     Extent Room() const;
+    // Pane i's picture area in device pixels of the viewport.
+    QRect DeviceAreaOf(std::size_t pane) const;
+    // Asks for the crosshair's squares and their arms to be painted again.
+    void UpdateCrosshair();
     void Relayout();
     void PlaceScrollBars();
     void CentreFromScrollBars();
@@ -124,7 +130,7 @@ private:
     QPointF centre_{0, 0};
     bool centreKnown_ = false;
     bool placing_ = false;                // scroll bars being set by Relayout
-    std::optional<QPoint> pointer_;       // where the pointer rests over the viewport
+    std::optional<QPointF> pointer_;      // where the pointer rests over the viewport
     std::optional<PixelPlace> crosshair_; // the picture pixel marked in every pane
     // A picture point held under the pointer (device pixels from the picture
     // area's corner) since the last Ctrl+wheel step, until the view scrolls.

@@ -469,10 +469,16 @@ void Workbench::Impl::HookSpecifiedView()
     hooks.push_back(new EventHook(image, [this](QEvent* event) {
         if (event->type() == QEvent::Leave) ShowPointer(std::nullopt, {});
         if (event->type() != QEvent::MouseMove) return false;
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        // The picture at natural size, one picture pixel per window point:
+        // the fractional point Qt delivers names the pixel drawn there.
+        const QPointF at = static_cast<QMouseEvent*>(event)->position();
         const QSize size(parts.result.Picture()->Width(), parts.result.Picture()->Height());
-        if (at.x() < size.width() && at.y() < size.height())
-            ShowPointer(PointedPixel{0, at.x(), at.y()}, size);
+        ViewGeometry geometry;
+        geometry.ratio = parts.result.View()->devicePixelRatioF();
+        geometry.zoom = NaturalZoom(geometry.ratio);
+        geometry.margin = 0;
+        if (const auto pixel = geometry.PixelAt(PointF{at.x(), at.y()}, size.width(), size.height()))
+            ShowPointer(PointedPixel{0, pixel->x, pixel->y}, size);
         else
             ShowPointer(std::nullopt, {});
         return false;

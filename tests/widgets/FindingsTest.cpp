@@ -185,11 +185,19 @@ TEST_F(FindingsTest, FiguresPanelReadsOutWhatEachDecisionSaw)
               "TBitmap：讀到 0x0A09D2（紅色位元組 210）→ 白，傳出誤差 -45\n"
               "　此點收到 1 份誤差：借位 1，進位 0，負色 0");
     // The same pixel is marked in every pane.
-    const std::vector<QRect> marked = workbench_->Viewer().CrosshairPixels();
+    const std::vector<QRect> marked = workbench_->Viewer().CrosshairSquares();
     ASSERT_EQ(marked.size(), 3u);
     const auto areas = workbench_->Viewer().PictureAreas();
-    for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(marked[i].topLeft() - areas[i].topLeft(), marked[0].topLeft() - areas[0].topLeft());
+    const double ratio = workbench_->Viewer().DevicePixelRatio();
+    const auto inPane = [&](std::size_t i) {
+        return marked[i].topLeft() -
+            QPoint(static_cast<int>(std::lround(areas[i].x() * ratio)),
+                   static_cast<int>(std::lround(areas[i].y() * ratio)));
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(inPane(i), inPane(0));
+        EXPECT_EQ(marked[i].size(), marked[0].size());
+    }
     const std::string figures = workbench_->Figures().FiguresText().toStdString();
     EXPECT_NE(figures.find("白點比例 Matrix 50.0 % TBitmap 100.0 %"), std::string::npos) << figures;
     EXPECT_NE(figures.find("色調誤差 Matrix "), std::string::npos) << figures;

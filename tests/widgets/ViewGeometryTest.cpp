@@ -1,6 +1,7 @@
 // The picture area's conversions between window points, device pixels and
 // picture pixels, at device pixel ratios 1, 1.5 and 2; where the panes go;
 // where the window opens.
+#include "workbench/DisplayImage.h"
 #include "workbench/ViewGeometry.h"
 #include "workbench/WindowPlacement.h"
 #include "workbench/Zoom.h"
@@ -63,9 +64,12 @@ TEST(ViewGeometryTest, ConversionsGoBothWays)
 
 TEST(ViewGeometryTest, ThePixelUnderAPointIsTheOneDrawnThere)
 {
-    // A pixel is drawn over device pixels [x * zoom + margin, (x + 1) * zoom
-    // + margin) of the content; the window point at the middle of any of
-    // them names it.
+    // Every device pixel of a pixel's square names that pixel, wherever
+    // inside the device pixel the point lies (Qt gives fractional points
+    // at ratios above 1); the squares of neighbours meet without a gap.
+    // Reduced, a device pixel stands for several picture pixels: each point
+    // of it names one whose square is that device pixel.
+    constexpr int Width = 1000, Height = 1500;
     for (const double ratio : Ratios) {
         for (const Placed& placed : Placements) {
             const ViewGeometry geometry = GeometryFor(ratio, placed);
@@ -73,15 +77,92 @@ TEST(ViewGeometryTest, ThePixelUnderAPointIsTheOneDrawnThere)
             const int m = geometry.MarginInDevicePixels();
             EXPECT_EQ(m, std::lround(Margin * ratio));
             for (const PixelPlace pixel :
-                 {PixelPlace{0, 0}, PixelPlace{5, 9}, PixelPlace{999, 3}, PixelPlace{2, 1499}}) {
-                const PointF device{pixel.x * geometry.zoom + m + geometry.zoom / 2,
-                                    pixel.y * geometry.zoom + m + geometry.zoom / 2};
-                const PointF point = geometry.PointOfDevice(device);
-                EXPECT_EQ(geometry.PixelAt(point, 1000, 1500), std::optional<PixelPlace>(pixel));
-                EXPECT_EQ(geometry.PixelAt(point, pixel.x, 1500), std::nullopt) << "beyond the right edge";
+                 {PixelPlace{0, 0}, PixelPlace{5, 9}, PixelPlace{999, 3}, PixelPlace{2, 1499}, PixelPlace{371, 640}}) {
+                const RectI square = geometry.DeviceSquareOf(pixel, Width, Height);
+                ASSERT_GE(square.width, 1);
+                ASSERT_GE(square.height, 1);
+                if (!Reduces(geometry.zoom)) {
+                    EXPECT_LE(std::abs(square.width - geometry.zoom), 1);
+                    EXPECT_EQ(geometry.DeviceSquareOf({pixel.x + 1, pixel.y}, Width, Height).x,
+                              square.x + square.width);
+                } else {
+                    EXPECT_EQ(square.width, 1);
+                }
+                for (int X = square.x; X < square.x + square.width; ++X) {
+                    for (int Y = square.y; Y < square.y + square.height; ++Y) {
+                        for (const double within : {0.0, 0.25, 0.999}) {
+                            const PointF point = geometry.PointOfDevice(PointF{X + within, Y + within});
+                            EXPECT_EQ(geometry.DevicePixelAt(point), (PixelPlace{X, Y}));
+                            const auto named = geometry.PixelAt(point, Width, Height);
+                            ASSERT_TRUE(named.has_value()) << X << ", " << Y;
+                            if (Reduces(geometry.zoom))
+                                EXPECT_EQ(geometry.DeviceSquareOf(*named, Width, Height), square);
+                            else
+                                EXPECT_EQ(*named, pixel) << "device pixel " << X << ", " << Y;
+                        }
+                    }
+                }
             }
+            // The last device pixel of the picture names its last pixel, the next none.
+            const int right = m + PictureLengthInDevicePixels(Width, geometry.zoom);
+            const auto last = geometry.PixelAt(geometry.PointOfDevice(PointF{right - 0.5, m + 0.5}), Width, Height);
+            ASSERT_TRUE(last.has_value());
+            if (Reduces(geometry.zoom))
+                EXPECT_EQ(geometry.DeviceSquareOf(*last, Width, Height).x, right - 1);
+            else
+                EXPECT_EQ(last->x, Width - 1);
+            EXPECT_EQ(geometry.DeviceSquareOf({Width - 1, 0}, Width, Height).x +
+                          geometry.DeviceSquareOf({Width - 1, 0}, Width, Height).width,
+                      right);
+            EXPECT_EQ(geometry.PixelAt(geometry.PointOfDevice(PointF{right + 0.5, m + 0.5}), Width, Height),
+                      std::nullopt);
             // The margin's corner is no pixel.
             EXPECT_EQ(geometry.PixelAt(geometry.PointOfDevice(PointF{m - 0.5, m - 0.5}), 10, 10), std::nullopt);
+        }
+    }
+}
+
+// What DisplayImage draws on each device pixel is the pixel the geometry
+// names there: a picture whose every pixel has a colour of its own, drawn at
+// natural size and the steps above it.
+TEST(ViewGeometryTest, TheDrawnPixelIsTheNamedOne)
+{
+    constexpr int Width = 37, Height = 23;
+    TBitmap picture;
+    picture.SetSize(Width, Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            std::uint8_t* p = picture.ScanLine(y) + 3 * x;
+            p[0] = 7;
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = static_cast<std::uint8_t>(x);
+        }
+    const DisplayImage display(picture);
+    for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
+        for (int steps = 0; steps <= 3; ++steps) {
+            ViewGeometry geometry;
+            geometry.ratio = ratio;
+            geometry.zoom = ZoomAfter(ratio, steps);
+            geometry.margin = Margin;
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", zoom " << geometry.zoom);
+            const int m = geometry.MarginInDevicePixels();
+            const int across = ContentLength(Width, geometry.zoom, m), down = ContentLength(Height, geometry.zoom, m);
+            const QImage drawn = display.Render(QRect(0, 0, across, down), geometry.zoom, m, 0xFF808080);
+            for (int Y = 0; Y < down; ++Y) {
+                for (int X = 0; X < across; ++X) {
+                    const auto named =
+                        geometry.PixelAt(geometry.PointOfDevice(PointF{X + 0.0, Y + 0.0}), Width, Height);
+                    const QRgb color = drawn.pixel(X, Y);
+                    if (!named) {
+                        ASSERT_EQ(color, 0xFF808080u) << X << ", " << Y;
+                        continue;
+                    }
+                    ASSERT_EQ(color, qRgb(named->x, named->y, 7)) << X << ", " << Y;
+                    const RectI square = geometry.DeviceSquareOf(*named, Width, Height);
+                    ASSERT_TRUE(X >= square.x && X < square.x + square.width && Y >= square.y &&
+                                Y < square.y + square.height);
+                }
+            }
         }
     }
 }
