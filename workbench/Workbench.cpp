@@ -13,7 +13,7 @@
 #include "StoredDepth.h"
 #include "ToneKey.h"
 #include "WaitCursor.h"
-#include "WindowPlacement.h"
+#include "WindowOnScreen.h"
 #include "WrapKey.h"
 #include "Zoom.h"
 
@@ -235,6 +235,7 @@ struct Workbench::Impl {
     // What the workbench put into the window's objects, taken out again when
     // it goes (the window lives on until the application ends).
     std::vector<EventHook*> hooks;
+    std::unique_ptr<WindowOnScreen> onScreen;
     std::vector<std::pair<TMenuItem*, TNotifyEvent>> wrappedHandlers;
     // The context of delayed calls: they die with the workbench.
     QObject lifetime;
@@ -417,14 +418,8 @@ void Workbench::Impl::AddStatusBar()
 
 void Workbench::Impl::FitWindowToScreen()
 {
-    const RectI wanted{parts.form.Left(), parts.form.Top(), parts.form.Width(), parts.form.Height()};
-    const QScreen* screen = QGuiApplication::screenAt(QPoint(wanted.x, wanted.y));
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect available = screen->availableGeometry();
-    const RectI placed =
-        PlaceWindow(wanted, RectI{available.x(), available.y(), available.width(), available.height()});
-    if (placed != wanted) parts.form.SetBounds(placed.x, placed.y, placed.width, placed.height);
+    onScreen = std::make_unique<WindowOnScreen>(
+        parts.form, RectI{parts.form.Left(), parts.form.Top(), parts.form.Width(), parts.form.Height()});
 }
 
 void Workbench::Impl::HookCommands()

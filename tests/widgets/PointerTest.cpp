@@ -25,10 +25,10 @@ constexpr int Width = 40, Height = 30;
 // Every pixel a colour of its own: red 6x, green 8y.
 void WriteCodedPicture(const std::string& path)
 {
-    WriteFileBytes(path, MakeBmp24(Width, Height, [](int x, int y) {
-                       return std::array<std::uint8_t, 3>{7, static_cast<std::uint8_t>(8 * y),
-                                                          static_cast<std::uint8_t>(6 * x)};
-                   }));
+    WriteFileBytes(
+        path, MakeBmp24(Width, Height, [](int x, int y) {
+            return std::array<std::uint8_t, 3>{7, static_cast<std::uint8_t>(8 * y), static_cast<std::uint8_t>(6 * x)};
+        }));
 }
 
 std::optional<PixelPlace> Decoded(QRgb color)
@@ -178,8 +178,7 @@ TEST_F(PointerReadout, InTheSpecifiedView)
         for (int Y = top; Y < bottom; ++Y)
             for (int X = left; X < right; ++X) {
                 MoveOntoDevicePixel(image, X, Y);
-                EXPECT_EQ(PointerLabel().rfind(Place(pixel) + " ", 0), 0u)
-                    << X << ", " << Y << ": " << PointerLabel();
+                EXPECT_EQ(PointerLabel().rfind(Place(pixel) + " ", 0), 0u) << X << ", " << Y << ": " << PointerLabel();
             }
     }
     // What is drawn there is that pixel's dot.

@@ -289,21 +289,43 @@ TEST(ViewGeometryTest, FitKeepsTheMarginInWindowPoints)
     }
 }
 
-TEST(WindowPlacementTest, TheWindowKeepsItsPlaceWhereItFitsAndMovesBeforeItShrinks)
+TEST(WindowPlacementTest, TheFramedWindowKeepsItsPlaceWhereItFitsAndMovesBeforeItShrinks)
 {
+    // The outer rectangle is the form's (148, 117, 863 x 671) and the status
+    // bar's 33 points; the frames are openbox's (1, 20, 1, 5) at scale 1 and,
+    // in window points, at scale 2, and none (no window manager).
+    constexpr RectI Wanted{148, 117, 863, 704};
+    constexpr FrameMargins Openbox{1, 20, 1, 5}, OpenboxAtTwo{1, 10, 1, 3}, None{};
     struct PlacementCase {
-        RectI wanted, available, placed;
+        const char* screen;
+        RectI available;
+        FrameMargins frame;
+        RectI placed, client;
     };
     for (const PlacementCase& c : {
-             PlacementCase{{148, 117, 863, 704}, {0, 0, 1920, 1080}, {148, 117, 863, 704}}, // fits: kept exactly
-             PlacementCase{{148, 117, 863, 704}, {0, 0, 1024, 768}, {148, 64, 863, 704}},   // moved up only
-             PlacementCase{{148, 117, 863, 704}, {0, 0, 1024, 740}, {148, 36, 863, 704}},
-             PlacementCase{{148, 117, 863, 704}, {0, 0, 960, 600}, {97, 0, 863, 600}},     // moved, then shorter
-             PlacementCase{{148, 117, 1726, 1408}, {0, 0, 1200, 800}, {0, 0, 1200, 800}},  // shrunk to the screen
-             PlacementCase{{148, 117, 863, 704}, {0, 30, 1024, 738}, {148, 64, 863, 704}}, // a panel at the top
+             PlacementCase{"1920 x 1080", {0, 0, 1920, 1080}, Openbox, Wanted, {149, 137, 861, 679}}, // kept
+             PlacementCase{"1024 x 768", {0, 0, 1024, 768}, Openbox, {148, 64, 863, 704}, {149, 84, 861, 679}},
+             PlacementCase{"1024 x 768, no frame", {0, 0, 1024, 768}, None, {148, 64, 863, 704}, {148, 64, 863, 704}},
+             PlacementCase{
+                 "2400 x 1600 at scale 2", {0, 0, 1200, 800}, OpenboxAtTwo, {148, 96, 863, 704}, {149, 106, 861, 691}},
+             PlacementCase{"1024 x 740", {0, 0, 1024, 740}, Openbox, {148, 36, 863, 704}, {149, 56, 861, 679}},
+             PlacementCase{"960 x 600", {0, 0, 960, 600}, Openbox, {97, 0, 863, 600}, {98, 20, 861, 575}},
+             PlacementCase{"800 x 600", {0, 0, 800, 600}, Openbox, {0, 0, 800, 600}, {1, 20, 798, 575}},
+             PlacementCase{"a panel at the top", {0, 30, 1024, 738}, Openbox, {148, 64, 863, 704}, {149, 84, 861, 679}},
+             PlacementCase{"a second screen on the left",
+                           {-1280, 0, 1280, 1024},
+                           Openbox,
+                           {-1143, 117, 863, 704},
+                           {-1142, 137, 861, 679}},
          }) {
-        EXPECT_EQ(PlaceWindow(c.wanted, c.available), c.placed) << c.available.width << " x " << c.available.height;
-        EXPECT_TRUE(c.available.Contains(PlaceWindow(c.wanted, c.available)));
+        SCOPED_TRACE(c.screen);
+        RectI wanted = Wanted;
+        if (c.available.x < 0) wanted.x = -1280 + 137;
+        const WindowPlace place = PlaceWindow(wanted, c.frame, c.available);
+        EXPECT_EQ(place.frame, c.placed);
+        EXPECT_EQ(place.client, c.client);
+        EXPECT_TRUE(c.available.Contains(place.frame)) << "the frame lies inside the available area";
+        EXPECT_TRUE(place.frame.Contains(place.client));
     }
 }
 
