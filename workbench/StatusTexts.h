@@ -47,10 +47,13 @@ struct StatusFacts {
     std::optional<QString> wraps;
     // Where 到最大差異處 went, or why it went nowhere: leads the figures.
     std::optional<QString> spot;
+    // What Save or Copy did, or why it could not: leads them all.
+    std::optional<QString> done;
 };
 
 // A status text in parts, the most important first: where the bar is too
-// narrow, the last parts give way first.
+// narrow, the last parts give way first (see FitParts). A part after the
+// first carries the separator before it.
 struct StatusLine {
     QStringList parts;
     QString Text() const { return parts.join(QString()); }
