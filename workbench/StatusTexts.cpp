@@ -204,6 +204,26 @@ QString MissingOriginalText()
     return Text("尚未載入圖檔\n檔案 → 載入BMP檔");
 }
 
+QString SavedText(const std::string& fileName, const QString& formatWords, int width, int height)
+{
+    return Text("已存成 ") + Name(fileName) + Text("（") + formatWords + Text("，") + QString::number(width) +
+        Text(" × ") + QString::number(height) + Text("）");
+}
+
+QString CopiedText(int width, int height)
+{
+    return Text("已複製到剪貼簿：") + QString::number(width) + Text(" × ") + QString::number(height) + Text(" 的畫面");
+}
+
+QString NothingToTakeText(const QString& why)
+{
+    // A pane's lines: what is missing, then what to do.
+    QStringList lines = why.split(u'\n', Qt::SkipEmptyParts);
+    QString reason = lines.isEmpty() ? QString() : lines.takeFirst();
+    if (!lines.isEmpty()) reason += Text("：") + lines.join(Text("；"));
+    return Text("沒有可存或複製的畫面：") + reason;
+}
+
 QString MissingBothText()
 {
     return Text("比較需要這張圖的兩個半色調\n") + RunHint(true) + Text("\n") + RunHint(false);

@@ -83,5 +83,13 @@ QString MissingResultText(bool isMatrix);
 QString MissingOriginalText();
 QString MissingBothText();
 
+// What Save wrote: "已存成 chart-matrix.bmp（BMP，1 位元，640 × 480）";
+// formatWords names the format and its depth.
+QString SavedText(const std::string& fileName, const QString& formatWords, int width, int height);
+// What Copy put on the clipboard.
+QString CopiedText(int width, int height);
+// Why Save and Copy have nothing to take: "沒有可存或複製的畫面：" and why.
+QString NothingToTakeText(const QString& why);
+
 // A percentage with one decimal: 0.4932 gives "49.3%".
 QString Percent(double share);

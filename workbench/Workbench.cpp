@@ -169,11 +169,15 @@ struct Workbench::Impl {
     void ShowPointer(std::optional<PointedPixel> pixel, const QSize& pictureSize);
     std::optional<std::int64_t> Differing();
 
-    // What Save and Copy take from the view on screen.
+    // What Save and Copy take from the view on screen, and why they have
+    // nothing to take (their items are then disabled; their keys say why).
     View StoodFor() const { return ViewStoodFor(view, shownCommand); }
     QImage TakenPicture() const;
+    std::optional<QString> NothingToTake() const;
+    void UpdateTakeActions();
     void Save();
     void Copy();
+    void Done(QString note);
 
     WorkbenchParts parts;
     QMainWindow* window = nullptr;
@@ -227,6 +231,11 @@ struct Workbench::Impl {
     int spotIndex = -1;
     std::optional<QString> spotNote;
     bool goWhenReady = false;
+    // What Save or Copy did, or why not, until the next view, load or command.
+    std::optional<QString> doneNote;
+    // Save's and Copy's keys while their items are disabled.
+    QAction* saveRefused = nullptr;
+    QAction* copyRefused = nullptr;
     // The picture point the wrap view is to show once its marks are there
     // (meanwhile its pane has no picture to hold it).
     std::optional<QPointF> wrapCentre;
@@ -252,6 +261,8 @@ Workbench::Impl::~Impl()
     viewer->OnPainted = nullptr;
     for (auto& [v, action] : viewActions) delete action;
     for (auto& [a, action] : actions) delete action;
+    delete saveRefused;
+    delete copyRefused;
 }
 
 Workbench::Impl::Impl(const WorkbenchParts& parts)
@@ -329,6 +340,12 @@ void Workbench::Impl::AddMenus()
     actions[Action::Copy] = add(QString::fromUtf8("複製畫面(&C)"), {QKeySequence::Copy}, [this] { Copy(); });
     file->insertAction(before, actions[Action::Save]);
     file->insertAction(before, actions[Action::Copy]);
+    // While an item cannot act it is disabled; its key then says why.
+    const auto refuse = [this] {
+        if (const auto why = NothingToTake()) Done(*why);
+    };
+    saveRefused = add(QString(), {QKeySequence::Save}, refuse);
+    copyRefused = add(QString(), {QKeySequence::Copy}, refuse);
 
     auto* menu = new QMenu(QString::fromUtf8("檢視(&V)"), window);
     // One item and one key for each view; the view on screen is the checked one.
@@ -517,6 +534,7 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     loaded = std::move(picture);
     ReleaseFindings();
     ForgetSpots();
+    doneNote.reset();
     // The maps compare results of the picture loaded before: none is shown
     // again, so their memory goes back now, as do the reduced copies of the
     // earlier results that are not on screen.
@@ -544,6 +562,7 @@ void Workbench::Impl::AfterCommand(Command command)
     Result(command) = KeepResult(*handed, loaded ? &*loaded : nullptr);
     shownCommand = command;
     ForgetSpots();
+    doneNote.reset();
     if (command == Command::PixelColor) wrapDisplay.reset();
     toned = {};
     ReturnFreeMemory();
@@ -582,6 +601,9 @@ void Workbench::Impl::Show(View target)
     }
     view = target;
     spotNote.reset();
+    doneNote.reset();
+    // A choice of view puts off a jump 到最大差異處 still waiting for its figures.
+    goWhenReady = false;
     shownGeneration = loaded ? loaded->generation : 0;
     shownPath = loaded ? loaded->path : std::string();
     EnterViewer();
@@ -907,6 +929,7 @@ void Workbench::Impl::UpdateStatus()
     if (ToneReady()) facts.toneErrors = ShortToneErrorText(*toned.errors);
     if (TraceReady() && CurrentResult(pixelColor)) facts.wraps = WrapCountsText(*traced.wraps);
     facts.spot = spotNote;
+    facts.done = doneNote;
     if (loaded) facts.meanGrey = loaded->bitmap->Empty() ? 0 : loaded->MeanGrey();
     if (view != View::Specified && !shownPath.empty()) {
         facts.shownFile = FileNameOf(shownPath);
@@ -914,6 +937,7 @@ void Workbench::Impl::UpdateStatus()
     }
     const View stood = StoodFor();
     const StatusTexts texts = MakeStatusTexts(facts, stood);
+    UpdateTakeActions();
     for (auto& [itsView, action] : viewActions) action->setChecked(itsView == stood);
     fileLabel->SetParts(texts.file.parts);
     viewLabel->SetParts(texts.view.parts);
@@ -992,10 +1016,45 @@ QImage Workbench::Impl::TakenPicture() const
     return {};
 }
 
+std::optional<QString> Workbench::Impl::NothingToTake() const
+{
+    const ViewRow& row = RowOf(StoodFor());
+    if (view == View::Specified && !shownCommand)
+        return NothingToTakeText(QString::fromUtf8("畫面上還沒有結果\n請執行 Processing 的一個半色調指令"));
+    if (row.saved == SavedPicture::Halftone) {
+        const Command command = *HalftoneShown(view, shownCommand);
+        if (!Result(command)) return NothingToTakeText(MissingResultText(command == Command::Matrix));
+        return std::nullopt;
+    }
+    if (view == View::Specified) return std::nullopt;
+    const auto& panes = viewer->Panes();
+    if (std::any_of(panes.begin(), panes.end(), [](const ViewerPane& pane) { return pane.image != nullptr; }))
+        return std::nullopt;
+    return NothingToTakeText(panes.empty() ? QString() : panes.front().emptyText);
+}
+
+void Workbench::Impl::UpdateTakeActions()
+{
+    const bool can = !NothingToTake();
+    for (QAction* action : {actions[Action::Save], actions[Action::Copy]}) action->setEnabled(can);
+    for (QAction* action : {saveRefused, copyRefused}) action->setEnabled(!can);
+}
+
+void Workbench::Impl::Done(QString note)
+{
+    doneNote = std::move(note);
+    UpdateStatus();
+}
+
 void Workbench::Impl::Copy()
 {
     const QImage picture = TakenPicture();
-    if (!picture.isNull()) QApplication::clipboard()->setImage(picture);
+    if (picture.isNull()) {
+        Done(NothingToTake().value_or(NothingToTakeText(QString())));
+        return;
+    }
+    QApplication::clipboard()->setImage(picture);
+    Done(CopiedText(picture.width(), picture.height()));
 }
 
 void Workbench::Impl::Save()
@@ -1010,8 +1069,16 @@ void Workbench::Impl::Save()
     } else {
         request.picture = TakenPicture();
     }
-    if (!request.halftone && request.picture.isNull()) return;
-    SavePicture(request);
+    if (!request.halftone && request.picture.isNull()) {
+        Done(NothingToTake().value_or(NothingToTakeText(QString())));
+        return;
+    }
+    const std::optional<SavedFile> saved = SavePicture(request);
+    if (!saved) return;
+    QString words = QString::fromLatin1(EntryOf(saved->format).name).toUpper();
+    if (saved->halftone && saved->format != OutputFormat::Pbm) words += QString::fromUtf8("，1 位元");
+    if (!saved->halftone && saved->format == OutputFormat::Bmp) words += QString::fromUtf8("，24 位元");
+    Done(SavedText(FileNameOf(saved->path), words, saved->width, saved->height));
 }
 
 Workbench::Workbench(const WorkbenchParts& parts)

@@ -274,6 +274,28 @@ TEST_F(FindingsTest, GoToTheLargestDifferenceAndOnToTheNext)
     expectAt(0, 1200);
 }
 
+// A view chosen while 到最大差異處 still waits for its figures puts the
+// jump off: the window stays where the person went.
+TEST_F(FindingsTest, AViewChosenMeanwhileCancelsThePendingJump)
+{
+    const std::string path = PathOf("planted.bmp");
+    WritePlantedPicture(path, 1600, 1200, 900, 700);
+    LoadThroughDialog(path);
+    RunMatrix();
+    RunPixelColor();
+    Press(Qt::Key_G);
+    ASSERT_TRUE(workbench_->Working()) << "the search still runs";
+    EXPECT_NE(Status(*workbench_).find("尋找差異處…"), std::string::npos) << Status(*workbench_);
+    Press(Qt::Key_1);
+    WaitForFindings(*workbench_);
+    EXPECT_EQ(workbench_->CurrentView(), View::Original);
+    EXPECT_EQ(Status(*workbench_).find("處 ("), std::string::npos) << Status(*workbench_);
+    // Asked again, it goes.
+    Press(Qt::Key_G);
+    WaitForFindings(*workbench_);
+    EXPECT_EQ(workbench_->CurrentView(), View::SideBySide);
+}
+
 // Identical halftones: no spot, and the status bar says so.
 TEST_F(FindingsTest, IdenticalHalftonesHaveNoSpot)
 {

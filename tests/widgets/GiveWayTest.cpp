@@ -67,7 +67,9 @@ TEST(GiveWayTest, EachViewsOwnFiguresAreTheLastToGiveWay)
 {
     const StatusFacts facts = EverythingKnown();
     for (const WidthCase& c : {
-             WidthCase{View::Wraps, 69, "借位 12 次（12 點），進位 3 次（3 點），負色 0 次（0 點）｜色調誤差 Matrix 0.8 %，TBitmap 2.9 %"},
+             WidthCase{
+                 View::Wraps, 69,
+                 "借位 12 次（12 點），進位 3 次（3 點），負色 0 次（0 點）｜色調誤差 Matrix 0.8 %，TBitmap 2.9 %"},
              WidthCase{View::Wraps, 68, "借位 12 次（12 點），進位 3 次（3 點），負色 0 次（0 點）…"},
              WidthCase{View::Wraps, 38, "借位 12 次（12 點），進位 3 次（3 點），負色 0 次（0 點）…"},
              WidthCase{View::Wraps, 10, "借位 12 次（1…"},
@@ -79,7 +81,8 @@ TEST(GiveWayTest, EachViewsOwnFiguresAreTheLastToGiveWay)
              WidthCase{View::SideBySide, 92,
                        "位置不同的點 1,234（12.3%）｜白點 Matrix 50.0%｜TBitmap 52.0%｜原圖灰階 50.0%｜色調誤差 Matrix "
                        "0.8 %，TBitmap 2.9 %"},
-             WidthCase{View::SideBySide, 61, "位置不同的點 1,234（12.3%）｜白點 Matrix 50.0%｜TBitmap 52.0%｜原圖灰階 50.0%…"},
+             WidthCase{View::SideBySide, 61,
+                       "位置不同的點 1,234（12.3%）｜白點 Matrix 50.0%｜TBitmap 52.0%｜原圖灰階 50.0%…"},
              WidthCase{View::SideBySide, 60, "位置不同的點 1,234（12.3%）｜白點 Matrix 50.0%｜TBitmap 52.0%…"},
              WidthCase{View::SideBySide, 36, "位置不同的點 1,234（12.3%）｜白點 Matrix 50.0%…"},
              WidthCase{View::Matrix, 29, "白點 50.0%，原圖平均灰階 50.0%（+0.0%）…"},

@@ -632,6 +632,51 @@ TEST_F(WorkbenchTest, CopyPutsTheViewOnTheClipboard)
     EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(30, 20));
 }
 
+// Save and Copy say what they wrote or copied; where the view has nothing
+// to take, their items are disabled and their keys say why.
+TEST_F(WorkbenchTest, SaveAndCopySayWhatTheyDidAndWhyNot)
+{
+    QAction* save = workbench_->ActionFor(Workbench::Action::Save);
+    QAction* copy = workbench_->ActionFor(Workbench::Action::Copy);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(copy->isEnabled());
+    Press(Qt::Key_S);
+    EXPECT_TRUE(dialogs_.empty()) << "no dialog for nothing";
+    EXPECT_NE(Status(*workbench_).find("沒有可存或複製的畫面：畫面上還沒有結果：請執行 Processing 的一個半色調指令"),
+              std::string::npos)
+        << Status(*workbench_);
+
+    LoadRamp(45, 31);
+    Press(Qt::Key_4);
+    EXPECT_FALSE(save->isEnabled());
+    Press(Qt::Key_C);
+    EXPECT_NE(Status(*workbench_)
+                  .find("沒有可存或複製的畫面：比較需要這張圖的兩個半色調：請執行 Processing → "
+                        "半色調 Matrix in_out(處理正確)；請執行 Processing → 半色調 TBitmap(處理錯誤)"),
+              std::string::npos)
+        << Status(*workbench_);
+
+    RunMatrix();
+    ASSERT_EQ(workbench_->CurrentView(), View::Matrix);
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(copy->isEnabled());
+    Answer(PathOf("saved.png"));
+    Press(Qt::Key_S);
+    EXPECT_TRUE(errorBoxes_.empty());
+    EXPECT_NE(Status(*workbench_).find("已存成 saved.png（PNG，1 位元，45 × 31）"), std::string::npos)
+        << Status(*workbench_);
+    Press(Qt::Key_C);
+    EXPECT_NE(Status(*workbench_).find("已複製到剪貼簿：45 × 31 的畫面"), std::string::npos) << Status(*workbench_);
+    Press(Qt::Key_1);
+    Answer(PathOf("original"));
+    Press(Qt::Key_S);
+    EXPECT_NE(Status(*workbench_).find("已存成 original.bmp（BMP，24 位元，45 × 31）"), std::string::npos)
+        << Status(*workbench_);
+    // The note lasts until the next view.
+    Press(Qt::Key_2);
+    EXPECT_EQ(Status(*workbench_).find("已存成"), std::string::npos) << Status(*workbench_);
+}
+
 void Drop(const std::string& path)
 {
     QMimeData data;
