@@ -25,6 +25,7 @@ struct ViewerPane {
     QString caption;                           // shown above the pane
     std::shared_ptr<const DisplayImage> image; // nothing: the pane shows emptyText
     QString emptyText;
+    int generation = 0; // the load whose picture it shows (0: no load's)
 };
 
 // A picture pixel under the pointer.

@@ -182,6 +182,7 @@ StatusLine PointerText(const PointerFacts& facts)
     const auto decision = [](std::optional<bool> white) { return Text(*white ? "白" : "黑"); };
     if (facts.matrixWhite) line.parts << Text("  Matrix ") + decision(facts.matrixWhite);
     if (facts.pixelColorWhite) line.parts << Text("  TBitmap ") + decision(facts.pixelColorWhite);
+    if (facts.earlierFile) line.parts << Text("（先前載入的 ") + Name(*facts.earlierFile) + Text(" 的結果）");
     if (facts.color)
         line.parts
             << QStringLiteral("  RGB %1,%2,%3").arg((*facts.color)[0]).arg((*facts.color)[1]).arg((*facts.color)[2]);

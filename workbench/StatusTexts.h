@@ -68,6 +68,9 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, View shown);
 
 struct PointerFacts {
     int x = 0, y = 0;
+    // The picture under the pointer is a result of this file, loaded before
+    // the current one.
+    std::optional<std::string> earlierFile;
     std::optional<std::array<int, 3>> color; // red, green, blue of the loaded picture
     std::optional<int> grey;
     std::optional<bool> matrixWhite, pixelColorWhite;

@@ -166,7 +166,13 @@ struct Workbench::Impl {
 
     // The status bar.
     void UpdateStatus();
-    void ShowPointer(std::optional<PointedPixel> pixel, const QSize& pictureSize);
+    // The pixel under the pointer of a picture of pictureSize made from the
+    // load generation (0: none).
+    void ShowPointer(std::optional<PointedPixel> pixel, const QSize& pictureSize, int generation);
+    // The load whose pictures are on screen (0: none).
+    int ScreenGeneration() const;
+    // The file of load generation, as its results or the view remember it.
+    std::string FileOfGeneration(int generation) const;
     std::optional<std::int64_t> Differing();
 
     // What Save and Copy take from the view on screen, and why they have
@@ -241,6 +247,7 @@ struct Workbench::Impl {
     std::optional<QPointF> wrapCentre;
     std::optional<PointedPixel> pointed;
     QSize pointedSize;
+    int pointedGeneration = 0;
     // What the workbench put into the window's objects, taken out again when
     // it goes (the window lives on until the application ends).
     std::vector<EventHook*> hooks;
@@ -301,11 +308,13 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
     viewer->OnZoomChanged = [this] { UpdateStatus(); };
     viewer->OnPointer = [this](std::optional<PointedPixel> pixel) {
         QSize size;
+        int generation = 0;
         if (pixel) {
-            const auto& image = viewer->Panes()[static_cast<std::size_t>(pixel->pane)].image;
-            size = QSize(image->Width(), image->Height());
+            const ViewerPane& pane = viewer->Panes()[static_cast<std::size_t>(pixel->pane)];
+            size = QSize(pane.image->Width(), pane.image->Height());
+            generation = pane.generation;
         }
-        ShowPointer(pixel, size);
+        ShowPointer(pixel, size, generation);
     };
     viewer->OnPainted = [this] {
         // The wrap view is on screen once its picture is.
@@ -479,7 +488,7 @@ void Workbench::Impl::HookSpecifiedView()
     QWidget* image = parts.result.View();
     image->setMouseTracking(true);
     hooks.push_back(new EventHook(image, [this](QEvent* event) {
-        if (event->type() == QEvent::Leave) ShowPointer(std::nullopt, {});
+        if (event->type() == QEvent::Leave) ShowPointer(std::nullopt, {}, 0);
         if (event->type() != QEvent::MouseMove) return false;
         // The picture at natural size, one picture pixel per window point:
         // the fractional point Qt delivers names the pixel drawn there.
@@ -489,10 +498,11 @@ void Workbench::Impl::HookSpecifiedView()
         geometry.ratio = parts.result.View()->devicePixelRatioF();
         geometry.zoom = NaturalZoom(geometry.ratio);
         geometry.margin = 0;
+        const int generation = shownCommand && Result(*shownCommand) ? Result(*shownCommand)->generation : 0;
         if (const auto pixel = geometry.PixelAt(PointF{at.x(), at.y()}, size.width(), size.height()))
-            ShowPointer(PointedPixel{0, pixel->x, pixel->y}, size);
+            ShowPointer(PointedPixel{0, pixel->x, pixel->y}, size, generation);
         else
-            ShowPointer(std::nullopt, {});
+            ShowPointer(std::nullopt, {}, 0);
         return false;
     }));
 }
@@ -613,6 +623,7 @@ void Workbench::Impl::Show(View target)
     wrapKey->setVisible(row.keyBelow == KeyBelow::WrapMarks);
     viewer->SetPanes(PanesOf(view), row.placement);
     UpdateStatus();
+    UpdateFigures();
 }
 
 void Workbench::Impl::Zoom(const std::function<void()>& step)
@@ -648,9 +659,10 @@ ViewerPane Workbench::Impl::ResultPane(Command command, FromLoad from, Captioned
         else
             pane.caption = name + QString::fromUtf8("（先前載入的 ") + file + QString::fromUtf8("）");
     }
-    if (result && (from == FromLoad::Any || CurrentResult(result)))
+    if (result && (from == FromLoad::Any || CurrentResult(result))) {
         pane.image = result->display;
-    else
+        pane.generation = result->generation;
+    } else
         pane.emptyText = MissingResultText(isMatrix);
     return pane;
 }
@@ -659,9 +671,10 @@ ViewerPane Workbench::Impl::OriginalPane()
 {
     ViewerPane pane;
     pane.caption = CaptionOf(RowOf(View::Original));
-    if (loaded && !loaded->bitmap->Empty())
+    if (loaded && !loaded->bitmap->Empty()) {
         pane.image = loaded->Display();
-    else
+        pane.generation = loaded->generation;
+    } else
         pane.emptyText = MissingOriginalText();
     return pane;
 }
@@ -671,7 +684,7 @@ std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
 {
     const ViewRow& row = RowOf(target);
     const auto comparison = [&](std::shared_ptr<const DisplayImage> display) -> std::vector<ViewerPane> {
-        if (display) return {ViewerPane{CaptionOf(row), std::move(display), QString()}};
+        if (display) return {ViewerPane{CaptionOf(row), std::move(display), QString(), loaded->generation}};
         // What exists of the current load, the missing one named.
         std::vector<ViewerPane> panes;
         for (const Command command : {Command::Matrix, Command::PixelColor})
@@ -710,6 +723,7 @@ ViewerPane Workbench::Impl::WrapPane()
     } else {
         if (!wrapDisplay) wrapDisplay = std::make_shared<DisplayImage>(pixelColor->bits, traced.wraps);
         pane.image = wrapDisplay;
+        pane.generation = traced.generation;
     }
     return pane;
 }
@@ -862,15 +876,26 @@ void Workbench::Impl::UpdateFigures()
 {
     if (figures->isHidden()) return;
     RequestTrace();
+    // The panel describes the picture on screen.
     PanelFacts facts;
-    if (CurrentResult(matrix)) facts.matrixWhite = matrix->whiteShare;
-    if (CurrentResult(pixelColor)) facts.pixelColorWhite = pixelColor->whiteShare;
-    if (loaded && !loaded->bitmap->Empty()) facts.originalGrey = loaded->MeanGrey();
-    if (ToneReady()) facts.tone = *toned.errors;
-    facts.placedDifferently = Differing();
-    if (facts.placedDifferently) facts.pixels = matrix->bits->PixelCount();
-    if (TraceReady()) facts.wraps = traced.wraps.get();
-    facts.working = jobs.Busy();
+    const int screen = ScreenGeneration();
+    facts.loaded = loaded && !loaded->bitmap->Empty();
+    if (loaded) facts.loadedFile = FileNameOf(loaded->path);
+    if (loaded && screen != 0 && screen != loaded->generation) {
+        facts.earlierFile = FileOfGeneration(screen);
+        if (matrix && matrix->generation == screen) facts.matrixWhite = matrix->whiteShare;
+        if (pixelColor && pixelColor->generation == screen) facts.pixelColorWhite = pixelColor->whiteShare;
+    } else {
+        if (CurrentResult(matrix)) facts.matrixWhite = matrix->whiteShare;
+        if (CurrentResult(pixelColor)) facts.pixelColorWhite = pixelColor->whiteShare;
+        if (facts.loaded) facts.originalGrey = loaded->MeanGrey();
+        if (ToneReady()) facts.tone = *toned.errors;
+        facts.placedDifferently = Differing();
+        if (facts.placedDifferently) facts.pixels = matrix->bits->PixelCount();
+        // The wraps are the pixel-colour command's: listed once it has run.
+        if (TraceReady() && CurrentResult(pixelColor)) facts.wraps = traced.wraps.get();
+        facts.working = jobs.Busy();
+    }
     QStringList lines = PanelFigureLines(facts);
     if (!loaded) lines << QString::fromUtf8("尚未載入圖檔");
     figures->SetFigures(lines.join(u'\n'));
@@ -888,10 +913,13 @@ void Workbench::Impl::UpdateReadout()
                             QString::fromUtf8(loaded && !loaded->bitmap->Empty() ? "計算中…" : "尚未載入圖檔"));
         return;
     }
-    if (traced.trace->Width() != pointedSize.width() || traced.trace->Height() != pointedSize.height() ||
-        !traced.trace->Contains(pointed->x, pointed->y)) {
+    if (pointedGeneration != traced.generation || traced.trace->Width() != pointedSize.width() ||
+        traced.trace->Height() != pointedSize.height() || !traced.trace->Contains(pointed->x, pointed->y)) {
+        const std::string file = FileOfGeneration(pointedGeneration);
         figures->SetReadout(QStringLiteral("(%1, %2)　").arg(pointed->x).arg(pointed->y) +
-                            QString::fromUtf8("這個畫面不是目前載入的圖"));
+                            (file.empty() ? QString::fromUtf8("這個畫面不是目前載入的圖")
+                                          : QString::fromUtf8("這是先前載入的 ") + QString::fromStdString(file) +
+                                     QString::fromUtf8(" 的結果；逐點數據只有目前載入的圖才有")));
         return;
     }
     figures->SetReadout(ReadoutText(traced.trace->At(pointed->x, pointed->y)));
@@ -948,7 +976,27 @@ void Workbench::Impl::UpdateStatus()
                              : QString::number(ZoomPercent(viewer->Zoom(), viewer->DevicePixelRatio())) + u'%'});
 }
 
-void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize& size)
+int Workbench::Impl::ScreenGeneration() const
+{
+    if (stack->currentWidget() != page) {
+        if (shownCommand && Result(*shownCommand)) return Result(*shownCommand)->generation;
+        return loaded ? loaded->generation : 0;
+    }
+    for (const ViewerPane& pane : viewer->Panes())
+        if (pane.image && pane.generation != 0) return pane.generation;
+    return loaded ? loaded->generation : 0;
+}
+
+std::string Workbench::Impl::FileOfGeneration(int generation) const
+{
+    if (loaded && loaded->generation == generation) return FileNameOf(loaded->path);
+    for (const std::optional<KeptResult>* result : {&matrix, &pixelColor})
+        if (*result && (*result)->generation == generation) return FileNameOf((*result)->path);
+    if (generation == shownGeneration) return FileNameOf(shownPath);
+    return {};
+}
+
+void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize& size, int generation)
 {
     // The plot's pixels are no picture's.
     if (!pixel || (!RowOf(view).pointerReadout && stack->currentWidget() == page)) {
@@ -959,12 +1007,16 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
     }
     pointed = pixel;
     pointedSize = size;
+    pointedGeneration = generation;
     UpdateReadout();
+    // Only what belongs to the picture under the pointer: its load's colour
+    // and grey, and the decisions of results made from it.
     PointerFacts facts;
     facts.x = pixel->x;
     facts.y = pixel->y;
-    if (loaded && !loaded->bitmap->Empty() && loaded->bitmap->Width() == size.width() &&
-        loaded->bitmap->Height() == size.height()) {
+    if (loaded && generation != loaded->generation) facts.earlierFile = FileOfGeneration(generation);
+    if (loaded && generation == loaded->generation && !loaded->bitmap->Empty() &&
+        loaded->bitmap->Width() == size.width() && loaded->bitmap->Height() == size.height()) {
         // The original's display image holds it in 24-bit colour, converted
         // once. Where memory cannot hold it, the readout goes without the
         // colour rather than raise a box at every move of the pointer.
@@ -977,7 +1029,8 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
         }
     }
     const auto decision = [&](const std::optional<KeptResult>& result) -> std::optional<bool> {
-        if (!result || result->bits->Width() != size.width() || result->bits->Height() != size.height())
+        if (!result || result->generation != generation || result->bits->Width() != size.width() ||
+            result->bits->Height() != size.height())
             return std::nullopt;
         return result->bits->White(pixel->x, pixel->y);
     };

@@ -11,6 +11,7 @@
 #include "tests/support/BmpWriter.h"
 #include "workbench/FigureTexts.h"
 #include "workbench/FiguresPanel.h"
+#include "workbench/FittingLabel.h"
 #include "workbench/StatusTexts.h"
 #include "workbench/Zoom.h"
 
@@ -294,6 +295,73 @@ TEST_F(FindingsTest, AViewChosenMeanwhileCancelsThePendingJump)
     Press(Qt::Key_G);
     WaitForFindings(*workbench_);
     EXPECT_EQ(workbench_->CurrentView(), View::SideBySide);
+}
+
+// The panel describes the picture on screen: after a new load it says that
+// the screen still shows the picture before; for the new picture it lists
+// what is known and names the command each missing figure needs, and no
+// wraps before the pixel-colour command has run.
+TEST_F(FindingsTest, ThePanelDescribesThePictureOnScreen)
+{
+    const std::string first = PathOf("first.bmp"), second = PathOf("second.bmp");
+    WritePlantedPicture(first, 96, 64, 40, 20);
+    WritePlantedPicture(second, 96, 64, 20, 10);
+    LoadThroughDialog(first);
+    RunMatrix();
+    RunPixelColor();
+    Press(Qt::Key_I);
+    Press(Qt::Key_5);
+    WaitForFindings(*workbench_);
+    const auto panel = [&] { return workbench_->Figures().FiguresText().toStdString(); };
+    EXPECT_NE(panel().find("溢位（TBitmap 送出 "), std::string::npos) << panel();
+
+    LoadThroughDialog(second);
+    WaitForFindings(*workbench_);
+    EXPECT_EQ(panel().rfind("畫面上是先前載入的 first.bmp 的圖", 0), 0u) << panel();
+    EXPECT_NE(panel().find("目前載入的 second.bmp 的數據"), std::string::npos) << panel();
+    EXPECT_EQ(panel().find("溢位（"), std::string::npos) << panel();
+    EXPECT_EQ(panel().find("色調誤差 Matrix"), std::string::npos) << panel();
+
+    Press(Qt::Key_5);
+    WaitForFindings(*workbench_);
+    EXPECT_EQ(panel().find("先前載入"), std::string::npos) << panel();
+    EXPECT_NE(panel().find("Matrix 結果：請執行 Processing → 半色調 Matrix in_out(處理正確)"), std::string::npos)
+        << panel();
+    EXPECT_NE(panel().find("TBitmap 結果、溢位：請執行 Processing → 半色調 TBitmap(處理錯誤)"), std::string::npos)
+        << panel();
+    EXPECT_EQ(panel().find("溢位（"), std::string::npos) << "no wraps before the command ran: " << panel();
+    RunPixelColor();
+    WaitForFindings(*workbench_);
+    EXPECT_NE(panel().find("溢位（TBitmap 送出 "), std::string::npos) << panel();
+    EXPECT_NE(panel().find("Matrix 結果：請執行"), std::string::npos) << panel();
+}
+
+// Over a result of a picture loaded before, the readout gives that result's
+// decision and says whose it is, never the colours of the picture loaded
+// since (here of the same size: black before, white now).
+TEST_F(FindingsTest, OverAnEarlierPicturesResultTheReadoutSaysSo)
+{
+    const std::string dark = PathOf("dark.bmp"), light = PathOf("light.bmp");
+    WriteGreyPicture(dark, 40, 30, [](int, int) { return 0; });
+    WriteGreyPicture(light, 40, 30, [](int, int) { return 255; });
+    LoadThroughDialog(dark);
+    RunMatrix();
+    Press(Qt::Key_2);
+    LoadThroughDialog(light);
+    RunPixelColor();
+    Press(Qt::Key_I);
+    Press(Qt::Key_2);
+    WaitForFindings(*workbench_);
+    PointAt(workbench_->Viewer(), 0, 3, 2);
+    const std::string pointer = workbench_->StatusLabels()[3]->FullText().toStdString();
+    EXPECT_EQ(pointer, "(3, 2)  Matrix 黑（先前載入的 dark.bmp 的結果）");
+    EXPECT_EQ(workbench_->Figures().ReadoutText().toStdString(),
+              "(3, 2)　這是先前載入的 dark.bmp 的結果；逐點數據只有目前載入的圖才有");
+    // The current picture's own result reads out in full.
+    Press(Qt::Key_3);
+    PointAt(workbench_->Viewer(), 0, 3, 2);
+    EXPECT_EQ(workbench_->StatusLabels()[3]->FullText().toStdString(), "(3, 2)  TBitmap 白  RGB 255,255,255  灰階 254");
+    EXPECT_EQ(workbench_->Figures().ReadoutText().toStdString().rfind("(3, 2)　RGB 255, 255, 255", 0), 0u);
 }
 
 // Identical halftones: no spot, and the status bar says so.
