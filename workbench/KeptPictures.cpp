@@ -7,6 +7,7 @@
 #include "compare/ToneStatistics.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
+#include "halftone/Wraps.h"
 #include "platform/graphics/foundation/MemoryBudget.h"
 
 #if defined(__GLIBC__)
@@ -97,7 +98,7 @@ std::shared_ptr<const DisplayImage> ComparisonPictures::ToneResponse()
 {
     if (!toneResponse_) {
         TBitmap plot;
-        DrawToneResponsePlot(MeasureToneResponse(MatrixHalftone, PixelColorHalftone), plot);
+        DrawToneResponsePlot(MeasureToneResponse(MatrixHalftone, PixelColorHalftone, ObserveWraps), plot);
         toneResponse_ = std::make_shared<DisplayImage>(plot);
     }
     return toneResponse_;

@@ -518,7 +518,7 @@ TEST_F(WorkbenchTest, MapsFollowTheirResults)
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
             const bool m = matrix.White(x, y), p = pixelColor.White(x, y);
-            const QRgb expected = m == p ? (m ? White : Black) : (p ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+            const QRgb expected = m == p ? (m ? White : Black) : (p ? qRgb(204, 51, 0) : qRgb(0, 90, 181));
             ASSERT_EQ(screen.pixel(ScreenPixelOf(workbench_->Viewer(), 0, x + 0.5, y + 0.5)), expected)
                 << x << ", " << y;
         }
