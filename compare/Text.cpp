@@ -153,9 +153,8 @@ TextPainter::Line TextPainter::Render(std::string_view utf8) const
             for (unsigned column = 0; column < glyph.width; ++column) {
                 const int x = left + static_cast<int>(column);
                 if (x < 0 || x >= line.width) continue;
-                std::uint8_t& cell =
-                    line.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(line.width) +
-                                  static_cast<std::size_t>(x)];
+                std::uint8_t& cell = line.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(line.width) +
+                                                   static_cast<std::size_t>(x)];
                 cell = std::max(cell, static_cast<std::uint8_t>(source[column]));
             }
         }

@@ -3,6 +3,7 @@
 #include "ViewGeometry.h"
 
 #include "compare/DifferenceMap.h"
+#include "compare/MarkShapes.h"
 #include "compare/WrapPicture.h"
 #include "platform/graphics/picture/Bitmap.h"
 
@@ -153,6 +154,41 @@ QImage DisplayImage::ReducedWraps(int width, int height) const
     return image;
 }
 
+MarkShape DisplayImage::ShapeAt(int x, int y) const
+{
+    if (wraps_) return WrapMarkShape(wraps_->MarksAt(x, y));
+    if (!second_) return MarkShape::None;
+    const bool matrixWhite = halftone_->White(x, y), pixelColorWhite = second_->White(x, y);
+    if (matrixWhite == pixelColorWhite) return MarkShape::None;
+    return pixelColorWhite ? MarkShape::Up : MarkShape::Down;
+}
+
+void DisplayImage::DrawShapes(QImage& tile, const QRect& area, double zoom, int margin) const
+{
+    const int first = std::max(PictureOfDevicePixel(area.left(), zoom, margin), 0);
+    const int last = std::min(PictureOfDevicePixel(area.right(), zoom, margin), width_ - 1);
+    const int top = std::max(PictureOfDevicePixel(area.top(), zoom, margin), 0);
+    const int bottom = std::min(PictureOfDevicePixel(area.bottom(), zoom, margin), height_ - 1);
+    for (int y = top; y <= bottom; ++y) {
+        const auto [squareTop, squareBottom] = DeviceSpanOfPixel(y, zoom, margin, height_);
+        for (int x = first; x <= last; ++x) {
+            const MarkShape shape = ShapeAt(x, y);
+            if (shape == MarkShape::None) continue;
+            const auto [squareLeft, squareRight] = DeviceSpanOfPixel(x, zoom, margin, width_);
+            const int size = std::min(squareRight - squareLeft, squareBottom - squareTop);
+            const QRgb mark = PixelAt(x, y);
+            const Rgb ink = ShapeInk(Rgb{static_cast<std::uint8_t>(qRed(mark)), static_cast<std::uint8_t>(qGreen(mark)),
+                                         static_cast<std::uint8_t>(qBlue(mark))});
+            const QRgb inkColor = qRgb(ink.red, ink.green, ink.blue);
+            for (int Y = std::max(squareTop, area.top()); Y < std::min(squareTop + size, area.bottom() + 1); ++Y) {
+                auto* const row = reinterpret_cast<QRgb*>(tile.scanLine(Y - area.top()));
+                for (int X = std::max(squareLeft, area.left()); X < std::min(squareLeft + size, area.right() + 1); ++X)
+                    if (ShapeCovers(shape, size, X - squareLeft, Y - squareTop)) row[X - area.left()] = inkColor;
+            }
+        }
+    }
+}
+
 QRgb DisplayImage::PixelAt(int x, int y) const
 {
     if (wraps_)
@@ -299,5 +335,6 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
         previousSource = sourceY;
         previousRow = row;
     }
+    if ((wraps_ || second_) && zoom >= ShapeMinimumSize) DrawShapes(tile, area, zoom, margin);
     return tile;
 }

@@ -94,12 +94,22 @@ void ReturnFreeMemory()
 #endif
 }
 
-std::shared_ptr<const DisplayImage> ComparisonPictures::ToneResponse()
+std::shared_ptr<const DisplayImage> ComparisonPictures::ToneResponse(double scale)
 {
-    if (!toneResponse_) {
+    if (!measured_) measured_ = MeasureToneResponse(MatrixHalftone, PixelColorHalftone, ObserveWraps);
+    if (!toneResponse_ || toneResponseScale_ != scale) {
         TBitmap plot;
-        DrawToneResponsePlot(MeasureToneResponse(MatrixHalftone, PixelColorHalftone, ObserveWraps), plot);
+        DrawToneResponsePlot(*measured_, plot, scale);
         toneResponse_ = std::make_shared<DisplayImage>(plot);
+        toneResponseScale_ = scale;
     }
     return toneResponse_;
+}
+
+QImage ComparisonPictures::ToneResponseAsWritten()
+{
+    if (!measured_) measured_ = MeasureToneResponse(MatrixHalftone, PixelColorHalftone, ObserveWraps);
+    TBitmap plot;
+    DrawToneResponsePlot(*measured_, plot, 1);
+    return DisplayImage(plot).NaturalImage();
 }

@@ -106,7 +106,9 @@ double PictureViewer::DrawnZoom() const
     if (placement_ == Placement::Zoomed) return zoom_;
     const double ratio = DevicePixelRatio();
     const RectI area = PaneAreas({1, 1}, 1, ViewportExtent(), CaptionHeight, PaneGap).front();
-    return std::min(NaturalZoom(ratio), FitZoomFor(LargestPicture(), Extent{area.width, area.height}, Margin, ratio));
+    const double perPoint = panes_.empty() ? 1 : panes_.front().pixelsPerPoint;
+    return std::min(NaturalZoom(ratio) / perPoint,
+                    FitZoomFor(LargestPicture(), Extent{area.width, area.height}, Margin, ratio));
 }
 
 Extent PictureViewer::ContentSize() const

@@ -26,6 +26,9 @@ struct ViewerPane {
     std::shared_ptr<const DisplayImage> image; // nothing: the pane shows emptyText
     QString emptyText;
     int generation = 0; // the load whose picture it shows (0: no load's)
+    // Image pixels per window point at natural size: a picture drawn at the
+    // screen's resolution (the plot) has the device pixel ratio here.
+    double pixelsPerPoint = 1;
 };
 
 // A picture pixel under the pointer.

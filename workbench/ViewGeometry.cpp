@@ -134,6 +134,11 @@ RectI ViewGeometry::ViewportSquareOf(PixelPlace pixel, int width, int height) co
             square.y - static_cast<int>(std::lround(scroll.y)) + o.y, square.width, square.height};
 }
 
+std::pair<int, int> DeviceSpanOfPixel(int pixel, double zoom, int marginInDevicePixels, int length)
+{
+    return DeviceSpanOf(pixel, zoom, marginInDevicePixels, length);
+}
+
 int PictureLengthInDevicePixels(int pictureLength, double zoom)
 {
     if (pictureLength <= 0) return 0;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct PointF {
@@ -91,6 +92,9 @@ int PictureOfDevicePixel(int device, double zoom, int marginInDevicePixels);
 // The device pixels a picture length takes at zoom: the reduced length, or
 // as many device pixels as have their centre on the picture.
 int PictureLengthInDevicePixels(int pictureLength, double zoom);
+// Along one axis: the first device pixel of the content that shows picture
+// pixel of a picture of length pixels, and one past the last.
+std::pair<int, int> DeviceSpanOfPixel(int pixel, double zoom, int marginInDevicePixels, int length);
 
 // Along one axis, in device pixels: the content's length (the zoomed picture
 // and a margin either side) and the room it is shown in.

@@ -6,6 +6,7 @@
 #include "FiguresPanel.h"
 #include "FittingLabel.h"
 #include "KeptPictures.h"
+#include "MarkKey.h"
 #include "PictureLoading.h"
 #include "PictureSaving.h"
 #include "PictureViewer.h"
@@ -14,12 +15,12 @@
 #include "ToneKey.h"
 #include "WaitCursor.h"
 #include "WindowOnScreen.h"
-#include "WrapKey.h"
 #include "Zoom.h"
 
 #include "compare/DifferenceMap.h"
 #include "compare/DifferenceSpots.h"
 #include "compare/ToneErrors.h"
+#include "compare/KeyWords.h"
 #include "compare/WrapPicture.h"
 #include "compare/ToneStatistics.h"
 #include "halftone/DecisionTrace.h"
@@ -155,6 +156,9 @@ struct Workbench::Impl {
     }
     void ReleaseFindings();
     void FindingsArrived();
+    // The keys below the picture area: whether the view is reduced, and how
+    // common each wrap mark is.
+    void UpdateKeys();
     ViewerPane WrapPane();
 
     // 到最大差異處 and the figures panel.
@@ -192,7 +196,8 @@ struct Workbench::Impl {
     QWidget* page = nullptr; // the picture area and the tone map's key
     PictureViewer* viewer = nullptr;
     ToneKey* toneKey = nullptr;
-    WrapKey* wrapKey = nullptr;
+    MarkKey* differenceKey = nullptr;
+    MarkKey* wrapKey = nullptr;
     FiguresPanel* figures = nullptr;
     FittingLabel* fileLabel = nullptr;
     FittingLabel* viewLabel = nullptr;
@@ -230,8 +235,11 @@ struct Workbench::Impl {
         std::vector<ToneSpot> spots;
     } toned;
     std::shared_ptr<const OneBitPicture> toningMatrix, toningPixelColor;
-    // The wrap picture of the kept pixel-colour result and the traced wraps.
+    // The wrap picture of the kept pixel-colour result and the traced wraps,
+    // and its marks counted for the key (of the load traced; 0: none).
     std::shared_ptr<const DisplayImage> wrapDisplay;
+    std::optional<WrapMarkCounts> wrapCounts;
+    int wrapCountsGeneration = 0;
     // 到最大差異處: the spot on screen (-1 before the first), what the status
     // bar says of it, and whether to go once the figures are ready.
     int spotIndex = -1;
@@ -295,7 +303,12 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
     toneKey = new ToneKey;
     toneKey->hide();
     column->addWidget(toneKey);
-    wrapKey = new WrapKey;
+    differenceKey = new MarkKey(QString::fromUtf8(key_words::DifferenceTitle), DifferenceKeyEntries(),
+                                QString::fromUtf8(key_words::DifferenceReduced));
+    differenceKey->hide();
+    column->addWidget(differenceKey);
+    wrapKey = new MarkKey(QString::fromUtf8(key_words::WrapTitle), WrapKeyEntries(nullptr),
+                          QString::fromUtf8(key_words::WrapReduced));
     wrapKey->hide();
     column->addWidget(wrapKey);
     stack->addWidget(page);
@@ -305,7 +318,10 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
     figures->hide();
     beside->addWidget(figures);
     window->setCentralWidget(central);
-    viewer->OnZoomChanged = [this] { UpdateStatus(); };
+    viewer->OnZoomChanged = [this] {
+        UpdateStatus();
+        UpdateKeys();
+    };
     viewer->OnPointer = [this](std::optional<PointedPixel> pixel) {
         QSize size;
         int generation = 0;
@@ -620,8 +636,10 @@ void Workbench::Impl::Show(View target)
     wrapCentre.reset();
     if (target == View::Wraps && !TraceReady()) wrapCentre = viewer->Centre();
     toneKey->setVisible(row.keyBelow == KeyBelow::ToneScale);
+    differenceKey->setVisible(row.keyBelow == KeyBelow::DifferenceMarks);
     wrapKey->setVisible(row.keyBelow == KeyBelow::WrapMarks);
     viewer->SetPanes(PanesOf(view), row.placement);
+    UpdateKeys();
     UpdateStatus();
     UpdateFigures();
 }
@@ -700,7 +718,11 @@ std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
     case View::PixelColor: return {ResultPane(Command::PixelColor, FromLoad::Any, Captioned::ByView)};
     case View::Difference: return comparison(BothCurrent() ? comparisons.Difference(*matrix, *pixelColor) : nullptr);
     case View::ToneMap: return comparison(BothCurrent() ? comparisons.ToneMap(*matrix, *pixelColor) : nullptr);
-    case View::ToneResponse: return {ViewerPane{QString::fromUtf8(row.name), comparisons.ToneResponse(), QString()}};
+    case View::ToneResponse: {
+        // Drawn at the screen's resolution, its words at the window's text size.
+        const double ratio = viewer->DevicePixelRatio();
+        return {ViewerPane{QString::fromUtf8(row.name), comparisons.ToneResponse(ratio), QString(), 0, ratio}};
+    }
     case View::Wraps: return {WrapPane()};
     case View::SideBySide:
         return {OriginalPane(), ResultPane(Command::Matrix, FromLoad::CurrentOnly, Captioned::ByCommand),
@@ -806,6 +828,22 @@ void Workbench::Impl::ReleaseFindings()
     wrapDisplay.reset();
 }
 
+void Workbench::Impl::UpdateKeys()
+{
+    const bool reduced = Reduces(viewer->Zoom());
+    differenceKey->SetReduced(reduced);
+    wrapKey->SetReduced(reduced);
+    if (TraceReady() && wrapCountsGeneration != traced.generation) {
+        wrapCounts = CountWrapMarks(*traced.wraps);
+        wrapCountsGeneration = traced.generation;
+        wrapKey->SetEntries(WrapKeyEntries(&*wrapCounts));
+    } else if (!TraceReady() && wrapCountsGeneration != 0) {
+        wrapCounts.reset();
+        wrapCountsGeneration = 0;
+        wrapKey->SetEntries(WrapKeyEntries(nullptr));
+    }
+}
+
 void Workbench::Impl::FindingsArrived()
 {
     // The wrap view waits for its marks.
@@ -817,6 +855,7 @@ void Workbench::Impl::FindingsArrived()
     UpdateStatus();
     UpdateFigures();
     UpdateReadout();
+    UpdateKeys();
 }
 
 void Workbench::Impl::ForgetSpots()
@@ -1064,6 +1103,10 @@ QImage Workbench::Impl::TakenPicture() const
             return DisplayImage(picture).NaturalImage();
         }
         return viewer->Composed();
+    case SavedPicture::Plot: {
+        WaitCursor wait;
+        return const_cast<ComparisonPictures&>(comparisons).ToneResponseAsWritten();
+    }
     case SavedPicture::Picture: return view == View::Specified ? ImageOfSpecifiedView(parts) : viewer->Composed();
     }
     return {};
@@ -1195,9 +1238,14 @@ const QWidget& Workbench::ToneKeyWidget() const
     return *impl_->toneKey;
 }
 
-const QWidget& Workbench::WrapKeyWidget() const
+const MarkKey& Workbench::WrapKeyWidget() const
 {
     return *impl_->wrapKey;
+}
+
+const MarkKey& Workbench::DifferenceKeyWidget() const
+{
+    return *impl_->differenceKey;
 }
 
 const FiguresPanel& Workbench::Figures() const

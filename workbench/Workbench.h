@@ -25,6 +25,7 @@ class TOpenPictureDialog;
 class PictureViewer;
 class FittingLabel;
 class FiguresPanel;
+class MarkKey;
 class QAction;
 
 // The parts of the main window the workbench works with.
@@ -71,8 +72,9 @@ public:
     std::vector<const FittingLabel*> StatusLabels() const;
     // The tone map's key, below the picture area.
     const QWidget& ToneKeyWidget() const;
-    // The wrap picture's key, below the picture area.
-    const QWidget& WrapKeyWidget() const;
+    // The keys of the wrap picture and of the per-pixel difference, below the picture area.
+    const MarkKey& WrapKeyWidget() const;
+    const MarkKey& DifferenceKeyWidget() const;
     // The figures panel beside the picture area (數據).
     const FiguresPanel& Figures() const;
     // Whether work for the figures or the wrap view runs off the main thread.

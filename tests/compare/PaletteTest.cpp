@@ -127,18 +127,19 @@ TEST(PaletteTest, TheColourDifferenceIsCiede2000)
         Lab one, two;
         double difference;
     };
-    for (const Pair& p : {Pair{{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
-                          Pair{{50, -1.3802, -84.2814}, {50, 0, -82.7485}, 1.0000},
-                          Pair{{50, 2.5, 0}, {73, 25, -18}, 27.1492}, Pair{{50, 2.5, 0}, {50, 3.2972, 0}, 1.0000}, Pair{{50, 0, 0}, {50, -1, 2}, 2.3669},
-                          Pair{{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
-                          Pair{{22.7233, 20.0904, -46.6940}, {23.0331, 14.9730, -42.5619}, 2.0373}})
+    for (const Pair& p :
+         {Pair{{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
+          Pair{{50, -1.3802, -84.2814}, {50, 0, -82.7485}, 1.0000}, Pair{{50, 2.5, 0}, {73, 25, -18}, 27.1492},
+          Pair{{50, 2.5, 0}, {50, 3.2972, 0}, 1.0000}, Pair{{50, 0, 0}, {50, -1, 2}, 2.3669},
+          Pair{{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+          Pair{{22.7233, 20.0904, -46.6940}, {23.0331, 14.9730, -42.5619}, 2.0373}})
         EXPECT_NEAR(DeltaE2000(p.one, p.two), p.difference, 1e-4);
 }
 
 struct Key {
     const char* name;
     std::vector<std::pair<const char*, Rgb>> colors; // apart from each other
-    std::vector<Rgb> grounds;                         // each colour apart from these
+    std::vector<Rgb> grounds;                        // each colour apart from these
 };
 
 TEST(PaletteTest, KeyColoursStayApartForTheCommonColourVisionDeficiencies)

@@ -12,6 +12,7 @@
 #include "workbench/FigureTexts.h"
 #include "workbench/FiguresPanel.h"
 #include "workbench/FittingLabel.h"
+#include "workbench/MarkKey.h"
 #include "workbench/StatusTexts.h"
 #include "workbench/Zoom.h"
 

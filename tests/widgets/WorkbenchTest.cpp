@@ -885,14 +885,21 @@ TEST_F(WorkbenchTest, ThePlotKeepsItsSizeAndTheToneMapsKeyStaysInView)
     const double zoom = viewer.Zoom();
 
     Press(Qt::Key_7);
+    // The plot is drawn at the screen's resolution: ratio times the size
+    // halftone-cli draws it (give or take what its words' hinting takes at
+    // the larger size), one of its pixels a device pixel.
     const ViewerPane plot = viewer.Panes().front();
+    const QImage written = workbench_->ViewPicture();
+    EXPECT_NEAR(plot.image->Width(), written.width() * ratio, written.width() * ratio / 50);
+    EXPECT_NEAR(plot.image->Height(), written.height() * ratio, written.height() * ratio / 50);
+    EXPECT_DOUBLE_EQ(plot.pixelsPerPoint, ratio);
     const QRect area = viewer.PictureAreas().front();
     const double fit = std::min((area.width() - 2 * PictureViewer::Margin) * ratio / plot.image->Width(),
                                 (area.height() - 2 * PictureViewer::Margin) * ratio / plot.image->Height());
-    EXPECT_NEAR(viewer.GeometryOf(0).zoom, std::min(ratio, fit), 0.01) << "natural size, or fitted";
+    EXPECT_NEAR(viewer.GeometryOf(0).zoom, std::min(1.0, fit), 0.01) << "natural size, or fitted";
     EXPECT_EQ(viewer.horizontalScrollBar()->maximum(), 0);
     Press(Qt::Key_Plus);
-    EXPECT_NEAR(viewer.GeometryOf(0).zoom, std::min(ratio, fit), 0.01) << "zoom keys leave the plot as it is";
+    EXPECT_NEAR(viewer.GeometryOf(0).zoom, std::min(1.0, fit), 0.01) << "zoom keys leave the plot as it is";
     EXPECT_NE(Status(*workbench_).find("100%"), std::string::npos);
     Press(Qt::Key_2);
     EXPECT_DOUBLE_EQ(viewer.Zoom(), ZoomIn(zoom, ratio)) << "the pictures keep their own zoom";
