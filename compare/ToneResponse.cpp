@@ -93,9 +93,14 @@ void DrawWrapBand(const Pen& pen, const ToneResponse& response)
     }
     for (const Stretch& stretch : WrapStretches(response)) {
         if (stretch.last - stretch.first < 4) continue;
+        // Centred over its stretch, inside the data area, on the side away
+        // from the curves: they run from bottom left to top right.
         const std::string words = StretchWords(stretch);
+        const int width = pen.text.Width(words);
         const int centre = (f.X(stretch.first) + f.X(stretch.last + 1)) / 2;
-        pen.text.Draw(pen.plot, centre - pen.text.Width(words) / 2, f.top + pen(3), words, Ink);
+        const int left = std::clamp(centre - width / 2, f.left + pen(2), f.left + f.width - pen(2) - width);
+        const bool top = stretch.first + stretch.last < 255;
+        pen.text.Draw(pen.plot, left, top ? f.top + pen(3) : f.bottom - pen(3) - pen.text.LineHeight(), words, Ink);
     }
 }
 

@@ -55,8 +55,8 @@ std::vector<std::string> Words(const MarkKey& key)
 // What halftone-cli writes for command on in, as an image.
 QImage Written(const std::string& command, const std::string& in, const std::string& out)
 {
-    const std::string line = std::string(HALFTONE_CLI) + " " + command + (in.empty() ? "" : " '" + in + "'") + " '" +
-        out + "' >/dev/null";
+    const std::string line =
+        std::string(HALFTONE_CLI) + " " + command + (in.empty() ? "" : " '" + in + "'") + " '" + out + "' >/dev/null";
     EXPECT_EQ(std::system(line.c_str()), 0) << line;
     return QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB32);
 }
@@ -75,8 +75,9 @@ TEST_F(KeysTest, TheDifferenceHasAKeyThatSaysWhatAReducedViewShows)
     EXPECT_FALSE(workbench_->WrapKeyWidget().isVisible());
     EXPECT_FALSE(workbench_->Viewer().isAncestorOf(&key)) << "outside what scrolls";
     EXPECT_EQ(key.Title().toStdString(), "逐點差異：兩個半色調在同一點的決定");
-    EXPECT_EQ(Words(key), (std::vector<std::string>{"紅 ▲ 只有 TBitmap 白（TBitmap 較亮）",
-                                                    "藍 ▼ 只有 Matrix 白（TBitmap 較暗）", "白＝兩者皆白", "黑＝兩者皆黑"}));
+    EXPECT_EQ(Words(key),
+              (std::vector<std::string>{"紅 ▲ 只有 TBitmap 白（TBitmap 較亮）", "藍 ▼ 只有 Matrix 白（TBitmap 較暗）",
+                                        "白＝兩者皆白", "黑＝兩者皆黑"}));
     EXPECT_EQ(key.Entries()[0].color, OnlyPixelColorWhite);
     EXPECT_EQ(key.Entries()[1].color, OnlyMatrixWhite);
     EXPECT_TRUE(key.Note().isEmpty()) << "at natural size nothing is mixed";
@@ -109,16 +110,15 @@ TEST_F(KeysTest, TheWrapKeySaysHowCommonEachMarkIsAndWhatAReducedViewDoes)
     source.LoadFromBytes(bytes);
     const WrapMarkCounts counts = CountWrapMarks(ObserveWraps(source));
     ASSERT_GT(counts.lighter, 0);
-    const auto share = [&](std::int64_t count) {
-        return "（" + MarkShareText(count, 400 * 300) + " 的點）";
-    };
-    EXPECT_EQ(Words(key), (std::vector<std::string>{
-                              "紅 ▲ 借位：紅色位元組低於 0，暗點變亮" + share(counts.lighter),
-                              "藍 ▼ 進位：超過 255，亮點變暗" + share(counts.darker),
-                              "橙黃 ◆ 兩者" + share(counts.both),
-                              "天藍 ■ 負色，存成黑" + share(counts.negative),
-                              "淺灰＝TBitmap 結果的黑點",
-                          }));
+    const auto share = [&](std::int64_t count) { return "（" + MarkShareText(count, 400 * 300) + " 的點）"; };
+    EXPECT_EQ(Words(key),
+              (std::vector<std::string>{
+                  "紅 ▲ 借位：紅色位元組低於 0，暗點變亮" + share(counts.lighter),
+                  "藍 ▼ 進位：超過 255，亮點變暗" + share(counts.darker),
+                  "橙黃 ◆ 兩者" + share(counts.both),
+                  "天藍 ■ 負色，存成黑" + share(counts.negative),
+                  "淺灰＝TBitmap 結果的黑點",
+              }));
     EXPECT_TRUE(key.Note().isEmpty());
     workbench_->Viewer().SetZoom(NaturalZoom(workbench_->Viewer().DevicePixelRatio()) / 3);
     Application->ProcessMessages();
@@ -195,12 +195,13 @@ TEST_F(KeysTest, SavedPicturesWithKeysAreTheCommandLineToolsPixelForPixel)
         SCOPED_TRACE(c.command);
         Press(c.key);
         WaitForFindings(*workbench_);
-        const QImage written = Written(c.command, c.takesIn ? path : std::string(), PathOf(std::string(c.command) + ".png"));
+        const QImage written =
+            Written(c.command, c.takesIn ? path : std::string(), PathOf(std::string(c.command) + ".png"));
         ASSERT_FALSE(written.isNull());
         Answer(PathOf(std::string("saved-") + c.command + ".png"));
         Press(Qt::Key_S);
-        const QImage saved =
-            QImage(QString::fromStdString(PathOf(std::string("saved-") + c.command + ".png"))).convertToFormat(QImage::Format_RGB32);
+        const QImage saved = QImage(QString::fromStdString(PathOf(std::string("saved-") + c.command + ".png")))
+                                 .convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(saved.size(), written.size());
         EXPECT_TRUE(saved == written) << "the saved picture is halftone-cli's";
     }
