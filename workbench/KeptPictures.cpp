@@ -94,22 +94,26 @@ void ReturnFreeMemory()
 #endif
 }
 
-std::shared_ptr<const DisplayImage> ComparisonPictures::ToneResponse(double scale)
+const ::ToneResponse& ComparisonPictures::Measured() const
 {
     if (!measured_) measured_ = MeasureToneResponse(MatrixHalftone, PixelColorHalftone, ObserveWraps);
+    return *measured_;
+}
+
+std::shared_ptr<const DisplayImage> ComparisonPictures::ToneResponse(double scale)
+{
     if (!toneResponse_ || toneResponseScale_ != scale) {
         TBitmap plot;
-        DrawToneResponsePlot(*measured_, plot, scale);
+        DrawToneResponsePlot(Measured(), plot, scale);
         toneResponse_ = std::make_shared<DisplayImage>(plot);
         toneResponseScale_ = scale;
     }
     return toneResponse_;
 }
 
-QImage ComparisonPictures::ToneResponseAsWritten()
+QImage ComparisonPictures::ToneResponseAsWritten() const
 {
-    if (!measured_) measured_ = MeasureToneResponse(MatrixHalftone, PixelColorHalftone, ObserveWraps);
     TBitmap plot;
-    DrawToneResponsePlot(*measured_, plot, 1);
+    DrawToneResponsePlot(Measured(), plot, 1);
     return DisplayImage(plot).NaturalImage();
 }

@@ -66,7 +66,7 @@ public:
     // draws it), kept for the last scale asked for.
     std::shared_ptr<const DisplayImage> ToneResponse(double scale);
     // The plot as halftone-cli draws it: what Save and Copy take.
-    QImage ToneResponseAsWritten();
+    QImage ToneResponseAsWritten() const;
     // Lets go of the maps (the plot, the same for every picture, stays).
     void ReleaseMaps();
 
@@ -82,7 +82,9 @@ private:
                                                     Draw draw);
 
     Map difference_, toneMap_;
-    std::optional<::ToneResponse> measured_;
+    // The measurement, made once: a cache, so the plot as written is had from a const view.
+    mutable std::optional<::ToneResponse> measured_;
+    const ::ToneResponse& Measured() const;
     std::shared_ptr<const DisplayImage> toneResponse_;
     double toneResponseScale_ = 0;
 };

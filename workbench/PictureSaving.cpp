@@ -1,5 +1,6 @@
 #include "PictureSaving.h"
 
+#include "StatusTexts.h"
 #include "WaitCursor.h"
 
 #include "formats/PictureWriter.h"
@@ -195,6 +196,16 @@ std::string ChosenPath(const std::string& typed, OutputFormat selected, OutputFo
     // No extension: the selected type's is added.
     format = selected;
     return typed + "." + EntryOf(selected).name;
+}
+
+QString SavedFileText(const SavedFile& saved)
+{
+    // The format, and the depth where the format has more than one.
+    QString words = QString::fromLatin1(EntryOf(saved.format).name).toUpper();
+    if (saved.halftone && saved.format != OutputFormat::Pbm) words += QString::fromUtf8("，1 位元");
+    if (!saved.halftone && saved.format == OutputFormat::Bmp) words += QString::fromUtf8("，24 位元");
+    return SavedText(QFileInfo(QString::fromStdString(saved.path)).fileName().toStdString(), words, saved.width,
+                     saved.height);
 }
 
 std::optional<SavedFile> SavePicture(const SaveRequest& request)

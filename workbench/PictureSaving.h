@@ -48,6 +48,9 @@ struct SavedFile {
     int width = 0, height = 0;
 };
 
+// What the status bar says of it: "已存成 chart-matrix.bmp（BMP，1 位元，640 × 480）".
+QString SavedFileText(const SavedFile& saved);
+
 // Asks for a file name (the dialog opens in the loaded file's folder with a
 // name made from the file and the view) and writes the picture; nothing when
 // the user cancelled. A failure to write raises the writer's exception, which

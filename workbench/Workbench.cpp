@@ -1105,7 +1105,7 @@ QImage Workbench::Impl::TakenPicture() const
         return viewer->Composed();
     case SavedPicture::Plot: {
         WaitCursor wait;
-        return const_cast<ComparisonPictures&>(comparisons).ToneResponseAsWritten();
+        return comparisons.ToneResponseAsWritten();
     }
     case SavedPicture::Picture: return view == View::Specified ? ImageOfSpecifiedView(parts) : viewer->Composed();
     }
@@ -1169,12 +1169,7 @@ void Workbench::Impl::Save()
         Done(NothingToTake().value_or(NothingToTakeText(QString())));
         return;
     }
-    const std::optional<SavedFile> saved = SavePicture(request);
-    if (!saved) return;
-    QString words = QString::fromLatin1(EntryOf(saved->format).name).toUpper();
-    if (saved->halftone && saved->format != OutputFormat::Pbm) words += QString::fromUtf8("，1 位元");
-    if (!saved->halftone && saved->format == OutputFormat::Bmp) words += QString::fromUtf8("，24 位元");
-    Done(SavedText(FileNameOf(saved->path), words, saved->width, saved->height));
+    if (const std::optional<SavedFile> saved = SavePicture(request)) Done(SavedFileText(*saved));
 }
 
 Workbench::Workbench(const WorkbenchParts& parts)
