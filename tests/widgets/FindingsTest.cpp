@@ -347,6 +347,17 @@ TEST_F(FindingsTest, OverAnEarlierPicturesResultTheReadoutSaysSo)
     WriteGreyPicture(light, 40, 30, [](int, int) { return 255; });
     LoadThroughDialog(dark);
     RunMatrix();
+    // In the specified view, which shows the result as it was handed over.
+    LoadThroughDialog(light);
+    QWidget* image = Form1->Image1->View();
+    const QPointF at(3.5, 2.5);
+    QMouseEvent move(QEvent::MouseMove, at, image->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(image, &move);
+    Application->ProcessMessages();
+    EXPECT_EQ(workbench_->StatusLabels()[3]->FullText().toStdString(),
+              "(3, 2)  Matrix 黑（先前載入的 dark.bmp 的結果）");
+    LoadThroughDialog(dark);
+    RunMatrix();
     Press(Qt::Key_2);
     LoadThroughDialog(light);
     RunPixelColor();
