@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "workbench/WindowKeys.h"
+
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
 {
     CommandLine line;
@@ -37,10 +39,8 @@ std::string HelpText()
            "  --help     show this text and exit\n"
            "  --version  show the version and exit\n"
            "\n"
-           "In the window: Ctrl+1 the original, Ctrl+2 the matrix halftone, Ctrl+3 the\n"
-           "pixel-colour halftone, Ctrl+4 their difference, Ctrl+5 all three side by\n"
-           "side, Ctrl+6 the tone map, Ctrl+7 the tone-response plot; Ctrl++ and Ctrl+-\n"
-           "zoom, Ctrl+0 natural size; Ctrl+S saves and Ctrl+C copies what is shown.\n";
+           "In the window:\n" +
+        WindowKeysHelp();
 }
 
 std::string VersionText()

@@ -94,6 +94,16 @@ void SpotsOfLargestDifference(benchmark::State& state)
     PerPixel(state, [](const Pictures& p) { benchmark::DoNotOptimize(FindDifferenceSpots(p.matrix, p.pixelColor)); });
 }
 
+// What the window's figures and 到最大差異處 wait for, and compare prints:
+// both at once, the difference smoothed once for the two.
+void ToneFiguresAndSpots(benchmark::State& state)
+{
+    PerPixel(state, [](const Pictures& p) {
+        benchmark::DoNotOptimize(
+            MeasureToneFindings(*const_cast<TPicture&>(p.source).Bitmap(), p.matrix, p.pixelColor));
+    });
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Args({1024, 1124})->Args({4096, 4096})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -105,5 +115,6 @@ BENCHMARK(PerPixelMap)->Apply(Sizes);
 BENCHMARK(ToneMap)->Apply(Sizes);
 BENCHMARK(ToneErrorPasses)->Apply(Sizes);
 BENCHMARK(SpotsOfLargestDifference)->Apply(Sizes);
+BENCHMARK(ToneFiguresAndSpots)->Apply(Sizes);
 
 BENCHMARK_MAIN();

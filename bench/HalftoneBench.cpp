@@ -10,6 +10,7 @@
 #include "halftone/PixelColorDiffusion.h"
 #include "halftone/PixelColorHalftone.h"
 #include "halftone/DecisionTrace.h"
+#include "halftone/DiffusionSteps.h"
 #include "halftone/Wraps.h"
 
 #include "platform/graphics/picture/Canvas.h"
@@ -198,6 +199,25 @@ void DecisionLookup(benchmark::State& state)
     }
 }
 
+// One step of the step view at its largest area, 32 x 24 cells: a fresh
+// replay from the checkpoint above the area to the pixel in turn, at the
+// worst place (the area's top just below a band's first row, the pixel in
+// the area's last row but one): 55 rows of both diffusions.
+void StepViewState(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    TPicture source;
+    FillPhotoLike(source, width, height);
+    const DecisionTrace trace(*source.Bitmap());
+    const int bands = height / DecisionCheckpointSpacing - 2;
+    int step = 0;
+    for (auto _ : state) {
+        const int top = (step++ * 97 % bands) * DecisionCheckpointSpacing + DecisionCheckpointSpacing;
+        benchmark::DoNotOptimize(StateAt(trace, {width - 2, top + 22}, {width - 32, top, 32, 24}));
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Args({1024, 1124})->Args({4096, 4096})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -213,5 +233,6 @@ BENCHMARK(PixelColorDiffusionPass)->Apply(Sizes);
 BENCHMARK(WrapObservationPass)->Apply(Sizes);
 BENCHMARK(DecisionTraceWithWraps)->Apply(Sizes);
 BENCHMARK(DecisionLookup)->Apply(Sizes);
+BENCHMARK(StepViewState)->Apply(Sizes);
 
 BENCHMARK_MAIN();

@@ -19,6 +19,20 @@ HalftoneComparison CountDifferences(const OneBitPicture& matrix, const OneBitPic
     return counts;
 }
 
+std::optional<RasterPlace> FirstDifference(const OneBitPicture& matrix, const OneBitPicture& pixelColor)
+{
+    for (int y = 0; y < matrix.Height(); ++y) {
+        const std::uint8_t* const a = matrix.Row(y);
+        const std::uint8_t* const b = pixelColor.Row(y);
+        for (std::size_t i = 0; i < matrix.PixelBytes(); ++i) {
+            const unsigned differing = static_cast<unsigned>(a[i] ^ b[i]);
+            // The first pixel of a byte is its most significant bit.
+            if (differing) return RasterPlace{static_cast<int>(8 * i) + std::countl_zero(differing) - 24, y};
+        }
+    }
+    return std::nullopt;
+}
+
 void DrawDifferenceMap(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture)
 {
     picture.SetSize(0, 0);

@@ -5,10 +5,13 @@
 
 #include "Palette.h"
 
+#include "halftone/RasterOrder.h"
+
 #include "platform/graphics/picture/Bitmap.h"
 #include "platform/graphics/picture/OneBitPicture.h"
 
 #include <cstdint>
+#include <optional>
 
 // Red where only the pixel-colour halftone is white, blue where only the
 // matrix halftone is (Palette.h: the pure marks of single pixels, with the
@@ -24,6 +27,10 @@ struct HalftoneComparison {
 
 // Both halftones must have the same size.
 HalftoneComparison CountDifferences(const OneBitPicture& matrix, const OneBitPicture& pixelColor);
+
+// The first pixel in the commands' order (rows from the top, each from the
+// left) where the two halftones differ, or nothing.
+std::optional<RasterPlace> FirstDifference(const OneBitPicture& matrix, const OneBitPicture& pixelColor);
 
 // Draws the per-pixel map into picture (24 bits per pixel, the halftones' size).
 void DrawDifferenceMap(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture);

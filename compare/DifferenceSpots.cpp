@@ -107,27 +107,46 @@ MemoryNeed DifferenceSpotsNeed(std::int64_t width, std::int64_t height)
         .AddPerPixel(BlocksFor(width), BlocksFor(height), sizeof(Candidate));
 }
 
-std::vector<ToneSpot> FindDifferenceSpots(const OneBitPicture& matrix, const OneBitPicture& pixelColor)
-{
-    std::vector<ToneSpot> spots;
-    if (matrix.Empty()) return spots;
-    const int width = matrix.Width(), height = matrix.Height();
-    const int blocksAcross = static_cast<int>(BlocksFor(width)), blocksDown = static_cast<int>(BlocksFor(height));
-    std::vector<Candidate> candidates(RequireSize(blocksAcross, blocksDown), Candidate{-1, 0, 0, 0, 0});
-    ForEachLocalToneDifferenceRow(matrix, pixelColor, [&](int y, const std::vector<double>& differences) {
+namespace {
+
+// The first part of the search: the largest difference of each block, taken
+// from the smoothing pass's rows as they come.
+class BlockCandidates {
+public:
+    BlockCandidates(int width, int height)
+        : width_(width)
+        , blocksAcross_(static_cast<int>(BlocksFor(width)))
+        , candidates_(RequireSize(blocksAcross_, BlocksFor(height)), Candidate{-1, 0, 0, 0, 0})
+    {
+    }
+    void TakeRow(int y, const std::vector<double>& differences)
+    {
         Candidate* const row =
-            candidates.data() + static_cast<std::size_t>(y / BlockSide) * static_cast<std::size_t>(blocksAcross);
-        for (int x = 0; x < width; ++x) {
+            candidates_.data() + static_cast<std::size_t>(y / BlockSide) * static_cast<std::size_t>(blocksAcross_);
+        for (int x = 0; x < width_; ++x) {
             const double difference = differences[static_cast<std::size_t>(x)];
             Candidate& best = row[x / BlockSide];
             if (std::abs(difference) > best.size)
-                best = {std::abs(difference), static_cast<std::int64_t>(y) * width + x, 0, 0, difference};
+                best = {std::abs(difference), static_cast<std::int64_t>(y) * width_ + x, 0, 0, difference};
         }
-    });
+    }
+    // The second part: the spots, one after another, each block recomputed
+    // only when an earlier spot cuts into it.
+    std::vector<ToneSpot> Search(const OneBitPicture& matrix, const OneBitPicture& pixelColor);
+
+private:
+    int width_, blocksAcross_;
+    std::vector<Candidate> candidates_;
+};
+
+std::vector<ToneSpot> BlockCandidates::Search(const OneBitPicture& matrix, const OneBitPicture& pixelColor)
+{
+    std::vector<ToneSpot> spots;
+    const int width = matrix.Width(), height = matrix.Height();
     std::priority_queue<Candidate, std::vector<Candidate>, LaterFirst> queue;
-    for (std::size_t b = 0; b < candidates.size(); ++b) {
-        candidates[b].block = static_cast<int>(b);
-        if (candidates[b].size > 0) queue.push(candidates[b]);
+    for (std::size_t b = 0; b < candidates_.size(); ++b) {
+        candidates_[b].block = static_cast<int>(b);
+        if (candidates_[b].size > 0) queue.push(candidates_[b]);
     }
 
     const BlockDifferences differences(matrix, pixelColor);
@@ -138,7 +157,7 @@ std::vector<ToneSpot> FindDifferenceSpots(const OneBitPicture& matrix, const One
             spots.push_back({static_cast<int>(top.index % width), static_cast<int>(top.index / width), top.difference});
             continue; // the spot's own block lies wholly within its reach now
         }
-        const int left = top.block % blocksAcross * BlockSide, upper = top.block / blocksAcross * BlockSide;
+        const int left = top.block % blocksAcross_ * BlockSide, upper = top.block / blocksAcross_ * BlockSide;
         if (!CutsInto(spots, top.spotsKnown, left, upper)) {
             Candidate same = top;
             same.spotsKnown = spots.size();
@@ -160,4 +179,27 @@ std::vector<ToneSpot> FindDifferenceSpots(const OneBitPicture& matrix, const One
         if (fresh.size > 0) queue.push(fresh);
     }
     return spots;
+}
+
+} // namespace
+
+std::vector<ToneSpot> FindDifferenceSpots(const OneBitPicture& matrix, const OneBitPicture& pixelColor)
+{
+    if (matrix.Empty()) return {};
+    BlockCandidates candidates(matrix.Width(), matrix.Height());
+    ForEachLocalToneDifferenceRow(
+        matrix, pixelColor, [&](int y, const std::vector<double>& differences) { candidates.TakeRow(y, differences); });
+    return candidates.Search(matrix, pixelColor);
+}
+
+ToneFindings MeasureToneFindings(const TBitmap& original, const OneBitPicture& matrix, const OneBitPicture& pixelColor)
+{
+    ToneFindings findings;
+    if (original.Empty() || matrix.Empty()) return findings;
+    BlockCandidates candidates(matrix.Width(), matrix.Height());
+    findings.errors =
+        MeasureToneErrors(original, matrix, pixelColor,
+                          [&](int y, const std::vector<double>& differences) { candidates.TakeRow(y, differences); });
+    findings.spots = candidates.Search(matrix, pixelColor);
+    return findings;
 }

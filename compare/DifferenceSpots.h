@@ -28,3 +28,14 @@ std::vector<ToneSpot> FindDifferenceSpots(const OneBitPicture& matrix, const One
 // halftones: a candidate for each 8 x 8 block, and at most as many again in
 // its queue.
 MemoryNeed DifferenceSpotsNeed(std::int64_t width, std::int64_t height);
+
+// The tone figures and the spots of one pair of halftones.
+struct ToneFindings {
+    ToneErrors errors;
+    std::vector<ToneSpot> spots;
+};
+
+// MeasureToneErrors and FindDifferenceSpots at once: the difference of the
+// two local tones is smoothed once, for the figures and the spots' search
+// both. The same figures and spots as the two apart.
+ToneFindings MeasureToneFindings(const TBitmap& original, const OneBitPicture& matrix, const OneBitPicture& pixelColor);

@@ -33,25 +33,42 @@ private:
     std::int64_t large_ = 0, pixels_ = 0;
 };
 
-void GreyLevels(const TBitmap& rgb, int y, std::int32_t* levels)
-{
-    const std::uint8_t* const row = rgb.ConstScanLine(y);
-    for (int x = 0; x < rgb.Width(); ++x) {
-        const std::uint8_t* const pixel = row + 3 * static_cast<std::size_t>(x);
-        levels[x] = GreyValueFromTable(pixel[2], pixel[1], pixel[0]);
+// The original's grey values, a row at a time, read as the commands read a
+// picture of any depth (converted as their frame converts it).
+class GreyLevels {
+public:
+    explicit GreyLevels(const TBitmap& original)
+        : original_(original)
+        , unwritten_(original.UnwrittenColor())
+        , scratch_(3 * static_cast<std::size_t>(original.Width()))
+    {
     }
-}
+    void Row(int y, std::int32_t* levels)
+    {
+        const std::uint8_t* const row = original_.RowAs24Bit(y, scratch_.data(), unwritten_);
+        for (int x = 0; x < original_.Width(); ++x) {
+            const std::uint8_t* const pixel = row + 3 * static_cast<std::size_t>(x);
+            levels[x] = GreyValueFromTable(pixel[2], pixel[1], pixel[0]);
+        }
+    }
+
+private:
+    const TBitmap& original_;
+    TColor unwritten_;
+    std::vector<std::uint8_t> scratch_;
+};
 
 // A halftone's tone error: its levels as 255 for white, the original's as its
 // grey value, both over a full level of 255.
-ToneErrorFigures HalftoneToneError(const TBitmap& rgb, const OneBitPicture& halftone)
+ToneErrorFigures HalftoneToneError(const TBitmap& original, const OneBitPicture& halftone)
 {
     ErrorTally tally;
-    std::vector<std::int32_t> white(static_cast<std::size_t>(rgb.Width()));
+    GreyLevels greys(original);
+    std::vector<std::int32_t> white(static_cast<std::size_t>(original.Width()));
     ForEachLocalToneRow<255>(
-        rgb.Width(), rgb.Height(), 255.0,
+        original.Width(), original.Height(), 255.0,
         [&](int y, std::int32_t* levels) {
-            GreyLevels(rgb, y, levels);
+            greys.Row(y, levels);
             UnpackWhite(halftone, y, white.data());
             for (std::size_t x = 0; x < white.size(); ++x) levels[x] = 255 * white[x] - levels[x];
         },
@@ -63,13 +80,16 @@ ToneErrorFigures HalftoneToneError(const TBitmap& rgb, const OneBitPicture& half
 
 ToneErrors MeasureToneErrors(const TBitmap& original, const OneBitPicture& matrix, const OneBitPicture& pixelColor)
 {
+    return MeasureToneErrors(original, matrix, pixelColor, nullptr);
+}
+
+ToneErrors MeasureToneErrors(const TBitmap& original, const OneBitPicture& matrix, const OneBitPicture& pixelColor,
+                             const DifferenceRowTaker& alsoTake)
+{
     ToneErrors errors;
     if (original.Empty() || matrix.Empty()) return errors;
-    TBitmap rgb;
-    rgb.Assign(original);
-    rgb.ConvertTo24Bit();
-    errors.matrix = HalftoneToneError(rgb, matrix);
-    errors.pixelColor = HalftoneToneError(rgb, pixelColor);
+    errors.matrix = HalftoneToneError(original, matrix);
+    errors.pixelColor = HalftoneToneError(original, pixelColor);
     ErrorTally between;
     double largest = -1;
     ForEachLocalToneDifferenceRow(matrix, pixelColor, [&](int y, const std::vector<double>& differences) {
@@ -80,6 +100,7 @@ ToneErrors MeasureToneErrors(const TBitmap& original, const OneBitPicture& matri
                 errors.worst = {static_cast<int>(x), y, differences[x]};
             }
         }
+        if (alsoTake) alsoTake(y, differences);
     });
     errors.between = between.Figures();
     return errors;

@@ -6,6 +6,9 @@
 #include "platform/graphics/picture/Bitmap.h"
 #include "platform/graphics/picture/OneBitPicture.h"
 
+#include <functional>
+#include <vector>
+
 // A tone error counts as large above this, in full tone (5 %).
 inline constexpr double LargeToneError = 0.05;
 
@@ -32,3 +35,12 @@ struct ToneErrors {
 // (any depth, its grey values as the commands compute them). Three smoothing
 // passes; memory: a few dozen rows. All zeros for an empty picture.
 ToneErrors MeasureToneErrors(const TBitmap& original, const OneBitPicture& matrix, const OneBitPicture& pixelColor);
+
+// Takes each row of the local tone difference (pixel-colour minus matrix),
+// from the top, as the figures' third pass makes it.
+using DifferenceRowTaker = std::function<void(int y, const std::vector<double>& differences)>;
+
+// The same, also handing each row of that difference to alsoTake, for a
+// caller that needs it too (the spots' search): smoothed once for both.
+ToneErrors MeasureToneErrors(const TBitmap& original, const OneBitPicture& matrix, const OneBitPicture& pixelColor,
+                             const DifferenceRowTaker& alsoTake);

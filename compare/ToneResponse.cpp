@@ -3,8 +3,8 @@
 #include "FontFiles.h"
 #include "PackedHalftone.h"
 #include "Text.h"
+#include "UntruncatedDiffusion.h"
 
-#include "halftone/Diffusion.h"
 #include "halftone/GreyRule.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -207,27 +206,8 @@ int PlotFrame::Y(double share) const
 
 double UntruncatedWhiteShare(int greyValue, int side)
 {
-    // Plain doubles in the diffusion's one order: the same in every build.
-    const auto w = static_cast<std::size_t>(side);
-    const auto weight = [](DiffusionWeight k) { return static_cast<double>(k.sixteenths) / WeightDenominator; };
-    std::vector<double> row(w, greyValue), below(w);
-    std::int64_t white = 0;
-    for (int y = 0; y < side; ++y) {
-        const bool hasBelow = y + 1 < side;
-        std::fill(below.begin(), below.end(), static_cast<double>(greyValue));
-        for (std::size_t x = 0; x < w; ++x) {
-            const bool isWhite = row[x] > WhiteThreshold;
-            white += isWhite;
-            const double error = isWhite ? row[x] - WhiteLevel : row[x];
-            if (x + 1 < w) row[x + 1] += weight(DiffusionWeights.right) * error;
-            if (!hasBelow) continue;
-            if (x > 0) below[x - 1] += weight(DiffusionWeights.lowerLeft) * error;
-            below[x] += weight(DiffusionWeights.below) * error;
-            if (x + 1 < w) below[x + 1] += weight(DiffusionWeights.lowerRight) * error;
-        }
-        std::swap(row, below);
-    }
-    return static_cast<double>(white) / (static_cast<double>(side) * side);
+    const OneBitPicture bits = UntruncatedHalftone(greyValue, side, side);
+    return static_cast<double>(bits.WhiteCount()) / static_cast<double>(bits.PixelCount());
 }
 
 ToneResponse MeasureToneResponse(HalftoneCommand matrix, HalftoneCommand pixelColor, WrapObserver observe)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of the comparison views: docs/side-by-side.png,
-# docs/tone-map.png, docs/tone-response.png and docs/wraps.png. The program runs on a private
-# X server with samples/chart.bmp named on its command line and is driven by
-# xdotool with real key presses, as a person would.
+# docs/tone-map.png, docs/tone-response.png, docs/wraps.png, docs/steps.png
+# and docs/spectra.png. The program runs on a private X server with
+# samples/chart.bmp named on its command line and is driven by xdotool with
+# real key presses, as a person would.
 # With a second argument, every other view is shot into that folder too.
 # Usage: docs/make-workbench-screenshots.sh [BUILD-DIR [ALL-VIEWS-DIR]]
 set -euo pipefail
@@ -14,7 +15,7 @@ picture=$PWD/samples/chart.bmp
 [[ -x $program ]] || { echo "build $program first" >&2; exit 1; }
 
 source docs/virtual-display.sh
-start_display 1100x900
+start_display 1100x1100
 start_program "$program" "$picture"
 # The pointer rests inside the window, on the picture area.
 xdotool mousemove 400 400
@@ -45,6 +46,15 @@ press ctrl+g; sleep 2
 press ctrl+8; sleep 2
 shoot wraps.png
 
+# The step view at a carry: the first divergence (D), then on to the next
+# step whose share wraps (W), where the red byte runs past 255 into green;
+# with 8 x 6 larger cells, in a window large enough for them to show the
+# packed colours.
+xdotool windowmove "$window" 0 0; xdotool windowsize "$window" 1090 880; sleep 0.5
+press ctrl+9; sleep 1
+press d w ctrl+plus
+shoot steps.png
+
 if [[ -n $all ]]; then
   mkdir -p "$all"
   press ctrl+0
@@ -58,3 +68,10 @@ if [[ -n $all ]]; then
   press ctrl+8; shoot wraps-100.png "$all"
   press ctrl+i; shoot figures-100.png "$all"
 fi
+
+# The spectra view, in a window made tall enough for its whole page; it
+# measures every source value first (some seconds), then shows the one where
+# the two commands differ most.
+xdotool windowsize "$window" 863 1040
+press ctrl+f; sleep 40
+shoot spectra.png

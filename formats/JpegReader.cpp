@@ -51,8 +51,10 @@ extern "C" void LimitScans(j_common_ptr common)
 
 // libjpeg's source: the stream read in pieces as the decoder asks. At the
 // stream's end an end-of-image marker is supplied, as libjpeg's own sources
-// do, and the row then being decoded is noted: from there on the picture
-// has no data.
+// do, and the first pixel row of the band of blocks then being decoded is
+// noted: from there on the picture has no data. (The row being output lags
+// behind: to smooth the colours of a band's last rows, libjpeg decodes the
+// next band before it outputs them.)
 struct StreamSource {
     jpeg_source_mgr manager;
     PictureStream* stream;
@@ -68,6 +70,14 @@ constexpr JOCTET FakeEndOfImage[] = {0xFF, JPEG_EOI};
 StreamSource& SourceOf(j_decompress_ptr info)
 {
     return *reinterpret_cast<StreamSource*>(info->src);
+}
+
+// A band of blocks (an iMCU row) covers this many pixel rows: 16 for the
+// usual 4:2:0 sampling, 8 without vertical subsampling.
+JDIMENSION FirstRowOfBandBeingDecoded(j_decompress_ptr info)
+{
+    const auto rowsPerBand = static_cast<JDIMENSION>(info->max_v_samp_factor * info->min_DCT_scaled_size);
+    return info->input_iMCU_row * rowsPerBand;
 }
 
 extern "C" void StartSource(j_decompress_ptr) { }
@@ -87,7 +97,7 @@ extern "C" boolean FillSource(j_decompress_ptr info)
     if (got == 0) {
         if (!source.ended) {
             source.ended = true;
-            source.endedAtRow = info->output_scanline;
+            source.endedAtRow = FirstRowOfBandBeingDecoded(info);
             source.endedInScan = info->input_scan_number;
         }
         source.manager.next_input_byte = FakeEndOfImage;

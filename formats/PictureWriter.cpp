@@ -10,6 +10,10 @@
 
 namespace {
 
+// A row or two of each picture, the file's buffer, and zlib's window and
+// hash chains at the PNG encoder's settings: well under this.
+constexpr std::uint64_t EncoderBuffersBytes = std::uint64_t{1} << 20;
+
 bool StoresOneBit(OutputFormat format, PictureKind kind)
 {
     return format == OutputFormat::Pbm ||
@@ -50,9 +54,11 @@ void EncodePicture(const TBitmap& bitmap, OutputFormat format, PictureKind kind,
         EncodeTwentyFourBit(bitmap24, format, sink);
 }
 
-MemoryNeed PictureWritingNeed(std::int64_t width, std::int64_t height)
+MemoryNeed PictureWritingNeed(std::int64_t width, std::int64_t height, int bitsPerPixel)
 {
-    return MemoryNeed().AddBitmap(width, height, 24).AddBitmap(width, height, 1);
+    MemoryNeed need;
+    if (bitsPerPixel != 24) need.AddBitmap(width, height, 24);
+    return need.AddBitmap(width, height, 1).Add(EncoderBuffersBytes);
 }
 
 void WritePictureFile(const TBitmap& bitmap, const std::string& path, OutputFormat format, PictureKind kind,

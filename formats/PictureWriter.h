@@ -27,10 +27,11 @@ void EncodePicture(const TBitmap& bitmap, OutputFormat format, PictureKind kind,
 // an empty picture.
 void EncodeOneBitPicture(const OneBitPicture& picture, OutputFormat format, ByteSink& sink);
 
-// What EncodePicture allocates for a width x height bitmap: its 24-bit form
-// (shared, not copied, when the bitmap is 24-bit already) and the packed
-// bits of a 1-bit format. The encoders themselves go row by row.
-MemoryNeed PictureWritingNeed(std::int64_t width, std::int64_t height);
+// What EncodePicture allocates for a width x height bitmap of bitsPerPixel:
+// its 24-bit form (shared, not copied, when the bitmap is 24-bit already),
+// the packed bits of a 1-bit format, and the encoders' buffers (they go row
+// by row; the PNG encoder's compressor keeps its window).
+MemoryNeed PictureWritingNeed(std::int64_t width, std::int64_t height, int bitsPerPixel = 24);
 
 // EncodePicture into the file at path, written whole or not at all
 // (WholeFile.h, which also names the failures).

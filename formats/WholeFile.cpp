@@ -250,6 +250,15 @@ void WriteFileWhole(const std::string& path, const std::function<void(ByteSink&)
         struct stat own { };
         if (::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) ThrowCreateError(path, SLinkRefused);
     }
+    // A name that leads to a pipe, device or terminal is opened as named: the
+    // system follows the links of /proc/self/fd (/dev/stderr, /dev/fd/3) to
+    // the open pipe, whose link text ("pipe:[1234]") names no file.
+    struct stat reached { };
+    if (links == LinkRule::Follow && ::stat(path.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode) &&
+        !S_ISDIR(reached.st_mode)) {
+        WriteDirectly(path, path, write);
+        return;
+    }
     const std::string target = links == LinkRule::Refuse ? path : FollowLinks(path);
     struct stat info { };
     if (::stat(target.c_str(), &info) != 0) {

@@ -1,19 +1,23 @@
 #include "DecisionTrace.h"
 
+#include "BandDiffusion.h"
 #include "Diffusion.h"
+#include "GreyRow.h"
 #include "GreyRule.h"
 #include "PixelColorDiffusion.h"
 #include "PlainPixelColors.h"
+#include "SourceRows.h"
 
 #include "platform/graphics/foundation/CheckedSize.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-void GreyRow(const TBitmap& rgb, int y, std::vector<int>& values)
+void GreyRow(const SourceRows& rgb, int y, std::vector<int>& values)
 {
-    const std::uint8_t* const row = rgb.ConstScanLine(y);
+    const std::uint8_t* const row = rgb.Row(y, 0);
     for (int x = 0; x < rgb.Width(); ++x) {
         const std::uint8_t* const pixel = row + 3 * static_cast<std::size_t>(x);
         values[static_cast<std::size_t>(x)] = GreyValueFromTable(pixel[2], pixel[1], pixel[0]);
@@ -21,12 +25,12 @@ void GreyRow(const TBitmap& rgb, int y, std::vector<int>& values)
 }
 
 // The matrix command's diffusion on two plain rows instead of InMatrix and
-// OutMatrix: the same threshold, shares and order, so every cell takes the
-// same values. Runs rows [first, last]; row first starts as start, or as its
-// greys. rowStarts(y, values) is called as each row comes up, decided(x, y,
-// value, decision) for each pixel.
+// OutMatrix, for a replay of a few rows: the same threshold, shares and
+// order, so every cell takes the same values. Runs rows [first, last]; row
+// first starts as start, or as its greys. rowStarts(y, values) is called as
+// each row comes up, decided(x, y, value, decision) for each pixel.
 template <class RowStarts, class Decided>
-void DiffuseMatrixRows(const TBitmap& rgb, int first, int last, const std::int16_t* start, RowStarts rowStarts,
+void DiffuseMatrixRows(const SourceRows& rgb, int first, int last, const std::int16_t* start, RowStarts rowStarts,
                        Decided decided)
 {
     const int width = rgb.Width(), height = rgb.Height();
@@ -82,40 +86,102 @@ private:
     int x_, y_;
 };
 
+// Feeds the matrix command's diffusion the source's grey values, band by
+// band, into rows of its own (never InMatrix), and keeps each band's first
+// row as the diffusion comes to it.
+class MatrixCheckpointRows final : public RowSteps {
+public:
+    MatrixCheckpointRows(const SourceRows& rows, BandRing& ring, std::vector<std::int16_t>& checkpoints)
+        : rows_(rows)
+        , ring_(ring)
+        , checkpoints_(checkpoints)
+    {
+    }
+    void PrepareRows(int first, int end, bool onCommandsThread) override
+    {
+        const int reader = onCommandsThread ? 0 : 1;
+        for (int y = first; y < end; ++y) WriteGreyCells(rows_.Row(y, reader), ring_.In(y), rows_.Width());
+    }
+    void BandStarts(int first) override
+    {
+        const InMatrixCell* const cells = ring_.In(first);
+        checkpoints_.insert(checkpoints_.end(), cells, cells + rows_.Width());
+    }
+    void FinishRows(int, int) override { }
+
+private:
+    const SourceRows& rows_;
+    BandRing& ring_;
+    std::vector<std::int16_t>& checkpoints_;
+};
+
+static_assert(DecisionCheckpointSpacing == BandRows, "a checkpoint is the first row of each band");
+
+std::size_t CheckpointRows(int rows)
+{
+    return static_cast<std::size_t>((rows + DecisionCheckpointSpacing - 1) / DecisionCheckpointSpacing);
+}
+
 } // namespace
 
 MemoryNeed DecisionTraceNeed(std::int64_t width, std::int64_t height)
 {
     const std::int64_t checkpointRows = (height + DecisionCheckpointSpacing - 1) / DecisionCheckpointSpacing;
+    // The matrix pass runs first and lets go of its rows; the pixel-colour
+    // pass's are as large. A look-up replays on two rows of each kind and
+    // reads the source through rows of its own.
     return MemoryNeed()
-        .AddBitmap(width, height, 24)
-        .AddPerPixel(width, checkpointRows, sizeof(std::int16_t) + sizeof(TColor));
+        .AddPerPixel(width, checkpointRows, sizeof(std::int16_t) + sizeof(TColor))
+        .Add(PixelColorPassNeed(width, height))
+        .AddPerPixel(width, 2, sizeof(int) + sizeof(TColor))
+        .Add(SourceRows::Need(width))
+        .Add(SourceRows::Need(width));
 }
 
 DecisionTrace::DecisionTrace(const TBitmap& source, WrapObservation* wraps)
 {
     if (wraps) *wraps = WrapObservation{};
-    if (source.Empty()) return;
-    auto rgb = std::make_shared<TBitmap>();
-    rgb->Assign(source);
-    rgb->ConvertTo24Bit();
-    width_ = rgb->Width();
-    height_ = rgb->Height();
-    source_ = rgb;
+    Trace(source, source.Height(), wraps);
+}
 
-    const std::size_t checkpoints =
-        static_cast<std::size_t>((height_ + DecisionCheckpointSpacing - 1) / DecisionCheckpointSpacing);
-    matrixRows_.reserve(RequireSize(static_cast<std::int64_t>(checkpoints), width_));
-    DiffuseMatrixRows(
-        *rgb, 0, height_ - 1, nullptr,
-        [&](int y, const std::vector<int>& row) {
-            if (y % DecisionCheckpointSpacing == 0) matrixRows_.insert(matrixRows_.end(), row.begin(), row.end());
-        },
-        [](int, int, int, Decision) {});
+DecisionTrace DecisionTrace::UpToRow(const TBitmap& source, int lastRow, WrapObservation* wraps)
+{
+    DecisionTrace trace;
+    if (wraps) *wraps = WrapObservation{};
+    trace.Trace(source, std::clamp(lastRow + 1, 0, source.Height()), wraps);
+    return trace;
+}
 
-    // The wrap observation's run keeps the pixel-colour checkpoints as it goes.
-    WrapObservation observed = ObserveWraps(*rgb, &pixelColorRows_);
-    if (wraps) *wraps = std::move(observed);
+void DecisionTrace::Trace(const TBitmap& source, int rows, WrapObservation* wraps)
+{
+    if (source.Empty() || rows <= 0) return;
+    auto shared = std::make_shared<TBitmap>();
+    shared->Assign(source);
+    source_ = shared;
+    width_ = source.Width();
+    height_ = rows;
+
+    matrixRows_.reserve(RequireSize(static_cast<std::int64_t>(CheckpointRows(rows)), width_));
+    {
+        const SourceRows sourceRows(*source_);
+        BandRing ring(width_);
+        MatrixCheckpointRows steps(sourceRows, ring, matrixRows_);
+        DiffuseInBands(DiffusionRule::Matrix, width_, rows, ring, steps);
+    }
+    // The wrap observation's pass keeps the pixel-colour checkpoints as it goes.
+    RunPixelColorPass(*source_, rows, wraps, &pixelColorRows_);
+}
+
+const std::int16_t* DecisionTrace::MatrixCheckpoint(int y) const noexcept
+{
+    return matrixRows_.data() +
+        static_cast<std::size_t>(y / DecisionCheckpointSpacing) * static_cast<std::size_t>(width_);
+}
+
+const TColor* DecisionTrace::PixelColorCheckpoint(int y) const noexcept
+{
+    return pixelColorRows_.rows.data() +
+        static_cast<std::size_t>(y / DecisionCheckpointSpacing) * static_cast<std::size_t>(width_);
 }
 
 MatrixDecisionSeen DecisionTrace::MatrixAt(int x, int y) const
@@ -124,8 +190,9 @@ MatrixDecisionSeen DecisionTrace::MatrixAt(int x, int y) const
     const std::int16_t* const start = matrixRows_.data() +
         static_cast<std::size_t>(first / DecisionCheckpointSpacing) * static_cast<std::size_t>(width_);
     MatrixDecisionSeen seen;
+    const SourceRows rows(*source_);
     DiffuseMatrixRows(
-        *source_, first, y, start, [](int, const std::vector<int>&) {},
+        rows, first, y, start, [](int, const std::vector<int>&) {},
         [&](int px, int py, int value, Decision decision) {
             if (px == x && py == y) seen = {value, decision.white, decision.error};
         });
@@ -140,7 +207,8 @@ PixelColorDecisionSeen DecisionTrace::PixelColorAt(int x, int y) const
     const TColor* const start = pixelColorRows_.rows.data() +
         static_cast<std::size_t>(first / DecisionCheckpointSpacing) * static_cast<std::size_t>(width_);
     OnePixelWatcher watcher(x, y - first);
-    PlainPixelColors<OnePixelWatcher> pixels(*source_, first, y - first + 1, watcher, start);
+    const SourceRows rows(*source_);
+    PlainPixelColors<OnePixelWatcher> pixels(rows, first, y - first + 1, watcher, start);
     DiffuseOnPixelColors(pixels);
     return watcher.seen;
 }
@@ -150,7 +218,8 @@ DecisionsAtPixel DecisionTrace::At(int x, int y) const
     DecisionsAtPixel at;
     at.x = x;
     at.y = y;
-    const std::uint8_t* const pixel = source_->ConstScanLine(y) + 3 * static_cast<std::size_t>(x);
+    const SourceRows rows(*source_);
+    const std::uint8_t* const pixel = rows.Row(y, 0) + 3 * static_cast<std::size_t>(x);
     at.blue = pixel[0];
     at.green = pixel[1];
     at.red = pixel[2];

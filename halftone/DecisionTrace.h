@@ -8,9 +8,8 @@
 // millisecond or two at 4096 pixels wide), whatever the picture's height.
 //
 // Memory: DecisionTraceBytesPerPixel for each pixel (the checkpoints), plus
-// the source picture, which the trace shares with the caller's bitmap
-// (copied only if the caller's is not 24 bits per pixel). Assigning an empty
-// DecisionTrace releases it all.
+// the source picture, which the trace shares with the caller's bitmap.
+// Assigning an empty DecisionTrace releases it all.
 #pragma once
 
 #include "Wraps.h"
@@ -48,19 +47,27 @@ struct DecisionsAtPixel {
 inline constexpr int DecisionCheckpointSpacing = PixelColorCheckpoints::Spacing;
 inline constexpr double DecisionTraceBytesPerPixel = (2.0 + 4.0) / DecisionCheckpointSpacing;
 
-// What a trace of a width x height source allocates: its 24-bit copy (shared
-// with a 24-bit caller's, counted all the same) and the checkpoints.
+// What a trace of a width x height source allocates: the checkpoints and
+// what each diffusion's pass needs while it runs (a few bands of rows).
 MemoryNeed DecisionTraceNeed(std::int64_t width, std::int64_t height);
 
 class DecisionTrace {
 public:
     DecisionTrace() = default;
-    // Runs both diffusions on source (any depth, converted as the commands
-    // convert it) on plain rows, without touching the commands' program-wide
-    // state, so it may run on another thread (with source as ObserveWraps
-    // says). When wraps is given, the same run fills it as ObserveWraps
-    // would. Cost: about both diffusions once (0.5-0.9 s at 4096 x 4096).
+    // Runs both diffusions on source (any depth, read as the commands
+    // convert it) a band of rows at a time, without touching the commands'
+    // program-wide state, so it may run on another thread. The trace shares
+    // source's pixels through Assign, which marks source: no other thread may
+    // use that very bitmap meanwhile (hand it a copy made where it lives).
+    // When wraps is given, the same run fills it as ObserveWraps would.
+    // Cost: about both commands once (bench/HalftoneBench).
     explicit DecisionTrace(const TBitmap& source, WrapObservation* wraps = nullptr);
+
+    // A trace of rows 0 .. lastRow of source only, for a look-up in them:
+    // its time and memory grow with lastRow, not with the picture's height
+    // (nothing below a pixel changes what its decision saw). Height() is
+    // then lastRow + 1, and so is the height of wraps, when given.
+    static DecisionTrace UpToRow(const TBitmap& source, int lastRow, WrapObservation* wraps = nullptr);
 
     bool Empty() const noexcept { return width_ == 0 || height_ == 0; }
     int Width() const noexcept { return width_; }
@@ -72,11 +79,20 @@ public:
     // may look up at once.
     DecisionsAtPixel At(int x, int y) const;
 
+    // For replays of a few rows (DiffusionSteps.h): the source at 24 bits per
+    // pixel, and the values both diffusions held in row y when they came to
+    // it, width of each; y a multiple of DecisionCheckpointSpacing inside the
+    // picture.
+    const TBitmap& Source() const noexcept { return *source_; }
+    const std::int16_t* MatrixCheckpoint(int y) const noexcept;
+    const TColor* PixelColorCheckpoint(int y) const noexcept;
+
 private:
+    void Trace(const TBitmap& source, int rows, WrapObservation* wraps);
     MatrixDecisionSeen MatrixAt(int x, int y) const;
     PixelColorDecisionSeen PixelColorAt(int x, int y) const;
 
-    std::shared_ptr<const TBitmap> source_; // 24 bits per pixel
+    std::shared_ptr<const TBitmap> source_; // any depth, shared with the caller's
     int width_ = 0, height_ = 0;
     std::vector<std::int16_t> matrixRows_; // like PixelColorCheckpoints::rows
     PixelColorCheckpoints pixelColorRows_;

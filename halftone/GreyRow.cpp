@@ -2,6 +2,7 @@
 
 #include "GreyRule.h"
 #include "NeutralPixels.h"
+#include "PixelColorCells.h"
 
 #include "platform/graphics/foundation/VectorBuilds.h"
 
@@ -69,9 +70,21 @@ typedef EightCells UnalignedEightCells __attribute__((aligned(1)));
     return ((doubled >> 4) * QuotientFactor) >> QuotientShift;
 }
 
+// What a cell holds for a grey value: the value itself (the matrix
+// command's), or the pixel-colour cell of a pixel holding it in all three
+// bytes (PixelColorCellOfGrey).
+enum class CellsOf { Greys, PixelColors };
+
+[[gnu::always_inline]] inline EightCells CellsFromGreys(const EightLanes& greys, CellsOf kind)
+{
+    const EightCells cells = __builtin_convertvector(greys, EightCells);
+    if (kind == CellsOf::Greys) return cells;
+    return cells + ((cells > 0) & static_cast<std::int16_t>(UpperCap << RedBits));
+}
+
 // The row's grey values into `to` (three bytes a pixel) when it is not
 // nullptr, and into `cells` when it is not nullptr.
-template <bool IntoPixels, bool IntoCells>
+template <bool IntoPixels, bool IntoCells, CellsOf Kind = CellsOf::Greys>
 [[gnu::always_inline]] inline void GreyRow(const std::uint8_t* from, std::uint8_t* to, std::int16_t* cells, int width)
 {
     int x = 0;
@@ -93,8 +106,8 @@ template <bool IntoPixels, bool IntoCells>
                 __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), to + at);
         }
         if constexpr (IntoCells) {
-            *reinterpret_cast<UnalignedEightCells*>(cells + x) = __builtin_convertvector(first, EightCells);
-            *reinterpret_cast<UnalignedEightCells*>(cells + x + 8) = __builtin_convertvector(second, EightCells);
+            *reinterpret_cast<UnalignedEightCells*>(cells + x) = CellsFromGreys(first, Kind);
+            *reinterpret_cast<UnalignedEightCells*>(cells + x + 8) = CellsFromGreys(second, Kind);
         }
     }
     for (; x < width; ++x) {
@@ -106,7 +119,7 @@ template <bool IntoPixels, bool IntoCells>
             target[1] = grey;
             target[2] = grey;
         }
-        if constexpr (IntoCells) cells[x] = grey;
+        if constexpr (IntoCells) cells[x] = Kind == CellsOf::Greys ? grey : PixelColorCellOfGrey(grey);
     }
 }
 
@@ -124,4 +137,10 @@ DECLARED_ELSEWHERE_ALSO_BUILT_FOR_AVX2 void WriteGreyRow(const std::uint8_t* fro
 DECLARED_ELSEWHERE_ALSO_BUILT_FOR_AVX2 void WriteGreyCells(const std::uint8_t* from, std::int16_t* cells, int width)
 {
     GreyRow<false, true>(from, nullptr, cells, width);
+}
+
+DECLARED_ELSEWHERE_ALSO_BUILT_FOR_AVX2 void WritePixelColorCells(const std::uint8_t* from, std::int16_t* cells,
+                                                                 int width)
+{
+    GreyRow<false, true, CellsOf::PixelColors>(from, nullptr, cells, width);
 }

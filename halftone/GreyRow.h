@@ -12,3 +12,7 @@ void WriteGreyRow(const std::uint8_t* from, std::uint8_t* to, std::int16_t* cell
 // The grey values of width pixels of `from` into cells only, for a pass that
 // needs them nowhere else.
 void WriteGreyCells(const std::uint8_t* from, std::int16_t* cells, int width);
+
+// The pixel-colour cells (PixelColorCells.h) of width pixels of `from` once
+// the grey pass has made them grey, into cells.
+void WritePixelColorCells(const std::uint8_t* from, std::int16_t* cells, int width);

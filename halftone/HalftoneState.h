@@ -1,5 +1,5 @@
-// The program-wide working data that the two halftone commands share. Both run
-// on the main thread and never at the same time, so nothing is locked.
+// The program-wide working data that the two halftone commands share. No two
+// runs overlap: each holds HalftoneCommandLock (CommandLock.h).
 #pragma once
 
 #include <cstdint>

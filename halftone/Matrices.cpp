@@ -5,13 +5,33 @@
 #include "platform/graphics/foundation/LargeBlocks.h"
 #include "platform/graphics/foundation/Messages.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 // Rows are padded to a whole number of this many cells, so that each row of
 // InMatrix starts on a cache line of its own.
 constexpr std::uint64_t RowCellsGrain = 64;
 
+// Cells of a row with its margins, padded to the grain.
+std::uint64_t RowCellsFor(std::uint64_t width)
+{
+    return (width + 2 * MatrixMargin + RowCellsGrain - 1) / RowCellsGrain * RowCellsGrain;
+}
+
+constexpr std::uint64_t BytesPerCell = sizeof(InMatrixCell) + sizeof(OutMatrixCell);
+
 } // namespace
+
+MemoryNeed MatricesNeed(std::int64_t width, std::int64_t height)
+{
+    if (width <= 0 || height <= 0) return MemoryNeed();
+    const auto bytes =
+        CheckedSize(static_cast<std::int64_t>(RowCellsFor(static_cast<std::uint64_t>(width))), height, BytesPerCell);
+    // A size past every limit never fits.
+    return MemoryNeed().Add(bytes ? LargePageRounded(*bytes) : std::numeric_limits<std::uint64_t>::max());
+}
 
 void ReleaseMatrixBlock::operator()(std::byte* block) const noexcept
 {
@@ -25,10 +45,8 @@ HalftoneMatrix<OutMatrixCell> OutMatrix;
 void MatrixStore::FitPicture(int width, int height)
 {
     if (width <= 0 || height <= 0) throw EOutOfMemory(SOutOfMemory);
-    const std::uint64_t rowCells =
-        (static_cast<std::uint64_t>(width) + 2 * MatrixMargin + RowCellsGrain - 1) / RowCellsGrain * RowCellsGrain;
-    const std::size_t needed =
-        RequireSize(static_cast<std::int64_t>(rowCells), height, sizeof(InMatrixCell) + sizeof(OutMatrixCell));
+    const std::uint64_t rowCells = RowCellsFor(static_cast<std::uint64_t>(width));
+    const std::size_t needed = RequireSize(static_cast<std::int64_t>(rowCells), height, BytesPerCell);
     const std::size_t held = BlockBytes();
     // A block far larger than the picture needs is given back: memory follows
     // the latest picture, not the largest one so far.
@@ -38,7 +56,7 @@ void MatrixStore::FitPicture(int width, int height)
         const std::size_t bytes = LargePageRounded(static_cast<std::size_t>(needed));
         auto* const fresh = static_cast<std::byte*>(AllocateZeroedBlock(bytes));
         if (!fresh) throw EOutOfMemory(SOutOfMemory);
-        PreferLargePages(fresh, static_cast<std::size_t>(needed));
+        PreferLargePagesForWhole(fresh, static_cast<std::size_t>(needed));
         block_ = std::unique_ptr<std::byte, ReleaseMatrixBlock>(fresh, ReleaseMatrixBlock{bytes});
     }
     columns_ = width;

@@ -18,6 +18,8 @@
 // after a large picture, a smaller one gives the rest back to the system.
 #pragma once
 
+#include "platform/graphics/foundation/MemoryBudget.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -70,6 +72,10 @@ private:
 };
 
 extern MatrixStore Matrices;
+
+// What Matrices.FitPicture may allocate for a width x height picture: a
+// block for both matrices, rows with their margins.
+MemoryNeed MatricesNeed(std::int64_t width, std::int64_t height);
 
 // One of the two matrices, indexed [column x][row y] through At(x, y).
 template <class Cell>

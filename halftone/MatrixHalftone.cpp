@@ -62,21 +62,32 @@ void HalftoneThroughMatrices(TBitmap& working)
     const int height = working.Height();
     Matrices.FitPicture(width, height);
     GreyAndOutputRows rows(working);
-    QuantError = DiffuseInBands(width, height, rows);
+    QuantError = DiffuseMatrices(width, height, rows);
 }
 
-// InMatrix and OutMatrix: one cell of each for every pixel (the rows'
-// margins are within the budget's slack).
-constexpr std::uint64_t MatrixBytesPerPixel = sizeof(InMatrixCell) + sizeof(OutMatrixCell);
+MemoryNeed MatrixStepsNeed(std::int64_t width, std::int64_t height)
+{
+    return MatricesNeed(width, height).Add(BandDiffusionNeed(width, height));
+}
+
+bool RunMatrixHalftone(TPicture& source, TPicture& result, SourceUse use)
+{
+    return RunHalftoneFrame(source, result, HalftoneThroughMatrices, MatrixStepsNeed, use);
+}
 
 } // namespace
 
-MemoryNeed MatrixHalftoneNeed(std::int64_t width, std::int64_t height)
+MemoryNeed MatrixHalftoneNeed(std::int64_t width, std::int64_t height, SourceUse use)
 {
-    return HalftoneFrameNeed(width, height, MatrixBytesPerPixel);
+    return HalftoneFrameNeed(width, height, MatrixStepsNeed, use);
 }
 
 bool MatrixHalftone(TPicture& source, TPicture& result)
 {
-    return RunHalftoneFrame(source, result, HalftoneThroughMatrices, MatrixBytesPerPixel);
+    return RunMatrixHalftone(source, result, SourceUse::Kept);
+}
+
+bool MatrixHalftoneTakingSource(TPicture& source, TPicture& result)
+{
+    return RunMatrixHalftone(source, result, SourceUse::HandedOver);
 }

@@ -14,8 +14,8 @@
 #pragma once
 
 #include "GreyRule.h"
+#include "SourceRows.h"
 
-#include "platform/graphics/picture/Bitmap.h"
 #include "platform/graphics/foundation/Colors.h"
 
 #include <cstdint>
@@ -36,10 +36,10 @@ struct PixelColorWatcherBase {
 template <class Watcher>
 class PlainPixelColors {
 public:
-    // Rows firstRow .. firstRow + height - 1 of source (24 bits per pixel),
-    // seen as rows 0 .. height - 1. Row 0 starts as firstRowColors when that
-    // is given (the packed colours the pass left there), else as greys.
-    PlainPixelColors(const TBitmap& source, int firstRow, int height, Watcher& watcher,
+    // Rows firstRow .. firstRow + height - 1 of source, seen as rows 0 ..
+    // height - 1. Row 0 starts as firstRowColors when that is given (the
+    // packed colours the pass left there), else as greys.
+    PlainPixelColors(const SourceRows& source, int firstRow, int height, Watcher& watcher,
                      const TColor* firstRowColors = nullptr)
         : source_(source)
         , firstRow_(firstRow)
@@ -132,7 +132,7 @@ private:
 
     void FillWithGreys(int y)
     {
-        const std::uint8_t* const row = source_.ConstScanLine(firstRow_ + y);
+        const std::uint8_t* const row = source_.Row(firstRow_ + y, 0);
         TColor* const colors = rows_[static_cast<std::size_t>(y & 1)].data();
         for (int x = 0; x < width_; ++x) {
             const std::uint8_t* const pixel = row + 3 * static_cast<std::size_t>(x);
@@ -140,7 +140,7 @@ private:
         }
     }
 
-    const TBitmap& source_;
+    const SourceRows& source_;
     int firstRow_, width_, height_;
     Watcher& watcher_;
     std::vector<TColor> rows_[2];

@@ -1,7 +1,10 @@
 #include "Wraps.h"
 
-#include "PixelColorDiffusion.h"
-#include "PlainPixelColors.h"
+#include "BandDiffusion.h"
+#include "GreyRow.h"
+#include "GreyRule.h"
+#include "PixelColorCells.h"
+#include "SourceRows.h"
 
 #include "platform/graphics/foundation/CheckedSize.h"
 
@@ -9,32 +12,77 @@
 
 namespace {
 
-class WrapWatcher : public PixelColorWatcherBase {
+static_assert(PixelColorCheckpoints::Spacing == BandRows, "a checkpoint is the first row of each band");
+
+// Feeds the pixel-colour diffusion the source's rows, band by band, and takes
+// what the observation keeps: the marks, and the packed colours of each
+// band's first row as the diffusion comes to it.
+class ObservedRows final : public RowSteps {
 public:
-    WrapWatcher(WrapObservation& observation, PixelColorCheckpoints* checkpoints)
-        : observation_(observation)
+    ObservedRows(const SourceRows& rows, BandRing& ring, WrapObservation* observation,
+                 PixelColorCheckpoints* checkpoints)
+        : rows_(rows)
+        , ring_(ring)
+        , observation_(observation)
         , checkpoints_(checkpoints)
     {
     }
-
-    void Share(int x, int y, TColor before, TColor after) noexcept
+    void PrepareRows(int first, int end, bool onCommandsThread) override
     {
-        const WrapKind kind = ClassifyShare(before, after);
-        observation_.counts.Add(kind);
-        observation_.marks[static_cast<std::size_t>(y) * static_cast<std::size_t>(observation_.width) +
-                           static_cast<std::size_t>(x)] |= static_cast<WrapMarks>(kind);
+        const int reader = onCommandsThread ? 0 : 1;
+        for (int y = first; y < end; ++y) WritePixelColorCells(rows_.Row(y, reader), ring_.In(y), rows_.Width());
     }
-
-    void RowStarts(int y, const TColor* row, int width)
+    void BandStarts(int first) override
     {
-        if (checkpoints_ && y % PixelColorCheckpoints::Spacing == 0)
-            checkpoints_->rows.insert(checkpoints_->rows.end(), row, row + width);
+        if (!checkpoints_) return;
+        const int width = rows_.Width();
+        const std::uint8_t* const pixels = rows_.Row(first, 0);
+        const InMatrixCell* const cells = ring_.In(first);
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* const pixel = pixels + 3 * static_cast<std::size_t>(x);
+            const int grey = GreyValueFromTable(pixel[2], pixel[1], pixel[0]);
+            checkpoints_->rows.push_back(PixelColorOfCell(cells[x], grey));
+        }
+    }
+    void FinishRows(int first, int end) override
+    {
+        if (!observation_) return;
+        const auto width = static_cast<std::size_t>(rows_.Width());
+        for (int y = first; y < end; ++y) {
+            const OutMatrixCell* const marks = ring_.Out(y);
+            WrapMarks* const into = observation_->marks.data() + static_cast<std::size_t>(y) * width;
+            std::int64_t carried = 0, borrowed = 0, negative = 0;
+            for (std::size_t x = 0; x < width; ++x) {
+                const WrapMarks m = marks[x];
+                into[x] = m;
+                carried += m & 1;
+                borrowed += (m >> 1) & 1;
+                negative += (m >> 2) & 1;
+            }
+            observation_->pixelsCarried += carried;
+            observation_->pixelsBorrowed += borrowed;
+            observation_->pixelsNegative += negative;
+        }
     }
 
 private:
-    WrapObservation& observation_;
+    const SourceRows& rows_;
+    BandRing& ring_;
+    WrapObservation* observation_;
     PixelColorCheckpoints* checkpoints_;
 };
+
+static_assert(static_cast<int>(WrapKind::Carried) == 1 && static_cast<int>(WrapKind::Borrowed) == 2 &&
+                  static_cast<int>(WrapKind::Negative) == 4,
+              "FinishRows counts the marks' bits in this order");
+
+// Shares aimed inside a width x height picture: right ones from all but the
+// last column, lower ones from all but the last row, lower-left ones from
+// all but the first column, lower-right ones from all but the last.
+std::int64_t SharesInside(std::int64_t width, std::int64_t height)
+{
+    return height * (width - 1) + width * (height - 1) + 2 * (width - 1) * (height - 1);
+}
 
 } // namespace
 
@@ -51,7 +99,40 @@ void CountMarkedPixels(WrapObservation& observation)
 
 MemoryNeed WrapObservationNeed(std::int64_t width, std::int64_t height)
 {
-    return MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, WrapObservationBytesPerPixel);
+    return MemoryNeed().AddPerPixel(width, height, WrapObservationBytesPerPixel).Add(PixelColorPassNeed(width, height));
+}
+
+MemoryNeed PixelColorPassNeed(std::int64_t width, std::int64_t height)
+{
+    return BandRing::Need(width).Add(BandDiffusionNeed(width, height)).Add(SourceRows::Need(width));
+}
+
+void RunPixelColorPass(const TBitmap& source, int rows, WrapObservation* observation,
+                       PixelColorCheckpoints* checkpoints)
+{
+    const int width = source.Width();
+    if (checkpoints) {
+        *checkpoints = PixelColorCheckpoints{width, {}};
+        checkpoints->rows.reserve(
+            RequireSize((rows + PixelColorCheckpoints::Spacing - 1) / PixelColorCheckpoints::Spacing, width));
+    }
+    if (observation) {
+        *observation = WrapObservation{};
+        observation->width = width;
+        observation->height = rows;
+        observation->marks.resize(RequireSize(width, rows, sizeof(WrapMarks)));
+    }
+    if (width <= 0 || rows <= 0) return;
+    const SourceRows sourceRows(source);
+    BandRing ring(width);
+    ObservedRows steps(sourceRows, ring, observation, checkpoints);
+    if (!observation) {
+        DiffuseInBands(DiffusionRule::PixelColor, width, rows, ring, steps);
+        return;
+    }
+    DiffuseInBands(DiffusionRule::PixelColor, width, rows, ring, steps, PrepareRowsOn::HelperThread,
+                   &observation->counts);
+    observation->counts.shares = SharesInside(width, rows);
 }
 
 WrapObservation ObserveWraps(const TBitmap& source, PixelColorCheckpoints* checkpoints)
@@ -59,15 +140,6 @@ WrapObservation ObserveWraps(const TBitmap& source, PixelColorCheckpoints* check
     WrapObservation observation;
     if (checkpoints) *checkpoints = PixelColorCheckpoints{source.Width(), {}};
     if (source.Empty()) return observation;
-    TBitmap rgb;
-    rgb.Assign(source);
-    rgb.ConvertTo24Bit();
-    observation.width = rgb.Width();
-    observation.height = rgb.Height();
-    observation.marks.assign(RequireSize(rgb.Width(), rgb.Height(), sizeof(WrapMarks)), 0);
-    WrapWatcher watcher(observation, checkpoints);
-    PlainPixelColors<WrapWatcher> pixels(rgb, 0, rgb.Height(), watcher);
-    DiffuseOnPixelColors(pixels);
-    CountMarkedPixels(observation);
+    RunPixelColorPass(source, source.Height(), &observation, checkpoints);
     return observation;
 }

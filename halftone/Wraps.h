@@ -10,8 +10,10 @@
 // aimed outside it do not.
 //
 // The command itself is not watched: the observation runs the same
-// diffusion (DiffuseOnPixelColors) once more on a plain two-row stand-in
-// (PlainPixelColors.h), so the command keeps its own path and speed.
+// diffusion once more, a band of rows at a time as the command does
+// (BandDiffusion.h), classifying every share as it goes; the plain pass on a
+// two-row stand-in (PlainPixelColors.h) is its reference in the tests and
+// replays single pixels for the decision trace.
 #pragma once
 
 #include "platform/graphics/picture/Bitmap.h"
@@ -87,16 +89,25 @@ struct PixelColorCheckpoints {
 // Runs the pixel-colour diffusion on source (any depth; the command's grey
 // values, as its frame makes them) and observes every share. Keeps the row
 // checkpoints too when checkpoints is given. Cost: about as much as the
-// command's diffusion (0.5 s at 4096 x 4096; bench/HalftoneBench); memory:
-// the marks and two rows (and the checkpoints). It touches none of the
-// commands' program-wide state, so it may run on another thread while they
-// run; source is shared through Assign, which marks it, so no other thread
-// may use that very bitmap meanwhile (hand it a copy made where it lives).
+// command itself (bench/HalftoneBench); memory: the marks, a few bands of
+// rows (and the checkpoints). It touches none of the commands' program-wide
+// state, so it may run on another thread while they run; it only reads
+// source, a row at a time, so other threads may read it meanwhile.
 WrapObservation ObserveWraps(const TBitmap& source, PixelColorCheckpoints* checkpoints = nullptr);
 
-// What ObserveWraps allocates for a width x height source: a 24-bit copy to
-// diffuse on and the marks it keeps.
+// What ObserveWraps allocates for a width x height source: the marks it
+// keeps and the pass's own rows (PixelColorPassNeed).
 MemoryNeed WrapObservationNeed(std::int64_t width, std::int64_t height);
+
+// The pass under ObserveWraps and the decision trace: the pixel-colour
+// diffusion over rows 0 .. rows - 1 of source, which fills observation (the
+// marks and counts of those rows) and checkpoints, each when given.
+void RunPixelColorPass(const TBitmap& source, int rows, WrapObservation* observation,
+                       PixelColorCheckpoints* checkpoints);
+
+// What the pass allocates for rows of width pixels besides what it fills: a
+// few bands of rows, a helper thread, a row or two of the source converted.
+MemoryNeed PixelColorPassNeed(std::int64_t width, std::int64_t height);
 
 // Sets the pixel counts from the marks.
 void CountMarkedPixels(WrapObservation& observation);

@@ -28,8 +28,9 @@ done
 cli=$scratch/halftone-cli/usr
 cli_depends=$(dpkg-deb -f "$build"/halftone-cli_*.deb Depends)
 grep -qi 'qt' <<<"$cli_depends" && fail "halftone-cli depends on Qt"
-# The words on its pictures: FreeType and fontconfig, and the font they find.
-for needed in fonts-wqy-microhei libfreetype6 libfontconfig1; do
+# FFTW for the spectra; FreeType, fontconfig and the font they find for the
+# words on its pictures.
+for needed in libfftw3-double3 fonts-wqy-microhei libfreetype6 libfontconfig1; do
   grep -q "$needed" <<<"$cli_depends" || fail "halftone-cli does not declare $needed"
 done
 for file in bin/halftone-cli share/man/man1/halftone-cli.1 share/bash-completion/completions/halftone-cli; do
@@ -39,7 +40,7 @@ done
 
 window=$scratch/halftone/usr
 window_depends=$(dpkg-deb -f "$build"/halftone_*.deb Depends)
-for needed in fonts-wqy-microhei qt6-qpa-plugins libqt6widgets6; do
+for needed in fonts-wqy-microhei qt6-qpa-plugins libqt6widgets6 libfftw3-double3; do
   grep -q "$needed" <<<"$window_depends" || fail "halftone does not declare $needed"
 done
 for file in bin/halftone share/applications/org.halftone.Halftone.desktop \

@@ -2,11 +2,14 @@
 
 #include "Job.h"
 #include "Report.h"
+#include "ShownName.h"
 
 #include "formats/OutputFormats.h"
 #include "formats/WholeFile.h"
 #include "platform/graphics/foundation/Exceptions.h"
 #include "platform/graphics/foundation/FileBytes.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
+#include "platform/graphics/foundation/SharedMemoryBudget.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include <fcntl.h>
@@ -42,6 +46,7 @@ struct Worker {
     int out = -1;
     int err = -1;
     std::string errText;
+    int budgetSlot = 0; // its entry in the shared memory budget
 };
 
 class ProgressBar {
@@ -156,9 +161,11 @@ void EndWithParent(pid_t parent)
     if (::getppid() != parent) ::_exit(ExitFailure);
 }
 
-[[noreturn]] void RunInWorker(const Job& job, pid_t parent, int out, int err)
+[[noreturn]] void RunInWorker(const Job& job, pid_t parent, int out, int err, SharedMemoryBudget* budget,
+                              int budgetSlot)
 {
     EndWithParent(parent);
+    if (budget) budget->JoinAsWorker(budgetSlot);
     // The parent's handlers are not the worker's: it removes its own
     // temporary file and ends.
     RemoveTemporaryFileOnSignals();
@@ -174,19 +181,21 @@ void EndWithParent(pid_t parent)
 
 class WorkerPool {
 public:
-    WorkerPool(const std::vector<Job>& jobs, int workers)
+    WorkerPool(const std::vector<Job>& jobs, int workers, std::uint64_t sharedMemory)
         : jobs_(jobs)
         , workers_(std::max(1, workers))
         , outcomes_(jobs.size())
         , progress_(jobs.size())
+        , budget_(SharedMemoryBudget::Create(sharedMemory, workers_))
+        , budgetSlotsBusy_(static_cast<std::size_t>(workers_), false)
     {
     }
 
     int Run()
     {
         progress_.Draw(0);
-        while (next_ < jobs_.size() || !running_.empty()) {
-            while (running_.size() < static_cast<std::size_t>(workers_) && next_ < jobs_.size()) Start(next_++);
+        while (next_ < jobs_.size() || !running_.empty() || !waitingForRoom_.empty()) {
+            StartWhatMayRun();
             WaitForOutput();
         }
         progress_.Clear();
@@ -195,7 +204,22 @@ public:
     }
 
 private:
-    void Start(std::size_t job)
+    // Fresh pictures on every free worker; a picture refused memory because
+    // the others held it runs once they are done, alone, with the whole
+    // budget (refused then, it is out of memory indeed).
+    void StartWhatMayRun()
+    {
+        if (runningAlone_) return;
+        while (running_.size() < static_cast<std::size_t>(workers_) && next_ < jobs_.size()) Start(next_++);
+        if (running_.empty() && !waitingForRoom_.empty()) {
+            const std::size_t job = waitingForRoom_.front();
+            waitingForRoom_.erase(waitingForRoom_.begin());
+            runningAlone_ = Start(job);
+        }
+    }
+
+    // Gives whether the worker started.
+    bool Start(std::size_t job)
     {
         int out[2], err[2];
         if (::pipe2(out, O_CLOEXEC) != 0) return StartFailed(job, errno);
@@ -205,13 +229,14 @@ private:
             ::close(out[1]);
             return StartFailed(job, error);
         }
+        const int budgetSlot = FreeBudgetSlot();
         const pid_t parent = ::getpid();
         const EndingSignalsBlocked blocked;
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(out[0]);
             ::close(err[0]);
-            RunInWorker(jobs_[job], parent, out[1], err[1]);
+            RunInWorker(jobs_[job], parent, out[1], err[1], budget_.get(), budgetSlot);
         }
         if (pid > 0) NoteWorker(pid, jobs_[job].output);
         ::close(out[1]);
@@ -224,13 +249,30 @@ private:
         }
         ::fcntl(out[0], F_SETFL, O_NONBLOCK);
         ::fcntl(err[0], F_SETFL, O_NONBLOCK);
-        running_[pid] = Worker{job, out[0], err[0], {}};
+        running_[pid] = Worker{job, out[0], err[0], {}, budgetSlot};
+        budgetSlotsBusy_[static_cast<std::size_t>(budgetSlot)] = true;
+        return true;
     }
 
-    void StartFailed(std::size_t job, int error)
+    bool StartFailed(std::size_t job, int error)
     {
         Finish(job, ExitFailure,
                FailureLine(InputName(jobs_[job].input), std::string("Cannot start a worker: ") + std::strerror(error)));
+        return false;
+    }
+
+    int FreeBudgetSlot() const
+    {
+        const auto free = std::find(budgetSlotsBusy_.begin(), budgetSlotsBusy_.end(), false);
+        return static_cast<int>(free - budgetSlotsBusy_.begin());
+    }
+
+    // The worker's entry in the shared budget is cleared; gives whether it
+    // was refused memory only because the others held it.
+    bool ReleaseBudget(const Worker& worker)
+    {
+        budgetSlotsBusy_[static_cast<std::size_t>(worker.budgetSlot)] = false;
+        return budget_ && budget_->Release(worker.budgetSlot);
     }
 
     void WaitForOutput()
@@ -253,6 +295,14 @@ private:
             while (::waitpid(it->first, &status, 0) < 0 && errno == EINTR) { }
             ForgetWorker(it->first);
             const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : ExitFailure;
+            runningAlone_ = false; // the one that ran alone has ended, if one did
+            if (ReleaseBudget(worker) && exitCode != ExitDone) {
+                // What it said is dropped: it says it again when it runs.
+                outcomes_[worker.job].out.clear();
+                waitingForRoom_.push_back(worker.job);
+                it = running_.erase(it);
+                continue;
+            }
             // A worker killed outright could not remove its temporary file.
             if (WIFSIGNALED(status)) ::unlink(TemporaryNameFor(jobs_[worker.job].output, it->first).c_str());
             std::string errText = std::move(worker.errText);
@@ -325,6 +375,10 @@ private:
     int workers_;
     std::vector<Outcome> outcomes_;
     ProgressBar progress_;
+    std::unique_ptr<SharedMemoryBudget> budget_; // nullptr: each worker sees the whole room
+    std::vector<bool> budgetSlotsBusy_;
+    std::vector<std::size_t> waitingForRoom_;
+    bool runningAlone_ = false;
     std::map<pid_t, Worker> running_;
     std::size_t next_ = 0;
     std::size_t done_ = 0;
@@ -332,6 +386,46 @@ private:
     bool failed_ = false;
     bool outputFailed_ = false;
 };
+
+// A name in a usage problem: between quotes, shown on one line.
+std::string Quoted(const std::string& name)
+{
+    std::string quoted(1, '\'');
+    return quoted.append(ShownName(name)).append(1, '\'');
+}
+
+// The file a name leads to, every symbolic link and ".." resolved: what
+// reading it reads.
+std::string FileReadThrough(const std::string& name)
+{
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(FullPath(name), error);
+    return error ? FullPath(name) : resolved.string();
+}
+
+// The file that writing output would replace: the entry in its folder, for
+// the rename replaces that entry and a batch refuses to follow a link there.
+std::string FileAnOutputReplaces(const std::string& output)
+{
+    const fs::path path = FullPath(output);
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
+    return error ? path.string() : (folder / path.filename()).string();
+}
+
+std::map<std::string, std::string> InputsByFile(const std::vector<std::string>& inputs)
+{
+    std::map<std::string, std::string> byFile;
+    for (const std::string& input : inputs) byFile.emplace(FileReadThrough(input), input);
+    return byFile;
+}
+
+std::string ReplacedInputProblem(const std::string& replaced, const std::string& writer)
+{
+    const std::string by = replaced == writer ? "its own output" : "the output of " + Quoted(writer);
+    return Quoted(replaced) + " would be replaced by " + by +
+        "; nothing was written (choose another --output-dir or --format)";
+}
 
 } // namespace
 
@@ -351,23 +445,26 @@ std::optional<UsageProblem> PlanOutputs(const Invocation& invocation, std::vecto
     // this also keeps one picture's OUT from being another's IN: that IN
     // would claim the same OUT for itself.
     std::map<std::string, std::string> claimedBy;
+    const std::map<std::string, std::string> inputsByFile = InputsByFile(invocation.inputs);
     outputs.clear();
     for (const std::string& input : invocation.inputs) {
         const fs::path name = fs::path(input).filename();
         if (name.empty() || name == "." || name == "..")
-            return UsageProblem{"'" + input + "' names no file", invocation.command};
+            return UsageProblem{Quoted(input) + " names no file", invocation.command};
         const std::string output = (folder / name.stem()).string() + extension;
         const auto [claim, fresh] = claimedBy.emplace(FullPath(output), input);
         if (!fresh)
-            return UsageProblem{"'" + claim->second + "' and '" + input + "' would both be written to " + output +
-                                    "; nothing was written",
+            return UsageProblem{Quoted(claim->second) + " and " + Quoted(input) + " would both be written to " +
+                                    ShownName(output) + "; nothing was written",
                                 invocation.command};
+        if (const auto replaced = inputsByFile.find(FileAnOutputReplaces(output)); replaced != inputsByFile.end())
+            return UsageProblem{ReplacedInputProblem(replaced->second, input), invocation.command};
         outputs.push_back(output);
     }
     return std::nullopt;
 }
 
-int RunBatch(const Invocation& invocation, int workers)
+int RunBatch(const Invocation& invocation, int workers, std::optional<std::uint64_t> sharedMemory)
 {
     std::vector<std::string> outputs;
     if (const auto problem = PlanOutputs(invocation, outputs)) return ReportUsageProblem(*problem);
@@ -390,5 +487,5 @@ int RunBatch(const Invocation& invocation, int workers)
                            LinkRule::Refuse});
     ForwardEndingSignalsToWorkers();
     const int workerCount = std::min({workers, static_cast<int>(jobs.size()), static_cast<int>(MaxWorkers)});
-    return WorkerPool(jobs, workerCount).Run();
+    return WorkerPool(jobs, workerCount, sharedMemory.value_or(SystemMemoryRoom())).Run();
 }

@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,11 @@ std::optional<UsageProblem> PlanOutputs(const Invocation& invocation, std::vecto
 
 // Runs every picture of invocation (inputs, outputDir) on up to workers
 // processes; gives ExitFailure when any failed, each failure reported with
-// its file. A progress bar is drawn while standard error is a terminal.
-int RunBatch(const Invocation& invocation, int workers);
+// its file. A progress bar is drawn while standard error is a terminal. The
+// workers share sharedMemory bytes (the system's room, SystemMemoryRoom,
+// unless a test gives less): a picture refused memory because the others
+// held it runs again once they are done, alone.
+int RunBatch(const Invocation& invocation, int workers, std::optional<std::uint64_t> sharedMemory = std::nullopt);
 
 // The processors this process may run on.
 int AvailableProcessors();

@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include "samples/SamplePictures.h"
+#include "ShownName.h"
+
 #include <string_view>
 
 namespace {
@@ -30,6 +33,26 @@ OptionValue TakeValue(std::string_view option, std::span<const std::string> argu
     return {};
 }
 
+// OUT as given, or "-" where it names standard output another way: such an
+// OUT is written as "-" is, straight to the descriptor with the figures on
+// standard error, never replaced through a temporary file beside what the
+// name leads to.
+std::string OutputOperand(const std::string& operand)
+{
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"})
+        if (operand == name) return StandardStream;
+    return operand;
+}
+
+// IN as given, or "-" where it names standard input another way: read as
+// "-" is, the picture's kind known by its first bytes.
+std::string InputOperand(const std::string& operand)
+{
+    for (const char* name : {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"})
+        if (operand == name) return StandardStream;
+    return operand;
+}
+
 // OUT's format: --format's, else OUT's extension's.
 std::variant<Invocation, Problem> WithOutputFormat(Invocation invocation, std::optional<OutputFormat> format)
 {
@@ -38,7 +61,8 @@ std::variant<Invocation, Problem> WithOutputFormat(Invocation invocation, std::o
         return Problem{"standard output (-) needs --format: " + FormatNamesList(), command};
     if (!format) format = OutputFormatOfPath(invocation.output);
     if (!format)
-        return Problem{"OUT must end in " + FormatNamesList(".") + " (or --format must name one): " + invocation.output,
+        return Problem{"OUT must end in " + FormatNamesList(".") +
+                           " (or --format must name one): " + ShownName(invocation.output),
                        command};
     invocation.format = *format;
     return invocation;
@@ -52,20 +76,68 @@ std::variant<Invocation, Problem> ParseOutputOnly(Invocation invocation, std::ve
     if (invocation.outputDir) return Problem{std::string(command->name) + " takes no IN, so no --output-dir", command};
     if (operands.size() != 1)
         return Problem{operands.empty() ? "missing OUT" : std::string(command->name) + " takes OUT alone", command};
-    invocation.output = operands[0];
+    invocation.output = OutputOperand(operands[0]);
     return WithOutputFormat(std::move(invocation), format);
 }
 
-// A whole number as X or Y: digits only, within int.
-std::optional<int> Coordinate(const std::string& text)
+// The largest column or row a picture can have: a side has at most 65535 pixels.
+constexpr int MaxCoordinate = 65534;
+
+// "-1" is a coordinate given below 0, not an option, where X and Y are read.
+bool LooksLikeNegativeNumber(std::string_view argument)
 {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    int value = 0;
+    return argument.size() > 1 && argument[0] == '-' &&
+        argument.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
+
+// X or Y: a whole number from 0 to MaxCoordinate (leading zeros allowed);
+// otherwise the problem, naming the axis and what is wrong.
+std::variant<int, std::string> Coordinate(const std::string& text, const char* axis, const char* line)
+{
+    const std::string name = axis;
+    if (LooksLikeNegativeNumber(text)) {
+        if (text.find_first_not_of('0', 1) == std::string::npos) return 0; // -0 is 0
+        return name + " must be 0 or more (" + line + "s count from 0): " + ShownName(text);
+    }
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return name + " must be a whole number, the " + line + " of a pixel from 0: '" + ShownName(text) + "'";
+    long long value = 0;
+    for (const char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > MaxCoordinate)
+            return name + " must be at most " + std::to_string(MaxCoordinate) + " (a picture has at most " +
+                std::to_string(MaxCoordinate + 1) + " " + line + "s): " + ShownName(text);
+    }
+    return static_cast<int>(value);
+}
+
+// --count's K: a whole number from 1.
+std::optional<std::int64_t> Count(const std::string& text)
+{
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::int64_t value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + (c - '0');
     }
+    if (value < 1) return std::nullopt;
     return value;
+}
+
+// NAME OUT: a picture the tool draws, and where it goes.
+std::variant<Invocation, Problem> ParseNameAndOutput(Invocation invocation, std::vector<std::string> operands,
+                                                     std::optional<OutputFormat> format)
+{
+    const CommandEntry* command = invocation.command;
+    const std::string name = command->name;
+    if (invocation.outputDir) return Problem{name + " takes no IN, so no --output-dir", command};
+    if (operands.size() != 2)
+        return Problem{name + " takes NAME OUT: one of " + SampleNamesList() + ", and OUT", command};
+    if (!SampleNamed(operands[0]))
+        return Problem{"unknown picture '" + operands[0] + "': use " + SampleNamesList(), command};
+    invocation.arguments.sample = operands[0];
+    invocation.output = operands[1];
+    return WithOutputFormat(std::move(invocation), format);
 }
 
 // IN X Y: a picture and one of its pixels; nothing is written.
@@ -78,11 +150,43 @@ std::variant<Invocation, Problem> ParseInputAndPixel(Invocation invocation, std:
     if (formatGiven) return Problem{name + " writes no picture, so no --format", command};
     if (operands.size() != 3)
         return Problem{name + " takes IN X Y: a picture and the column and row of a pixel", command};
-    const std::optional<int> x = Coordinate(operands[1]), y = Coordinate(operands[2]);
-    if (!x || !y) return Problem{"X and Y must be whole numbers from 0: " + operands[1] + " " + operands[2], command};
-    invocation.inputs = {operands[0]};
-    invocation.arguments = {*x, *y};
+    const auto x = Coordinate(operands[1], "X", "column");
+    if (const auto* problem = std::get_if<std::string>(&x)) return Problem{*problem, command};
+    const auto y = Coordinate(operands[2], "Y", "row");
+    if (const auto* problem = std::get_if<std::string>(&y)) return Problem{*problem, command};
+    invocation.inputs = {InputOperand(operands[0])};
+    invocation.arguments.x = std::get<int>(x);
+    invocation.arguments.y = std::get<int>(y);
     return invocation;
+}
+
+// S [OUT]: a source value, and the picture to write if any; or --all and
+// nothing else.
+std::variant<Invocation, Problem> ParseSourceValue(Invocation invocation, std::vector<std::string> operands,
+                                                   std::optional<OutputFormat> format)
+{
+    const CommandEntry* command = invocation.command;
+    const std::string name = command->name;
+    if (invocation.outputDir) return Problem{name + " takes no IN, so no --output-dir", command};
+    if (invocation.arguments.allSources) {
+        if (!operands.empty()) return Problem{name + " --all takes no S or OUT: it prints its figures", command};
+        if (format) return Problem{name + " --all writes no picture, so no --format", command};
+        invocation.arguments.drawsPicture = false;
+        return invocation;
+    }
+    if (operands.empty() || operands.size() > 2) return Problem{name + " takes S [OUT], or --all", command};
+    const auto parsed = Coordinate(operands[0], "S", "source value");
+    const int* source = std::get_if<int>(&parsed);
+    if (!source || *source > 255)
+        return Problem{"S must be a whole number from 0 to 255: " + ShownName(operands[0]), command};
+    invocation.arguments.source = *source;
+    if (operands.size() == 1) {
+        if (format) return Problem{"--format needs OUT: " + name + " S writes no picture", command};
+        invocation.arguments.drawsPicture = false;
+        return invocation;
+    }
+    invocation.output = operands[1];
+    return WithOutputFormat(std::move(invocation), format);
 }
 
 // Options and operands after the command's name.
@@ -96,7 +200,8 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        const bool looksLikeOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        const bool looksLikeOption = !optionsEnded && argument.size() > 1 && argument[0] == '-' &&
+            !(command.operands == Operands::InPixel && LooksLikeNegativeNumber(argument));
         if (!looksLikeOption) {
             operands.push_back(argument);
             continue;
@@ -116,9 +221,23 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
             invocation.json = true;
             continue;
         }
+        if (argument == "--all" && command.operands == Operands::Source) {
+            invocation.arguments.allSources = true;
+            continue;
+        }
         if (const OptionValue format = TakeValue("--format", arguments, i); format.matched) {
             if (!format.value) return Problem{"--format needs a value: " + FormatNamesList(), &command};
             formatName = format.value;
+            continue;
+        }
+        if (const OptionValue count = TakeValue("--count", arguments, i); count.matched) {
+            if (!command.takesCount) return Problem{"--count is for steps, not " + std::string(command.name), &command};
+            const std::optional<std::int64_t> k = count.value ? Count(*count.value) : std::nullopt;
+            if (!k)
+                return Problem{"--count needs a whole number from 1" +
+                                   (count.value ? ": " + *count.value : std::string()),
+                               &command};
+            invocation.arguments.count = *k;
             continue;
         }
         if (const OptionValue folder = TakeValue("--output-dir", arguments, i); folder.matched) {
@@ -126,22 +245,25 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
             invocation.outputDir = folder.value;
             continue;
         }
-        return Problem{"unknown option '" + argument + "'", &command};
+        return Problem{"unknown option '" + ShownName(argument) + "'", &command};
     }
 
     std::optional<OutputFormat> format;
     if (formatName) {
         format = OutputFormatNamed(*formatName);
-        if (!format) return Problem{"unknown format '" + *formatName + "': use " + FormatNamesList(), &command};
+        if (!format)
+            return Problem{"unknown format '" + ShownName(*formatName) + "': use " + FormatNamesList(), &command};
     }
 
     if (command.operands == Operands::OutOnly) return ParseOutputOnly(invocation, std::move(operands), format);
     if (command.operands == Operands::InPixel)
         return ParseInputAndPixel(invocation, std::move(operands), format.has_value());
+    if (command.operands == Operands::NameOut) return ParseNameAndOutput(invocation, std::move(operands), format);
+    if (command.operands == Operands::Source) return ParseSourceValue(invocation, std::move(operands), format);
     if (invocation.outputDir) {
         if (operands.empty()) return Problem{"missing IN: --output-dir takes one or more pictures", &command};
-        for (const auto& operand : operands)
-            if (operand == StandardStream)
+        for (auto& operand : operands)
+            if ((operand = InputOperand(operand)) == StandardStream)
                 return Problem{"standard input (-) cannot be one of several pictures of --output-dir", &command};
         invocation.inputs = std::move(operands);
         invocation.format = format.value_or(OutputFormat::Png);
@@ -151,12 +273,23 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
     if (operands.size() < 2) return Problem{operands.empty() ? "missing IN and OUT" : "missing OUT", &command};
     if (operands.size() > 2)
         return Problem{"too many files: one IN and one OUT, or --output-dir DIR for several", &command};
-    invocation.inputs = {operands[0]};
-    invocation.output = operands[1];
+    invocation.inputs = {InputOperand(operands[0])};
+    invocation.output = OutputOperand(operands[1]);
     return WithOutputFormat(std::move(invocation), format);
 }
 
 } // namespace
+
+std::string SampleNamesList()
+{
+    std::string list;
+    const auto samples = SamplePictures();
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (i > 0) list += i + 1 == samples.size() ? " or " : ", ";
+        list += samples[i].name;
+    }
+    return list;
+}
 
 std::string FormatNamesList(std::string_view prefix)
 {
@@ -178,7 +311,7 @@ std::variant<Invocation, UsageProblem> ParseCommandLine(std::span<const std::str
         invocation.action = Invocation::Action::Help;
         if (arguments.size() > 1) {
             invocation.command = CommandNamed(arguments[1]);
-            if (!invocation.command) return Problem{"unknown command '" + arguments[1] + "'"};
+            if (!invocation.command) return Problem{"unknown command '" + ShownName(arguments[1]) + "'"};
         }
         return invocation;
     }
@@ -187,6 +320,6 @@ std::variant<Invocation, UsageProblem> ParseCommandLine(std::span<const std::str
         return invocation;
     }
     const CommandEntry* command = CommandNamed(first);
-    if (!command) return Problem{"unknown command '" + first + "'"};
+    if (!command) return Problem{"unknown command '" + ShownName(first) + "'"};
     return ParseCommandArguments(*command, arguments.subspan(1));
 }

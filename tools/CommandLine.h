@@ -25,7 +25,7 @@ struct Invocation {
     std::optional<std::string> outputDir;
     OutputFormat format = OutputFormat::Png; // resolved from --format, OUT's extension or the batch default
     bool json = false;
-    CommandArguments arguments; // inspect's X and Y
+    CommandArguments arguments; // inspect's and steps' X and Y, --count, sample's NAME
 };
 
 struct UsageProblem {
@@ -35,6 +35,9 @@ struct UsageProblem {
 
 // arguments are those after the program's name.
 std::variant<Invocation, UsageProblem> ParseCommandLine(std::span<const std::string> arguments);
+
+// "chart, light-field, ... or bands": the pictures sample draws.
+std::string SampleNamesList();
 
 // "bmp, png, pbm, pgm or ppm" from the format table, each name after prefix.
 std::string FormatNamesList(std::string_view prefix = "");

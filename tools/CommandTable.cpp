@@ -1,22 +1,31 @@
 #include "CommandTable.h"
 
 #include "Figures.h"
+#include "Report.h"
 
 #include "compare/DifferenceSpots.h"
+#include "compare/FlatPatchSpectra.h"
 #include "compare/PackedHalftone.h"
+#include "compare/RasterCanvas.h"
+#include "compare/SpectrumPage.h"
 #include "compare/ToneErrors.h"
 #include "formats/PictureWriter.h"
 #include "compare/ToneMap.h"
 #include "compare/ToneResponse.h"
 #include "compare/WrapPicture.h"
 #include "halftone/DecisionTrace.h"
+#include "halftone/DiffusionSteps.h"
+#include "halftone/DivergenceCause.h"
 #include "halftone/HalftoneFrame.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
 #include "halftone/Wraps.h"
 #include "platform/graphics/foundation/Exceptions.h"
+#include "samples/SamplePictures.h"
 
 #include <array>
+
+#include <unistd.h>
 
 namespace {
 
@@ -37,14 +46,16 @@ bool HalftoneOf(HalftoneCommand command, TPicture& source, CommandResult& result
     return true;
 }
 
+// IN is needed no more once the halftone's working bitmap shares it: the
+// working bitmap takes IN's pixels instead of a copy of them.
 bool Matrix(TPicture& source, const CommandArguments&, CommandResult& result)
 {
-    return HalftoneOf(MatrixHalftone, source, result);
+    return HalftoneOf(MatrixHalftoneTakingSource, source, result);
 }
 
 bool PixelColor(TPicture& source, const CommandArguments&, CommandResult& result)
 {
-    return HalftoneOf(PixelColorHalftone, source, result);
+    return HalftoneOf(PixelColorHalftoneTakingSource, source, result);
 }
 
 // Both halftone commands on source; false when there was nothing to halftone.
@@ -63,8 +74,10 @@ bool Compare(TPicture& source, const CommandArguments&, CommandResult& result)
     const OneBitPicture matrix = PackHalftone(*matrixResult.Bitmap());
     const OneBitPicture pixelColor = PackHalftone(*pixelColorResult.Bitmap());
     DrawDifferenceMap(matrix, pixelColor, result.picture);
-    AddComparisonFigures(CountDifferences(matrix, pixelColor), MeasureToneErrors(*source.Bitmap(), matrix, pixelColor),
-                         FindDifferenceSpots(matrix, pixelColor), result.words, result.jsonMembers);
+    const ToneFindings tone = MeasureToneFindings(*source.Bitmap(), matrix, pixelColor);
+    AddComparisonFigures(CountDifferences(matrix, pixelColor), tone.errors, tone.spots, result.words,
+                         result.jsonMembers);
+    AddFirstDivergence(FirstDifference(matrix, pixelColor), result.words, result.jsonMembers);
     return true;
 }
 
@@ -86,47 +99,124 @@ bool ToneResponsePlot(TPicture&, const CommandArguments&, CommandResult& result)
     return true;
 }
 
-bool Wraps(TPicture& source, const CommandArguments&, CommandResult& result)
+// Every source value's shares; some seconds, so a terminal on standard error
+// is told how far the curve is.
+LowFrequencyCurve WholeLowFrequencyCurve()
 {
-    TPicture pixelColorResult;
-    if (!PixelColorHalftone(source, pixelColorResult)) return false;
-    const WrapObservation wraps = ObserveWraps(*source.Bitmap());
-    DrawWrapPictureWithKey(PackHalftone(*pixelColorResult.Bitmap()), wraps, result.picture);
-    AddWrapFigures(wraps, result.words, result.jsonMembers);
+    const bool told = ::isatty(STDERR_FILENO) == 1;
+    LowFrequencyCurve curve;
+    MeasureLowFrequencyCurve(0, MatrixHalftone, PixelColorHalftone, [&](int source, const LowFrequencyShares& shares) {
+        curve[static_cast<std::size_t>(source)] = shares;
+        if (told) PrintToStandardError("\rmeasuring every source value: " + std::to_string(source + 1) + "/256");
+        return true;
+    });
+    if (told) PrintToStandardError("\r\033[K");
+    return curve;
+}
+
+bool Spectrum(TPicture&, const CommandArguments& arguments, CommandResult& result)
+{
+    if (arguments.allSources) {
+        AddLowFrequencyCurveFigures(WholeLowFrequencyCurve(), result.words, result.jsonMembers);
+        return true;
+    }
+    auto spectra = std::make_shared<const FlatPatchSpectra>(
+        MeasureFlatPatchSpectra(arguments.source, MatrixHalftone, PixelColorHalftone));
+    if (arguments.drawsPicture) {
+        // The view's page, its curve measured whole.
+        const LowFrequencyCurve curve = WholeLowFrequencyCurve();
+        RasterCanvas canvas(result.picture, SpectrumPageWidth, SpectrumPageHeight);
+        DrawSpectrumPage(SpectrumPageFacts{spectra, arguments.source, &curve, SourceValues, false}, canvas);
+    }
+    AddSpectrumFigures(*spectra, result.words, result.jsonMembers);
     return true;
 }
 
-bool Inspect(TPicture& source, const CommandArguments& arguments, CommandResult& result)
+bool Wraps(TPicture& source, const CommandArguments&, CommandResult& result)
 {
-    // Both commands' notice when there is no bitmap, as the halftones give it.
+    TPicture matrixResult, pixelColorResult;
+    if (!PixelColorHalftone(source, pixelColorResult)) return false;
+    const WrapObservation wraps = ObserveWraps(*source.Bitmap());
+    const OneBitPicture pixelColor = PackHalftone(*pixelColorResult.Bitmap());
+    DrawWrapPictureWithKey(pixelColor, wraps, result.picture);
+    AddWrapFigures(wraps, result.words, result.jsonMembers);
+    // Which dots the wraps placed differently, themselves or downstream.
+    MatrixHalftone(source, matrixResult);
+    AddCauseCounts(CountCauses(PackHalftone(*matrixResult.Bitmap()), pixelColor, wraps), result.words,
+                   result.jsonMembers);
+    return true;
+}
+
+// The source's bitmap with the pixel of inspect and steps inside it; both
+// commands' notice when there is no bitmap, as the halftones give it.
+TBitmap* SourceWithPixel(TPicture& source, const CommandArguments& arguments)
+{
     TBitmap* const bitmap = SourceBitmapOrNotice(source);
-    if (!bitmap) return false;
+    if (!bitmap) return nullptr;
     if (arguments.x < 0 || arguments.y < 0 || arguments.x >= bitmap->Width() || arguments.y >= bitmap->Height())
         throw Exception("Pixel " + std::to_string(arguments.x) + ", " + std::to_string(arguments.y) +
                         " lies outside the picture, which is " + std::to_string(bitmap->Width()) + " x " +
                         std::to_string(bitmap->Height()) + " pixels");
-    const DecisionTrace trace(*bitmap);
-    AddDecisionFigures(trace.At(arguments.x, arguments.y), result.words, result.jsonMembers);
+    return bitmap;
+}
+
+bool Inspect(TPicture& source, const CommandArguments& arguments, CommandResult& result)
+{
+    TBitmap* const bitmap = SourceWithPixel(source, arguments);
+    if (!bitmap) return false;
+    // Only the rows down to the pixel: nothing below it changes what its
+    // decisions saw, or which pixels upstream of it received a wrapped share.
+    WrapObservation wraps;
+    const DecisionTrace trace = DecisionTrace::UpToRow(*bitmap, arguments.y, &wraps);
+    const DecisionsAtPixel at = trace.At(arguments.x, arguments.y);
+    AddDecisionFigures(at, result.words, result.jsonMembers);
+    AddCauseFigures(CauseAt(wraps, {at.x, at.y}, at.matrix.white, at.pixelColor.white), result.words,
+                    result.jsonMembers);
     return true;
 }
 
-// What each command allocates for a width x height IN, from its steps' own
-// declarations. A picture-sized map is a 24-bit bitmap; compare, the tone map
-// and wraps pack their halftones to one bit per pixel, and the smoothing of
-// the tone figures and the tone map keeps a few rows at a time.
+// What one step prints at most: a line of JSON or a paragraph of words.
+constexpr std::uint64_t BytesPerPrintedStep = 1024;
+
+bool Steps(TPicture& source, const CommandArguments& arguments, CommandResult& result)
+{
+    TBitmap* const bitmap = SourceWithPixel(source, arguments);
+    if (!bitmap) return false;
+    const DecisionTrace trace(*bitmap);
+    const RasterPlace from{arguments.x, arguments.y};
+    const std::int64_t left =
+        static_cast<std::int64_t>(trace.Width()) * trace.Height() - RasterIndex(from, trace.Width());
+    const std::int64_t count = std::min(arguments.count, left);
+    RequireMemory(MemoryNeed().AddPerPixel(count, 1, BytesPerPrintedStep));
+    ForEachStep(trace, from, count,
+                [&](const DiffusionStep& step) { AddStepFigures(step, result.words, result.jsonLines); });
+    return true;
+}
+
+bool Sample(TPicture&, const CommandArguments& arguments, CommandResult& result)
+{
+    DrawSample(*SampleNamed(arguments.sample), result.picture);
+    return true;
+}
+
+// What each command allocates for a width x height IN of 24 bits per pixel,
+// from its steps' own declarations. A picture-sized map is a 24-bit bitmap;
+// compare, the tone map and wraps pack their halftones to one bit per pixel,
+// and the smoothing of the tone figures and the tone map keeps a few rows at
+// a time.
 MemoryNeed ConvertNeed(std::int64_t width, std::int64_t height)
 {
-    return MemoryNeed().AddBitmap(width, height, 24).Add(PictureWritingNeed(width, height));
+    return PictureWritingNeed(width, height);
 }
 
 MemoryNeed MatrixNeed(std::int64_t width, std::int64_t height)
 {
-    return MatrixHalftoneNeed(width, height).Add(PictureWritingNeed(width, height));
+    return MatrixHalftoneNeed(width, height, SourceUse::HandedOver).Add(PictureWritingNeed(width, height));
 }
 
 MemoryNeed PixelColorNeed(std::int64_t width, std::int64_t height)
 {
-    return PixelColorHalftoneNeed(width, height).Add(PictureWritingNeed(width, height));
+    return PixelColorHalftoneNeed(width, height, SourceUse::HandedOver).Add(PictureWritingNeed(width, height));
 }
 
 MemoryNeed BothPackedHalftonesNeed(std::int64_t width, std::int64_t height)
@@ -153,7 +243,16 @@ MemoryNeed WrapsNeed(std::int64_t width, std::int64_t height)
         .AddBitmap(width, height, 1)
         .Add(WrapObservationNeed(width, height))
         .AddBitmap(width, height, 24)
-        .Add(PictureWritingNeed(width, height));
+        .Add(PictureWritingNeed(width, height))
+        // The matrix halftone, for the causes of the dots placed differently.
+        .Add(MatrixHalftoneNeed(width, height))
+        .AddBitmap(width, height, 1);
+}
+
+MemoryNeed InspectNeed(std::int64_t width, std::int64_t height)
+{
+    // The trace, and the wraps it keeps for the cause.
+    return DecisionTraceNeed(width, height).AddPerPixel(width, height, WrapObservationBytesPerPixel);
 }
 
 MemoryNeed NoNeed(std::int64_t, std::int64_t)
@@ -184,10 +283,11 @@ constexpr std::array Table{
         "tone error (its local tone, a Gaussian of sigma 4 px cut at 12 px, minus the original's: the "
         "mean of its absolute value and the share of pixels where that exceeds 5 %), the same for the "
         "pixel-colour halftone's local tone minus the matrix halftone's, the pixel where the two differ "
-        "most, and up to 20 spots of largest difference, each at least 64 px from those before it (the "
-        "spots the window's 到最大差異處 visits), on standard output (standard error when OUT is -), or one JSON "
-        "object with "
-        "--json. Write it as .png, .bmp or .ppm to keep its colours.",
+        "most (none, null in JSON, where they never differ), and up to 20 spots of largest difference, each at "
+        "least 64 px from those before it (the spots the window's 到最大差異處 visits), and the first pixel in the "
+        "commands' order (rows from the top, each from the left) where the two differ (first_divergence, null when "
+        "none), on standard output (standard error when OUT is -), or one JSON object with --json. Write it as "
+        ".png, .bmp or .ppm to keep its colours.",
         PictureKind::Color, true, Operands::InOut, Compare, CompareNeed},
     CommandEntry{"tone-map", "where the pixel-colour halftone shifts the tone",
                  "Runs both halftones on IN, smooths each to its local tone and writes the difference as a map on "
@@ -209,7 +309,10 @@ constexpr std::array Table{
                  "below: red where a pixel received a share that took its red byte below 0 (a borrow from "
                  "green), blue where one took it past 255 (a carry into green), amber where both, sky blue where "
                  "a share gave a negative colour (stored black). Prints the number of shares inside the picture, of "
-                 "each kind and of the pixels that received each kind, or one JSON object with --json.",
+                 "each kind and of the pixels that received each kind, and of the pixels where the two halftones "
+                 "differ how many received a wrapped share themselves, how many lie downstream of one and how many "
+                 "neither (differing_causes: own_wrap, upstream_wrap, history; see inspect), or one JSON object "
+                 "with --json.",
                  PictureKind::Color, true, Operands::InOut, Wraps, WrapsNeed},
     CommandEntry{"inspect", "what each halftone's decision saw at one pixel",
                  "Takes IN X Y and writes no picture: prints, for the pixel at column X and row Y (from 0 at the "
@@ -217,8 +320,40 @@ constexpr std::array Table{
                  "plus the errors received, which may lie outside 0-255), its decision and the error it passed "
                  "on; and what the pixel-colour halftone's decision read (the packed colour as 0xBBGGRR and its "
                  "red byte), its decision, error and the shares it received that carried, borrowed or gave a "
-                 "negative colour. One JSON object with --json. X or Y outside the picture fails.",
-                 PictureKind::Color, true, Operands::InPixel, Inspect, DecisionTraceNeed},
+                 "negative colour; and why the two decisions differ (cause): same, they agree; own_wrap, a share "
+                 "the pixel received wrapped; upstream_wrap, it received none but a pixel whose error reaches it "
+                 "did (at: the nearest such pixel, by the larger of the column and row distances, of equals the "
+                 "first in the commands' order; on its row every pixel to its left reaches it, k rows up every "
+                 "pixel at most k columns to its right); history, no pixel that reaches it received a wrapped "
+                 "share. One JSON object with --json. X or Y outside the picture fails.",
+                 PictureKind::Color, true, Operands::InPixel, Inspect, InspectNeed},
+    CommandEntry{"steps", "both diffusions step by step from one pixel",
+                 "Takes IN X Y and writes no picture: prints what both halftone commands do at the pixel at column "
+                 "X and row Y and at the pixels after it in their order (rows from the top, each from the left), "
+                 "--count K pixels (1 unless given; the picture's last pixel ends the list early): what each "
+                 "decision read, decided and passed on, and the shares it gave, right, lower-left (not at column "
+                 "0), below and lower-right, each with the receiving value before and after (the pixel-colour "
+                 "halftone's as stored, with the wrap the share made: none, carried, borrowed or negative) or "
+                 "outside the picture. With --json one JSON object a line. X or Y outside the picture fails.",
+                 PictureKind::Color, true, Operands::InPixel, Steps, DecisionTraceNeed, true},
+    CommandEntry{"sample", "one of the pictures the window's 示範圖 offers",
+                 "Takes NAME OUT and reads no picture: writes the picture NAME, one of those below, as the "
+                 "window's 檔案 → 示範圖 draws it, at 24 bits per pixel.",
+                 PictureKind::Color, false, Operands::NameOut, Sample, NoNeed},
+    CommandEntry{"spectrum", "how each halftone arranges its noise on a flat grey",
+                 "Takes no IN: halftones a flat 1024 x 1024 patch of the colour (S, S, S), S from 0 to 255, with "
+                 "both commands and measures each halftone's spectrum over nine 256 x 256 windows whose corners are "
+                 "(128 + 256 i, 128 + 256 j): the averaged periodogram P, the radially averaged power spectrum "
+                 "(RAPSD, ring k = 1 to 181 at k / 256 cycles per pixel, over sigma^2 = m (1 - m), m the share of "
+                 "white), the anisotropy in dB, the principal frequency f_g and the low-frequency share (the power "
+                 "below f_g / 2 over all but DC); the same diffusion without truncation beside them. Prints the "
+                 "figures, or with --json one object: source, grey, and matrix, pixel_color and untruncated, each "
+                 "with white_share, principal_frequency, rapsd (181 numbers), anisotropy_db (181, null where a ring "
+                 "has no variance) and low_frequency_share, null where the patch is all black or all white. With "
+                 "OUT also writes the window's spectra page (which measures every source value, some seconds). "
+                 "--all prints both commands' low-frequency shares for every source value (256 each, indexed by "
+                 "S) and where they differ most.",
+                 PictureKind::Color, true, Operands::Source, Spectrum, NoNeed},
 };
 
 } // namespace

@@ -14,9 +14,16 @@
 #include <string>
 #include <string_view>
 
-// What a command is given besides IN: the pixel of inspect.
+// What a command is given besides IN: the pixel of inspect and steps, how
+// many steps, the picture sample draws; the source value of spectrum, or all
+// of them, and whether its picture is written.
 struct CommandArguments {
     int x = 0, y = 0;
+    std::int64_t count = 1;
+    std::string sample;
+    int source = 0;
+    bool allSources = false;
+    bool drawsPicture = true;
 };
 
 // What a command leaves to be written and printed. Its figures come in two
@@ -26,6 +33,8 @@ struct CommandResult {
     TBitmap picture;
     std::string words;
     std::string jsonMembers;
+    // Whole JSON objects, one a line, printed instead of one object (steps).
+    std::string jsonLines;
 };
 
 // Runs the command on source. Returns false when the command showed the
@@ -37,6 +46,8 @@ enum class Operands {
     InOut,   // IN OUT, or --output-dir DIR IN...
     OutOnly, // OUT: the command makes its own pictures
     InPixel, // IN X Y: the command prints and writes no picture
+    NameOut, // NAME OUT: the command draws the picture NAME
+    Source,  // S [OUT], or --all: a source value 0-255 (every one), OUT optional
 };
 
 struct CommandEntry {
@@ -49,8 +60,11 @@ struct CommandEntry {
     CommandBody run;
     // What the command allocates for a width x height IN once it is loaded,
     // added up from the needs its steps declare, so that it can refuse at
-    // once (a PNG or JPEG before decoding) what it could not finish.
+    // once (a PNG or JPEG before decoding) what it could not finish. For IN
+    // of 24 bits per pixel, as PNG and JPEG decode and most BMP files hold;
+    // the loader adds the 24-bit copy of a BMP of another depth.
     MemoryNeed (*memoryNeed)(std::int64_t width, std::int64_t height);
+    bool takesCount = false; // --count K
 };
 
 std::span<const CommandEntry> Commands();
@@ -59,5 +73,5 @@ const CommandEntry* CommandNamed(std::string_view name);
 
 inline bool TakesInput(const CommandEntry& command)
 {
-    return command.operands != Operands::OutOnly;
+    return command.operands == Operands::InOut || command.operands == Operands::InPixel;
 }

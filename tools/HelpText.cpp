@@ -3,6 +3,7 @@
 #include "Report.h"
 
 #include "formats/OutputFormats.h"
+#include "samples/SamplePictures.h"
 
 #include <sstream>
 #include <string_view>
@@ -37,12 +38,28 @@ std::string Padded(std::string text, std::size_t width)
     return text;
 }
 
-std::string UsageLines(const std::string& command, Operands operands = Operands::InOut)
+std::string UsageLines(const std::string& command, Operands operands = Operands::InOut, bool takesCount = false)
 {
     const std::string name = std::string(ProgramName) + " " + command;
     if (operands == Operands::OutOnly) return "usage: " + name + " [OPTIONS] OUT\n";
-    if (operands == Operands::InPixel) return "usage: " + name + " [--json] IN X Y\n";
+    if (operands == Operands::NameOut) return "usage: " + name + " [OPTIONS] NAME OUT\n";
+    if (operands == Operands::InPixel)
+        return "usage: " + name + " [--json]" + (takesCount ? " [--count K]" : "") + " IN X Y\n";
+    if (operands == Operands::Source)
+        return "usage: " + name + " [--json] [--format FORMAT] S [OUT]\n       " + name + " --all [--json]\n";
     return "usage: " + name + " [OPTIONS] IN OUT\n       " + name + " [OPTIONS] --output-dir DIR IN...\n";
+}
+
+// The pictures sample draws, each with a line about it.
+std::string SamplesText()
+{
+    std::string text = "Pictures (NAME):\n";
+    for (const SamplePicture& sample : SamplePictures()) {
+        std::string lines = Wrapped(sample.about, 15);
+        lines.replace(0, 15, "  " + Padded(sample.name, 13));
+        text += lines;
+    }
+    return text;
 }
 
 std::string OptionsText(const CommandEntry* command)
@@ -56,10 +73,25 @@ std::string OptionsText(const CommandEntry* command)
     if (!command || command->operands == Operands::InOut)
         text += "  --output-dir DIR  write each IN to DIR under its own name with the format's\n"
                 "                    extension (png unless --format says otherwise), on all\n"
-                "                    processors; two INs that would share a name are refused\n";
-    if (!command || command->printsCounts)
-        text += "  --json            print the figures as one JSON object" +
-            std::string(command ? "" : " (compare, tone-response,\n                    wraps, inspect)") + "\n";
+                "                    processors; two INs that would share a name, and an OUT\n"
+                "                    that would replace an IN, are refused\n";
+    if (!command || command->operands == Operands::Source)
+        text += "  --all             every source value's low-frequency shares" +
+            std::string(command ? "" : " (spectrum)") + "\n";
+    if (!command || command->printsCounts) {
+        text += command ? (command->takesCount ? "  --json            print the figures as one JSON object a line"
+                                               : "  --json            print the figures as one JSON object")
+                        : "  --json            print the figures as one JSON object (compare, tone-response,\n"
+                          "                    wraps, inspect, spectrum; steps: one a line)";
+        if (!command || command->operands == Operands::InOut)
+            text += command ? "; in a batch, each byte\n                    of a file's name that is not UTF-8 as "
+                              "\\uDCXX (XX the byte)"
+                            : ";\n                    in a batch, each byte of a file's name that is not UTF-8\n"
+                              "                    as \\uDCXX (XX the byte)";
+        text += "\n";
+    }
+    if (!command || command->takesCount)
+        text += "  --count K         print K steps, 1 unless given" + std::string(command ? "" : " (steps)") + "\n";
     text += "  -h, --help        show this help\n";
     return text;
 }
@@ -68,8 +100,9 @@ std::string FilesText()
 {
     std::string text = "IN: .bmp, .ico, .wmf and .emf files load as the window loads them; .png,\n"
                        ".jpg and .jpeg files are decoded to 24 bits per pixel (transparency over\n"
-                       "white, the EXIF orientation applied). - reads standard input, the kind\n"
-                       "known by its first bytes. OUT: - writes standard output.\n\n";
+                       "white, the EXIF orientation applied). - (or /dev/stdin) reads standard\n"
+                       "input, the kind known by its first bytes. OUT: - (or /dev/stdout) writes\n"
+                       "standard output.\n\n";
     text += "Output formats, by --format or OUT's extension (letter case ignored):\n";
     for (const auto& entry : OutputFormats()) {
         std::string forms = Wrapped(std::string("a picture: ") + entry.colorForm, 7);
@@ -102,8 +135,10 @@ std::string ProgramHelp()
 
 std::string CommandHelp(const CommandEntry& command)
 {
-    return UsageLines(command.name, command.operands) + "\n" + Wrapped(command.description, 0) + "\n" +
-        OptionsText(&command);
+    std::string text =
+        UsageLines(command.name, command.operands, command.takesCount) + "\n" + Wrapped(command.description, 0) + "\n";
+    if (command.operands == Operands::NameOut) text += SamplesText() + "\n";
+    return text + OptionsText(&command);
 }
 
 std::string VersionLine()

@@ -8,13 +8,17 @@
 #include "platform/graphics/foundation/FileBytes.h"
 #include "platform/graphics/foundation/MemoryBudget.h"
 #include "platform/graphics/foundation/Messages.h"
+#include "platform/graphics/foundation/TextRules.h"
 #include "formats/PictureStream.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +36,33 @@ std::optional<PictureFileKind> KindByExtension(const std::string& file)
     if (extension == "png") return PictureFileKind::Png;
     if (extension == "jpg" || extension == "jpeg" || extension == "jpe") return PictureFileKind::Jpeg;
     return std::nullopt;
+}
+
+[[noreturn]] void CannotOpen(const std::string& file, const std::string& reason)
+{
+    throw EFOpenError(FormatMessage(SFOpenError, FullPath(file)) + ": " + reason);
+}
+
+std::string KindOfNonFile(mode_t mode)
+{
+    if (S_ISFIFO(mode)) return "it is a pipe, not a file (- reads standard input)";
+    if (S_ISSOCK(mode)) return "it is a socket, not a file";
+    return "it is a device, not a file";
+}
+
+// What the loader would refuse with its bare "Cannot open file %s", refused
+// first with the reason; and a PNG or JPEG of no bytes, which its decoder
+// would take for a file of another kind.
+void RequireReadableFile(const std::string& file)
+{
+    struct stat info { };
+    if (::stat(file.c_str(), &info) != 0) CannotOpen(file, std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) CannotOpen(file, std::strerror(EISDIR));
+    if (!S_ISREG(info.st_mode)) CannotOpen(file, KindOfNonFile(info.st_mode));
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) CannotOpen(file, std::strerror(errno));
+    ::close(descriptor);
+    if (info.st_size == 0 && KindByExtension(file)) throw EInvalidGraphic(SEmptyInput);
 }
 
 // The bytes of standard input after its first ones, for a BMP, whose reader
@@ -93,6 +124,7 @@ bool LoadStandardInput(TPicture& picture, const NeedForSize& commandNeed)
 {
     std::vector<std::uint8_t> head(SignatureBytes);
     head.resize(ReadDescriptor(STDIN_FILENO, head.data(), head.size()));
+    if (head.empty()) throw EInvalidGraphic(SEmptyInput);
     const auto kind = SniffPictureKind(head);
     if (!kind) throw EInvalidGraphic(SUnknownInput);
     if (*kind == PictureFileKind::Png || *kind == PictureFileKind::Jpeg) {
@@ -108,6 +140,7 @@ bool LoadStandardInput(TPicture& picture, const NeedForSize& commandNeed)
 bool Load(TPicture& picture, const std::string& file, const NeedForSize& commandNeed)
 {
     if (file == StandardStream) return LoadStandardInput(picture, commandNeed);
+    RequireReadableFile(file);
     if (const auto kind = KindByExtension(file)) {
         const OpenedFile opened(file);
         SourceStream stream(opened);
@@ -123,5 +156,12 @@ void LoadInput(TPicture& picture, const std::string& file, const NeedForSize& co
 {
     const bool cutShort = Load(picture, file, commandNeed);
     WarnWhenCutShort(picture, cutShort, file);
-    if (commandNeed) RequireMemory(commandNeed(picture.Width(), picture.Height()));
+    if (!commandNeed) return;
+    MemoryNeed need = commandNeed(picture.Width(), picture.Height());
+    // The commands' needs are for a 24-bit IN; one of another depth is
+    // converted once more (by the command's frame, or by the writer).
+    const auto* bitmap = dynamic_cast<const TBitmap*>(picture.Graphic());
+    if (bitmap && !bitmap->Empty() && bitmap->BitsPerPixel() != 24)
+        need.AddBitmap(bitmap->Width(), bitmap->Height(), 24);
+    RequireMemory(need);
 }

@@ -12,9 +12,13 @@
 #include <string>
 
 inline constexpr const char* SUnknownInput = "Not a BMP, PNG or JPEG picture";
+// Standard input, or a .png or .jpg file, of no bytes.
+inline constexpr const char* SEmptyInput = "It is empty: there is no picture in it";
 
 // Loads file into picture, warns when its pixel data was cut short, and
 // raises EOutOfMemory "Out of memory" when the process has no room for what
 // commandNeed says the command will allocate for the picture (a PNG or JPEG
-// is refused before it is decoded).
+// is refused before it is decoded). A missing or unreadable file, a folder,
+// a pipe or a device is refused with its reason beside "Cannot open file %s",
+// an empty PNG or JPEG with SEmptyInput.
 void LoadInput(TPicture& picture, const std::string& file, const NeedForSize& commandNeed = {});

@@ -1,15 +1,16 @@
 #include "Job.h"
 
 #include "CommandLine.h"
+#include "FailureExplanation.h"
 #include "InputPicture.h"
+#include "JsonString.h"
 #include "Report.h"
+#include "ShownName.h"
 
 #include "formats/PictureWriter.h"
 #include "formats/WholeFile.h"
 #include "platform/graphics/foundation/Exceptions.h"
-#include "platform/graphics/foundation/FailureText.h"
 
-#include <cstdio>
 #include <functional>
 
 #include <unistd.h>
@@ -23,26 +24,9 @@ bool Stage(const std::string& fileName, const std::function<void()>& stage)
         stage();
         return true;
     } catch (...) {
-        ReportFailure(fileName, MessageOfCurrentFailure());
+        ReportFailure(fileName, CliMessageOfCurrentFailure());
     }
     return false;
-}
-
-std::string JsonString(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted.append(1, '\\').append(1, c);
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-            quoted.append(escaped);
-        } else {
-            quoted.append(1, c);
-        }
-    }
-    return quoted + "\"";
 }
 
 void WriteResult(const Job& job, const CommandResult& result)
@@ -60,6 +44,7 @@ void WriteResult(const Job& job, const CommandResult& result)
 
 std::string FiguresText(const CommandResult& result, const Job& job)
 {
+    if (job.json && !result.jsonLines.empty()) return result.jsonLines;
     if (job.json) {
         const std::string file = job.countsNameTheFile ? "\"file\":" + JsonString(job.input) + "," : "";
         return "{" + file + result.jsonMembers + "}\n";
@@ -69,7 +54,7 @@ std::string FiguresText(const CommandResult& result, const Job& job)
     std::size_t start = 0;
     while (start < result.words.size()) {
         const std::size_t end = result.words.find('\n', start);
-        text += job.input + ": " + result.words.substr(start, end - start) + "\n";
+        text += ShownName(job.input) + ": " + result.words.substr(start, end - start) + "\n";
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -92,7 +77,8 @@ int RunJob(const Job& job)
         return ExitFailure;
     if (!shown) return ExitFailure; // the notice has been shown
     const bool printsFigures = job.json ? !result.jsonMembers.empty() : !result.words.empty();
-    if (job.command->operands == Operands::InPixel)
+    // inspect, and spectrum without OUT, print and write nothing.
+    if (job.command->operands == Operands::InPixel || (job.command->operands == Operands::Source && job.output.empty()))
         return Stage("standard output", [&] { PrintToStandardOutput(FiguresText(result, job)); }) ? ExitDone
                                                                                                   : ExitFailure;
     // An icon, a metafile or an empty .bmp leaves nothing to write: IN's fault.

@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "ShownName.h"
+
 #include "formats/WholeFile.h"
 #include "platform/graphics/foundation/FileBytes.h"
 #include "platform/graphics/foundation/Notices.h"
@@ -13,12 +15,6 @@ std::string& CurrentNoticeSubject()
 {
     static std::string subject;
     return subject;
-}
-
-// The picture layer names a file by its full path ("Cannot open file %s").
-bool Names(const std::string& message, const std::string& fileName)
-{
-    return !fileName.empty() && message.find(FullPath(fileName)) != std::string::npos;
 }
 
 // A message that holds a line break ("System Error.  Code: 8.\r\n...")
@@ -52,9 +48,14 @@ std::string OutputName(const std::string& file)
 
 std::string FailureLine(const std::string& fileName, const std::string& message)
 {
+    // The picture layer names a file by its full path ("Cannot open file %s");
+    // that name is shown escaped, the rest of the message on one line.
+    const std::string text = ErrorBoxText(message);
+    const std::string path = fileName.empty() ? std::string() : FullPath(fileName);
+    const std::size_t at = path.empty() ? std::string::npos : text.find(path);
     std::string line = std::string(ProgramName) + ": ";
-    if (!Names(message, fileName)) line.append(fileName).append(": ");
-    return line.append(OnOneLine(ErrorBoxText(message))).append("\n");
+    if (at == std::string::npos) return line + ShownName(fileName) + ": " + OnOneLine(text) + "\n";
+    return line + OnOneLine(text.substr(0, at)) + ShownName(path) + OnOneLine(text.substr(at + path.size())) + "\n";
 }
 
 void ReportFailure(const std::string& fileName, const std::string& message)
@@ -64,7 +65,7 @@ void ReportFailure(const std::string& fileName, const std::string& message)
 
 void ReportWarning(const std::string& fileName, const std::string& text)
 {
-    PrintToStandardError(std::string(ProgramName) + ": " + fileName + ": warning: " + text + "\n");
+    PrintToStandardError(std::string(ProgramName) + ": " + ShownName(fileName) + ": warning: " + text + "\n");
 }
 
 int ReportUsageProblem(const UsageProblem& problem)

@@ -7,6 +7,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/BitmapImages.h"
 #include "platform/widgets/Image.h"
+#include "samples/SamplePictures.h"
 
 #include <cctype>
 #include <optional>
@@ -50,6 +51,19 @@ void LoadPicture(const WorkbenchParts& parts, const std::string& path,
             parts.source.Picture()->LoadFromFile(path);
     });
     if (parts.source.PictureGeneration() != before) loaded(path);
+}
+
+void LoadSamplePicture(const WorkbenchParts& parts, const SamplePicture& sample,
+                       const std::function<void(const std::string& name)>& loaded)
+{
+    const std::uint64_t before = parts.source.PictureGeneration();
+    RunGuarded(nullptr, [&] {
+        WaitCursor wait;
+        TBitmap bitmap;
+        DrawSample(sample, bitmap);
+        parts.source.Picture()->Assign(&bitmap);
+    });
+    if (parts.source.PictureGeneration() != before) loaded(sample.title);
 }
 
 QImage ImageOfSpecifiedView(const WorkbenchParts& parts)

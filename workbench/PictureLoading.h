@@ -16,6 +16,12 @@
 void LoadPicture(const WorkbenchParts& parts, const std::string& path,
                  const std::function<void(const std::string& path)>& loaded);
 
+// Draws sample into parts.source as if a file of it had been loaded, then
+// calls loaded with its title (which the captions and status bar show).
+struct SamplePicture;
+void LoadSamplePicture(const WorkbenchParts& parts, const SamplePicture& sample,
+                       const std::function<void(const std::string& name)>& loaded);
+
 // What the specified view shows, as an image at natural size (null when it
 // shows nothing).
 QImage ImageOfSpecifiedView(const WorkbenchParts& parts);

@@ -353,14 +353,22 @@ void PictureViewer::Point(std::optional<PointedPixel> pixel)
     if (OnPointer) OnPointer(pixel);
 }
 
+void PictureViewer::SetPinned(std::optional<PixelPlace> pixel)
+{
+    UpdateCrosshair();
+    pinned_ = pixel;
+    UpdateCrosshair();
+}
+
 std::vector<QRect> PictureViewer::CrosshairSquares() const
 {
     std::vector<QRect> squares;
-    if (!crosshair_) return squares;
+    const std::optional<PixelPlace> marked = pinned_ ? pinned_ : crosshair_;
+    if (!marked) return squares;
     for (std::size_t i = 0; i < areas_.size() && i < panes_.size(); ++i) {
         const auto& image = panes_[i].image;
-        if (!image || crosshair_->x >= image->Width() || crosshair_->y >= image->Height()) continue;
-        const RectI square = GeometryOf(i).ViewportSquareOf(*crosshair_, image->Width(), image->Height());
+        if (!image || marked->x >= image->Width() || marked->y >= image->Height()) continue;
+        const RectI square = GeometryOf(i).ViewportSquareOf(*marked, image->Width(), image->Height());
         const QRect device(square.x, square.y, square.width, square.height);
         if (device.intersects(DeviceAreaOf(i))) squares.push_back(device);
     }
@@ -446,7 +454,7 @@ void PictureViewer::paintEvent(QPaintEvent* event)
             painter.drawImage(QPointF(shown.x() / ratio, shown.y() / ratio), tile);
         }
     }
-    if (crosshair_) {
+    if (crosshair_ || pinned_) {
         painter.setClipRegion(event->region());
         DrawCrosshair(painter);
     }
@@ -501,6 +509,14 @@ void PictureViewer::keyPressEvent(QKeyEvent* event)
         horizontal->setValue(horizontal->maximum());
         vertical->setValue(vertical->maximum());
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const std::optional<PointedPixel> pixel = pointer_ ? PixelAt(*pointer_) : std::nullopt; pixel && OnPin)
+            OnPin(pixel);
+        break;
+    case Qt::Key_Escape:
+        if (OnPin) OnPin(std::nullopt);
+        break;
     default:
         // Arrows, Page Up and Page Down as every scroll area takes them.
         QAbstractScrollArea::keyPressEvent(event);
@@ -514,6 +530,13 @@ void PictureViewer::mouseMoveEvent(QMouseEvent* event)
     pointer_ = event->position();
     Point(PixelAt(*pointer_));
     QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void PictureViewer::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && OnPin)
+        if (const std::optional<PointedPixel> pixel = PixelAt(event->position().toPoint())) OnPin(pixel);
+    QAbstractScrollArea::mousePressEvent(event);
 }
 
 void PictureViewer::leaveEvent(QEvent* event)

@@ -77,6 +77,10 @@ public:
     // every pane by a crosshair around it: the device pixels of the viewport
     // that show it in each pane, or nothing.
     std::vector<QRect> CrosshairSquares() const;
+    // A pinned pixel keeps the crosshair, in every pane, whatever the pointer
+    // does; nothing lets it follow the pointer again.
+    void SetPinned(std::optional<PixelPlace> pixel);
+    std::optional<PixelPlace> Pinned() const { return pinned_; }
 
     // The view's picture: the single picture at natural size, or all panes
     // side by side with their captions.
@@ -87,6 +91,8 @@ public:
     std::function<void()> OnZoomChanged;
     std::function<void(std::optional<PointedPixel>)> OnPointer;
     std::function<void()> OnPainted;
+    // A click on a picture pixel, or Enter over one: that pixel; Esc: nothing.
+    std::function<void(std::optional<PointedPixel>)> OnPin;
 
     static constexpr int Margin = 8; // around a picture, as the specified view places it
     static constexpr int CaptionHeight = 22;
@@ -100,6 +106,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
@@ -136,6 +143,7 @@ private:
     bool placing_ = false;                // scroll bars being set by Relayout
     std::optional<QPointF> pointer_;      // where the pointer rests over the viewport
     std::optional<PixelPlace> crosshair_; // the picture pixel marked in every pane
+    std::optional<PixelPlace> pinned_;    // marked instead, in every pane, while pinned
     // A picture point held under the pointer (device pixels from the picture
     // area's corner) since the last Ctrl+wheel step, until the view scrolls.
     struct Anchor {

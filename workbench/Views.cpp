@@ -30,6 +30,12 @@ constexpr std::array Rows{
     ViewRow{Wraps, "溢位(&F)", "Ctrl+8", "溢位", "wraps", std::nullopt, Placement::Zoomed, KeyBelow::WrapMarks,
             SavedPicture::WrapsWithKey, "檢視：溢位（TBitmap 分送誤差時紅色位元組越界之處）", Figures::Wraps, true,
             true},
+    ViewRow{Steps, "逐步擴散(&P)", "Ctrl+9", "逐步擴散", "steps", std::nullopt, Placement::Cells, KeyBelow::None,
+            SavedPicture::Picture, "檢視：逐步擴散（兩種擴散一點一點走，左 Matrix、右 TBitmap）", Figures::None, true,
+            true},
+    ViewRow{Spectra, "頻譜(&Q)", "Ctrl+F", "頻譜", "spectra", std::nullopt, Placement::OwnPage, KeyBelow::None,
+            SavedPicture::SpectraPage, "檢視：頻譜（每個來源值一塊 1024 × 1024 平塊，兩個指令各自半色調）",
+            Figures::None, false, false},
 };
 
 } // namespace

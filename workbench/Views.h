@@ -10,12 +10,26 @@
 // The two halftone commands of the Processing menu.
 enum class Command { Matrix, PixelColor };
 
-enum class View { Specified, Original, Matrix, PixelColor, Difference, SideBySide, ToneMap, ToneResponse, Wraps };
+enum class View {
+    Specified,
+    Original,
+    Matrix,
+    PixelColor,
+    Difference,
+    SideBySide,
+    ToneMap,
+    ToneResponse,
+    Wraps,
+    Steps,
+    Spectra,
+};
 
 // How a view's pictures are placed.
 enum class Placement {
     Zoomed,      // at the picture area's zoom, scrolled
     NaturalSize, // at its own size whatever the zoom (fitted when the window is smaller)
+    Cells,       // no picture area: the step view's cells around the pixel in turn
+    OwnPage,     // a page of its own, drawn at the screen's resolution and scrolled, not the picture area
 };
 
 // What Save and Copy take from a view, which also says the formats offered.
@@ -24,6 +38,7 @@ enum class SavedPicture {
     Picture,        // what is drawn, at natural size: 24-bit BMP, PNG
     ToneMapWithKey, // the tone map with its key below it: 24-bit BMP, PNG
     WrapsWithKey,   // the wrap picture with its key below it: 24-bit BMP, PNG
+    SpectraPage,    // the spectra page at natural size: 24-bit BMP, PNG
     Plot,           // the plot as halftone-cli draws it, at natural size: 24-bit BMP, PNG
 };
 

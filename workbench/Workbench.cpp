@@ -10,10 +10,14 @@
 #include "PictureLoading.h"
 #include "PictureSaving.h"
 #include "PictureViewer.h"
+#include "SpectrumView.h"
 #include "StatusTexts.h"
+#include "StepTexts.h"
+#include "StepView.h"
 #include "StoredDepth.h"
 #include "ToneKey.h"
 #include "WaitCursor.h"
+#include "WindowKeys.h"
 #include "WindowOnScreen.h"
 #include "Zoom.h"
 
@@ -24,6 +28,8 @@
 #include "compare/WrapPicture.h"
 #include "compare/ToneStatistics.h"
 #include "halftone/DecisionTrace.h"
+#include "halftone/DiffusionSteps.h"
+#include "halftone/DivergenceCause.h"
 #include "halftone/GreyRule.h"
 #include "halftone/Wraps.h"
 #include "platform/graphics/foundation/Exceptions.h"
@@ -35,6 +41,7 @@
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/OpenPictureDialog.h"
 #include "platform/widgets/TimingLog.h"
+#include "samples/SamplePictures.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -66,6 +73,15 @@
 
 namespace {
 
+// A menu item's keys from the table the help lists them from.
+QList<QKeySequence> KeysOf(WindowKey key)
+{
+    QList<QKeySequence> keys;
+    for (const char* sequence : RowOf(key).sequences)
+        if (sequence) keys << QKeySequence(QString::fromLatin1(sequence));
+    return keys;
+}
+
 // Calls a function for the events of another object.
 class EventHook final : public QObject {
 public:
@@ -96,12 +112,6 @@ struct TraceFindings {
     std::shared_ptr<const WrapObservation> wraps;
 };
 
-// The tone figures of one pair of results and the spots of largest difference.
-struct ToneFindings {
-    ToneErrors errors;
-    std::vector<ToneSpot> spots;
-};
-
 // The zoom 到最大差異處 shows a spot at, at least: 800 %.
 constexpr double SpotZoomSteps = 8;
 
@@ -112,6 +122,7 @@ struct Workbench::Impl {
     ~Impl();
 
     void AddMenus();
+    void AddSampleMenu();
     void AddStatusBar();
     void FitWindowToScreen();
     void HookCommands();
@@ -124,6 +135,7 @@ struct Workbench::Impl {
 
     // Views.
     void Show(View view);
+    void ShowOwnPage(View view);
     void EnterViewer();
     std::vector<ViewerPane> PanesOf(View view);
     // A result's pane: of any load or of the current one only; captioned with
@@ -161,6 +173,10 @@ struct Workbench::Impl {
     void UpdateKeys();
     ViewerPane WrapPane();
 
+    // The step view, at its anchor; pinning a pixel.
+    void ShowSteps();
+    void Pin(std::optional<PixelPlace> pixel, QSize size, int generation = 0);
+
     // 到最大差異處 and the figures panel.
     void GoToNextSpot();
     void ForgetSpots();
@@ -195,9 +211,11 @@ struct Workbench::Impl {
     QWidget* specified = nullptr;
     QWidget* page = nullptr; // the picture area and the tone map's key
     PictureViewer* viewer = nullptr;
+    StepView* stepView = nullptr;
     ToneKey* toneKey = nullptr;
     MarkKey* differenceKey = nullptr;
     MarkKey* wrapKey = nullptr;
+    SpectrumView* spectrum = nullptr; // the 頻譜 view's page
     FiguresPanel* figures = nullptr;
     FittingLabel* fileLabel = nullptr;
     FittingLabel* viewLabel = nullptr;
@@ -256,6 +274,11 @@ struct Workbench::Impl {
     std::optional<PointedPixel> pointed;
     QSize pointedSize;
     int pointedGeneration = 0;
+    // The pixel pinned by a click or Enter (the panel and crosshair stay on
+    // it; the step view's anchor), and the size of the picture it was pinned on.
+    std::optional<PixelPlace> pinned;
+    QSize pinnedSize;
+    int pinnedGeneration = 0;
     // What the workbench put into the window's objects, taken out again when
     // it goes (the window lives on until the application ends).
     std::vector<EventHook*> hooks;
@@ -269,11 +292,18 @@ struct Workbench::Impl {
 
 Workbench::Impl::~Impl()
 {
+    // Its work stops with the window: only the value in hand is waited for.
+    delete spectrum;
     for (EventHook* hook : hooks) delete hook;
     for (auto& [item, handler] : wrappedHandlers) item->OnClick = std::move(handler);
     viewer->OnPointer = nullptr;
     viewer->OnZoomChanged = nullptr;
     viewer->OnPainted = nullptr;
+    viewer->OnPin = nullptr;
+    stepView->OnPin = nullptr;
+    stepView->OnUnpin = nullptr;
+    stepView->OnPointer = nullptr;
+    stepView->OnPainted = nullptr;
     for (auto& [v, action] : viewActions) delete action;
     for (auto& [a, action] : actions) delete action;
     delete saveRefused;
@@ -300,6 +330,9 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
     viewer = new PictureViewer;
     viewer->setPalette(specified->palette());
     column->addWidget(viewer, 1);
+    stepView = new StepView;
+    stepView->hide();
+    column->addWidget(stepView, 1);
     toneKey = new ToneKey;
     toneKey->hide();
     column->addWidget(toneKey);
@@ -312,6 +345,9 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
     wrapKey->hide();
     column->addWidget(wrapKey);
     stack->addWidget(page);
+    spectrum = new SpectrumView;
+    spectrum->OnChanged = [this] { UpdateStatus(); };
+    stack->addWidget(spectrum);
     stack->setCurrentWidget(specified);
     beside->addWidget(stack, 1);
     figures = new FiguresPanel;
@@ -338,7 +374,29 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
         timing::Log("view-paint-end:" + *pendingPaint);
         pendingPaint.reset();
     };
+    viewer->OnPin = [this](std::optional<PointedPixel> pixel) {
+        if (!pixel) return Pin(std::nullopt, {});
+        const ViewerPane& pane = viewer->Panes()[static_cast<std::size_t>(pixel->pane)];
+        Pin(PixelPlace{pixel->x, pixel->y}, QSize(pane.image->Width(), pane.image->Height()), pane.generation);
+    };
+    // The step view shows the traced picture.
+    stepView->OnPin = [this](RasterPlace p) {
+        Pin(PixelPlace{p.x, p.y}, QSize(stepView->Trace()->Width(), stepView->Trace()->Height()), traced.generation);
+    };
+    stepView->OnUnpin = [this] { Pin(std::nullopt, {}); };
+    stepView->OnPointer = [this](std::optional<RasterPlace> p) {
+        if (!p) return ShowPointer(std::nullopt, {}, 0);
+        ShowPointer(PointedPixel{0, p->x, p->y}, QSize(stepView->Trace()->Width(), stepView->Trace()->Height()),
+                    traced.generation);
+    };
+    stepView->OnPainted = [this] {
+        // The step view is on screen once its cells are.
+        if (!pendingPaint || view != View::Steps || !stepView->Trace()) return;
+        timing::Log("view-paint-end:" + *pendingPaint);
+        pendingPaint.reset();
+    };
     AddMenus();
+    AddSampleMenu();
     AddStatusBar();
     FitWindowToScreen();
     HookCommands();
@@ -386,22 +444,21 @@ void Workbench::Impl::AddMenus()
         viewActions[target] = item;
     }
     menu->addSeparator();
-    actions[Action::ZoomIn] = add(QString::fromUtf8("放大(&I)"),
-                                  {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))},
-                                  [this] { Zoom([this] { viewer->ZoomIn(); }); });
-    actions[Action::ZoomOut] = add(QString::fromUtf8("縮小(&U)"), {QKeySequence(QStringLiteral("Ctrl+-"))},
-                                   [this] { Zoom([this] { viewer->ZoomOut(); }); });
-    actions[Action::NaturalSize] = add(QString::fromUtf8("原始大小(&N)"), {QKeySequence(QStringLiteral("Ctrl+0"))},
+    actions[Action::ZoomIn] =
+        add(QString::fromUtf8("放大(&I)"), KeysOf(WindowKey::ZoomIn), [this] { Zoom([this] { viewer->ZoomIn(); }); });
+    actions[Action::ZoomOut] =
+        add(QString::fromUtf8("縮小(&U)"), KeysOf(WindowKey::ZoomOut), [this] { Zoom([this] { viewer->ZoomOut(); }); });
+    actions[Action::NaturalSize] = add(QString::fromUtf8("原始大小(&N)"), KeysOf(WindowKey::NaturalSize),
                                        [this] { Zoom([this] { viewer->NaturalSize(); }); });
     actions[Action::Fit] =
         add(QString::fromUtf8("符合視窗(&W)"), {}, [this] { Zoom([this] { viewer->FitToWindow(); }); });
     for (Action action : {Action::ZoomIn, Action::ZoomOut, Action::NaturalSize, Action::Fit})
         menu->addAction(actions[action]);
     menu->addSeparator();
-    actions[Action::WorstSpot] = add(QString::fromUtf8("到最大差異處(&J)"), {QKeySequence(QStringLiteral("Ctrl+G"))},
-                                     [this] { GoToNextSpot(); });
+    actions[Action::WorstSpot] =
+        add(QString::fromUtf8("到最大差異處(&J)"), KeysOf(WindowKey::WorstSpot), [this] { GoToNextSpot(); });
     actions[Action::FiguresPanel] =
-        add(QString::fromUtf8("數據(&S)"), {QKeySequence(QStringLiteral("Ctrl+I"))}, [this] { ToggleFigures(); });
+        add(QString::fromUtf8("數據(&S)"), KeysOf(WindowKey::FiguresPanel), [this] { ToggleFigures(); });
     actions[Action::FiguresPanel]->setCheckable(true);
     menu->addAction(actions[Action::WorstSpot]);
     menu->addAction(actions[Action::FiguresPanel]);
@@ -411,6 +468,19 @@ void Workbench::Impl::AddMenus()
     const int processing = static_cast<int>(entries.indexOf(parts.processingMenu.Action()));
     QAction* after = processing >= 0 && processing + 1 < entries.size() ? entries[processing + 1] : nullptr;
     bar->insertMenu(after, menu);
+}
+
+void Workbench::Impl::AddSampleMenu()
+{
+    // Pictures drawn in code, loaded as a file would be; after the load item.
+    auto* samples = new QMenu(QString::fromUtf8("示範圖(&D)"), window);
+    for (const SamplePicture& sample : SamplePictures()) {
+        QAction* item = samples->addAction(QString::fromUtf8(sample.menuCaption));
+        QObject::connect(item, &QAction::triggered, window, [this, &sample] {
+            LoadSamplePicture(parts, sample, [this](const std::string& name) { AfterLoad(name); });
+        });
+    }
+    parts.fileMenu.Action()->menu()->insertMenu(actions[Action::Save], samples);
 }
 
 void Workbench::Impl::AddStatusBar()
@@ -558,9 +628,13 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     if (auto* bitmap = dynamic_cast<const TBitmap*>(parts.source.Picture()->Graphic())) picture.bitmap->Assign(*bitmap);
     picture.storedBitsPerPixel = StoredBitsPerPixel(path);
     loaded = std::move(picture);
+    // The spectra depend on no picture; their curve waits while the person
+    // works on the new one.
+    spectrum->PauseCurve();
     ReleaseFindings();
     ForgetSpots();
     doneNote.reset();
+    Pin(std::nullopt, {});
     // The maps compare results of the picture loaded before: none is shown
     // again, so their memory goes back now, as do the reduced copies of the
     // earlier results that are not on screen.
@@ -607,7 +681,7 @@ void Workbench::Impl::EnterViewer()
 {
     if (stack->currentWidget() == page) return;
     // The workbench's area takes over the point the specified view showed.
-    if (auto* area = qobject_cast<QScrollArea*>(specified)) {
+    if (auto* area = qobject_cast<QScrollArea*>(specified); area && stack->currentWidget() == specified) {
         const QPointF centre(
             area->horizontalScrollBar()->value() + area->viewport()->width() / 2.0 - PictureViewer::Margin,
             area->verticalScrollBar()->value() + area->viewport()->height() / 2.0 - PictureViewer::Margin);
@@ -621,6 +695,10 @@ void Workbench::Impl::Show(View target)
 {
     WaitCursor wait;
     const ViewRow& row = RowOf(target);
+    if (row.placement == Placement::OwnPage) {
+        ShowOwnPage(target);
+        return;
+    }
     if (timing::Enabled()) {
         timing::Log(std::string("view-start:") + row.fileWord);
         pendingPaint = row.fileWord;
@@ -638,14 +716,42 @@ void Workbench::Impl::Show(View target)
     toneKey->setVisible(row.keyBelow == KeyBelow::ToneScale);
     differenceKey->setVisible(row.keyBelow == KeyBelow::DifferenceMarks);
     wrapKey->setVisible(row.keyBelow == KeyBelow::WrapMarks);
-    viewer->SetPanes(PanesOf(view), row.placement);
+    const bool cells = row.placement == Placement::Cells;
+    const bool stepsHadFocus = stepView->hasFocus();
+    viewer->setVisible(!cells);
+    stepView->setVisible(cells);
+    if (cells) {
+        ShowSteps();
+        stepView->setFocus();
+    } else {
+        if (stepsHadFocus) viewer->setFocus();
+        viewer->SetPanes(PanesOf(view), row.placement);
+    }
     UpdateKeys();
+    UpdateStatus();
+    UpdateFigures();
+}
+
+void Workbench::Impl::ShowOwnPage(View target)
+{
+    view = target;
+    spotNote.reset();
+    doneNote.reset();
+    goWhenReady = false;
+    pendingPaint.reset();
+    toneKey->hide();
+    differenceKey->hide();
+    wrapKey->hide();
+    stack->setCurrentWidget(spectrum);
+    spectrum->Open();
     UpdateStatus();
     UpdateFigures();
 }
 
 void Workbench::Impl::Zoom(const std::function<void()>& step)
 {
+    // The step view sizes its cells by the same keys itself (StepView).
+    if (view == View::Steps) return;
     // Zooming from the specified view shows what it showed.
     if (view == View::Specified) Show(shownCommand ? ViewOf(*shownCommand) : View::Original);
     WaitCursor wait;
@@ -724,6 +830,8 @@ std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
         return {ViewerPane{QString::fromUtf8(row.name), comparisons.ToneResponse(ratio), QString(), 0, ratio}};
     }
     case View::Wraps: return {WrapPane()};
+    case View::Steps: return {};
+    case View::Spectra: return {}; // a page of its own (SpectrumView)
     case View::SideBySide:
         return {OriginalPane(), ResultPane(Command::Matrix, FromLoad::CurrentOnly, Captioned::ByCommand),
                 ResultPane(Command::PixelColor, FromLoad::CurrentOnly, Captioned::ByCommand)};
@@ -797,28 +905,27 @@ void Workbench::Impl::RequestTone()
     source->Assign(bitmap);
     toningMatrix = m;
     toningPixelColor = p;
-    jobs.Start<ToneFindings>(
-        [source, m, p] {
-            return ToneFindings{MeasureToneErrors(*source, *m, *p), FindDifferenceSpots(*m, *p)};
-        },
-        [this, m, p](ToneFindings found) {
-            if (toningMatrix == m && toningPixelColor == p) toningMatrix = toningPixelColor = nullptr;
-            if (!BothCurrent() || matrix->bits != m || pixelColor->bits != p) return;
-            toned.matrix = m;
-            toned.pixelColor = p;
-            toned.errors = found.errors;
-            toned.spots = std::move(found.spots);
-            FindingsArrived();
-            if (goWhenReady) {
-                goWhenReady = false;
-                RunGuarded(nullptr, [this] { GoToNextSpot(); });
-            }
-        },
-        [this, m, p](std::exception_ptr failure) {
-            if (toningMatrix == m && toningPixelColor == p) toningMatrix = toningPixelColor = nullptr;
-            goWhenReady = false;
-            RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); });
-        });
+    jobs.Start<ToneFindings>([source, m, p] { return MeasureToneFindings(*source, *m, *p); },
+                             [this, m, p](ToneFindings found) {
+                                 if (toningMatrix == m && toningPixelColor == p)
+                                     toningMatrix = toningPixelColor = nullptr;
+                                 if (!BothCurrent() || matrix->bits != m || pixelColor->bits != p) return;
+                                 toned.matrix = m;
+                                 toned.pixelColor = p;
+                                 toned.errors = found.errors;
+                                 toned.spots = std::move(found.spots);
+                                 FindingsArrived();
+                                 if (goWhenReady) {
+                                     goWhenReady = false;
+                                     RunGuarded(nullptr, [this] { GoToNextSpot(); });
+                                 }
+                             },
+                             [this, m, p](std::exception_ptr failure) {
+                                 if (toningMatrix == m && toningPixelColor == p)
+                                     toningMatrix = toningPixelColor = nullptr;
+                                 goWhenReady = false;
+                                 RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); });
+                             });
 }
 
 void Workbench::Impl::ReleaseFindings()
@@ -844,6 +951,41 @@ void Workbench::Impl::UpdateKeys()
     }
 }
 
+void Workbench::Impl::ShowSteps()
+{
+    if (!loaded || loaded->bitmap->Empty()) return stepView->Clear(MissingOriginalText());
+    if (!TraceReady()) {
+        RequestTrace();
+        return stepView->Clear(QString::fromUtf8("計算兩種擴散的軌跡中…"));
+    }
+    stepView->SetPicture(traced.trace, traced.wraps);
+    // The anchor: the pinned pixel, else the one under the pointer, else the
+    // spot 到最大差異處 went to, else the first step that wraps.
+    const QSize size(traced.trace->Width(), traced.trace->Height());
+    if (pinned && pinnedSize == size) return stepView->SetAnchor({pinned->x, pinned->y}, AnchorSource::Pinned, true);
+    if (pointed && pointedSize == size)
+        return stepView->SetAnchor({pointed->x, pointed->y}, AnchorSource::Pointer, true);
+    if (spotIndex >= 0 && ToneReady()) {
+        const ToneSpot& spot = toned.spots[static_cast<std::size_t>(spotIndex)];
+        return stepView->SetAnchor({spot.x, spot.y}, AnchorSource::Spot, true);
+    }
+    if (const auto wrap = FirstWrapStep(*traced.trace, *traced.wraps))
+        return stepView->SetAnchor(*wrap, AnchorSource::FirstWrap, true);
+    stepView->SetAnchor({0, 0}, AnchorSource::FirstPixel, true);
+}
+
+void Workbench::Impl::Pin(std::optional<PixelPlace> pixel, QSize size, int generation)
+{
+    pinned = pixel;
+    pinnedSize = size;
+    pinnedGeneration = generation;
+    viewer->SetPinned(pixel);
+    const DecisionTrace* trace = stepView->Trace();
+    if (pixel && trace && QSize(trace->Width(), trace->Height()) == size)
+        stepView->SetAnchor({pixel->x, pixel->y}, AnchorSource::Pinned, false);
+    UpdateReadout();
+}
+
 void Workbench::Impl::FindingsArrived()
 {
     // The wrap view waits for its marks.
@@ -852,6 +994,10 @@ void Workbench::Impl::FindingsArrived()
         if (wrapCentre && TraceReady()) viewer->SetCentre(*wrapCentre);
         wrapCentre.reset();
     }
+    // The step view waits for the trace.
+    if (view == View::Steps && stack->currentWidget() == page && TraceReady() &&
+        stepView->Trace() != traced.trace.get())
+        ShowSteps();
     UpdateStatus();
     UpdateFigures();
     UpdateReadout();
@@ -943,25 +1089,40 @@ void Workbench::Impl::UpdateFigures()
 void Workbench::Impl::UpdateReadout()
 {
     if (figures->isHidden()) return;
-    if (!pointed) {
-        figures->SetReadout(QString::fromUtf8("把指標移到圖上，這裡就列出兩個指令在那一點讀到什麼、怎麼決定。"));
+    // A pinned pixel holds the readout whatever the pointer does.
+    const std::optional<PointedPixel> shown = pinned ? std::optional(PointedPixel{0, pinned->x, pinned->y}) : pointed;
+    const QSize size = pinned ? pinnedSize : pointedSize;
+    const QString heading = pinned ? QStringLiteral("(%1, %2)　").arg(pinned->x).arg(pinned->y) +
+            QString::fromUtf8("已釘選：指標移開也留在這一點；Esc 放開，點別處改釘\n")
+                                   : QString();
+    if (!shown) {
+        figures->SetReadout(QString::fromUtf8("把指標移到圖上，這裡就列出兩個指令在那一點讀到什麼、怎麼決定；"
+                                              "點一下（或按 Enter）釘選那一點。"));
         return;
     }
     if (!TraceReady()) {
-        figures->SetReadout(QStringLiteral("(%1, %2)　").arg(pointed->x).arg(pointed->y) +
+        figures->SetReadout(heading + QStringLiteral("(%1, %2)　").arg(shown->x).arg(shown->y) +
                             QString::fromUtf8(loaded && !loaded->bitmap->Empty() ? "計算中…" : "尚未載入圖檔"));
         return;
     }
-    if (pointedGeneration != traced.generation || traced.trace->Width() != pointedSize.width() ||
-        traced.trace->Height() != pointedSize.height() || !traced.trace->Contains(pointed->x, pointed->y)) {
-        const std::string file = FileOfGeneration(pointedGeneration);
-        figures->SetReadout(QStringLiteral("(%1, %2)　").arg(pointed->x).arg(pointed->y) +
+    const int generation = pinned ? pinnedGeneration : pointedGeneration;
+    if (generation != traced.generation || traced.trace->Width() != size.width() ||
+        traced.trace->Height() != size.height() || !traced.trace->Contains(shown->x, shown->y)) {
+        const std::string file = FileOfGeneration(generation);
+        figures->SetReadout(heading + QStringLiteral("(%1, %2)　").arg(shown->x).arg(shown->y) +
                             (file.empty() ? QString::fromUtf8("這個畫面不是目前載入的圖")
                                           : QString::fromUtf8("這是先前載入的 ") + QString::fromStdString(file) +
                                      QString::fromUtf8(" 的結果；逐點數據只有目前載入的圖才有")));
         return;
     }
-    figures->SetReadout(ReadoutText(traced.trace->At(pointed->x, pointed->y)));
+    // What each decision read, why the two differ, and how the shares the
+    // pixel received made its value.
+    const DecisionsAtPixel seen = traced.trace->At(shown->x, shown->y);
+    const RasterPlace at{shown->x, shown->y};
+    const StepState state = StateAt(*traced.trace, at, {});
+    figures->SetReadout(heading + ReadoutText(seen) + u'\n' +
+                        CauseLine(CauseAt(*traced.wraps, at, seen.matrix.white, seen.pixelColor.white)) + u'\n' +
+                        StepLine(state));
 }
 
 std::optional<std::int64_t> Workbench::Impl::Differing()
@@ -1009,7 +1170,9 @@ void Workbench::Impl::UpdateStatus()
     fileLabel->SetParts(texts.file.parts);
     viewLabel->SetParts(texts.view.parts);
     figuresLabel->SetParts(texts.figures.parts);
-    const bool ownSize = RowOf(view).placement == Placement::NaturalSize;
+    // The step view has cells, not a zoom.
+    if (RowOf(view).placement == Placement::Cells) return zoomLabel->SetParts({});
+    const bool ownSize = RowOf(view).placement != Placement::Zoomed;
     zoomLabel->SetParts({view == View::Specified || ownSize
                              ? QStringLiteral("100%")
                              : QString::number(ZoomPercent(viewer->Zoom(), viewer->DevicePixelRatio())) + u'%'});
@@ -1107,7 +1270,10 @@ QImage Workbench::Impl::TakenPicture() const
         WaitCursor wait;
         return comparisons.ToneResponseAsWritten();
     }
-    case SavedPicture::Picture: return view == View::Specified ? ImageOfSpecifiedView(parts) : viewer->Composed();
+    case SavedPicture::Picture:
+        if (view == View::Specified) return ImageOfSpecifiedView(parts);
+        return view == View::Steps ? stepView->Picture() : viewer->Composed();
+    case SavedPicture::SpectraPage: return spectrum->Picture();
     }
     return {};
 }
@@ -1123,6 +1289,13 @@ std::optional<QString> Workbench::Impl::NothingToTake() const
         return std::nullopt;
     }
     if (view == View::Specified) return std::nullopt;
+    // The spectra page and the step view draw what they show themselves.
+    if (row.saved == SavedPicture::SpectraPage) return std::nullopt;
+    if (view == View::Steps) {
+        if (stepView->Trace()) return std::nullopt;
+        return NothingToTakeText(loaded && !loaded->bitmap->Empty() ? QString::fromUtf8("計算兩種擴散的軌跡中…")
+                                                                    : MissingOriginalText());
+    }
     const auto& panes = viewer->Panes();
     if (std::any_of(panes.begin(), panes.end(), [](const ViewerPane& pane) { return pane.image != nullptr; }))
         return std::nullopt;
@@ -1204,6 +1377,11 @@ PictureViewer& Workbench::Viewer()
     return *impl_->viewer;
 }
 
+StepView& Workbench::Steps()
+{
+    return *impl_->stepView;
+}
+
 QAction* Workbench::ActionFor(Action action) const
 {
     return impl_->actions.at(action);
@@ -1250,7 +1428,12 @@ const FiguresPanel& Workbench::Figures() const
 
 bool Workbench::Working() const
 {
-    return impl_->jobs.Busy();
+    return impl_->jobs.Busy() || impl_->spectrum->Working();
+}
+
+SpectrumView& Workbench::Spectrum()
+{
+    return *impl_->spectrum;
 }
 
 QImage Workbench::ViewPicture() const

@@ -23,9 +23,11 @@ class TImage;
 class TMenuItem;
 class TOpenPictureDialog;
 class PictureViewer;
+class StepView;
 class FittingLabel;
 class FiguresPanel;
 class MarkKey;
+class SpectrumView;
 class QAction;
 
 // The parts of the main window the workbench works with.
@@ -64,6 +66,8 @@ public:
     View CurrentView() const;
     void ShowView(View view);
     PictureViewer& Viewer();
+    // The step view (逐步擴散), which stands in for the picture area in its view.
+    StepView& Steps();
     QAction* ActionFor(Action action) const;
     QAction* ActionFor(View view) const;
     // The status bar's texts in full, joined by " | ".
@@ -77,8 +81,10 @@ public:
     const MarkKey& DifferenceKeyWidget() const;
     // The figures panel beside the picture area (數據).
     const FiguresPanel& Figures() const;
-    // Whether work for the figures or the wrap view runs off the main thread.
+    // Whether work for the figures, the wrap view or the spectra runs off the main thread.
     bool Working() const;
+    // The 頻譜 view's page.
+    SpectrumView& Spectrum();
     // What the view shows, as Copy takes it and Save writes it (natural size).
     QImage ViewPicture() const;
 

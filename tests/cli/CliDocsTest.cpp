@@ -4,6 +4,7 @@
 #include "tools/CommandTable.h"
 
 #include "formats/OutputFormats.h"
+#include "samples/SamplePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,13 @@ Names CommandNames()
 {
     Names names;
     for (const auto& command : Commands()) names.insert(command.name);
+    return names;
+}
+
+Names SampleNames()
+{
+    Names names;
+    for (const auto& sample : SamplePictures()) names.insert(sample.name);
     return names;
 }
 
@@ -110,6 +118,18 @@ TEST(CliLists, BashCompletionOffersEveryCommandAndFormat)
     const std::string completion = ReadSource("tools/completion/halftone-cli");
     EXPECT_EQ(ShellList(completion, "commands"), CommandNames());
     EXPECT_EQ(ShellList(completion, "formats"), FormatNames());
+}
+
+TEST(CliLists, EverySamplePictureIsOfferedAndNamed)
+{
+    const std::string completion = ReadSource("tools/completion/halftone-cli");
+    EXPECT_EQ(ShellList(completion, "samples"), SampleNames());
+    const std::string page = Section(ReadSource("docs/man/halftone-cli.1"), ".TP\n.B sample", ".SH ");
+    for (const std::string& name : SampleNames()) {
+        std::string bold = ".B ";
+        for (const char c : name) bold += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.find(bold + "\n"), std::string::npos) << name;
+    }
 }
 
 } // namespace

@@ -406,8 +406,14 @@ TEST_F(CliFormats, BatchOutputOverAnotherInputIsRefused)
         Cli(dir_, {"matrix", "--output-dir", dir_.Path().string(), dir_ / "chart.bmp", dir_ / "chart.png"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(ReadText(dir_ / "chart.png"), ReadText(Fixture("rgb.png")));
+    // Nor may a picture's output replace the picture itself.
     const CliRun inPlace = Cli(dir_, {"matrix", "--output-dir", dir_.Path().string(), dir_ / "chart.png"});
-    EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err;
+    EXPECT_EQ(inPlace.exitCode, 2);
+    EXPECT_EQ(inPlace.err.substr(0, inPlace.err.find('\n')),
+              "halftone-cli: '" + dir_ / "chart.png" +
+                  "' would be replaced by its own output; nothing was written (choose another --output-dir or "
+                  "--format)");
+    EXPECT_EQ(ReadText(dir_ / "chart.png"), ReadText(Fixture("rgb.png")));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -114,6 +115,73 @@ TEST(CliHostile, BatchEndsWholeWhenItsParentIsEnded)
         EXPECT_EQ(NamesIn(dir / "o"), before);
         for (const std::string& name : before) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }
+}
+
+// The processes a process has started and not yet reaped.
+std::vector<pid_t> ChildrenOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::vector<pid_t> children;
+    for (pid_t child = 0; in >> child;) children.push_back(child);
+    return children;
+}
+
+bool Exists(pid_t pid)
+{
+    return fs::exists("/proc/" + std::to_string(pid));
+}
+
+// Pictures that no worker could finish within the bound: the pixel-colour
+// halftone of the largest picture takes seconds (about 7 s on the 2-core
+// development machine), so a parent that waited for its workers instead of
+// ending them would end seconds late.
+TEST(CliHostile, AnEndedBatchEndsItsWorkersAtOnce)
+{
+    constexpr auto Bound = std::chrono::seconds(2);
+    TempDir dir;
+    std::vector<std::string> arguments{HALFTONE_CLI, "pixel"};
+    BmpRecipe header;     // the file holds its header alone: the rows load black
+    header.width = 11585; // the largest square within 2^27 pixels
+    header.height = 11585;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "large" + std::to_string(i) + ".bmp";
+        WriteFileBytes(dir / name, WriteBmp(header));
+        arguments.push_back(dir / name);
+    }
+    arguments.push_back("--output-dir");
+    arguments.push_back(dir / "o");
+    const pid_t parent = ::fork();
+    if (parent == 0) {
+        ::alarm(120);
+        const int quiet = ::open((dir / "log.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (auto& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(HALFTONE_CLI, argv.data());
+        ::_exit(127);
+    }
+    // Until its workers run.
+    std::vector<pid_t> workers;
+    const auto startBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((workers = ChildrenOf(parent)).empty() && std::chrono::steady_clock::now() < startBy)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(workers.empty()) << "the batch started no worker: " << ReadText(dir / "log.txt");
+
+    const auto signalled = std::chrono::steady_clock::now();
+    ::kill(parent, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(parent, &status, 0), parent);
+    const auto ended = std::chrono::steady_clock::now() - signalled;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_LT(ended, Bound) << "the batch ended "
+                            << std::chrono::duration_cast<std::chrono::milliseconds>(ended).count()
+                            << " ms after the signal";
+    // Ended and reaped by the parent, not left to run on.
+    for (const pid_t worker : workers) EXPECT_FALSE(Exists(worker)) << "worker " << worker << " outlived its batch";
+    if (!fs::exists(dir / "o")) return;
+    for (const std::string& name : NamesIn(dir / "o")) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 struct StandardInputCase {
@@ -260,12 +328,12 @@ const HostileFileCase FileCases[] = {
     {"JpegBombIsRefusedBeforeDecoding", "matrix", "bomb.jpg",
      [](const std::string& path) { WriteBytes(path, WithDeclaredSize(MakeJpeg(16, 16, true), BombSide, BombSide)); }, 1,
      [](const std::string& path) { return Line(path, "Out of memory."); }, false, SmallAddressSpace},
-    // Room for the decoded picture and what convert needs besides, not for
-    // libjpeg's coefficients of a progressive picture (400 MB more): its own
-    // failure is this one.
+    // Room for the decoded picture (400 MB) and what convert needs besides
+    // (writing it out row by row), not for libjpeg's coefficients of a
+    // progressive picture (400 MB more): its own failure is this one.
     {"JpegBombBeyondLibjpegsRoomIsOutOfMemory", "convert", "bomb-roomy.jpg",
      [](const std::string& path) { WriteBytes(path, WithDeclaredSize(MakeJpeg(16, 16, true), BombSide, BombSide)); }, 1,
-     [](const std::string& path) { return Line(path, "Out of memory."); }, false, 5 * GiB / 4},
+     [](const std::string& path) { return Line(path, "Out of memory."); }, false, 5 * GiB / 8},
     {"ScanBombStopsAtAHundredScans", "matrix", "scans.jpg",
      [](const std::string& path) { WriteBytes(path, WithScansRepeated(MakeJpeg(64, 64, true), 12)); }, 1,
      [](const std::string& path) {

@@ -389,6 +389,33 @@ INSTANTIATE_TEST_SUITE_P(
                         return Args{"tone-response", d / "good.bmp", d / "out.bmp"};
                     },
                     2, Usage("tone-response takes OUT alone", "tone-response ")},
+        FailureCase{"SpectrumWithoutSource", [](const TempDir&) { return Args{"spectrum"}; }, 2,
+                    Usage("spectrum takes S [OUT], or --all", "spectrum ")},
+        FailureCase{"SpectrumSourcePast255",
+                    [](const TempDir&) {
+                        return Args{"spectrum", "256"};
+                    },
+                    2, Usage("S must be a whole number from 0 to 255: 256", "spectrum ")},
+        FailureCase{"SpectrumSourceNotANumber",
+                    [](const TempDir&) {
+                        return Args{"spectrum", "grey"};
+                    },
+                    2, Usage("S must be a whole number from 0 to 255: grey", "spectrum ")},
+        FailureCase{"SpectrumAllWithASource",
+                    [](const TempDir&) {
+                        return Args{"spectrum", "--all", "5"};
+                    },
+                    2, Usage("spectrum --all takes no S or OUT: it prints its figures", "spectrum ")},
+        FailureCase{"SpectrumFormatWithoutOut",
+                    [](const TempDir&) {
+                        return Args{"spectrum", "--format", "png", "5"};
+                    },
+                    2, Usage("--format needs OUT: spectrum S writes no picture", "spectrum ")},
+        FailureCase{"AllIsForSpectrumOnly",
+                    [](const TempDir& d) {
+                        return Args{"matrix", "--all", d / "good.bmp", d / "out.bmp"};
+                    },
+                    2, Usage("unknown option '--all'", "matrix ")},
         FailureCase{"BatchWithoutInput",
                     [](const TempDir& d) {
                         return Args{"matrix", "--output-dir", d / "o"};
@@ -400,12 +427,18 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TempDir& d) {
                         return Args{"convert", d / "missing.bmp", d / "out.bmp"};
                     },
-                    1, [](const TempDir& d) { return "halftone-cli: Cannot open file " + d / "missing.bmp" + ".\n"; }},
+                    1,
+                    [](const TempDir& d) {
+                        return "halftone-cli: Cannot open file " + d / "missing.bmp" + ": No such file or directory.\n";
+                    }},
         FailureCase{"MissingPng",
                     [](const TempDir& d) {
                         return Args{"matrix", d / "missing.PNG", d / "out.bmp"};
                     },
-                    1, [](const TempDir& d) { return "halftone-cli: Cannot open file " + d / "missing.PNG" + ".\n"; }},
+                    1,
+                    [](const TempDir& d) {
+                        return "halftone-cli: Cannot open file " + d / "missing.PNG" + ": No such file or directory.\n";
+                    }},
         FailureCase{"TextExtension",
                     [](const TempDir& d) {
                         return Args{"convert", d / "notes.txt", d / "out.bmp"};
@@ -556,8 +589,9 @@ TEST(CliMemory, ACommandThatWouldNotFitFailsAtOnceAndWritesNothing)
     WriteFileBytes(dir / "large.bmp", WriteBmp(header));
     const auto Quoted = [](const std::string& text) { return "'" + text + "'"; }; // the test's paths hold no quote
     for (const char* command : {"matrix", "compare"}) {
-        // 512 MiB of address space: room for the picture, not for the command.
-        const std::string line = "ulimit -v 524288; exec " + Quoted(HALFTONE_CLI) + " " + command + " " +
+        // 400 MiB of address space: room for the picture, not for the
+        // command (the matrices take as much again).
+        const std::string line = "ulimit -v 409600; exec " + Quoted(HALFTONE_CLI) + " " + command + " " +
             Quoted(dir / "large.bmp") + " " + Quoted(dir / "out.bmp") + " >" + Quoted(dir / "stdout.txt") + " 2>" +
             Quoted(dir / "stderr.txt");
         const int status = std::system(line.c_str());
@@ -570,6 +604,95 @@ TEST(CliMemory, ACommandThatWouldNotFitFailsAtOnceAndWritesNothing)
             << command;
         EXPECT_EQ(ReadText(dir / "stdout.txt"), "") << command;
         EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp")) << command;
+    }
+}
+
+// The pictures of the window's 示範圖, written as the window draws them: the
+// chart is the file the project ships, the teaching pictures' source bytes
+// are the ones their names promise.
+TEST(CliSample, WritesTheChartAndTheTeachingPictures)
+{
+    TempDir dir;
+    const CliRun chart = Cli(dir, {"sample", "chart", dir / "chart.bmp"});
+    ASSERT_EQ(chart.exitCode, 0) << chart.err;
+    EXPECT_EQ(ReadBytes(dir / "chart.bmp"), ReadBytes(std::string(HALFTONE_SOURCE) + "/samples/chart.bmp"));
+
+    ASSERT_EQ(Cli(dir, {"sample", "light-field", dir / "field.bmp"}).exitCode, 0);
+    const auto field = Parse24BitBmp(ReadBytes(dir / "field.bmp"));
+    ASSERT_EQ(field.size(), 48u);
+    ASSERT_EQ(field[0].size(), 64u);
+    EXPECT_EQ(field[0][0], (Bgr{245, 245, 245}));
+    EXPECT_EQ(field[16][20], (Bgr{64, 64, 64}));
+    EXPECT_EQ(field[31][43], (Bgr{64, 64, 64}));
+    EXPECT_EQ(field[32][43], (Bgr{245, 245, 245}));
+    EXPECT_EQ(field[31][44], (Bgr{245, 245, 245}));
+
+    ASSERT_EQ(Cli(dir, {"sample", "red-ramp", dir / "red.bmp"}).exitCode, 0);
+    const auto red = Parse24BitBmp(ReadBytes(dir / "red.bmp"));
+    EXPECT_EQ(red[0][0], (Bgr{0, 0, 255}));
+    EXPECT_EQ(red[47][255], (Bgr{255, 255, 255}));
+    ASSERT_EQ(Cli(dir, {"sample", "grey-ramp", dir / "grey.bmp"}).exitCode, 0);
+    EXPECT_EQ(Parse24BitBmp(ReadBytes(dir / "grey.bmp"))[5][77], (Bgr{77, 77, 77}));
+    ASSERT_EQ(Cli(dir, {"sample", "bands", dir / "bands.pgm"}).exitCode, 0);
+    // Source 231 over 13, 64 x 32: a grey pixel keeps its value in a .pgm.
+    const std::string pgm = ReadText(dir / "bands.pgm");
+    ASSERT_EQ(pgm.size(), 13u + 64 * 32);
+    EXPECT_EQ(pgm.substr(0, 13), "P5\n64 32\n255\n");
+    EXPECT_EQ(pgm.substr(13, 64 * 16), std::string(64 * 16, '\xE7'));
+    EXPECT_EQ(pgm.substr(13 + 64 * 16), std::string(64 * 16, '\x0D'));
+
+    const CliRun unknown = Cli(dir, {"sample", "zebra", dir / "z.bmp"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.err.rfind("halftone-cli: unknown picture 'zebra': use chart, light-field, grey-ramp, red-ramp "
+                                "or bands\n",
+                                0),
+              0u)
+        << unknown.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "z.bmp"));
+}
+
+// Runs halftone-cli under a limit on its address space, as `ulimit -v` sets
+// it; gives its exit code and standard error.
+std::pair<int, std::string> UnderAddressLimit(const TempDir& dir, std::uint64_t kilobytes, const std::string& command,
+                                              const std::string& in)
+{
+    const auto Quoted = [](const std::string& text) { return "'" + text + "'"; }; // the test's paths hold no quote
+    const std::string line = "ulimit -v " + std::to_string(kilobytes) + "; exec " + Quoted(HALFTONE_CLI) + " " +
+        command + " " + Quoted(in) + " " + Quoted(dir / "out.bmp") + " >/dev/null 2>" + Quoted(dir / "stderr.txt");
+    const int status = std::system(line.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir / "stderr.txt")};
+}
+
+// Wherever memory runs out, the command either finishes or says so, in the
+// one message: the commands' checks before they allocate and the failure of
+// an allocation itself (a bitmap's "Out of system resources", a thread that
+// has no room for its stack) alike.
+TEST(CliMemory, AtTheEdgeOfTheAddressSpaceOutOfMemorySaysSo)
+{
+    if (UnderSanitizer) GTEST_SKIP() << "a limit on address space breaks the sanitizer's own reservations";
+    TempDir dir;
+    WriteFileBytes(dir / "in.bmp", MakeBmp24(2048, 2048, [](int x, int y) {
+                       return Bgr{static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(x ^ y), 90};
+                   }));
+    constexpr std::uint64_t Step = 512; // KiB
+    for (const char* command : {"tone-map", "compare"}) {
+        SCOPED_TRACE(command);
+        // The smallest limit, to a step, at which the command finishes.
+        std::uint64_t fails = 16 * 1024, finishes = 4 * 1024 * 1024;
+        ASSERT_EQ(UnderAddressLimit(dir, finishes, command, dir / "in.bmp").first, 0);
+        while (finishes - fails > Step) {
+            const std::uint64_t middle = (fails + finishes) / 2;
+            (UnderAddressLimit(dir, middle, command, dir / "in.bmp").first == 0 ? finishes : fails) = middle;
+        }
+        int refused = 0;
+        for (std::uint64_t limit = finishes - 24 * Step; limit < finishes; limit += Step) {
+            const auto [exitCode, err] = UnderAddressLimit(dir, limit, command, dir / "in.bmp");
+            if (exitCode == 0) continue;
+            ++refused;
+            EXPECT_EQ(exitCode, 1) << limit << " KiB";
+            EXPECT_EQ(err, "halftone-cli: " + dir / "in.bmp" + ": Out of memory.\n") << limit << " KiB";
+        }
+        EXPECT_GT(refused, 0);
     }
 }
 

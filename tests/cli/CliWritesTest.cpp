@@ -12,7 +12,11 @@
 #include <filesystem>
 #include <set>
 
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,6 +159,49 @@ TEST(CliWrites, FailedStandardOutputIsAFailure)
         EXPECT_EQ(run.err, "halftone-cli: standard output: Stream write error: No space left on device.\n");
     }
     EXPECT_TRUE(IsCharacterDevice("/dev/full"));
+}
+
+// What halftone-cli writes to standard output when that is a pipe, OUT
+// being out; with what it said on standard error.
+std::pair<std::string, CliRun> ThroughAPipe(const TempDir& dir, Args arguments)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    std::string piped;
+    std::thread reader([&] {
+        char buffer[1 << 16];
+        for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+            piped.append(buffer, static_cast<std::size_t>(got));
+    });
+    CliOptions options;
+    // The child opens the write end by its name before it becomes the tool.
+    options.standardOutput = "/proc/self/fd/" + std::to_string(ends[1]);
+    const CliRun run = Cli(dir, arguments, options);
+    ::close(ends[1]);
+    reader.join();
+    ::close(ends[0]);
+    return {piped, run};
+}
+
+TEST(CliWrites, DevStdoutToAPipeIsWrittenAsDashIs)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "scan.bmp", Scan());
+    const auto [dash, dashRun] = ThroughAPipe(dir, {"compare", dir / "scan.bmp", "-", "--format", "bmp"});
+    ASSERT_EQ(dashRun.exitCode, 0) << dashRun.err;
+    ASSERT_EQ(dash.substr(0, 2), "BM");
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        const auto [piped, run] = ThroughAPipe(dir, {"compare", dir / "scan.bmp", name, "--format", "bmp"});
+        EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+        EXPECT_EQ(piped, dash) << name;
+        // The figures go to standard error, as with -.
+        EXPECT_EQ(run.err, dashRun.err) << name;
+    }
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"scan.bmp"}));
+    const CliRun withoutFormat = Cli(dir, {"matrix", dir / "scan.bmp", "/dev/stdout"});
+    EXPECT_EQ(withoutFormat.exitCode, 2);
+    EXPECT_EQ(withoutFormat.err.substr(0, withoutFormat.err.find('\n')),
+              "halftone-cli: standard output (-) needs --format: bmp, png, pbm, pgm or ppm");
 }
 
 } // namespace

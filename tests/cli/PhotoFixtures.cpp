@@ -131,6 +131,63 @@ Bytes MakeJpeg(int width, int height, bool progressive)
     return jpeg;
 }
 
+Bytes MakeBandedJpeg(int width, int height, bool subsampled)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (!subsampled) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    info.restart_in_rows = 1;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < width; ++x) {
+            row[3 * static_cast<std::size_t>(x)] = static_cast<JSAMPLE>(180 + x % 40);
+            row[3 * static_cast<std::size_t>(x) + 1] = 200;
+            row[3 * static_cast<std::size_t>(x) + 2] = static_cast<JSAMPLE>(170 + y % 50);
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes jpeg(buffer, buffer + size);
+    std::free(buffer);
+    return jpeg;
+}
+
+Bytes CutAtBand(const Bytes& bandedJpeg, int bands, bool insideBand)
+{
+    // Where each band's data begins: after the scan's header, then after
+    // each restart marker (FF D0 to FF D7); the last band ends at FF D9.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i + 3 < bandedJpeg.size(); ++i)
+        if (bandedJpeg[i] == JpegMarker && bandedJpeg[i + 1] == 0xDA) {
+            starts.push_back(i + 2 + SegmentLength(bandedJpeg, i));
+            break;
+        }
+    if (starts.empty()) throw std::runtime_error("no scan in the JPEG");
+    for (std::size_t i = starts[0]; i + 1 < bandedJpeg.size(); ++i)
+        if (bandedJpeg[i] == JpegMarker && bandedJpeg[i + 1] >= 0xD0 && bandedJpeg[i + 1] <= 0xD7)
+            starts.push_back(i + 2);
+    starts.push_back(bandedJpeg.size() - 2);
+    const auto band = static_cast<std::size_t>(bands);
+    if (band + 1 >= starts.size()) throw std::runtime_error("the JPEG has fewer bands");
+    const std::size_t cut = insideBand ? (starts[band] + starts[band + 1]) / 2 : starts[band];
+    return Bytes(bandedJpeg.begin(), bandedJpeg.begin() + static_cast<std::ptrdiff_t>(cut));
+}
+
 Bytes WithDeclaredSize(Bytes jpeg, std::uint16_t width, std::uint16_t height)
 {
     // SOF: marker, length (2), precision (1), height (2), width (2).

@@ -27,6 +27,16 @@ Bytes Deflated(const Bytes& raw);
 // libjpeg's standard scan script.
 Bytes MakeJpeg(int width, int height, bool progressive);
 
+// A baseline JPEG of a light picture (no pixel near black) with a restart
+// marker after every band of blocks: 16 pixel rows a band with the usual
+// 4:2:0 sampling, 8 with none (4:4:4).
+Bytes MakeBandedJpeg(int width, int height, bool subsampled);
+
+// The banded JPEG cut where its data for band `bands` begins: the first
+// bands * rowsPerBand rows whole, nothing of the rest. With insideBand, cut
+// half-way through that band's data instead.
+Bytes CutAtBand(const Bytes& bandedJpeg, int bands, bool insideBand = false);
+
 // The JPEG with the width and height in its frame header (SOF0 or SOF2)
 // replaced: a small file that declares a large picture.
 Bytes WithDeclaredSize(Bytes jpeg, std::uint16_t width, std::uint16_t height);

@@ -258,4 +258,32 @@ TEST(DifferenceSpots, EqualThePlainGreedyChoice)
     EXPECT_EQ(FindDifferenceSpots(pair.matrix, pair.pixelColor), expected);
 }
 
+// The figures and the spots from one smoothing of the difference are those
+// of the two apart, to the last bit; an original of 8 bits per pixel is read
+// through its colour table, row by row.
+TEST(DifferenceSpots, FoundWithTheToneFiguresTheyAreTheSame)
+{
+    const HalftonePair pair = HalftonesOfGreys(210, 170, [](int x, int y) {
+        return ((x / 19 + y / 13) % 3 == 0) ? 240 : (x + y) % 5 == 0 ? 2 : 14;
+    });
+    TBitmap original;
+    original.SetSize(210, 170, TPixelFormat::pf8bit); // a grey colour table
+    for (int y = 0; y < 170; ++y)
+        for (int x = 0; x < 210; ++x) original.ScanLine(y)[x] = static_cast<std::uint8_t>((x * 3 + y * 5) % 256);
+    TBitmap original24;
+    original24.Assign(original);
+    original24.ConvertTo24Bit();
+
+    const ToneFindings findings = MeasureToneFindings(original, pair.matrix, pair.pixelColor);
+    const ToneErrors apart = MeasureToneErrors(original24, pair.matrix, pair.pixelColor);
+    EXPECT_EQ(findings.errors.matrix.mean, apart.matrix.mean);
+    EXPECT_EQ(findings.errors.matrix.overLarge, apart.matrix.overLarge);
+    EXPECT_EQ(findings.errors.pixelColor.mean, apart.pixelColor.mean);
+    EXPECT_EQ(findings.errors.between.mean, apart.between.mean);
+    EXPECT_EQ(findings.errors.between.overLarge, apart.between.overLarge);
+    EXPECT_EQ(findings.errors.worst, apart.worst);
+    EXPECT_GT(findings.spots.size(), 3u);
+    EXPECT_EQ(findings.spots, FindDifferenceSpots(pair.matrix, pair.pixelColor));
+}
+
 } // namespace

@@ -25,7 +25,7 @@ complete_line() {
   fi
 }
 
-complete_line "halftone-cli " "--help --version compare convert help inspect matrix pixel tone-map tone-response wraps "
+complete_line "halftone-cli " "--help --version compare convert help inspect matrix pixel sample spectrum steps tone-map tone-response wraps "
 complete_line "halftone-cli tone-" "tone-map tone-response "
 complete_line "halftone-cli matrix --format " "bmp pbm pgm png ppm "
 complete_line "halftone-cli matrix --format p" "pbm pgm png ppm "
@@ -34,5 +34,10 @@ complete_line "halftone-cli matrix --" "--format --help --output-dir "
 complete_line "halftone-cli wraps --" "--format --help --json --output-dir "
 complete_line "halftone-cli tone-response --" "--format --help --json "
 complete_line "halftone-cli inspect --" "--help --json "
+complete_line "halftone-cli spectrum --" "--all --format --help --json "
 complete_line "halftone-cli help m" "matrix "
+complete_line "halftone-cli steps --" "--count --help --json "
+complete_line "halftone-cli sample --" "--format --help "
+complete_line "halftone-cli sample " "bands chart grey-ramp light-field red-ramp "
+complete_line "halftone-cli sample b" "bands "
 exit $status

@@ -276,4 +276,24 @@ TEST(BmpLimits, AHostileHeaderIsRefusedBeforeItsPixelsAreAllocated)
     EXPECT_THROW(ReadBmp(file, 64 * 64 - 1), EInvalidGraphic);
 }
 
+// The window shows the loader's message as it is; the size it refused comes
+// with it, for the command-line tool to name the limit.
+TEST(BmpLimits, APictureAboveTheLimitKeepsTheLoadersMessageAndCarriesItsSize)
+{
+    const std::pair<std::int32_t, std::int32_t> sizes[] = {{11586, 11586}, {65536, 1}, {2, -70000}};
+    for (const auto& [width, height] : sizes) {
+        BmpRecipe header;
+        header.width = width;
+        header.height = height;
+        try {
+            ReadBmp(WriteBmp(header));
+            ADD_FAILURE() << width << " x " << height << " was read";
+        } catch (const EPictureTooLarge& failure) {
+            EXPECT_EQ(failure.Message(), "Bitmap image is not valid");
+            EXPECT_EQ(failure.Width(), width);
+            EXPECT_EQ(failure.Height(), height < 0 ? -height : height);
+        }
+    }
+}
+
 } // namespace

@@ -101,6 +101,12 @@ TEST_F(HalftoneCli, CompareColorsWhereTheHalftonesPartAndCountsThem)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.rfind("matrix white: 16\npixel white: 31\ndiffering: 15\nmatrix tone error: mean ", 0), 0u)
         << run.out;
+    EXPECT_NE(run.out.find("\nfirst divergence: x 0, y 2\n"), std::string::npos) << run.out;
+    EXPECT_NE(Cli({"compare", "--json", in, Path("c.ppm")}).out.find(",\"first_divergence\":[0,2]}"),
+              std::string::npos);
+    const fs::path flat = WriteGreys("flat.bmp", 8, 4, [](int, int) { return 100; });
+    EXPECT_NE(Cli({"compare", "--json", flat, Path("f.ppm")}).out.find(",\"first_divergence\":null}"),
+              std::string::npos);
 
     const std::string bytes = ReadText(Path("c.ppm"));
     const std::string header = "P6\n8 4\n255\n";
@@ -143,16 +149,20 @@ TEST_F(HalftoneCli, InspectGivesWhatEachDecisionSaw)
               "{\"x\":1,\"y\":0,\"source\":[11,11,11],\"grey\":10,"
               "\"matrix\":{\"value\":-45,\"white\":false,\"error\":-45},"
               "\"pixel_color\":{\"color\":\"0x0A09D2\",\"red\":210,\"white\":true,\"error\":-45,"
-              "\"carried\":0,\"borrowed\":1,\"negative\":0}}\n");
+              "\"carried\":0,\"borrowed\":1,\"negative\":0},\"cause\":{\"kind\":\"own_wrap\"}}\n");
     const CliRun first = Cli({"inspect", "--json", in, "0", "0"});
     EXPECT_EQ(first.out,
               "{\"x\":0,\"y\":0,\"source\":[130,130,130],\"grey\":129,"
               "\"matrix\":{\"value\":129,\"white\":true,\"error\":-126},"
               "\"pixel_color\":{\"color\":\"0x818181\",\"red\":129,\"white\":true,\"error\":-126,"
-              "\"carried\":0,\"borrowed\":0,\"negative\":0}}\n");
+              "\"carried\":0,\"borrowed\":0,\"negative\":0},\"cause\":{\"kind\":\"same\"}}\n");
     const CliRun words = Cli({"inspect", in, "1", "0"});
     EXPECT_NE(words.out.find("matrix: read -45, black, error -45"), std::string::npos) << words.out;
     EXPECT_NE(words.out.find("pixel: read 0x0A09D2 (red 210), white, error -45"), std::string::npos) << words.out;
+    EXPECT_NE(words.out.find("cause: own_wrap (a share this pixel received carried, borrowed or gave a negative "
+                             "colour)\n"),
+              std::string::npos)
+        << words.out;
 
     // The carry case: 200 + 56 runs red past 255, into green.
     const fs::path carry = WriteGreys("carry.bmp", 2, 1, [](int x, int) { return x == 0 ? 128 : 200; });
@@ -162,17 +172,116 @@ TEST_F(HalftoneCli, InspectGivesWhatEachDecisionSaw)
               std::string::npos);
 }
 
-TEST_F(HalftoneCli, InspectOutsideThePictureNamesItsSize)
+// Greys 10, 254, 128: pixel 1 carries (the matrix command reads 258, the
+// pixel-colour command 0xFEFF02, red 2) and so differs by its own wrap;
+// pixel 2 receives 3 x 7/16 = 1.3125 in the one, 2 x 7/16 = 0.875 in the
+// other, no wrap, and reads 129 against 128: it differs downstream of (1, 0).
+TEST_F(HalftoneCli, InspectSaysWhyTheDecisionsDiffer)
+{
+    const fs::path in = WriteGreys("row.bmp", 3, 1, [](int x, int) { return std::vector{10, 254, 128}[x]; });
+    const CliRun downstream = Cli({"inspect", "--json", in, "2", "0"});
+    ASSERT_EQ(downstream.exitCode, 0) << downstream.err;
+    EXPECT_EQ(downstream.out.substr(downstream.out.find("\"matrix\"")),
+              "\"matrix\":{\"value\":129,\"white\":true,\"error\":-126},"
+              "\"pixel_color\":{\"color\":\"0x808080\",\"red\":128,\"white\":false,\"error\":128,"
+              "\"carried\":0,\"borrowed\":0,\"negative\":0},\"cause\":{\"kind\":\"upstream_wrap\",\"at\":[1,0]}}\n");
+    EXPECT_NE(Cli({"inspect", in, "2", "0"})
+                  .out.find("cause: upstream_wrap (the nearest pixel upstream that received a wrapped share: x 1, "
+                            "y 0)\n"),
+              std::string::npos);
+    EXPECT_NE(Cli({"inspect", "--json", in, "1", "0"}).out.find("\"cause\":{\"kind\":\"own_wrap\"}"),
+              std::string::npos);
+    EXPECT_NE(Cli({"inspect", "--json", in, "0", "0"}).out.find("\"cause\":{\"kind\":\"same\"}"), std::string::npos);
+}
+
+TEST_F(HalftoneCli, InspectAndStepsOutsideThePictureNameItsSize)
 {
     const fs::path in = WriteGreys("small.bmp", 2, 1, [](int, int) { return 10; });
-    for (const auto& [x, y] : {std::pair{"2", "0"}, std::pair{"0", "1"}}) {
-        const CliRun run = Cli({"inspect", in, x, y});
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.err.find("outside the picture, which is 2 x 1 pixels."), std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "");
+    for (const char* command : {"inspect", "steps"}) {
+        for (const auto& [x, y] : {std::pair{"2", "0"}, std::pair{"0", "1"}}) {
+            const CliRun run = Cli({command, in, x, y});
+            EXPECT_EQ(run.exitCode, 1) << command;
+            EXPECT_EQ(run.err,
+                      "halftone-cli: " + in.string() + ": Pixel " + x + ", " + y +
+                          " lies outside the picture, which is 2 x 1 pixels.\n")
+                << command;
+            EXPECT_EQ(run.out, "");
+        }
+        EXPECT_EQ(Cli({command, in, "-1", "0"}).exitCode, 2) << command;
+        EXPECT_EQ(Cli({command, in, "1"}).exitCode, 2) << command;
     }
-    EXPECT_EQ(Cli({"inspect", in, "-1", "0"}).exitCode, 2);
-    EXPECT_EQ(Cli({"inspect", in, "1"}).exitCode, 2);
+}
+
+// The 2 x 2 picture of greys 100, 60 / 200, 120, stepped by hand (the matrix
+// command's steps are those of its worked example; no share leaves the red
+// byte, so the pixel-colour command's red bytes follow them).
+TEST_F(HalftoneCli, StepsPrintWhatBothCommandsDoAtEachPixel)
+{
+    const fs::path in = WriteGreys("square.bmp", 2, 2, [](int x, int y) {
+        return std::vector{100, 60, 200, 120}[2 * y + x];
+    });
+    const CliRun run = Cli({"steps", "--json", in, "0", "0", "--count", "9"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines;
+    std::istringstream text(run.out);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    // The last pixel ends the list.
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[0],
+              "{\"x\":0,\"y\":0,\"matrix\":{\"value\":100,\"white\":false,\"error\":100,\"shares\":["
+              "{\"x\":1,\"y\":0,\"before\":60,\"after\":103},{\"x\":0,\"y\":1,\"before\":200,\"after\":231},"
+              "{\"x\":1,\"y\":1,\"before\":120,\"after\":126}]},"
+              "\"pixel_color\":{\"color\":\"0x646464\",\"red\":100,\"white\":false,\"error\":100,\"shares\":["
+              "{\"x\":1,\"y\":0,\"before\":\"0x3C3C3C\",\"after\":\"0x3C3C67\",\"wrap\":\"none\"},"
+              "{\"x\":0,\"y\":1,\"before\":\"0xC8C8C8\",\"after\":\"0xC8C8E7\",\"wrap\":\"none\"},"
+              "{\"x\":1,\"y\":1,\"before\":\"0x787878\",\"after\":\"0x78787E\",\"wrap\":\"none\"}]}}");
+    EXPECT_EQ(lines[1],
+              "{\"x\":1,\"y\":0,\"matrix\":{\"value\":103,\"white\":false,\"error\":103,\"shares\":["
+              "{\"x\":2,\"y\":0,\"outside\":true},{\"x\":0,\"y\":1,\"before\":231,\"after\":250},"
+              "{\"x\":1,\"y\":1,\"before\":126,\"after\":158},{\"x\":2,\"y\":1,\"outside\":true}]},"
+              "\"pixel_color\":{\"color\":\"0x3C3C67\",\"red\":103,\"white\":false,\"error\":103,\"shares\":["
+              "{\"x\":2,\"y\":0,\"outside\":true},"
+              "{\"x\":0,\"y\":1,\"before\":\"0xC8C8E7\",\"after\":\"0xC8C8FA\",\"wrap\":\"none\"},"
+              "{\"x\":1,\"y\":1,\"before\":\"0x78787E\",\"after\":\"0x78789E\",\"wrap\":\"none\"},"
+              "{\"x\":2,\"y\":1,\"outside\":true}]}}");
+    // (0, 1) reads 250, white, error -5: 158 - 2.1875 gives 155 in both.
+    EXPECT_NE(lines[2].find("\"value\":250,\"white\":true,\"error\":-5,\"shares\":[{\"x\":1,\"y\":1,"
+                            "\"before\":158,\"after\":155}"),
+              std::string::npos)
+        << lines[2];
+    EXPECT_NE(lines[3].find("\"color\":\"0x78789B\",\"red\":155,\"white\":true,\"error\":-100"), std::string::npos)
+        << lines[3];
+
+    // Without --json, a paragraph a step; one step unless --count says more.
+    const CliRun words = Cli({"steps", in, "1", "1"});
+    ASSERT_EQ(words.exitCode, 0) << words.err;
+    EXPECT_EQ(words.out,
+              "pixel 1, 1 (grey 120)\n"
+              "  matrix: read 155, white, error -100; right 2,1: outside; lower-left 0,2: outside; "
+              "below 1,2: outside; lower-right 2,2: outside\n"
+              "  pixel: read 0x78789B (red 155), white, error -100; right 2,1: outside; lower-left 0,2: "
+              "outside; below 1,2: outside; lower-right 2,2: outside\n");
+}
+
+// Greys 128, 200: the share 0xC8C8C8 + 56 carries into green.
+TEST_F(HalftoneCli, StepsNameTheWrapOfEachShare)
+{
+    const fs::path in = WriteGreys("carry.bmp", 2, 1, [](int x, int) { return x == 0 ? 128 : 200; });
+    const CliRun run = Cli({"steps", "--json", in, "0", "0"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"shares\":[{\"x\":1,\"y\":0,\"before\":\"0xC8C8C8\",\"after\":\"0xC8C900\","
+                           "\"wrap\":\"carried\"},{\"x\":0,\"y\":1,\"outside\":true}"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(Cli({"steps", in, "0", "0"}).out.find("right 1,0: 0xC8C8C8 -> 0xC8C900 (carried)"), std::string::npos);
+    for (const std::vector<std::string>& usage : {std::vector<std::string>{"steps", in, "0", "0", "--count", "0"},
+                                                  {"steps", in, "0", "0", "--count", "x"},
+                                                  {"steps", in, "0", "0", "--count"},
+                                                  {"inspect", in, "0", "0", "--count", "2"}}) {
+        const CliRun refused = Cli(usage);
+        EXPECT_EQ(refused.exitCode, 2) << testing::PrintToString(usage);
+        EXPECT_EQ(refused.out, "");
+    }
 }
 
 TEST_F(HalftoneCli, WrapsMarksTheCarryAndCountsIt)
@@ -182,7 +291,8 @@ TEST_F(HalftoneCli, WrapsMarksTheCarryAndCountsIt)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
               "{\"shares\":1,\"carried\":1,\"borrowed\":0,\"negative\":0,\"pixels_carried\":1,"
-              "\"pixels_borrowed\":0,\"pixels_negative\":0}\n");
+              "\"pixels_borrowed\":0,\"pixels_negative\":0,"
+              "\"differing_causes\":{\"own_wrap\":1,\"upstream_wrap\":0,\"history\":0}}\n");
     const std::string bytes = ReadText(Path("w.ppm"));
     const std::size_t header = bytes.find("\n255\n") + 5;
     // Pixel 0: black, drawn light grey; pixel 1: the carry's blue (0, 90, 181).

@@ -1,13 +1,18 @@
 #include "HalftoneFixtures.h"
 
+#include "halftone/GreyPass.h"
+#include "halftone/HalftoneFrame.h"
 #include "halftone/HalftoneState.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorDiffusion.h"
 #include "halftone/PixelColorHalftone.h"
+#include "halftone/Wraps.h"
 
 #include "platform/graphics/picture/Canvas.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -281,6 +286,102 @@ TEST(PixelColorHalftone, RowPaddingIsNeverTouched)
             EXPECT_EQ(row[11], 0xA5);
         }
     }
+}
+
+// The command as its frame first ran it: the grey pass, then every pixel
+// access of the diffusion through a freshly requested canvas. The command's
+// own steps (bands of 16-bit cells, each decision written once) must leave
+// every byte as this does.
+void StepsThroughTheCanvas(TBitmap& working)
+{
+    GreyPass(working);
+    DiffuseOnPixelColors(working);
+}
+
+bool PixelColorHalftoneThroughTheCanvas(TPicture& source, TPicture& result)
+{
+    return RunHalftoneFrame(source, result, StepsThroughTheCanvas, nullptr);
+}
+
+// Every byte of every stored row, the padding after the last pixel included.
+std::vector<std::uint8_t> StoredBytes(TPicture& picture)
+{
+    TBitmap& bitmap = *picture.Bitmap();
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const std::uint8_t* row = bitmap.ConstScanLine(y);
+        bytes.insert(bytes.end(), row, row + bitmap.RowBytes());
+    }
+    return bytes;
+}
+
+// Black areas beside light ones, dark beside light, with noise: greys that
+// carry, borrow and go negative, in rows and columns around the band edges.
+void FillWithWrappingGreys(TPicture& picture, int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> noise(-12, 12);
+    FillWithGreys(picture, width, height, [&](int x, int y) {
+        const int block = (x / 7 + 3 * (y / 5) + static_cast<int>(seed)) % 5;
+        const int base = block == 0 ? 0 : block == 1 ? 14 : block == 2 ? 236 : block == 3 ? 128 : 60;
+        return base == 0 ? 0 : std::clamp(base + noise(random), 0, 254);
+    });
+}
+
+struct CommandRun {
+    std::vector<std::uint8_t> bytes;
+    int lastError = 0;
+    bool currentRowIsTheLastRow = false;
+};
+
+// Runs command on a picture of its own, made by fill (one that takes its
+// source works on those very pixels).
+CommandRun RunCommand(bool (*command)(TPicture&, TPicture&), const std::function<void(TPicture&)>& fill)
+{
+    TPicture source, result;
+    fill(source);
+    QuantError = 999;
+    CurrentRow = nullptr;
+    EXPECT_TRUE(command(source, result));
+    const TBitmap& bitmap = *result.Bitmap();
+    return {StoredBytes(result), QuantError, CurrentRow == bitmap.ConstScanLine(bitmap.Height() - 1)};
+}
+
+TEST(PixelColorHalftone, BandsLeaveEveryByteAsTheCanvasPassDoes)
+{
+    const std::pair<int, int> sizes[] = {{1, 1},   {2, 1},   {1, 40},  {3, 2},   {17, 31},   {16, 32},
+                                         {15, 33}, {63, 95}, {64, 96}, {65, 97}, {200, 130}, {333, 257}};
+    WrapCounts seen;
+    unsigned seed = 1;
+    for (const auto& [width, height] : sizes) {
+        const auto fill = [&, seed = seed++](TPicture& picture) {
+            FillWithWrappingGreys(picture, width, height, seed);
+        };
+        const CommandRun canvas = RunCommand(PixelColorHalftoneThroughTheCanvas, fill);
+        const CommandRun bands = RunCommand(PixelColorHalftone, fill);
+        const CommandRun handedOver = RunCommand(PixelColorHalftoneTakingSource, fill);
+        EXPECT_EQ(bands.bytes, canvas.bytes) << width << "x" << height;
+        EXPECT_EQ(bands.lastError, canvas.lastError) << width << "x" << height;
+        EXPECT_TRUE(canvas.currentRowIsTheLastRow && bands.currentRowIsTheLastRow) << width << "x" << height;
+        EXPECT_EQ(handedOver.bytes, canvas.bytes) << width << "x" << height;
+        TPicture source;
+        fill(source);
+        const WrapCounts counts = ObserveWraps(*source.Bitmap()).counts;
+        seen.carried += counts.carried;
+        seen.borrowed += counts.borrowed;
+        seen.negative += counts.negative;
+    }
+    // The pictures reach every kind of overrun.
+    EXPECT_GT(seen.carried, 100);
+    EXPECT_GT(seen.borrowed, 100);
+    EXPECT_GT(seen.negative, 100);
+}
+
+// The cells store a negative sum as black, as the accessor does with every
+// value a share can make below 0 (a system colour without an entry).
+TEST(PixelColorHalftone, EveryNegativeShareValueIsStoredAsBlack)
+{
+    for (TColor v = -56; v < 0; ++v) EXPECT_EQ(ColorToRGB(v) & 0xFFFFFF, 0) << v;
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "halftone/DecisionTrace.h"
 #include "halftone/HalftoneState.h"
 #include "halftone/MatrixHalftone.h"
+#include "halftone/PixelColorDiffusion.h"
 #include "halftone/PixelColorHalftone.h"
+#include "halftone/PlainPixelColors.h"
 #include "halftone/Wraps.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +120,83 @@ TEST(WrapMarking, APhotoLikePictureHasEveryKindAndPixelCountsBelowShareCounts)
     EXPECT_EQ(observation.counts.shares, h * (w - 1) + 2 * (w - 1) * (h - 1) + w * (h - 1));
 }
 
+// The observation as it was first made: the plain pass, every access through
+// a two-row stand-in that shows each share to a watcher before storing it.
+class PlainWrapWatcher : public PixelColorWatcherBase {
+public:
+    PlainWrapWatcher(WrapObservation& observation, PixelColorCheckpoints& checkpoints)
+        : observation_(observation)
+        , checkpoints_(checkpoints)
+    {
+    }
+    void Share(int x, int y, TColor before, TColor after) noexcept
+    {
+        const WrapKind kind = ClassifyShare(before, after);
+        observation_.counts.Add(kind);
+        observation_.marks[static_cast<std::size_t>(y) * static_cast<std::size_t>(observation_.width) +
+                           static_cast<std::size_t>(x)] |= static_cast<WrapMarks>(kind);
+    }
+    void RowStarts(int y, const TColor* row, int width)
+    {
+        if (y % PixelColorCheckpoints::Spacing == 0)
+            checkpoints_.rows.insert(checkpoints_.rows.end(), row, row + width);
+    }
+
+private:
+    WrapObservation& observation_;
+    PixelColorCheckpoints& checkpoints_;
+};
+
+WrapObservation PlainObservation(const TBitmap& source, PixelColorCheckpoints& checkpoints)
+{
+    WrapObservation observation;
+    observation.width = source.Width();
+    observation.height = source.Height();
+    observation.marks.assign(static_cast<std::size_t>(source.Width()) * source.Height(), 0);
+    checkpoints = PixelColorCheckpoints{source.Width(), {}};
+    const SourceRows rows(source);
+    PlainWrapWatcher watcher(observation, checkpoints);
+    PlainPixelColors<PlainWrapWatcher> pixels(rows, 0, source.Height(), watcher);
+    DiffuseOnPixelColors(pixels);
+    CountMarkedPixels(observation);
+    return observation;
+}
+
+// The observation runs a band of rows at a time on 16-bit cells; every count,
+// mark and checkpoint must be the plain pass's, in pictures around the bands'
+// sizes, and in one of 8 bits per pixel, read through its colour table.
+TEST(WrapMarking, BandsObserveWhatThePlainPassObserves)
+{
+    const std::pair<int, int> sizes[] = {{1, 1},   {1, 70},  {70, 1},   {5, 3},    {31, 33},
+                                         {33, 64}, {64, 65}, {97, 130}, {130, 97}, {260, 200}};
+    for (const auto& [width, height] : sizes) {
+        TPicture picture;
+        FillPhotoLike(picture, width, height);
+        PixelColorCheckpoints plainCheckpoints, bandCheckpoints;
+        const WrapObservation plain = PlainObservation(*picture.Bitmap(), plainCheckpoints);
+        const WrapObservation bands = ObserveWraps(*picture.Bitmap(), &bandCheckpoints);
+        EXPECT_EQ(bands.counts, plain.counts) << width << "x" << height;
+        EXPECT_EQ(bands.marks, plain.marks) << width << "x" << height;
+        EXPECT_EQ(bands.pixelsCarried, plain.pixelsCarried) << width << "x" << height;
+        EXPECT_EQ(bands.pixelsBorrowed, plain.pixelsBorrowed) << width << "x" << height;
+        EXPECT_EQ(bands.pixelsNegative, plain.pixelsNegative) << width << "x" << height;
+        EXPECT_EQ(bandCheckpoints.rows, plainCheckpoints.rows) << width << "x" << height;
+    }
+
+    TBitmap eightBit;
+    eightBit.SetSize(150, 90, TPixelFormat::pf8bit); // a grey colour table
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 150; ++x)
+            eightBit.ScanLine(y)[x] = static_cast<std::uint8_t>((x / 9 + 2 * (y / 7)) % 4 * 80 + (x * y) % 13);
+    PixelColorCheckpoints plainCheckpoints, bandCheckpoints;
+    const WrapObservation plain = PlainObservation(eightBit, plainCheckpoints);
+    const WrapObservation bands = ObserveWraps(eightBit, &bandCheckpoints);
+    EXPECT_EQ(bands.counts, plain.counts);
+    EXPECT_GT(plain.counts.borrowed + plain.counts.carried + plain.counts.negative, 0);
+    EXPECT_EQ(bands.marks, plain.marks);
+    EXPECT_EQ(bandCheckpoints.rows, plainCheckpoints.rows);
+}
+
 // What the trace replays from its checkpoints is what the commands decide,
 // on every pixel of a picture taller than several checkpoint spacings; and
 // tracing leaves the commands' results and QuantError as they were.
@@ -151,6 +230,26 @@ TEST(DecisionTrace, ReplaysTheCommandsOwnDecisionsAndLeavesThemBitIdentical)
         }
     }
     EXPECT_EQ(borrowsSeen, wraps.counts.borrowed);
+}
+
+// A trace of the rows down to a pixel gives what the whole trace gives there.
+TEST(DecisionTrace, UpToARowGivesWhatTheWholeTraceGives)
+{
+    TPicture source;
+    FillPhotoLike(source, 45, 3 * DecisionCheckpointSpacing + 9);
+    const DecisionTrace whole(*source.Bitmap());
+    for (const int lastRow : {0, 1, 31, 32, 33, 70, 3 * DecisionCheckpointSpacing + 8}) {
+        const DecisionTrace partial = DecisionTrace::UpToRow(*source.Bitmap(), lastRow);
+        EXPECT_EQ(partial.Height(), lastRow + 1);
+        for (const int x : {0, 1, 22, 44}) {
+            for (const int y : {0, lastRow / 2, lastRow}) {
+                const DecisionsAtPixel a = partial.At(x, y), b = whole.At(x, y);
+                EXPECT_EQ(a.matrix.value, b.matrix.value) << x << "," << y;
+                EXPECT_EQ(a.pixelColor.color, b.pixelColor.color) << x << "," << y;
+                EXPECT_EQ(a.pixelColor.received, b.pixelColor.received) << x << "," << y;
+            }
+        }
+    }
 }
 
 // The two diffusions' own worked examples, read back at single pixels.

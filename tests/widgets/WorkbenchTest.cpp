@@ -138,7 +138,7 @@ TEST_F(WorkbenchTest, SpecifiedMenusKeepTheirItemsAndTheAdditionsStandBesideThem
     EXPECT_EQ(Texts(MainWindow()->menuBar()->actions()),
               (std::vector<std::string>{"檔案(&F)", "Processing", "檢視(&V)"}));
     EXPECT_EQ(Texts(Form1->mm_File->Action()->menu()->actions()),
-              (std::vector<std::string>{"載入BMP檔", "另存結果(&S)…", "複製畫面(&C)", "-", "離開(&X)"}));
+              (std::vector<std::string>{"載入BMP檔", "示範圖(&D)", "另存結果(&S)…", "複製畫面(&C)", "-", "離開(&X)"}));
     EXPECT_EQ(Texts(Form1->Processing1->Action()->menu()->actions()),
               (std::vector<std::string>{PixelColorCaption, MatrixCaption}));
     // Each item of the view menu has a mnemonic of its own.
@@ -225,7 +225,7 @@ TEST_F(WorkbenchTest, EachKeyShowsItsView)
         if (action->isCheckable()) keys.push_back(action->shortcut().toString().toStdString());
     EXPECT_EQ(keys,
               (std::vector<std::string>{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+6", "Ctrl+7", "Ctrl+8",
-                                        "Ctrl+I"}));
+                                        "Ctrl+9", "Ctrl+F", "Ctrl+I"}));
     // The maps and pictures are the halftones' size; the plot has its own.
     Press(Qt::Key_5);
     for (const ViewerPane& pane : workbench_->Viewer().Panes()) {

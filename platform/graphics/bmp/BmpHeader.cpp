@@ -108,8 +108,9 @@ bool AcceptedFormat(const InfoFields& info)
 void CheckSize(const InfoFields& info, std::int64_t maxPixels)
 {
     const std::int64_t height = info.height < 0 ? -info.height : info.height;
-    if (info.width <= 0 || info.width > MaxBmpSide || height == 0 || height > MaxBmpSide) Refuse();
-    if (info.width * height > maxPixels) Refuse();
+    if (info.width <= 0 || height == 0) Refuse();
+    if (info.width > MaxBmpSide || height > MaxBmpSide || info.width * height > maxPixels)
+        throw EPictureTooLarge(SInvalidBitmap, info.width, height);
     if (BitmapImage::StrideFor(info.width, info.bitsPerPixel) == 0) Refuse();
 }
 

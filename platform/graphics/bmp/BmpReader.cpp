@@ -29,31 +29,40 @@ std::int32_t SampledSide(std::int32_t side, int step)
     return static_cast<std::int32_t>((static_cast<std::int64_t>(side) + step - 1) / step);
 }
 
+// How the rows of a new image will be written.
+enum class Rows {
+    Whole,  // every row, at once (a file that holds all its pixel data)
+    AsFound // those the file or its codes reach
+};
+
 // The pixel storage, zeroed, after the budget says it fits. The pages are
 // the system's zero pages until a row is written, so rows the file lacks
 // cost nothing (in large pages: spans of 2 MiB that no row reaches).
-PixelStorage AllocatePixels(std::size_t bytes)
+PixelStorage AllocatePixels(std::size_t bytes, Rows rows)
 {
     if (!MemoryNeed().Add(bytes).Fits()) ThrowBitmapOutOfMemory();
     try {
         PixelStorage pixels;
         pixels.reserve(LargePageRounded(bytes));
         pixels.resize(bytes);
-        PreferLargePages(pixels.data(), bytes);
+        if (rows == Rows::Whole)
+            PreferLargePagesForWhole(pixels.data(), bytes);
+        else
+            PreferLargePages(pixels.data(), bytes);
         return pixels;
     } catch (const std::bad_alloc&) {
         ThrowBitmapOutOfMemory();
     }
 }
 
-std::shared_ptr<BitmapImage> NewImage(std::int32_t width, std::int32_t height, int bitsPerPixel)
+std::shared_ptr<BitmapImage> NewImage(std::int32_t width, std::int32_t height, int bitsPerPixel, Rows rows)
 {
     auto image = std::make_shared<BitmapImage>();
     image->width = width;
     image->height = height;
     image->bitsPerPixel = static_cast<std::uint16_t>(bitsPerPixel);
     image->stride = BitmapImage::StrideFor(width, bitsPerPixel);
-    image->bits = AllocatePixels(RequireSize(static_cast<std::int64_t>(image->stride), height));
+    image->bits = AllocatePixels(RequireSize(static_cast<std::int64_t>(image->stride), height), rows);
     return image;
 }
 
@@ -170,12 +179,19 @@ std::shared_ptr<BitmapImage> ReadBmp(const ByteSource& file, const BmpReadOption
     const std::int32_t height = SampledSide(layout.height, step);
 
     if (layout.RunLengthEncoded()) {
-        auto image = NewImage(width, height, 32);
+        auto image = NewImage(width, height, 32, Rows::AsFound);
         RleCodes codes(file, layout.pixelDataOffset);
         image->missingRows = DecodeRle(codes, layout, *image, step, options.cancel);
         return image;
     }
-    auto image = NewImage(width, height, sampled ? 32 : layout.bitsPerPixel);
+    // A sampled read writes every row it keeps; a plain one the rows the file
+    // holds.
+    const std::uint64_t storedBytes =
+        static_cast<std::uint64_t>(layout.height) * BitmapImage::StrideFor(layout.width, layout.bitsPerPixel);
+    const bool fileHoldsAll =
+        file.Size() >= layout.pixelDataOffset && file.Size() - layout.pixelDataOffset >= storedBytes;
+    auto image = NewImage(width, height, sampled ? 32 : layout.bitsPerPixel,
+                          sampled || fileHoldsAll ? Rows::Whole : Rows::AsFound);
     if (sampled) {
         ReadSampledRows(file, layout, BmpReadOptions{options.maxPixels, step, options.cancel}, *image);
     } else {

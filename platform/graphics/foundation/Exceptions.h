@@ -2,6 +2,7 @@
 // is one of these; what the user sees is Message(), shaped by ErrorBoxText().
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -21,6 +22,24 @@ private:
 
 class EInvalidGraphic : public Exception {
     using Exception::Exception;
+};
+// A picture above the loader's size limits. Its message is the loader's
+// ("Bitmap image is not valid"); the size it declared lets the command-line
+// tool name the limit beside it.
+class EPictureTooLarge : public EInvalidGraphic {
+public:
+    EPictureTooLarge(std::string message, std::int64_t width, std::int64_t height)
+        : EInvalidGraphic(std::move(message))
+        , width_(width)
+        , height_(height)
+    {
+    }
+    std::int64_t Width() const noexcept { return width_; }
+    std::int64_t Height() const noexcept { return height_; }
+
+private:
+    std::int64_t width_;
+    std::int64_t height_;
 };
 class EInvalidOperation : public Exception {
     using Exception::Exception;

@@ -51,12 +51,6 @@ void ReleaseBlock(void* block, std::size_t bytes) noexcept
         std::free(block);
 }
 
-namespace {
-
-constexpr std::size_t LargePageBytes = std::size_t{2} << 20;
-
-} // namespace
-
 void PreferLargePages(void* block, std::size_t bytes) noexcept
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -70,6 +64,11 @@ void PreferLargePages(void* block, std::size_t bytes) noexcept
     (void)block;
     (void)bytes;
 #endif
+}
+
+void PreferLargePagesForWhole(void* block, std::size_t bytes) noexcept
+{
+    PreferLargePages(block, LargePageRounded(bytes));
 }
 
 std::size_t LargePageRounded(std::size_t bytes) noexcept

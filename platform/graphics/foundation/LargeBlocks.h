@@ -82,4 +82,11 @@ using ByteBlock = PixelStorage;
 // is LargePageRounded starts where large pages fit (a block smaller than one
 // large page keeps its size).
 void PreferLargePages(void* block, std::size_t bytes) noexcept;
+// The same for a block that is about to be written whole (every byte of its
+// first `bytes`), taken LargePageRounded(bytes) large: its last large page
+// too, although it reaches past `bytes` by less than a large page that
+// nothing writes. One fault for that page instead of up to 511; the bytes
+// past the end are the only memory it costs before it is written.
+void PreferLargePagesForWhole(void* block, std::size_t bytes) noexcept;
+inline constexpr std::size_t LargePageBytes = std::size_t{2} << 20;
 std::size_t LargePageRounded(std::size_t bytes) noexcept;

@@ -3,11 +3,13 @@
 #include "CheckedSize.h"
 #include "Exceptions.h"
 #include "Messages.h"
+#include "SharedMemoryBudget.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -59,37 +61,117 @@ std::uint64_t RoomUnderLimit(int resource, std::uint64_t used)
     return cap > used ? cap - used : 0;
 }
 
-// Room under the memory.max of this process's control group (version 2) and
-// of every group above it.
-std::uint64_t RoomInControlGroups()
+// Room in the files of one group: its limit less what it holds now.
+std::uint64_t RoomInGroup(const std::string& folder, const char* limitFile, const char* usageFile)
 {
-    std::ifstream in("/proc/self/cgroup");
-    std::string line;
-    std::string path;
-    while (std::getline(in, line))
-        if (line.rfind("0::", 0) == 0) path = line.substr(3);
-    if (path.empty()) return Unbounded;
+    const std::uint64_t limit = CgroupValue(folder + "/" + limitFile);
+    if (limit == Unbounded) return Unbounded;
+    const std::uint64_t used = CgroupValue(folder + "/" + usageFile);
+    if (used == Unbounded) return limit;
+    return limit > used ? limit - used : 0;
+}
+
+// A hierarchy that limits memory: version 2's, or version 1's with the
+// memory controller, where it is mounted and the group this process is in.
+struct MemoryHierarchy {
+    bool version2 = false;
+    std::string mountRoot;  // the group that the mount point shows
+    std::string mountPoint; // as the system root sees it
+    std::string group;      // this process's group, from the hierarchy's root
+};
+
+// Whether a comma-separated list holds word.
+bool ListHolds(const std::string& list, const std::string& word)
+{
+    std::istringstream items(list);
+    for (std::string item; std::getline(items, item, ',');)
+        if (item == word) return true;
+    return false;
+}
+
+// This process's group in each hierarchy from /proc/self/cgroup:
+// "0::/path" for version 2, "N:memory,...:/path" for version 1's memory.
+void ReadGroups(const std::string& root, std::string& version2Group, std::string& memoryGroup)
+{
+    std::ifstream in(root + "/proc/self/cgroup");
+    for (std::string line; std::getline(in, line);) {
+        const auto first = line.find(':');
+        const auto second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos) continue;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        const std::string group = line.substr(second + 1);
+        if (line.compare(0, first, "0") == 0 && controllers.empty()) version2Group = group;
+        if (ListHolds(controllers, "memory")) memoryGroup = group;
+    }
+}
+
+// The hierarchies that limit memory, from /proc/self/mountinfo: "ID PARENT
+// MAJOR:MINOR ROOT MOUNTPOINT OPTIONS... - TYPE SOURCE SUPEROPTIONS".
+std::vector<MemoryHierarchy> MemoryHierarchies(const std::string& root)
+{
+    std::string version2Group, memoryGroup;
+    ReadGroups(root, version2Group, memoryGroup);
+    std::vector<MemoryHierarchy> hierarchies;
+    std::ifstream in(root + "/proc/self/mountinfo");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, device, mountRoot, mountPoint, field;
+        fields >> id >> parent >> device >> mountRoot >> mountPoint;
+        while (fields >> field && field != "-") { }
+        std::string type, source, superOptions;
+        fields >> type >> source >> superOptions;
+        if (type == "cgroup2" && !version2Group.empty())
+            hierarchies.push_back({true, mountRoot, mountPoint, version2Group});
+        else if (type == "cgroup" && !memoryGroup.empty() && ListHolds(superOptions, "memory"))
+            hierarchies.push_back({false, mountRoot, mountPoint, memoryGroup});
+    }
+    return hierarchies;
+}
+
+// Room under the limit of the group and of every group above it that the
+// mount shows.
+std::uint64_t RoomInHierarchy(const std::string& root, const MemoryHierarchy& hierarchy)
+{
+    const std::string& top = hierarchy.mountRoot;
+    std::string group = hierarchy.group;
+    const bool shown = top == "/" ||
+        (group.compare(0, top.size(), top) == 0 && (group.size() == top.size() || group[top.size()] == '/'));
+    if (!shown) return Unbounded; // a group outside what the mount shows
+    const char* limitFile = hierarchy.version2 ? "memory.max" : "memory.limit_in_bytes";
+    const char* usageFile = hierarchy.version2 ? "memory.current" : "memory.usage_in_bytes";
     std::uint64_t room = Unbounded;
     for (;;) {
-        const std::string folder = "/sys/fs/cgroup" + (path == "/" ? std::string() : path);
-        const std::uint64_t max = CgroupValue(folder + "/memory.max");
-        const std::uint64_t current = CgroupValue(folder + "/memory.current");
-        if (max != Unbounded) room = std::min(room, current == Unbounded ? max : max > current ? max - current : 0);
-        if (path == "/" || path.empty()) break;
-        const auto slash = path.rfind('/');
-        path = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+        const std::string below = top == "/" ? group : group.substr(top.size());
+        const std::string folder = root + hierarchy.mountPoint + (below == "/" ? std::string() : below);
+        room = std::min(room, RoomInGroup(folder, limitFile, usageFile));
+        if (group.size() <= top.size() || group == "/") break;
+        const auto slash = group.rfind('/');
+        group = slash == 0 || slash == std::string::npos ? "/" : group.substr(0, slash);
+        if (group.size() < top.size()) break;
     }
     return room;
 }
 
 } // namespace
 
+std::uint64_t ControlGroupRoom(const std::string& root)
+{
+    std::uint64_t room = Unbounded;
+    for (const MemoryHierarchy& hierarchy : MemoryHierarchies(root))
+        room = std::min(room, RoomInHierarchy(root, hierarchy));
+    return room;
+}
+
+std::uint64_t SystemMemoryRoom()
+{
+    return std::min(ProcKilobytes("/proc/meminfo", "MemAvailable"), ControlGroupRoom());
+}
+
 std::uint64_t MemoryBudget()
 {
-    std::uint64_t budget = ProcKilobytes("/proc/meminfo", "MemAvailable");
+    std::uint64_t budget = SystemMemoryRoom();
     budget = std::min(budget, RoomUnderLimit(RLIMIT_AS, ProcKilobytes("/proc/self/status", "VmSize")));
-    budget = std::min(budget, RoomUnderLimit(RLIMIT_DATA, ProcKilobytes("/proc/self/status", "VmData")));
-    return std::min(budget, RoomInControlGroups());
+    return std::min(budget, RoomUnderLimit(RLIMIT_DATA, ProcKilobytes("/proc/self/status", "VmData")));
 }
 
 MemoryNeed& MemoryNeed::Add(std::uint64_t bytes)
@@ -114,5 +196,12 @@ MemoryNeed& MemoryNeed::AddPerPixel(std::int64_t width, std::int64_t height, std
 
 void RequireMemory(const MemoryNeed& need)
 {
-    if (!need.Fits()) throw EOutOfMemory(SOutOfMemory);
+    // A worker of a batch also takes the need from the budget it shares
+    // with the others.
+    SharedMemoryBudget* shared = JoinedSharedBudget();
+    if (!need.Fits()) {
+        if (shared) shared->NoteRefused(need.Bytes());
+        throw EOutOfMemory(SOutOfMemory);
+    }
+    if (shared && !shared->Take(need.Bytes())) throw EOutOfMemory(SOutOfMemory);
 }

@@ -170,22 +170,39 @@ void TBitmap::ConvertTo24Bit()
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(SOutOfMemory);
     }
-    // Rows the file never had are not read: each pixel is the zero pixel.
-    const TColor zeroColor = image_->unwrittenTo > image_->unwrittenFrom ? ZeroPixelColor(*image_) : 0;
-    for (int y = 0; y < image_->height; ++y) {
-        std::uint8_t* row = converted->bits.data() + static_cast<std::size_t>(y) * converted->stride;
-        if (image_->RowUnwritten(y)) {
-            for (int x = 0; x < image_->width; ++x) PutColor(row + 3 * x, zeroColor);
-            continue;
-        }
-        for (int x = 0; x < image_->width; ++x) PutColor(row + 3 * x, ReadPixelColor(*image_, x, y));
-    }
+    const TColor unwritten = UnwrittenColor();
+    for (int y = 0; y < image_->height; ++y)
+        RowAs24Bit(y, converted->bits.data() + static_cast<std::size_t>(y) * converted->stride, unwritten);
     SetImage(std::move(converted));
+}
+
+TColor TBitmap::UnwrittenColor() const
+{
+    // Only worked out when there are such rows: it builds an image of its own.
+    return image_ && image_->unwrittenTo > image_->unwrittenFrom ? ZeroPixelColor(*image_) : 0;
+}
+
+const std::uint8_t* TBitmap::RowAs24Bit(int y, std::uint8_t* scratch, TColor unwrittenColor) const
+{
+    const int width = Width();
+    if (image_->RowUnwritten(y)) {
+        // Rows the file never had are not read: each pixel is the zero pixel.
+        for (int x = 0; x < width; ++x) PutColor(scratch + 3 * x, unwrittenColor);
+        return scratch;
+    }
+    if (image_->bitsPerPixel == 24) return ConstScanLine(y);
+    for (int x = 0; x < width; ++x) PutColor(scratch + 3 * x, ReadPixelColor(*image_, x, y));
+    return scratch;
 }
 
 std::shared_ptr<const BitmapImage> TBitmap::TakeBlankPixels()
 {
     if (ownsPixels_ || !image_) return nullptr;
+    if (image_.use_count() == 1) {
+        // Nobody else holds them any more: taken as they are.
+        MakePixelsOwn();
+        return nullptr;
+    }
     auto blank = std::make_shared<BitmapImage>();
     blank->width = image_->width;
     blank->height = image_->height;
@@ -200,7 +217,7 @@ std::shared_ptr<const BitmapImage> TBitmap::TakeBlankPixels()
         // caller writes every row at once, so large pages may hold them.
         blank->bits.reserve(LargePageRounded(image_->bits.size()));
         blank->bits.resize(image_->bits.size());
-        PreferLargePages(blank->bits.data(), blank->bits.size());
+        PreferLargePagesForWhole(blank->bits.data(), blank->bits.size());
     } catch (const std::bad_alloc&) {
         throw EOutOfResources(SOutOfResources);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/graphics/bmp/BitmapImage.h"
+#include "platform/graphics/foundation/Colors.h"
 #include "Graphic.h"
 
 #include <array>
@@ -51,11 +52,20 @@ public:
     // Gives the bitmap pixel storage of its own without copying the pixels
     // it shares: its rows hold zeros until they are written, and cost no
     // memory until then. Returns the image it shared, for a caller that
-    // writes every row from it; nullptr when the bitmap owns its pixels.
+    // writes every row from it; nullptr when the bitmap owns its pixels, or
+    // when no other bitmap holds the ones it shared any more (it takes them
+    // then, as they are).
     std::shared_ptr<const BitmapImage> TakeBlankPixels();
     // Converts the pixels to 24 bits per pixel (palette looked up, bit fields
     // scaled to 0..255, a fourth byte dropped). A 24-bit bitmap is untouched.
     void ConvertTo24Bit();
+    // Row y as ConvertTo24Bit makes it, 3 x Width() bytes, for a reader that
+    // needs no 24-bit copy of the whole picture: a 24-bit bitmap's own row,
+    // or the row made in scratch (3 x Width() bytes), which it then gives.
+    // unwrittenColor is UnwrittenColor(), worked out once for all rows.
+    const std::uint8_t* RowAs24Bit(int y, std::uint8_t* scratch, TColor unwrittenColor) const;
+    // What every pixel of a row the file never had reads as (its bits all 0).
+    TColor UnwrittenColor() const;
 
     // Row y (0 = top) for writing; gives the bitmap its own pixel storage
     // first. Raises EInvalidOperation "Scan line index out of range" outside.

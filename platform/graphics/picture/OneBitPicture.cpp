@@ -9,8 +9,13 @@ OneBitPicture::OneBitPicture(int width, int height)
     : width_(width)
     , height_(height)
     , rowBytes_(BitmapImage::StrideFor(width, 1))
-    , bits_(RequireSize(static_cast<std::int64_t>(rowBytes_), height))
 {
+    // A fresh block's zeros, not written again; a picture's rows are
+    // written whole, soon, so large pages may hold them.
+    const std::size_t bytes = RequireSize(static_cast<std::int64_t>(rowBytes_), height);
+    bits_.reserve(LargePageRounded(bytes));
+    bits_.resize(bytes);
+    PreferLargePagesForWhole(bits_.data(), bytes);
 }
 
 void OneBitPicture::SetWhite(int x, int y, bool white)

@@ -47,5 +47,5 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::size_t rowBytes_ = 0;
-    std::vector<std::uint8_t> bits_;
+    PixelStorage bits_;
 };

@@ -1,0 +1,27 @@
+// A PlotCanvas on a 24-bit bitmap, one pixel a unit: how halftone-cli draws
+// the pages the window draws with its painter. Its words are the window's,
+// drawn by FreeType in the window's font (Text.h).
+#pragma once
+
+#include "PlotCanvas.h"
+#include "Text.h"
+
+#include <array>
+#include <memory>
+
+class RasterCanvas final : public PlotCanvas {
+public:
+    // Gives bitmap a white 24-bit image of width x height to draw on.
+    RasterCanvas(TBitmap& bitmap, int width, int height);
+
+    void Fill(double left, double top, double width, double height, Rgb color) override;
+    void Lines(std::span<const PlotPoint> points, Rgb color, double width, LineStyle style) override;
+    void Write(PlotPoint at, const Words& words, Rgb color, TextSize size, TextAnchor anchor) override;
+    void Picture(double left, double top, const GreyPicture& picture) override;
+
+private:
+    const TextPainter& PainterFor(TextSize size);
+
+    TBitmap& bitmap_;
+    std::array<std::unique_ptr<TextPainter>, 3> painters_; // by TextSize, made when first needed
+};

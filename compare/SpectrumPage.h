@@ -1,0 +1,43 @@
+// The page of the spectra view, which halftone-cli spectrum writes too: for
+// the chosen source value, a piece of each command's halftone of the flat
+// patch at natural size, their averaged periodograms as pictures (P / sigma^2
+// in dB, DC at the centre), the RAPSD of both with f_g marked and the
+// untruncated diffusion's as a thin reference, the anisotropy of both; and
+// the low-frequency share of both against every source value, as far as it
+// is measured. Drawn on any PlotCanvas, in the page's own units.
+#pragma once
+
+#include "FlatPatchSpectra.h"
+#include "PlotCanvas.h"
+
+#include <memory>
+#include <optional>
+
+struct SpectrumPageFacts {
+    std::shared_ptr<const FlatPatchSpectra> spectra; // of the chosen value; none while it is measured
+    int chosen = -1;                                 // the source value chosen; -1 for none yet
+    const LowFrequencyCurve* curve = nullptr;        // as far as it is measured
+    int measured = 0;                                // values of the curve measured
+    bool keys = false;                               // a line on the keys that choose the value
+};
+
+inline constexpr int SpectrumPageWidth = 820;
+inline constexpr int SpectrumPageHeight = 872;
+
+// The periodogram pictures' scale: P / sigma^2 from -30 dB (black) to
+// +30 dB (white); 0 dB is white noise of the same share of white.
+inline constexpr double PeriodogramFloorDb = -30;
+inline constexpr double PeriodogramCeilingDb = 30;
+// The side of the halftone pieces, from the corner of the first window.
+inline constexpr int SpectrumPieceSide = 128;
+
+void DrawSpectrumPage(const SpectrumPageFacts& facts, PlotCanvas& canvas);
+
+// The source value whose place in the low-frequency plot is nearest to
+// point, when point lies over that plot.
+std::optional<int> CurveSourceAt(PlotPoint point);
+
+// The periodogram of a spectrum on the pictures' scale: N x N, DC at the centre.
+GreyPicture PeriodogramPicture(const HalftoneSpectrum& spectrum);
+// The 128 x 128 piece of patch at the top-left corner of its first window.
+GreyPicture HalftonePiece(const OneBitPicture& patch);

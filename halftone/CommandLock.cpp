@@ -1,0 +1,7 @@
+#include "CommandLock.h"
+
+std::mutex& HalftoneCommandLock()
+{
+    static std::mutex lock;
+    return lock;
+}

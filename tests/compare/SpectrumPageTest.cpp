@@ -1,0 +1,105 @@
+// The words of the spectra page, as a person reads them, for spectra whose
+// figures are known by hand: a checkerboard (half white, f_g = sqrt(1/2),
+// nothing at low frequencies) and an all-black patch (no spectrum); and the
+// place of each source value on the curve's plot.
+#include "compare/SpectrumPage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps what is written, drawing nothing.
+class RecordingCanvas final : public PlotCanvas {
+public:
+    void Fill(double, double, double, double, Rgb) override { }
+    void Lines(std::span<const PlotPoint>, Rgb, double, LineStyle) override { }
+    void Write(PlotPoint, const Words& words, Rgb, TextSize, TextAnchor) override { written.push_back(words); }
+    void Picture(double, double, const GreyPicture&) override { ++pictures; }
+
+    bool Wrote(const std::string& text) const
+    {
+        return std::any_of(written.begin(), written.end(), [&](const Words& w) { return w.text == text; });
+    }
+    bool WroteCapitals(const std::string& capitals) const
+    {
+        return std::any_of(written.begin(), written.end(), [&](const Words& w) { return w.capitals == capitals; });
+    }
+    std::vector<Words> written;
+    int pictures = 0;
+};
+
+OneBitPicture Patch(bool checkerboard)
+{
+    OneBitPicture patch(SpectrumPatchSide, SpectrumPatchSide);
+    if (checkerboard)
+        for (int y = 0; y < SpectrumPatchSide; ++y)
+            for (int x = 0; x < SpectrumPatchSide; ++x) patch.SetWhite(x, y, (x + y) % 2 == 1);
+    return patch;
+}
+
+std::shared_ptr<const FlatPatchSpectra> HandMadeSpectra()
+{
+    auto spectra = std::make_shared<FlatPatchSpectra>();
+    spectra->source = 129;
+    spectra->grey = 128;
+    spectra->matrixPatch = spectra->untruncatedPatch = Patch(true);
+    spectra->pixelColorPatch = Patch(false);
+    spectra->matrix = spectra->untruncated = SpectrumOfPatch(spectra->matrixPatch);
+    spectra->pixelColor = SpectrumOfPatch(spectra->pixelColorPatch);
+    return spectra;
+}
+
+TEST(SpectrumPage, TheFiguresReadAsTheyWereWorkedOut)
+{
+    LowFrequencyCurve curve;
+    curve[10] = LowFrequencyShares{0.01, 0.11};
+    curve[129] = LowFrequencyShares{0.0, std::nullopt};
+    RecordingCanvas canvas;
+    DrawSpectrumPage(SpectrumPageFacts{HandMadeSpectra(), 129, &curve, SourceValues, true}, canvas);
+    EXPECT_TRUE(canvas.Wrote("來源值 129（灰階值 128）的 1024 × 1024 平塊，九個 256 × 256 視窗的頻譜"));
+    EXPECT_TRUE(canvas.Wrote("Matrix　白點 50.00 %　主頻 f_g 0.707 週期／像素　低頻占比 0.00 %"));
+    EXPECT_TRUE(canvas.Wrote("TBitmap　白點 0.00 %：全黑，沒有頻譜"));
+    EXPECT_TRUE(canvas.Wrote("未截斷（參考）　白點 50.00 %　主頻 f_g 0.707 週期／像素　低頻占比 0.00 %"));
+    EXPECT_TRUE(canvas.Wrote("相差最多：來源值 10（Matrix 1.00 %，TBitmap 11.00 %）"));
+    // Axes in the window's words, with their units.
+    for (const char* axis : {"徑向頻率 f（週期／像素）", "平塊的來源值 s（顏色 s, s, s）", "+30 dB", "−30 dB", "0.7",
+                             "0", "255", "各向異性 A（dB）：環上的功率隨方向的變化"})
+        EXPECT_TRUE(canvas.Wrote(axis)) << axis;
+    // The curve's scale goes up to the next 5 % above its largest share (11 %), by 5 %.
+    EXPECT_TRUE(canvas.Wrote("15 %"));
+    EXPECT_TRUE(canvas.Wrote("10 %"));
+    EXPECT_FALSE(canvas.Wrote("20 %"));
+    EXPECT_FALSE(canvas.Wrote("12 %"));
+    // The same page in capitals for a surface with the built-in font.
+    EXPECT_TRUE(canvas.WroteCapitals("MATRIX: WHITE 50.00 %, FG 0.707 CYCLES/PIXEL, LOW-FREQUENCY SHARE 0.00 %"));
+    EXPECT_TRUE(canvas.WroteCapitals("TBITMAP: WHITE 0.00 %, ALL BLACK, NO SPECTRUM"));
+    // Two pieces, two periodograms, and the scale's columns.
+    EXPECT_GE(canvas.pictures, 4);
+}
+
+TEST(SpectrumPage, WhileTheCurveIsMeasuredThePageSaysHowFarItIs)
+{
+    LowFrequencyCurve curve;
+    RecordingCanvas canvas;
+    DrawSpectrumPage(SpectrumPageFacts{nullptr, -1, &curve, 95, false}, canvas);
+    EXPECT_TRUE(canvas.Wrote("正在量測每個來源值的低頻占比（95／256），完成後顯示兩個指令相差最多的來源值"));
+    EXPECT_TRUE(canvas.Wrote("量測中：95／256"));
+    EXPECT_EQ(canvas.pictures, 14); // the scale only
+}
+
+TEST(SpectrumPage, EachSourceValueHasItsPlaceOnTheCurve)
+{
+    // The plot spans x = 470 (value 0) to 800 (value 255), y = 470 to 826.
+    EXPECT_EQ(CurveSourceAt({470, 600}), 0);
+    EXPECT_EQ(CurveSourceAt({800, 600}), 255);
+    EXPECT_EQ(CurveSourceAt({470 + 330.0 * 100 / 255, 480}), 100);
+    EXPECT_EQ(CurveSourceAt({803, 600}), 255); // just beyond the edge
+    EXPECT_FALSE(CurveSourceAt({300, 600}));   // another plot
+    EXPECT_FALSE(CurveSourceAt({600, 440}));   // its title
+}
+
+} // namespace

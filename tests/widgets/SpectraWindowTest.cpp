@@ -1,0 +1,62 @@
+// The 頻譜 view in the window: its key, its status, its page saved, and the
+// page drawn at the screen's resolution.
+#include "WaitFor.h"
+#include "WorkbenchFixture.h"
+
+#include "compare/SpectrumPage.h"
+#include "workbench/SpectrumView.h"
+
+#include <QAction>
+
+namespace {
+
+using SpectraInTheWindow = WorkbenchFixture;
+
+TEST_F(SpectraInTheWindow, CtrlFShowsThePageWithItsStatusAndSavesIt)
+{
+    Press(Qt::Key_F);
+    EXPECT_EQ(workbench_->CurrentView(), Workbench::View::Spectra);
+    SpectrumView& view = workbench_->Spectrum();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_FALSE(workbench_->Viewer().isVisible());
+    EXPECT_TRUE(workbench_->ActionFor(Workbench::View::Spectra)->isChecked());
+    EXPECT_EQ(workbench_->ActionFor(Workbench::View::Spectra)->text().toStdString(), "頻譜(&Q)");
+    const std::string status = workbench_->StatusText().toStdString();
+    EXPECT_NE(status.find("檢視：頻譜（每個來源值一塊 1024 × 1024 平塊"), std::string::npos) << status;
+    EXPECT_NE(status.find("100%"), std::string::npos) << status;
+    // The curve is measured by the commands themselves, off the main thread.
+    ASSERT_TRUE(WaitFor([&] { return view.Measured() >= 1; }));
+    EXPECT_TRUE(workbench_->Working());
+    const QImage picture = workbench_->ViewPicture();
+    EXPECT_EQ(picture.size(), QSize(SpectrumPageWidth, SpectrumPageHeight));
+    // Another view takes the picture area back.
+    Press(Qt::Key_1);
+    EXPECT_TRUE(workbench_->Viewer().isVisible());
+    EXPECT_FALSE(view.isVisible());
+}
+
+// Lines and text are drawn with the screen's own pixels: at a device pixel
+// ratio of 2 the page is not a picture of half the size doubled, so many of
+// its squares of 2 x 2 device pixels hold more than one colour.
+TEST_F(SpectraInTheWindow, ThePageIsDrawnAtTheScreensResolution)
+{
+    Press(Qt::Key_F);
+    QWidget* page = workbench_->Spectrum().widget();
+    const QPixmap shot = page->grab();
+    const double ratio = page->devicePixelRatioF();
+    // The test runs on a screen of ratio 1, and again under QT_SCALE_FACTOR=2.
+    EXPECT_EQ(ratio, qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2 ? 2.0 : 1.0);
+    EXPECT_EQ(shot.devicePixelRatio(), ratio);
+    EXPECT_EQ(shot.size(), QSize(SpectrumPageWidth, SpectrumPageHeight) * ratio);
+    if (ratio < 2) return;
+    const QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
+    int mixed = 0;
+    for (int y = 0; y + 1 < image.height(); y += 2)
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb c = image.pixel(x, y);
+            mixed += image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c || image.pixel(x + 1, y + 1) != c;
+        }
+    EXPECT_GT(mixed, 2000);
+}
+
+} // namespace

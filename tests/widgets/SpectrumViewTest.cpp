@@ -1,0 +1,151 @@
+// The 頻譜 view on its own, with stand-ins for the commands: the curve
+// measured off the main thread as it fills in, the value where the two
+// commands differ most chosen once it is whole, the keys and a click that
+// choose a value, a pause at a load, the end of the work with the view.
+#include "WaitFor.h"
+
+#include "compare/SpectrumPage.h"
+#include "platform/widgets/Application.h"
+#include "workbench/SpectrumView.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Stand-ins for the two commands, quick enough for all 256 values in a test.
+// Both give Bayer's ordered dither of s / 256, whose noise lies at high
+// frequencies (periods of 2 and 4 pixels); the pixel-colour one gives checks
+// of 32 x 32 pixels at source value 77 instead, all of whose noise lies at
+// low frequencies.
+constexpr int ClumpySource = 77;
+
+bool Lattice(TPicture& source, TPicture& result, bool clumpy)
+{
+    constexpr int Bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const int level = source.Bitmap()->ConstScanLine(0)[0];
+    const bool checks = clumpy && level == ClumpySource;
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(SpectrumPatchSide);
+    // The rows repeat every 4 (every 64 for the checks): each is made once.
+    const int period = checks ? 64 : 4;
+    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(period), std::vector<std::uint8_t>(rowBytes));
+    for (int y = 0; y < period; ++y)
+        for (int x = 0; x < SpectrumPatchSide; ++x) {
+            const bool white = checks ? (x / 32 + y / 32) % 2 == 1 : 16 * Bayer[y % 4][x % 4] + 8 < level;
+            std::memset(rows[static_cast<std::size_t>(y)].data() + 3 * x, white ? 255 : 0, 3);
+        }
+    TBitmap bitmap;
+    bitmap.SetSize(SpectrumPatchSide, SpectrumPatchSide);
+    for (int y = 0; y < SpectrumPatchSide; ++y)
+        std::memcpy(bitmap.ScanLine(y), rows[static_cast<std::size_t>(y % period)].data(), rowBytes);
+    result.Assign(&bitmap);
+    return true;
+}
+
+bool LatticeMatrix(TPicture& source, TPicture& result)
+{
+    return Lattice(source, result, false);
+}
+
+bool LatticePixelColor(TPicture& source, TPicture& result)
+{
+    return Lattice(source, result, true);
+}
+
+class SpectrumViewTest : public testing::Test {
+protected:
+    SpectrumViewTest()
+        : view_(std::make_unique<SpectrumView>(SpectraCommands{LatticeMatrix, LatticePixelColor}))
+    {
+        view_->resize(600, 400);
+        view_->show();
+    }
+    void Key(Qt::Key key)
+    {
+        QTest::keyClick(view_.get(), key);
+        Application->ProcessMessages();
+    }
+    std::unique_ptr<SpectrumView> view_;
+};
+
+TEST_F(SpectrumViewTest, TheCurveFillsInOffTheMainThreadThenTheViewShowsWhereTheCommandsDifferMost)
+{
+    EXPECT_EQ(view_->Chosen(), -1);
+    view_->Open();
+    // Measured a value at a time while this thread answers events.
+    std::vector<int> progress;
+    ASSERT_TRUE(WaitFor([&] {
+        if (progress.empty() || progress.back() != view_->Measured()) progress.push_back(view_->Measured());
+        return view_->Measured() == SourceValues;
+    }));
+    EXPECT_GT(progress.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(view_->Chosen(), ClumpySource);
+    ASSERT_TRUE(WaitFor([&] { return view_->Spectra() != nullptr; }));
+    EXPECT_EQ(view_->Spectra()->source, ClumpySource);
+    EXPECT_FALSE(view_->Working());
+    EXPECT_GT(*view_->Spectra()->pixelColor.measures.lowFrequencyShare, 0.9);
+}
+
+TEST_F(SpectrumViewTest, ArrowsStepByOnePagesBySixteenHomeAndEndGoToTheEnds)
+{
+    view_->Choose(100);
+    struct Step {
+        Qt::Key key;
+        int chosen;
+    };
+    for (const Step step : {Step{Qt::Key_Right, 101}, Step{Qt::Key_PageUp, 117}, Step{Qt::Key_Left, 116},
+                            Step{Qt::Key_PageDown, 100}, Step{Qt::Key_Home, 0}, Step{Qt::Key_Left, 0},
+                            Step{Qt::Key_PageDown, 0}, Step{Qt::Key_End, 255}, Step{Qt::Key_PageUp, 255}}) {
+        Key(step.key);
+        EXPECT_EQ(view_->Chosen(), step.chosen) << step.key;
+    }
+    // Only the value chosen last is shown, whatever was asked before it.
+    ASSERT_TRUE(WaitFor([&] { return view_->Spectra() && !view_->Working(); }));
+    EXPECT_EQ(view_->Spectra()->source, 255);
+}
+
+TEST_F(SpectrumViewTest, AClickOnTheCurveChoosesTheValueUnderIt)
+{
+    QWidget* page = view_->widget();
+    // The curve's plot spans x = 470 (value 0) to 800 (value 255).
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(470 + 330 * 100 / 255, 700));
+    EXPECT_EQ(view_->Chosen(), 100);
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 700)); // the anisotropy plot
+    EXPECT_EQ(view_->Chosen(), 100);
+}
+
+TEST_F(SpectrumViewTest, APausedCurveWaitsAndGoesOnWhenTheViewOpensAgain)
+{
+    view_->Open();
+    ASSERT_TRUE(WaitFor([&] { return view_->Measured() >= 2; }));
+    view_->PauseCurve();
+    // The value in hand may still come; a value asked for then shows that
+    // nothing else did.
+    view_->Choose(5);
+    ASSERT_TRUE(WaitFor([&] { return view_->Spectra() && view_->Spectra()->source == 5; }));
+    const int measured = view_->Measured();
+    view_->Choose(6);
+    ASSERT_TRUE(WaitFor([&] { return view_->Spectra() && view_->Spectra()->source == 6; }));
+    EXPECT_EQ(view_->Measured(), measured);
+    view_->Open();
+    ASSERT_TRUE(WaitFor([&] { return view_->Measured() > measured + 2; }));
+    EXPECT_EQ(view_->Chosen(), 6);
+}
+
+TEST_F(SpectrumViewTest, GoingAwayEndsTheWorkAtOnce)
+{
+    view_->Open();
+    ASSERT_TRUE(WaitFor([&] { return view_->Measured() >= 1; }));
+    const auto start = std::chrono::steady_clock::now();
+    view_.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+} // namespace
