@@ -114,7 +114,8 @@ TEST_F(HalftoneCli, CompareColorsWhereTheHalftonesPartAndCountsThem)
     const std::string rgb = bytes.substr(header.size());
     ASSERT_EQ(rgb.size(), 8u * 4 * 3);
     auto at = [&](int x, int y) { return rgb.substr(static_cast<std::size_t>(3 * (y * 8 + x)), 3); };
-    const std::string white("\xFF\xFF\xFF", 3), black("\0\0\0", 3), red("\xFF\0\0", 3);
+    // Red (204, 51, 0): only the pixel-colour halftone is white.
+    const std::string white("\xFF\xFF\xFF", 3), black("\0\0\0", 3), red("\xCC\x33\0", 3);
     for (int x = 0; x < 8; ++x) {
         EXPECT_EQ(at(x, 0), white);
         EXPECT_EQ(at(x, 1), white);
@@ -132,7 +133,8 @@ TEST_F(HalftoneCli, CompareShowsTheMatrixOnlyWhiteInBlue)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.rfind("matrix white: 1\npixel white: 0\ndiffering: 1\n", 0), 0u) << run.out;
     const std::string bytes = ReadText(Path("c.ppm"));
-    EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("\0\0\0\0\0\xFF", 6));
+    // Blue (0, 90, 181): only the matrix halftone is white.
+    EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("\0\0\0\0\x5A\xB5", 6));
 }
 
 // Worked by hand: greys 129 and 10. The matrix command's pixel 1 reads
@@ -293,8 +295,8 @@ TEST_F(HalftoneCli, WrapsMarksTheCarryAndCountsIt)
               "\"differing_causes\":{\"own_wrap\":1,\"upstream_wrap\":0,\"history\":0}}\n");
     const std::string bytes = ReadText(Path("w.ppm"));
     const std::size_t header = bytes.find("\n255\n") + 5;
-    // Pixel 0: black, drawn light grey; pixel 1: the carry's blue.
-    EXPECT_EQ(bytes.substr(header, 6), std::string("\xC8\xC8\xC8\0\0\xFF", 6));
+    // Pixel 0: black, drawn light grey; pixel 1: the carry's blue (0, 90, 181).
+    EXPECT_EQ(bytes.substr(header, 6), std::string("\xC8\xC8\xC8\0\x5A\xB5", 6));
     EXPECT_NE(Cli({"wraps", in, Path("w.ppm")}).out.find("carried: 1 (into 1 pixels)"), std::string::npos);
 }
 
