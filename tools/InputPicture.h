@@ -16,5 +16,8 @@ inline constexpr const char* SUnknownInput = "Not a BMP, PNG or JPEG picture";
 // Loads file into picture, warns when its pixel data was cut short, and
 // raises EOutOfMemory "Out of memory" when the process has no room for what
 // commandNeed says the command will allocate for the picture (a PNG or JPEG
-// is refused before it is decoded).
-void LoadInput(TPicture& picture, const std::string& file, const NeedForSize& commandNeed = {});
+// is refused before it is decoded). With topRows above 0, a BMP file's rows
+// below the top topRows are not read (BmpReadOptions): for a command that
+// looks no further down; the same failures and warnings all the same.
+void LoadInput(TPicture& picture, const std::string& file, const NeedForSize& commandNeed = {},
+               std::int32_t topRows = 0);

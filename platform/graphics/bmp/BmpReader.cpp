@@ -92,18 +92,45 @@ std::int64_t FileRowOf(const BmpLayout& layout, std::int64_t row)
 // cancelled read stops soon.
 constexpr std::size_t RowRunBytes = std::size_t{1} << 20;
 
+// The stored rows [begin, end) that hold the picture's top topRows rows (all
+// of them when topRows is 0 or more than there are).
+struct StoredRange {
+    std::int64_t begin, end;
+};
+
+StoredRange StoredRowsOfTop(const BmpLayout& layout, std::int32_t topRows)
+{
+    if (topRows <= 0 || topRows >= layout.height) return {0, layout.height};
+    return layout.topDown ? StoredRange{0, topRows} : StoredRange{layout.height - topRows, layout.height};
+}
+
+// How many of the stored rows [begin, end) lack some of their pixel bytes in
+// the file.
+std::int64_t RowsCutShort(const ByteSource& file, const BmpLayout& layout, std::size_t stride, std::int64_t begin,
+                          std::int64_t end)
+{
+    std::int64_t missing = 0;
+    for (std::int64_t stored = begin; stored < end; ++stored) {
+        const std::uint64_t rowEnd =
+            layout.pixelDataOffset + static_cast<std::uint64_t>(stored) * stride + PixelBytesOfRow(layout);
+        missing += file.Size() < rowEnd;
+    }
+    return missing;
+}
+
 // Rows as stored, each a whole multiple of 4 bytes, read into their places in
-// the order the file holds them; rows the file lacks, in whole or in part,
-// stay 0.
+// the order the file holds them (only those of the top rows, when the options
+// ask for them alone); rows the file lacks, in whole or in part, stay 0.
 void ReadRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options, BitmapImage& image)
 {
     const std::size_t stride = image.stride;
     const std::uint64_t pixelBytes = PixelBytesOfRow(layout);
     const auto runRows = static_cast<std::int64_t>(std::max<std::size_t>(1, RowRunBytes / stride));
+    const StoredRange read = StoredRowsOfTop(layout, options.topRows);
     std::vector<std::uint8_t*> rows;
-    for (std::int64_t first = 0; first < layout.height; first += runRows) {
+    for (std::int64_t first = read.begin; first < read.end; first += runRows) {
         ThrowIfCancelled(options);
-        const std::int64_t count = std::min(runRows, layout.height - first);
+        const std::int64_t count = std::min(runRows, read.end - first);
         rows.clear();
         // FileRowOf is its own inverse: it also gives a stored row's place.
         for (std::int64_t stored = first; stored < first + count; ++stored)
@@ -114,6 +141,15 @@ void ReadRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOpti
             const std::uint64_t before = static_cast<std::uint64_t>(k) * stride;
             if (got < before + pixelBytes) ++image.missingRows;
         }
+    }
+    // The rows not read are counted as a whole read would count them.
+    image.missingRows += static_cast<std::int32_t>(RowsCutShort(file, layout, stride, 0, read.begin) +
+                                                   RowsCutShort(file, layout, stride, read.end, layout.height));
+    if (read.end - read.begin < layout.height) {
+        // Everything below the top rows is zeros that nothing has written.
+        image.unwrittenFrom = options.topRows;
+        image.unwrittenTo = layout.height;
+        return;
     }
     // The stored rows that start at or past the file's end were never
     // written: the last ones stored, at the top of a bottom-up picture.
@@ -190,10 +226,11 @@ std::shared_ptr<BitmapImage> ReadBmp(const ByteSource& file, const BmpReadOption
         static_cast<std::uint64_t>(layout.height) * BitmapImage::StrideFor(layout.width, layout.bitsPerPixel);
     const bool fileHoldsAll =
         file.Size() >= layout.pixelDataOffset && file.Size() - layout.pixelDataOffset >= storedBytes;
+    const bool allRows = options.topRows <= 0 || options.topRows >= layout.height;
     auto image = NewImage(width, height, sampled ? 32 : layout.bitsPerPixel,
-                          sampled || fileHoldsAll ? Rows::Whole : Rows::AsFound);
+                          sampled || (fileHoldsAll && allRows) ? Rows::Whole : Rows::AsFound);
     if (sampled) {
-        ReadSampledRows(file, layout, BmpReadOptions{options.maxPixels, step, options.cancel}, *image);
+        ReadSampledRows(file, layout, BmpReadOptions{options.maxPixels, step, options.cancel, 0}, *image);
     } else {
         image->colorTable = layout.colorTable;
         image->masks = layout.masks;
@@ -204,5 +241,5 @@ std::shared_ptr<BitmapImage> ReadBmp(const ByteSource& file, const BmpReadOption
 
 std::shared_ptr<BitmapImage> ReadBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels)
 {
-    return ReadBmp(MemoryBytes(file), BmpReadOptions{maxPixels, 1, nullptr});
+    return ReadBmp(MemoryBytes(file), BmpReadOptions{maxPixels, 1, nullptr, 0});
 }
