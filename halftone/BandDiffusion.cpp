@@ -4,6 +4,7 @@
 #include "PixelColorCells.h"
 
 #include "platform/graphics/foundation/CheckedSize.h"
+#include "platform/graphics/foundation/HelperThread.h"
 #include "platform/graphics/foundation/VectorBuilds.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 #include <system_error>
 #include <type_traits>
 #include <vector>
-
-#include <pthread.h>
 
 // The helpers below pass whole vectors by value; each is inlined into the
 // band's loop, so no vector ever crosses a real call and the calling
@@ -464,9 +463,6 @@ bool HelperGains(int height)
     return height >= HelperFromBands * BandRows;
 }
 
-// The helper's stack: it runs the RowSteps' row loops, nothing deep.
-constexpr std::size_t HelperStackBytes = std::size_t{1} << 20;
-
 // Rows prepared ahead of the diffusion by a helper thread, band by band, at
 // most LeadBands bands ahead of it. When the diffusion needs a band that
 // nobody has taken yet, its own thread prepares it rather than wait, so the
@@ -476,14 +472,8 @@ constexpr std::size_t HelperStackBytes = std::size_t{1} << 20;
 // its rows only after it sees the mark (acquire), sleeping until then when
 // the helper has the band. The helper takes a band only once the diffusion
 // has finished the band LeadBands before it (acquire of what RowsDecided
-// releases), so that rows kept in a ring are free again.
-//
-// The helper is a thread of the system's, not a std::thread: that one
-// allocates its state in the starting thread and frees it in the new one,
-// and that one free gives the new thread an arena of the heap's own (64 MiB
-// of address space, and the time to set it up). The helper allocates
-// nothing, so it never needs one; and its stack is small and of known size
-// (BandDiffusionNeed).
+// releases), so that rows kept in a ring are free again. The helper
+// allocates nothing (HelperThread.h).
 class RowsPreparedAhead {
 public:
     RowsPreparedAhead(RowSteps& steps, int height)
@@ -492,19 +482,14 @@ public:
         , bands_((height + BandRows - 1) / BandRows)
         , ready_(std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(bands_)))
     {
-        pthread_attr_t attributes;
-        pthread_attr_init(&attributes);
-        pthread_attr_setstacksize(&attributes, HelperStackBytes);
-        const int failed = pthread_create(&helper_, &attributes, &RowsPreparedAhead::Help, this);
-        pthread_attr_destroy(&attributes);
-        if (failed != 0) throw std::system_error(failed, std::generic_category(), "no helper thread");
+        helper_.emplace(&RowsPreparedAhead::Help, this);
     }
     ~RowsPreparedAhead()
     {
         stop_.store(true, std::memory_order_relaxed);
         decidedBands_.store(bands_, std::memory_order_release);
         decidedBands_.notify_one();
-        pthread_join(helper_, nullptr);
+        helper_.reset(); // waits for it
     }
     RowsPreparedAhead(const RowsPreparedAhead&) = delete;
     RowsPreparedAhead& operator=(const RowsPreparedAhead&) = delete;
@@ -543,11 +528,7 @@ private:
         return true;
     }
 
-    static void* Help(void* self)
-    {
-        static_cast<RowsPreparedAhead*>(self)->HelpAhead();
-        return nullptr;
-    }
+    static void Help(void* self) { static_cast<RowsPreparedAhead*>(self)->HelpAhead(); }
 
     void HelpAhead()
     {
@@ -569,7 +550,7 @@ private:
     std::atomic<int> next_{0};         // the next band to take
     std::atomic<int> decidedBands_{0}; // paces the helper (and wakes it)
     std::atomic<bool> stop_{false};
-    pthread_t helper_{};
+    std::optional<HelperThread> helper_; // last: started once the rest exists
 };
 
 // Rows prepared on the diffusion's own thread, just in time.
@@ -669,7 +650,7 @@ MemoryNeed BandDiffusionNeed(std::int64_t width, std::int64_t height)
     need.AddPerPixel(width + 2 * MatrixMargin, 1, sizeof(InMatrixCell) + sizeof(OutMatrixCell));
     // The helper's stack and its guard page; the ready marks.
     if (height >= HelperFromBands * BandRows)
-        need.Add(HelperStackBytes + 4096).AddPerPixel((height + BandRows - 1) / BandRows, 1, sizeof(int));
+        need.Add(HelperThread::AddressSpaceBytes).AddPerPixel((height + BandRows - 1) / BandRows, 1, sizeof(int));
     return need;
 }
 

@@ -247,6 +247,33 @@ TEST(BmpTopRows, AreReadAloneAsAWholeReadReadsThem)
     EXPECT_EQ(ReadBmp(Cut(bottomUp, 54 + 25 * 120 + 7))->missingRows, 5);
 }
 
+// A picture of more than 16 MiB of pixel data is read by two threads, each
+// half of the rows: every row lands in its place, and a cut in the second
+// half is counted as in the first.
+TEST(BmpLargeRead, TwoThreadsReadEveryRowIntoItsPlace)
+{
+    constexpr int side = 2400; // rows of 7,200 bytes: 17.3 MB
+    const auto colour = [](int x, int y) {
+        return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                           static_cast<std::uint8_t>((x * 7) ^ (y * 3))};
+    };
+    const std::vector<std::uint8_t> file = MakeBmp24(side, side, colour);
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{7200} * 100 + 5, std::size_t{7200} * 2000}) {
+        const auto image = ReadBmp(Cut(file, file.size() - cut));
+        ASSERT_NE(image, nullptr);
+        // A bottom-up file cut short lacks its top rows.
+        const int missing = static_cast<int>((cut + 7199) / 7200);
+        EXPECT_EQ(image->missingRows, missing) << cut;
+        bool same = true;
+        for (int y = missing; y < side && same; ++y)
+            for (int x = 0; x < side && same; ++x) {
+                const std::uint8_t* const p = image->bits.data() + static_cast<std::size_t>(y) * image->stride + 3 * x;
+                same = std::array<std::uint8_t, 3>{p[0], p[1], p[2]} == colour(x, y);
+            }
+        EXPECT_TRUE(same) << cut;
+    }
+}
+
 // The 24-bit conversion of image made by reading every pixel.
 std::vector<std::array<std::uint8_t, 3>> ConvertedByReadingEveryPixel(const std::vector<std::uint8_t>& file)
 {

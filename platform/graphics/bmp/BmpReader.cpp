@@ -4,6 +4,7 @@
 #include "platform/graphics/foundation/ByteReader.h"
 #include "platform/graphics/foundation/CheckedSize.h"
 #include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/HelperThread.h"
 #include "platform/graphics/foundation/MemoryBudget.h"
 #include "platform/graphics/foundation/Messages.h"
 #include "PixelCodec.h"
@@ -12,7 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <optional>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -118,19 +122,19 @@ std::int64_t RowsCutShort(const ByteSource& file, const BmpLayout& layout, std::
     return missing;
 }
 
-// Rows as stored, each a whole multiple of 4 bytes, read into their places in
-// the order the file holds them (only those of the top rows, when the options
-// ask for them alone); rows the file lacks, in whole or in part, stay 0.
-void ReadRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options, BitmapImage& image)
+// Reads the stored rows [begin, end) into their places, a run of them at a
+// time; gives how many lacked some of their pixel bytes. rows is room for a
+// run's row addresses, so that the reading itself allocates nothing.
+std::int32_t ReadStoredRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options,
+                            BitmapImage& image, StoredRange range, std::vector<std::uint8_t*>& rows)
 {
     const std::size_t stride = image.stride;
     const std::uint64_t pixelBytes = PixelBytesOfRow(layout);
-    const auto runRows = static_cast<std::int64_t>(std::max<std::size_t>(1, RowRunBytes / stride));
-    const StoredRange read = StoredRowsOfTop(layout, options.topRows);
-    std::vector<std::uint8_t*> rows;
-    for (std::int64_t first = read.begin; first < read.end; first += runRows) {
+    const auto runRows = static_cast<std::int64_t>(rows.capacity());
+    std::int32_t missing = 0;
+    for (std::int64_t first = range.begin; first < range.end; first += runRows) {
         ThrowIfCancelled(options);
-        const std::int64_t count = std::min(runRows, read.end - first);
+        const std::int64_t count = std::min(runRows, range.end - first);
         rows.clear();
         // FileRowOf is its own inverse: it also gives a stored row's place.
         for (std::int64_t stored = first; stored < first + count; ++stored)
@@ -139,9 +143,82 @@ void ReadRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOpti
         const std::uint64_t got = at < file.Size() ? file.ReadPiecesAt(at, rows, stride) : 0;
         for (std::int64_t k = 0; k < count; ++k) {
             const std::uint64_t before = static_cast<std::uint64_t>(k) * stride;
-            if (got < before + pixelBytes) ++image.missingRows;
+            if (got < before + pixelBytes) ++missing;
         }
     }
+    return missing;
+}
+
+// Pixel data from this much on is read by two threads, each half of the rows:
+// the system copies a file's bytes and clears fresh pages for them at about
+// the same speed on each processor.
+constexpr std::uint64_t TwoReadersFrom = std::uint64_t{16} << 20;
+
+// The second half of a read, on a helper thread: only reads and counts.
+struct SecondReader {
+    const ByteSource& file;
+    const BmpLayout& layout;
+    const BmpReadOptions& options;
+    BitmapImage& image;
+    StoredRange range;
+    std::vector<std::uint8_t*>& rows;
+    std::int32_t missing = 0;
+    std::exception_ptr failure;
+
+    static void Run(void* self)
+    {
+        auto& reader = *static_cast<SecondReader*>(self);
+        try {
+            reader.missing =
+                ReadStoredRows(reader.file, reader.layout, reader.options, reader.image, reader.range, reader.rows);
+        } catch (...) {
+            reader.failure = std::current_exception();
+        }
+    }
+};
+
+// Reads the stored rows of range, on two threads when there are enough of
+// them (the file must then allow reads from two threads at once, as files
+// and bytes in memory do); gives how many lacked some of their pixel bytes.
+std::int32_t ReadStoredRowsSplit(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options,
+                                 BitmapImage& image, StoredRange range)
+{
+    const auto runRows = static_cast<std::size_t>(std::max<std::size_t>(1, RowRunBytes / image.stride));
+    std::vector<std::uint8_t*> rows, secondRows;
+    rows.reserve(runRows);
+    const std::uint64_t bytes = static_cast<std::uint64_t>(range.end - range.begin) * image.stride;
+    if (bytes < TwoReadersFrom) return ReadStoredRows(file, layout, options, image, range, rows);
+    secondRows.reserve(runRows);
+    const std::int64_t middle = range.begin + (range.end - range.begin) / 2;
+    SecondReader second{file, layout, options, image, {middle, range.end}, secondRows, 0, nullptr};
+    std::optional<HelperThread> helper;
+    try {
+        helper.emplace(&SecondReader::Run, &second);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one reads it all.
+        return ReadStoredRows(file, layout, options, image, range, rows);
+    }
+    std::int32_t missing = 0;
+    std::exception_ptr failure;
+    try {
+        missing = ReadStoredRows(file, layout, options, image, {range.begin, middle}, rows);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    helper.reset(); // waits for the second half
+    if (failure) std::rethrow_exception(failure);
+    if (second.failure) std::rethrow_exception(second.failure);
+    return missing + second.missing;
+}
+
+// Rows as stored, each a whole multiple of 4 bytes, read into their places
+// (only those of the top rows, when the options ask for them alone); rows the
+// file lacks, in whole or in part, stay 0.
+void ReadRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options, BitmapImage& image)
+{
+    const std::size_t stride = image.stride;
+    const StoredRange read = StoredRowsOfTop(layout, options.topRows);
+    image.missingRows += ReadStoredRowsSplit(file, layout, options, image, read);
     // The rows not read are counted as a whole read would count them.
     image.missingRows += static_cast<std::int32_t>(RowsCutShort(file, layout, stride, 0, read.begin) +
                                                    RowsCutShort(file, layout, stride, read.end, layout.height));
