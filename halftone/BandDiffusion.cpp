@@ -499,11 +499,12 @@ public:
         const int band = (end - 1) / BandRows;
         while (!Ready(band)) {
             // Bands are taken in order: while the one needed is not taken,
-            // the next one to take comes before it or is it.
-            if (next_.load(std::memory_order_relaxed) > band)
-                ready_[static_cast<std::size_t>(band)].wait(0, std::memory_order_acquire);
-            else
-                PrepareNextBand(true);
+            // the next one to take comes before it or is it. Once the helper
+            // has it, a band further on is prepared here rather than waiting
+            // idle, as long as its rows are free.
+            if (PrepareNextBandBefore(std::min(band + 1, DecidedBands() + LeadBands), true)) continue;
+            if (PrepareNextBandBefore(DecidedBands() + LeadBands, true)) continue;
+            ready_[static_cast<std::size_t>(band)].wait(0, std::memory_order_acquire);
         }
     }
     void RowsDecided(int end)
@@ -514,12 +515,17 @@ public:
 
 private:
     bool Ready(int band) const { return ready_[static_cast<std::size_t>(band)].load(std::memory_order_acquire) != 0; }
+    int DecidedBands() const { return decidedBands_.load(std::memory_order_acquire); }
 
-    // Prepares the next band nobody has taken; false when there is none.
-    bool PrepareNextBand(bool onCommandsThread)
+    // Prepares the next band nobody has taken, when it comes before band
+    // `limit` (so that the rows of a ring it uses are free); false when there
+    // is none.
+    bool PrepareNextBandBefore(int limit, bool onCommandsThread)
     {
-        const int band = next_.fetch_add(1, std::memory_order_relaxed);
-        if (band >= bands_) return false;
+        int band = next_.load(std::memory_order_relaxed);
+        do {
+            if (band >= std::min(limit, bands_)) return false;
+        } while (!next_.compare_exchange_weak(band, band + 1, std::memory_order_relaxed));
         const int first = band * BandRows;
         steps_.PrepareRows(first, std::min(first + BandRows, height_), onCommandsThread);
         std::atomic<int>& ready = ready_[static_cast<std::size_t>(band)];
@@ -532,15 +538,14 @@ private:
 
     void HelpAhead()
     {
-        do {
+        for (;;) {
+            const int decided = DecidedBands();
+            if (stop_.load(std::memory_order_relaxed) || next_.load(std::memory_order_relaxed) >= bands_) return;
             // Far enough ahead: sleep until the diffusion decides a band, so
             // that the waiting costs the processor nothing.
-            for (int decided = decidedBands_.load(std::memory_order_acquire);
-                 next_.load(std::memory_order_relaxed) - decided >= LeadBands;
-                 decided = decidedBands_.load(std::memory_order_acquire))
+            if (!PrepareNextBandBefore(decided + LeadBands, false))
                 decidedBands_.wait(decided, std::memory_order_acquire);
-            if (stop_.load(std::memory_order_relaxed)) return;
-        } while (PrepareNextBand(false));
+        }
     }
 
     RowSteps& steps_;
