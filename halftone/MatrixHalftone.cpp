@@ -67,7 +67,7 @@ void HalftoneThroughMatrices(TBitmap& working)
 
 MemoryNeed MatrixStepsNeed(std::int64_t width, std::int64_t height)
 {
-    return MatricesNeed(width, height).Add(BandDiffusionNeed(width, height));
+    return MatricesNeed(width, height).Add(MatrixDiffusionNeed(width, height));
 }
 
 bool RunMatrixHalftone(TPicture& source, TPicture& result, SourceUse use)
