@@ -73,6 +73,8 @@ constexpr std::uint64_t TwoPackersFrom = std::uint64_t{16} << 20;
 OneBitPicture PackHalftone(const TBitmap& result)
 {
     if (result.Empty()) return {};
+    // A command's result comes with its pixels packed already.
+    if (const auto& packed = result.BlackAndWhite()) return *packed;
     TBitmap rgb;
     rgb.Assign(result);
     rgb.ConvertTo24Bit();

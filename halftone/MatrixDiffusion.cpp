@@ -33,20 +33,6 @@ typedef EightDecisions UnalignedEightDecisions
     return static_cast<std::uint8_t>((lanes * 0x8040201008040201u) >> 56);
 }
 
-// A row of decisions packed into an OutMatrix row; every byte of the row's
-// pixels is written, the bits after its last pixel 0.
-ALSO_BUILT_FOR_AVX2 void PackDecisionRow(const OutMatrixCell* decisions, std::uint8_t* bits, int width)
-{
-    int x = 0;
-    if constexpr (std::endian::native == std::endian::little)
-        for (; x + 8 <= width; x += 8) bits[x >> 3] = PackEight(decisions + x);
-    for (; x < width; x += 8) {
-        unsigned byte = 0;
-        for (int i = 0; i < 8; ++i) byte = (byte << 1) | (x + i < width && decisions[x + i] != 0);
-        bits[x >> 3] = static_cast<std::uint8_t>(byte);
-    }
-}
-
 // The rows the diffusion works on: InMatrix, and the decisions of one band of
 // rows, which are packed into OutMatrix as soon as the band is decided.
 class MatrixBandCells final : public BandCells {
@@ -135,6 +121,19 @@ ALSO_BUILT_FOR_AVX2 void WriteDecisionBitsRow(const std::uint8_t* bits, std::uin
 }
 
 } // namespace
+
+DECLARED_ELSEWHERE_ALSO_BUILT_FOR_AVX2 void PackDecisionRow(const OutMatrixCell* decisions, std::uint8_t* bits,
+                                                            int width)
+{
+    int x = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        for (; x + 8 <= width; x += 8) bits[x >> 3] = PackEight(decisions + x);
+    for (; x < width; x += 8) {
+        unsigned byte = 0;
+        for (int i = 0; i < 8; ++i) byte = (byte << 1) | (x + i < width && decisions[x + i] != 0);
+        bits[x >> 3] = static_cast<std::uint8_t>(byte);
+    }
+}
 
 int DiffuseMatrices(int width, int height, RowSteps& steps, PrepareRowsOn where)
 {

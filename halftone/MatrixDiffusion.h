@@ -26,6 +26,11 @@ void DiffuseOverMatrices(int width, int height);
 // diffusion's own (BandDiffusionNeed).
 MemoryNeed MatrixDiffusionNeed(std::int64_t width, std::int64_t height);
 
+// Packs a row of width decisions (255 white, 0 black) eight a byte, the
+// first in the highest bit (OutMatrix's and OneBitPicture's rows); every
+// byte of the row's pixels is written, the bits after its last pixel 0.
+void PackDecisionRow(const OutMatrixCell* decisions, std::uint8_t* bits, int width);
+
 // Writes each decision (255 white, 0 black) of `decisions` into all three
 // bytes of its pixel in row, width pixels.
 void WriteDecisionRow(const OutMatrixCell* decisions, std::uint8_t* row, int width);
