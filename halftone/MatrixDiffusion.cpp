@@ -95,14 +95,32 @@ using AlignedSixteenDecisions = OutMatrixCell __attribute__((vector_size(16)));
 typedef AlignedSixteenDecisions SixteenDecisions
     __attribute__((aligned(1))); // as a typedef, so that clang honours aligned(1)
 
+// Each byte of eight packed decisions as eight levels (255 or 0), the
+// highest bit's first: one load instead of eight bit tests.
+struct LevelsOfByte {
+    std::uint8_t levels[256][8];
+};
+
+constexpr LevelsOfByte MakeLevelsOfByte() noexcept
+{
+    LevelsOfByte table{};
+    for (unsigned byte = 0; byte < 256; ++byte)
+        for (unsigned bit = 0; bit < 8; ++bit) table.levels[byte][bit] = ((byte >> (7 - bit)) & 1) ? 255 : 0;
+    return table;
+}
+
+inline constexpr LevelsOfByte LevelsTable = MakeLevelsOfByte();
+
 // Sixteen packed decisions (two bytes, the first decision in the highest bit
 // of the first) as levels 255 and 0.
 [[gnu::always_inline]] inline SixteenLevels LevelsOfBits(const std::uint8_t* bits)
 {
-    const SixteenLevels bytes = {bits[0], bits[0], bits[0], bits[0], bits[0], bits[0], bits[0], bits[0],
-                                 bits[1], bits[1], bits[1], bits[1], bits[1], bits[1], bits[1], bits[1]};
-    const SixteenLevels masks = {128, 64, 32, 16, 8, 4, 2, 1, 128, 64, 32, 16, 8, 4, 2, 1};
-    return (bytes & masks) != 0;
+    std::uint8_t bytes[16];
+    std::memcpy(bytes, LevelsTable.levels[bits[0]], 8);
+    std::memcpy(bytes + 8, LevelsTable.levels[bits[1]], 8);
+    SixteenLevels levels;
+    std::memcpy(&levels, bytes, sizeof levels);
+    return levels;
 }
 
 // Each packed decision into the three bytes of its pixel, sixteen pixels at
