@@ -30,7 +30,9 @@ KeptResult KeepResult(const TBitmap& handed, LoadedPicture* loaded)
 {
     RequireMemory(MemoryNeed().AddBitmap(handed.Width(), handed.Height(), 1));
     KeptResult result;
-    auto bits = std::make_shared<const OneBitPicture>(PackHalftone(handed));
+    // A command's result comes packed already: kept as it is.
+    std::shared_ptr<const OneBitPicture> bits = handed.BlackAndWhite();
+    if (!bits) bits = std::make_shared<const OneBitPicture>(PackHalftone(handed));
     result.bits = bits;
     result.display = std::make_shared<DisplayImage>(bits);
     result.whiteShare = WhiteShare(*bits);

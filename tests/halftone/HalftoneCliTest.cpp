@@ -194,6 +194,39 @@ TEST_F(HalftoneCli, InspectSaysWhyTheDecisionsDiffer)
     EXPECT_NE(Cli({"inspect", "--json", in, "0", "0"}).out.find("\"cause\":{\"kind\":\"same\"}"), std::string::npos);
 }
 
+// inspect reads only the rows down to its pixel: in a file cut short its
+// figures are those of the picture the whole file gives, whose missing rows
+// are black, and its warning counts the rows missing from the whole picture.
+TEST_F(HalftoneCli, InspectOfAFileCutShortIsTheWholePicturesAndWarnsAlike)
+{
+    const auto greyAt = [](int x, int y) { return (x * 37 + y * 11) % 255; };
+    const fs::path whole = WriteGreys("whole.bmp", 9, 40, greyAt);
+    // A bottom-up file lacks the rows stored last: the top five, and part of
+    // a sixth.
+    std::vector<std::uint8_t> bytes = MakeBmp24(9, 40, [&](int x, int y) {
+        const Bgr bgr = NeutralForGrey(greyAt(x, y));
+        return std::array<std::uint8_t, 3>{bgr[0], bgr[1], bgr[2]};
+    });
+    bytes.resize(bytes.size() - 5 * 28 - 10); // rows of 28 bytes
+    WriteFileBytes(Path("cut.bmp").string(), bytes);
+    const fs::path black = Path("black-top.bmp");
+    WriteFileBytes(black.string(), MakeBmp24(9, 40, [&](int x, int y) {
+                       const bool missing = y < 5 || (y == 5 && x >= 6);
+                       const Bgr bgr = missing ? Bgr{0, 0, 0} : NeutralForGrey(greyAt(x, y));
+                       return std::array<std::uint8_t, 3>{bgr[0], bgr[1], bgr[2]};
+                   }));
+    const std::string warning =
+        "halftone-cli: " + Path("cut.bmp").string() + ": warning: pixel data cut short, 6 of 40 rows missing\n";
+    EXPECT_EQ(Cli({"convert", Path("cut.bmp"), Path("c.bmp")}).err, warning);
+    for (const auto& [x, y] : {std::pair{"8", "0"}, std::pair{"3", "5"}, std::pair{"7", "5"}, std::pair{"4", "39"}}) {
+        const CliRun cut = Cli({"inspect", "--json", Path("cut.bmp"), x, y});
+        EXPECT_EQ(cut.exitCode, 0) << cut.err;
+        EXPECT_EQ(cut.err, warning);
+        EXPECT_EQ(cut.out, Cli({"inspect", "--json", black, x, y}).out) << x << "," << y;
+    }
+    EXPECT_NE(Cli({"inspect", "--json", whole, "4", "39"}).out, Cli({"inspect", "--json", black, "4", "39"}).out);
+}
+
 TEST_F(HalftoneCli, InspectAndStepsOutsideThePictureNameItsSize)
 {
     const fs::path in = WriteGreys("small.bmp", 2, 1, [](int, int) { return 10; });
