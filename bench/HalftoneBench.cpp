@@ -1,6 +1,7 @@
 // The two halftone commands as the window runs them, whole: working bitmap,
 // grey pass, diffusion and output, hand-over, each run on fresh memory as
 // the first command of a new process would be. Reported in ns per pixel.
+// Beside them the parts, the wrap observation and the decision trace.
 #include "halftone/GreyPass.h"
 #include "halftone/GreyRule.h"
 #include "halftone/HalftoneFrame.h"
@@ -134,7 +135,11 @@ void MatrixDiffusionPass(benchmark::State& state)
     ReportPerPixel(state, static_cast<std::int64_t>(width) * height);
 }
 
-void PixelColorDiffusionPass(benchmark::State& state)
+// The pixel-colour command's diffusion as its frame first ran it, every
+// access through a freshly requested canvas: what the command's bands of
+// 16-bit cells must equal byte for byte (PixelColorHalftoneTest), and how
+// much the access path cost.
+void PixelColorDiffusionThroughTheCanvas(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
@@ -229,7 +234,7 @@ BENCHMARK(MatrixCommand)->Apply(Sizes);
 BENCHMARK(PixelColorCommand)->Apply(Sizes);
 BENCHMARK(WorkingBitmapAndGreyPass)->Apply(Sizes);
 BENCHMARK(MatrixDiffusionPass)->Apply(Sizes);
-BENCHMARK(PixelColorDiffusionPass)->Apply(Sizes);
+BENCHMARK(PixelColorDiffusionThroughTheCanvas)->Apply(Sizes);
 BENCHMARK(WrapObservationPass)->Apply(Sizes);
 BENCHMARK(DecisionTraceWithWraps)->Apply(Sizes);
 BENCHMARK(DecisionLookup)->Apply(Sizes);

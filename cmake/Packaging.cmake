@@ -2,10 +2,11 @@
 #   halftone-cli  the command-line tool, which needs no Qt, and
 #   halftone      the window program.
 # dpkg-shlibdeps finds the libraries each program links; what it cannot see
-# is declared: the window's menus need a CJK font, and Qt needs its platform
-# plugins to open a window at all. FFTW, which both programs' spectra need,
-# is declared as well, so that neither package depends on the build machine
-# for it.
+# is declared: the window's menus and the words on both programs' pictures
+# need a CJK font (FreeType draws halftone-cli's from the font fontconfig
+# gives for the window's), and Qt needs its platform plugins to open a window
+# at all. FFTW, which both programs' spectra need, is declared as well, so
+# that neither package depends on the build machine for it.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME halftone)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -24,7 +25,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 
 set(CPACK_DEBIAN_HALFTONE-CLI_PACKAGE_NAME halftone-cli)
-set(CPACK_DEBIAN_HALFTONE-CLI_PACKAGE_DEPENDS "libfftw3-double3")
+set(CPACK_DEBIAN_HALFTONE-CLI_PACKAGE_DEPENDS "libfftw3-double3, fonts-wqy-microhei")
 set(CPACK_COMPONENT_HALFTONE-CLI_DESCRIPTION
     "Floyd-Steinberg halftones of BMP, PNG and JPEG pictures on the command line
  The command-line companion of halftone: the two halftone commands, their

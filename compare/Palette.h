@@ -1,18 +1,29 @@
 // The colours of every picture compare/ draws, stated once. Red always means
 // that the pixel-colour (TBitmap) halftone is the lighter one there, blue
 // that it is the darker one.
+//
+// Every colour of a key stays apart from the others and from the ground it
+// lies on for the three common colour-vision deficiencies too: simulated by
+// the matrices of Machado, Oliveira and Fernandes (2009) at severity 1.0 for
+// protanopia, deuteranopia and tritanopia, two colours of a key differ by a
+// CIEDE2000 colour difference of at least 20 (tests/compare/PaletteTest.cpp
+// holds them to it). Where a mark is large on screen, a shape tells the
+// kinds apart as well (MarkShape).
 #pragma once
 
 #include "Raster.h"
 
 #include <array>
 
-// The per-pixel map and the wrap picture mark single pixels, so they use the
-// pure colours, which stand out from black and white at any zoom.
-inline constexpr Rgb MarkTBitmapLighter{255, 0, 0}; // only TBitmap white; a borrow
-inline constexpr Rgb MarkTBitmapDarker{0, 0, 255};  // only Matrix white; a carry
-inline constexpr Rgb MarkBoth{160, 0, 200};         // both a borrow and a carry
-inline constexpr Rgb MarkNegative{255, 150, 0};     // a negative colour, stored black
+// The per-pixel map and the wrap picture mark single pixels.
+inline constexpr Rgb MarkTBitmapLighter{204, 51, 0}; // red: only TBitmap white; a borrow
+inline constexpr Rgb MarkTBitmapDarker{0, 90, 181};  // blue: only Matrix white; a carry
+inline constexpr Rgb MarkBoth{255, 170, 0};          // amber: both a borrow and a carry
+inline constexpr Rgb MarkNegative{0, 170, 255};      // sky blue: a negative colour, stored black
+
+// The shape a mark carries where it is drawn large: up for lighter, down for
+// darker, both for both, a block for a colour stored black.
+enum class MarkShape { None, Up, Down, Diamond, Block };
 
 // The smooth pictures (the tone map's scale, the tone-response plot) use a
 // diverging scale from blue through a light neutral grey to red, after

@@ -21,8 +21,8 @@ enum class TextSize { Small, Normal, Heading };
 // there; vertically, its middle.
 enum class TextAnchor { Left, Centre, Right };
 
-// A text in the window's language, and in capitals for a surface whose font
-// has nothing else (compare/Raster.h's built-in font).
+// A text in the window's language. (capitals: the same in capitals, for the
+// built-in font that surfaces once had; every surface now draws text.)
 struct Words {
     std::string text;
     std::string capitals;

@@ -1,96 +1,7 @@
 #include "Raster.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cstdlib>
-
-namespace {
-
-struct Glyph {
-    char letter;
-    std::array<const char*, 7> rows; // '#' marks a dot
-};
-
-// clang-format off
-constexpr Glyph Glyphs[] = {
-    {'0', {" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "}},
-    {'1', {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
-    {'2', {" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"}},
-    {'3', {"#####", "   # ", "  #  ", "   # ", "    #", "#   #", " ### "}},
-    {'4', {"   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "}},
-    {'5', {"#####", "#    ", "#### ", "    #", "    #", "#   #", " ### "}},
-    {'6', {"  ## ", " #   ", "#    ", "#### ", "#   #", "#   #", " ### "}},
-    {'7', {"#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "}},
-    {'8', {" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "}},
-    {'9', {" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "}},
-    {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
-    {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}},
-    {'C', {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "}},
-    {'D', {"###  ", "#  # ", "#   #", "#   #", "#   #", "#  # ", "###  "}},
-    {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
-    {'F', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "}},
-    {'G', {" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####"}},
-    {'H', {"#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
-    {'I', {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
-    {'J', {"  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "}},
-    {'K', {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"}},
-    {'L', {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"}},
-    {'M', {"#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"}},
-    {'N', {"#   #", "#   #", "##  #", "# # #", "#  ##", "#   #", "#   #"}},
-    {'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
-    {'P', {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}},
-    {'Q', {" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"}},
-    {'R', {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"}},
-    {'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}},
-    {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
-    {'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
-    {'V', {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "}},
-    {'W', {"#   #", "#   #", "#   #", "# # #", "# # #", "# # #", " # # "}},
-    {'X', {"#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"}},
-    {'Y', {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "}},
-    {'Z', {"#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"}},
-    {'%', {"##   ", "##  #", "   # ", "  #  ", " #   ", "#  ##", "   ##"}},
-    {'+', {"     ", "  #  ", "  #  ", "#####", "  #  ", "  #  ", "     "}},
-    {'-', {"     ", "     ", "     ", "#####", "     ", "     ", "     "}},
-    {'.', {"     ", "     ", "     ", "     ", "     ", " ##  ", " ##  "}},
-    {',', {"     ", "     ", "     ", "     ", " ##  ", "  #  ", " #   "}},
-    {':', {"     ", " ##  ", " ##  ", "     ", " ##  ", " ##  ", "     "}},
-    {'/', {"     ", "    #", "   # ", "  #  ", " #   ", "#    ", "     "}},
-    {'(', {"   # ", "  #  ", " #   ", " #   ", " #   ", "  #  ", "   # "}},
-    {')', {" #   ", "  #  ", "   # ", "   # ", "   # ", "  #  ", " #   "}},
-    {'=', {"     ", "     ", "#####", "     ", "#####", "     ", "     "}},
-};
-// clang-format on
-
-const Glyph* FindGlyph(char letter)
-{
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    for (const Glyph& glyph : Glyphs) {
-        if (glyph.letter == upper) return &glyph;
-    }
-    return nullptr;
-}
-
-// Calls dot(column, row) for every dot of text, in font cells from the
-// text's top-left corner.
-template <class Dot>
-void ForEachDot(std::string_view text, Dot dot)
-{
-    int origin = 0;
-    for (const char letter : text) {
-        if (const Glyph* glyph = FindGlyph(letter)) {
-            for (int row = 0; row < 7; ++row) {
-                for (int column = 0; column < 5; ++column) {
-                    if (glyph->rows[static_cast<std::size_t>(row)][column] == '#') dot(origin + column, row + 1);
-                }
-            }
-        }
-        origin += GlyphAdvance;
-    }
-}
-
-} // namespace
 
 void SetFilled(TBitmap& bitmap, int width, int height, Rgb color)
 {
@@ -128,15 +39,16 @@ void FillRectangle(TBitmap& bitmap, int left, int top, int width, int height, Rg
     }
 }
 
-void DrawLine(TBitmap& bitmap, int x0, int y0, int x1, int y1, Rgb color, int thickness)
+void DrawLine(TBitmap& bitmap, int x0, int y0, int x1, int y1, Rgb color, int thickness, int dash)
 {
-    // Bresenham's walk; each step stamps the pen.
+    // Bresenham's walk; each step stamps the pen, or in a dash's gap not.
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int stepX = x0 < x1 ? 1 : -1, stepY = y0 < y1 ? 1 : -1;
     const int before = (thickness - 1) / 2;
     int error = dx + dy;
-    for (;;) {
-        FillRectangle(bitmap, x0 - before, y0 - before, thickness, thickness, color);
+    for (int step = 0;; ++step) {
+        if (dash <= 0 || (step / dash) % 2 == 0)
+            FillRectangle(bitmap, x0 - before, y0 - before, thickness, thickness, color);
         if (x0 == x1 && y0 == y1) break;
         const int twice = 2 * error;
         if (twice >= dy) {
@@ -150,28 +62,10 @@ void DrawLine(TBitmap& bitmap, int x0, int y0, int x1, int y1, Rgb color, int th
     }
 }
 
-int TextWidth(std::string_view text, int scale)
+void DrawFrame(TBitmap& bitmap, int left, int top, int width, int height, Rgb color, int thickness)
 {
-    if (text.empty()) return 0;
-    // The last letter needs no gap after it.
-    return (static_cast<int>(text.size()) * GlyphAdvance - 1) * scale;
-}
-
-int TextHeight(int scale)
-{
-    return GlyphLineHeight * scale;
-}
-
-void DrawText(TBitmap& bitmap, int left, int top, std::string_view text, Rgb color, int scale)
-{
-    ForEachDot(text, [&](int column, int row) {
-        FillRectangle(bitmap, left + column * scale, top + row * scale, scale, scale, color);
-    });
-}
-
-void DrawTextUpwards(TBitmap& bitmap, int left, int bottom, std::string_view text, Rgb color, int scale)
-{
-    ForEachDot(text, [&](int column, int row) {
-        FillRectangle(bitmap, left + row * scale, bottom - (column + 1) * scale, scale, scale, color);
-    });
+    FillRectangle(bitmap, left, top, width, thickness, color);
+    FillRectangle(bitmap, left, top + height - thickness, width, thickness, color);
+    FillRectangle(bitmap, left, top, thickness, height, color);
+    FillRectangle(bitmap, left + width - thickness, top, thickness, height, color);
 }

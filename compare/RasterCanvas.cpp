@@ -1,5 +1,7 @@
 #include "RasterCanvas.h"
 
+#include "FontFiles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -48,14 +50,27 @@ void RasterCanvas::Lines(std::span<const PlotPoint> points, Rgb color, double wi
     }
 }
 
+const TextPainter& RasterCanvas::PainterFor(TextSize size)
+{
+    auto& painter = painters_[static_cast<std::size_t>(size)];
+    if (!painter) {
+        // The window's text size, a little smaller or larger.
+        const int pixels = size == TextSize::Small ? WindowFontPixels - 1
+            : size == TextSize::Heading            ? WindowFontPixels + 2
+                                                   : WindowFontPixels;
+        painter = std::make_unique<TextPainter>(pixels);
+    }
+    return *painter;
+}
+
 void RasterCanvas::Write(PlotPoint at, const Words& words, Rgb color, TextSize size, TextAnchor anchor)
 {
-    const int scale = size == TextSize::Heading ? 2 : 1;
-    const int width = TextWidth(words.capitals, scale);
+    const TextPainter& text = PainterFor(size);
+    const int width = text.Width(words.text);
     int left = Pixel(at.x);
     if (anchor == TextAnchor::Centre) left -= width / 2;
     if (anchor == TextAnchor::Right) left -= width;
-    DrawText(bitmap_, left, Pixel(at.y) - TextHeight(scale) / 2, words.capitals, color, scale);
+    text.Draw(bitmap_, left, Pixel(at.y) - text.LineHeight() / 2, words.text, color);
 }
 
 void RasterCanvas::Picture(double left, double top, const GreyPicture& picture)

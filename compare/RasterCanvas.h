@@ -1,9 +1,13 @@
 // A PlotCanvas on a 24-bit bitmap, one pixel a unit: how halftone-cli draws
-// the pages the window draws with its painter. Its text is the built-in font
-// of Raster.h, which has capitals only, so it writes each text's capitals.
+// the pages the window draws with its painter. Its words are the window's,
+// drawn by FreeType in the window's font (Text.h).
 #pragma once
 
 #include "PlotCanvas.h"
+#include "Text.h"
+
+#include <array>
+#include <memory>
 
 class RasterCanvas final : public PlotCanvas {
 public:
@@ -16,5 +20,8 @@ public:
     void Picture(double left, double top, const GreyPicture& picture) override;
 
 private:
+    const TextPainter& PainterFor(TextSize size);
+
     TBitmap& bitmap_;
+    std::array<std::unique_ptr<TextPainter>, 3> painters_; // by TextSize, made when first needed
 };

@@ -1,5 +1,9 @@
 #include "ToneMap.h"
 
+#include "FontFiles.h"
+#include "KeyWords.h"
+#include "Text.h"
+
 #include "platform/graphics/foundation/LargeBlocks.h"
 #include "platform/graphics/foundation/VectorBuilds.h"
 
@@ -18,34 +22,25 @@ std::uint8_t Mix(std::uint8_t a, std::uint8_t b, double t)
     return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
 }
 
-constexpr int LegendWidth = 560;
-constexpr int LegendHeight = 124;
-constexpr int LegendBarLeft = 40, LegendBarWidth = 480, LegendBarTop = 40, LegendBarHeight = 20;
-constexpr int LegendGap = 8; // between the map and its legend
-
-void DrawCentred(TBitmap& bitmap, int centre, int top, const std::string& text, int scale)
-{
-    DrawText(bitmap, centre - TextWidth(text, scale) / 2, top, text, LegendInk, scale);
-}
+constexpr int LegendGap = 8;     // between the map and its legend
+constexpr int LegendPadding = 8; // around the legend's words
+constexpr int LegendBarWidth = 480, LegendBarHeight = 16, TickLength = 4;
 
 } // namespace
 
-std::string LocalToneWords()
+std::string ToneSmoothingWords()
 {
-    return "SIGMA " + std::to_string(LocalToneSigma) + " PX, CUT AT " + std::to_string(LocalToneRadius) + " PX";
+    return "兩個半色調各以 σ = " + std::to_string(LocalToneSigma) + " px 的高斯平滑（截於 " +
+        std::to_string(LocalToneRadius) + " px）後相減";
 }
 
-namespace {
-
-std::string PercentLabel(int percent)
+std::string ToneTickLabel(double share)
 {
-    std::string label = percent > 0 ? "+" : "";
-    label += std::to_string(percent);
-    label += '%';
-    return label;
+    if (std::abs(share) < 1e-9) return "0";
+    char number[16];
+    std::snprintf(number, sizeof number, "%g", std::abs(share) * 100);
+    return std::string(share < 0 ? "−" : "+") + number + " %";
 }
-
-} // namespace
 
 Rgb ToneScaleColor(double difference)
 {
@@ -135,28 +130,34 @@ void DrawToneMap(const OneBitPicture& matrix, const OneBitPicture& pixelColor, T
 
 void DrawToneLegend(TBitmap& legend)
 {
-    SetFilled(legend, LegendWidth, LegendHeight, RgbWhite);
-    DrawCentred(legend, LegendWidth / 2, 0, "LOCAL TONE: TBITMAP - MATRIX", 2);
-    DrawCentred(legend, LegendWidth / 2, 20, "EACH HALFTONE SMOOTHED BY A GAUSSIAN, " + LocalToneWords(), 1);
+    const TextPainter text(WindowFontPixels);
+    const int line = text.LineHeight();
+    const std::string smoothing = ToneSmoothingWords();
+    const int width = std::max({LegendBarWidth + 2 * 40, text.Width(key_words::ToneTitle) + 2 * LegendPadding,
+                                text.Width(smoothing) + 2 * LegendPadding});
+    const int barTop = LegendPadding + 2 * line + 6, barLeft = (width - LegendBarWidth) / 2;
+    const int labelsTop = barTop + LegendBarHeight + TickLength + 1;
+    SetFilled(legend, width, labelsTop + 2 * line + 4 + LegendPadding, RgbWhite);
+    const auto centred = [&](int centre, int top, const std::string& words) {
+        text.Draw(legend, centre - text.Width(words) / 2, top, words, LegendInk);
+    };
+    centred(width / 2, LegendPadding, key_words::ToneTitle);
+    centred(width / 2, LegendPadding + line, smoothing);
     for (int x = 0; x < LegendBarWidth; ++x) {
         const double difference = ((x + 0.5) / LegendBarWidth * 2 - 1) * ToneScaleLimit;
-        FillRectangle(legend, LegendBarLeft + x, LegendBarTop, 1, LegendBarHeight, ToneScaleColor(difference));
+        FillRectangle(legend, barLeft + x, barTop, 1, LegendBarHeight, ToneScaleColor(difference));
     }
-    // Frame and ticks at -limit, half of it (unlabelled), 0, half, +limit.
-    const int bottom = LegendBarTop + LegendBarHeight;
-    DrawLine(legend, LegendBarLeft - 1, LegendBarTop - 1, LegendBarLeft + LegendBarWidth, LegendBarTop - 1, LegendInk);
-    DrawLine(legend, LegendBarLeft - 1, bottom, LegendBarLeft + LegendBarWidth, bottom, LegendInk);
-    const std::string labels[] = {PercentLabel(-ToneScaleLimitPercent), "", "0", "",
-                                  PercentLabel(ToneScaleLimitPercent)};
+    DrawFrame(legend, barLeft - 1, barTop - 1, LegendBarWidth + 2, LegendBarHeight + 2, LegendInk);
+    // Ticks at -limit, half of it, 0, half and +limit, each labelled.
     for (int i = 0; i <= 4; ++i) {
-        const int x = LegendBarLeft - 1 + i * (LegendBarWidth + 1) / 4;
-        DrawLine(legend, x, LegendBarTop - 1, x, bottom + (i % 2 ? 2 : 4), LegendInk);
-        if (!labels[i].empty()) DrawCentred(legend, x, bottom + 5, labels[i], 2);
+        const int x = barLeft - 1 + i * (LegendBarWidth + 1) / 4;
+        DrawLine(legend, x, barTop + LegendBarHeight, x, barTop + LegendBarHeight + TickLength, LegendInk);
+        centred(x, labelsTop, ToneTickLabel((i / 2.0 - 1) * ToneScaleLimit));
     }
-    DrawText(legend, LegendBarLeft - 1, bottom + 30, "TBITMAP DARKER", LegendInk, 2);
-    const std::string lighter = "TBITMAP LIGHTER";
-    DrawText(legend, LegendBarLeft + LegendBarWidth - TextWidth(lighter, 2), bottom + 30, lighter, LegendInk, 2);
-    DrawCentred(legend, LegendWidth / 2, bottom + 30, "SAME", 2);
+    text.Draw(legend, barLeft, labelsTop + line + 4, key_words::ToneDarker, LegendInk);
+    centred(width / 2, labelsTop + line + 4, key_words::ToneSame);
+    text.Draw(legend, barLeft + LegendBarWidth - text.Width(key_words::ToneLighter), labelsTop + line + 4,
+              key_words::ToneLighter, LegendInk);
 }
 
 void DrawToneMapWithLegend(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture)

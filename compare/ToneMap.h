@@ -33,14 +33,17 @@ void ForEachToneDifferenceRow(const OneBitPicture& matrix, const OneBitPicture& 
     ForEachLocalToneDifferenceRow(matrix, pixelColor, row);
 }
 
-// "SIGMA 4 PX, CUT AT 12 PX": the smoothing in the legend's words.
-std::string LocalToneWords();
+// The smoothing in the legend's words: "兩個半色調各以 σ = 4 px 的高斯平滑（截於 12 px）後相減".
+std::string ToneSmoothingWords();
+// A tick of the scale: "−25 %", "−12.5 %", "0", "+12.5 %", "+25 %".
+std::string ToneTickLabel(double share);
 
 // Draws the map alone (24 bits per pixel, the halftones' size).
 void DrawToneMap(const OneBitPicture& matrix, const OneBitPicture& pixelColor, TBitmap& picture);
 
-// Draws the legend: the colour bar from -limit to +limit with its ticks and
-// labels, on a white ground.
+// Draws the legend: what the map shows, the colour bar from -limit to +limit
+// with its ticks and labels and what its ends mean, in the window's font and
+// words (KeyWords.h), on a white ground.
 void DrawToneLegend(TBitmap& legend);
 
 // The map with its legend below it, as halftone-cli writes it and the window

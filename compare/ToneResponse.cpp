@@ -1,6 +1,8 @@
 #include "ToneResponse.h"
 
+#include "FontFiles.h"
 #include "PackedHalftone.h"
+#include "Text.h"
 #include "UntruncatedDiffusion.h"
 
 #include "halftone/GreyRule.h"
@@ -14,9 +16,12 @@
 namespace {
 
 constexpr Rgb Ink = LegendInk;
+constexpr Rgb GridColor{225, 225, 225};
 // The grey level the notes below the plot take as their example.
 constexpr int ExampleGrey = 64;
-constexpr Rgb GridColor{225, 225, 225};
+// In window points: the margins around the data area, its size, the gaps.
+constexpr int LeftMargin = 64, RightMargin = 24, DataWidth = 512, DataHeight = 400, Padding = 8;
+constexpr int NoteLines = 6;
 
 double WhiteShareOf(HalftoneCommand command, TPicture& source)
 {
@@ -26,73 +31,133 @@ double WhiteShareOf(HalftoneCommand command, TPicture& source)
     return static_cast<double>(bits.WhiteCount()) / static_cast<double>(bits.PixelCount());
 }
 
-void DrawCurve(TBitmap& plot, const std::array<double, 256>& shares, Rgb color, int thickness = 2)
-{
-    for (int g = 1; g < 256; ++g)
-        DrawLine(plot, PlotFrame::X(g - 1), PlotFrame::Y(shares[static_cast<std::size_t>(g - 1)]), PlotFrame::X(g),
-                 PlotFrame::Y(shares[static_cast<std::size_t>(g)]), color, thickness);
-}
-
 std::string Percent(double share)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%.2f%%", 100 * share);
+    std::snprintf(text, sizeof text, "%.2f %%", 100 * share);
     return text;
 }
 
-// Draws the notes below the plot.
-void DrawNotes(TBitmap& plot, const ToneResponse& response)
+// Drawing at the plot's scale: lengths in window points become device pixels.
+struct Pen {
+    const PlotFrame& frame;
+    const TextPainter& text;
+    TBitmap& plot;
+    int operator()(double points) const { return static_cast<int>(std::lround(points * frame.scale)); }
+};
+
+void DrawCurve(const Pen& pen, const std::array<double, 256>& shares, Rgb color, double thickness)
 {
-    int top = PlotFrame::bottom + 56;
-    for (const std::string& line : ToneResponseNotes(response)) {
-        DrawText(plot, 8, top, line, Ink, 1);
-        top += 12;
+    for (int g = 1; g < 256; ++g)
+        DrawLine(pen.plot, pen.frame.X(g - 1), pen.frame.Y(shares[static_cast<std::size_t>(g - 1)]), pen.frame.X(g),
+                 pen.frame.Y(shares[static_cast<std::size_t>(g)]), color, std::max(1, pen(thickness)));
+}
+
+// The stretches of grey levels where the pixel-colour command wraps on a
+// flat patch (gaps of a few levels closed), each named by what it does most.
+struct Stretch {
+    int first = 0, last = 0;
+    double borrowed = 0, carried = 0;
+};
+
+std::vector<Stretch> WrapStretches(const ToneResponse& response)
+{
+    std::vector<Stretch> stretches;
+    for (int g = 0; g < 256; ++g) {
+        const auto i = static_cast<std::size_t>(g);
+        if (response.borrowed[i] + response.carried[i] < PlotWrapBandShare) continue;
+        if (stretches.empty() || g - stretches.back().last > 4) stretches.push_back({g, g});
+        Stretch& stretch = stretches.back();
+        stretch.last = g;
+        stretch.borrowed += response.borrowed[i];
+        stretch.carried += response.carried[i];
+    }
+    return stretches;
+}
+
+const char* StretchWords(const Stretch& stretch)
+{
+    if (stretch.borrowed > 2 * stretch.carried) return "借位";
+    if (stretch.carried > 2 * stretch.borrowed) return "進位";
+    return "借位＋進位";
+}
+
+void DrawWrapBand(const Pen& pen, const ToneResponse& response)
+{
+    const PlotFrame& f = pen.frame;
+    for (int g = 0; g < 256; ++g) {
+        const auto i = static_cast<std::size_t>(g);
+        if (response.borrowed[i] + response.carried[i] < PlotWrapBandShare) continue;
+        FillRectangle(pen.plot, f.X(g), f.top, std::max(f.X(g + 1) - f.X(g), 1), f.height, PlotWrapBandColor);
+    }
+    for (const Stretch& stretch : WrapStretches(response)) {
+        if (stretch.last - stretch.first < 4) continue;
+        // Centred over its stretch, inside the data area, on the side away
+        // from the curves: they run from bottom left to top right.
+        const std::string words = StretchWords(stretch);
+        const int width = pen.text.Width(words);
+        const int centre = (f.X(stretch.first) + f.X(stretch.last + 1)) / 2;
+        const int left = std::clamp(centre - width / 2, f.left + pen(2), f.left + f.width - pen(2) - width);
+        const bool top = stretch.first + stretch.last < 255;
+        pen.text.Draw(pen.plot, left, top ? f.top + pen(3) : f.bottom - pen(3) - pen.text.LineHeight(), words, Ink);
     }
 }
 
-void DrawAxes(TBitmap& plot)
+void DrawAxes(const Pen& pen)
 {
-    constexpr int scale = 2;
+    const PlotFrame& f = pen.frame;
+    const TextPainter& text = pen.text;
     for (int g = 0; g <= 256; g += 32) {
-        const int x = PlotFrame::X(std::min(g, 255));
-        DrawLine(plot, x, PlotFrame::top, x, PlotFrame::bottom, GridColor);
-        DrawLine(plot, x, PlotFrame::bottom, x, PlotFrame::bottom + 5, Ink);
+        const int x = f.X(std::min(g, 255));
+        DrawLine(pen.plot, x, f.top, x, f.bottom, GridColor);
+        DrawLine(pen.plot, x, f.bottom, x, f.bottom + pen(5), Ink, std::max(1, pen(1)));
         const std::string label = std::to_string(std::min(g, 255));
-        DrawText(plot, x - TextWidth(label, scale) / 2, PlotFrame::bottom + 8, label, Ink, scale);
+        text.Draw(pen.plot, x - text.Width(label) / 2, f.bottom + pen(7), label, Ink);
     }
     for (int percent = 0; percent <= 100; percent += 25) {
-        const int y = PlotFrame::Y(percent / 100.0);
-        DrawLine(plot, PlotFrame::left, y, PlotFrame::left + PlotFrame::width, y, GridColor);
-        DrawLine(plot, PlotFrame::left - 5, y, PlotFrame::left, y, Ink);
-        const std::string label = std::to_string(percent) + "%";
-        DrawText(plot, PlotFrame::left - 8 - TextWidth(label, scale), y - TextHeight(scale) / 2, label, Ink, scale);
+        const int y = f.Y(percent / 100.0);
+        DrawLine(pen.plot, f.left, y, f.left + f.width, y, GridColor);
+        DrawLine(pen.plot, f.left - pen(5), y, f.left, y, Ink, std::max(1, pen(1)));
+        const std::string label = std::to_string(percent) + " %";
+        text.Draw(pen.plot, f.left - pen(8) - text.Width(label), y - text.LineHeight() / 2, label, Ink);
     }
-    DrawLine(plot, PlotFrame::left, PlotFrame::top, PlotFrame::left, PlotFrame::bottom, Ink);
-    DrawLine(plot, PlotFrame::left, PlotFrame::bottom, PlotFrame::left + PlotFrame::width, PlotFrame::bottom, Ink);
-
-    const std::string side = std::to_string(ToneResponsePatchSide);
-    const std::string across = "GREY LEVEL OF A FLAT " + side + " X " + side + " PATCH";
-    DrawText(plot, PlotFrame::left + (PlotFrame::width - TextWidth(across, scale)) / 2, PlotFrame::bottom + 34, across,
-             Ink, scale);
-    const std::string up = "SHARE OF WHITE PIXELS";
-    DrawTextUpwards(plot, 6, PlotFrame::top + (PlotFrame::height + TextWidth(up, scale)) / 2, up, Ink, scale);
+    DrawLine(pen.plot, f.left, f.top, f.left, f.bottom, Ink, std::max(1, pen(1)));
+    DrawLine(pen.plot, f.left, f.bottom, f.left + f.width, f.bottom, Ink, std::max(1, pen(1)));
+    const std::string across = "平塊的灰階";
+    text.Draw(pen.plot, f.left + (f.width - text.Width(across)) / 2, f.bottom + pen(9) + text.LineHeight(), across,
+              Ink);
+    const std::string up = "白點比例";
+    text.DrawUpwards(pen.plot, pen(Padding), f.top + (f.height + text.Width(up)) / 2, up, Ink);
 }
 
-void DrawKey(TBitmap& plot)
+// Draws the title and the key's line; gives the key's right end.
+int DrawKey(const Pen& pen)
 {
-    constexpr int scale = 2;
-    DrawText(plot, PlotFrame::left, 6, "TONE RESPONSE OF THE TWO HALFTONES", Ink, scale);
+    const PlotFrame& f = pen.frame;
+    const TextPainter& text = pen.text;
+    const std::string title = "兩個半色調的色調響應：每個灰階一塊 " + std::to_string(ToneResponsePatchSide) + " × " +
+        std::to_string(ToneResponsePatchSide) + " 的平塊上，白點所佔的比例";
+    text.Draw(pen.plot, f.left, pen(Padding), title, Ink);
     struct Entry {
-        const char* label;
+        const char* words;
         Rgb color;
+        double thickness;
+        int dash;
     };
-    int x = PlotFrame::left;
-    for (const Entry entry : {Entry{"MATRIX", PlotMatrixColor}, Entry{"TBITMAP", PlotPixelColorColor},
-                              Entry{"IDEAL", PlotIdealColor}, Entry{"UNTRUNCATED", PlotUntruncatedColor}}) {
-        FillRectangle(plot, x, 34, 20, 4, entry.color);
-        DrawText(plot, x + 26, 28, entry.label, Ink, scale);
-        x += 26 + TextWidth(entry.label, scale) + 16;
+    const int top = pen(Padding) + text.LineHeight() + pen(6);
+    int x = f.left;
+    for (const Entry entry :
+         {Entry{"Matrix", PlotMatrixColor, 2, 0}, Entry{"TBitmap", PlotPixelColorColor, 2, 0},
+          Entry{"理想（灰階 / 255）", PlotIdealColor, 1, pen(4)}, Entry{"不截斷的擴散", PlotUntruncatedColor, 1, 0}}) {
+        const int y = top + text.LineHeight() / 2;
+        DrawLine(pen.plot, x, y, x + pen(22), y, entry.color, std::max(1, pen(entry.thickness)), entry.dash);
+        text.Draw(pen.plot, x + pen(28), top, entry.words, Ink);
+        x += pen(28) + text.Width(entry.words) + pen(18);
     }
+    const std::string band = "TBitmap 紅色位元組越界";
+    FillRectangle(pen.plot, x, top + pen(1), pen(22), text.LineHeight() - pen(2), PlotWrapBandColor);
+    text.Draw(pen.plot, x + pen(28), top, band, Ink);
+    return x + pen(28) + text.Width(band);
 }
 
 } // namespace
@@ -101,13 +166,40 @@ std::vector<std::string> ToneResponseNotes(const ToneResponse& response)
 {
     const auto g = static_cast<std::size_t>(ExampleGrey);
     return {
-        "WHY MATRIX RUNS UNDER THE IDEAL (GREY/255), AT " + std::to_string(ExampleGrey) + ": IDEAL " +
-            Percent(ExampleGrey / 255.0) + ", UNTRUNCATED " + Percent(response.untruncated[g]) + ", MATRIX " +
-            Percent(response.matrix[g]),
-        "1. THE GREY RULE GIVES V - 1 FOR A PATCH OF V: ITS WEIGHTS ADD UP TO JUST UNDER 1.",
-        "2. SHARES AIMED OUTSIDE THE PATCH ARE LOST (THIN BLACK LINE: THE SAME WITHOUT TRUNCATION).",
-        "3. EVERY SHARE IS TRUNCATED TOWARD ZERO, SO A NEGATIVE ERROR TAKES UP TO 1 MORE EACH TIME.",
+        "Matrix 的線略低於理想（灰階 / 255）。以灰階 " + std::to_string(ExampleGrey) + " 為例：理想 " +
+            Percent(ExampleGrey / 255.0) + "，不截斷 " + Percent(response.untruncated[g]) + "，Matrix " +
+            Percent(response.matrix[g]) + "。原因：",
+        "1. 灰階規則把灰階 V 的平塊算成 V − 1（V ≥ 1）：它的三個權重加起來略小於 1。",
+        "2. 分送到平塊之外的誤差份額就此失去（細的深色線：同樣的擴散，份額不截斷）。",
+        "3. 份額規則把鄰點的新值 (16 × 值 + k × 誤差) / 16 向零截斷（k = 7、3、5、1），新值為正時每次最多少 1。",
+        "淡色底：這些灰階的平塊上，TBitmap 分送誤差時紅色位元組越界，借位使暗點變亮，進位使亮點變暗；",
+        "TBitmap 的線因此離開 Matrix 的線，底上的字說明那一段多半是哪一種。",
     };
+}
+
+PlotFrame PlotFrameAt(double scale, int lineHeight)
+{
+    const auto points = [scale](double v) { return static_cast<int>(std::lround(v * scale)); };
+    PlotFrame f;
+    f.scale = scale;
+    f.left = points(LeftMargin);
+    f.top = points(2 * Padding + 12) + 2 * lineHeight;
+    f.width = points(DataWidth);
+    f.height = points(DataHeight);
+    f.bottom = f.top + f.height;
+    f.pictureWidth = f.left + f.width + points(RightMargin);
+    f.pictureHeight = f.bottom + points(9 + 12) + 2 * lineHeight + NoteLines * lineHeight + points(Padding);
+    return f;
+}
+
+int PlotFrame::X(double grey) const
+{
+    return left + static_cast<int>(std::lround(grey * width / 256));
+}
+
+int PlotFrame::Y(double share) const
+{
+    return bottom - static_cast<int>(std::lround(share * height));
 }
 
 double UntruncatedWhiteShare(int greyValue, int side)
@@ -116,39 +208,53 @@ double UntruncatedWhiteShare(int greyValue, int side)
     return static_cast<double>(bits.WhiteCount()) / static_cast<double>(bits.PixelCount());
 }
 
-int PlotFrame::Y(double share)
-{
-    return bottom - static_cast<int>(std::lround(share * height));
-}
-
-ToneResponse MeasureToneResponse(HalftoneCommand matrix, HalftoneCommand pixelColor)
+ToneResponse MeasureToneResponse(HalftoneCommand matrix, HalftoneCommand pixelColor, WrapObserver observe)
 {
     ToneResponse response;
     TBitmap patch;
     patch.SetSize(ToneResponsePatchSide, ToneResponsePatchSide);
+    const double pixels = static_cast<double>(ToneResponsePatchSide) * ToneResponsePatchSide;
     for (int g = 0; g < 256; ++g) {
+        const auto i = static_cast<std::size_t>(g);
         for (int y = 0; y < ToneResponsePatchSide; ++y)
             std::memset(patch.ScanLine(y), g, 3 * static_cast<std::size_t>(ToneResponsePatchSide));
         TPicture source;
         source.Assign(&patch);
-        response.matrix[static_cast<std::size_t>(g)] = WhiteShareOf(matrix, source);
-        response.pixelColor[static_cast<std::size_t>(g)] = WhiteShareOf(pixelColor, source);
+        response.matrix[i] = WhiteShareOf(matrix, source);
+        response.pixelColor[i] = WhiteShareOf(pixelColor, source);
         const auto level = static_cast<std::uint8_t>(g);
-        response.untruncated[static_cast<std::size_t>(g)] =
-            UntruncatedWhiteShare(GreyValue(level, level, level), ToneResponsePatchSide);
+        response.untruncated[i] = UntruncatedWhiteShare(GreyValue(level, level, level), ToneResponsePatchSide);
+        const WrapObservation wraps = observe(*source.Bitmap(), nullptr);
+        response.borrowed[i] = static_cast<double>(wraps.pixelsBorrowed) / pixels;
+        response.carried[i] = static_cast<double>(wraps.pixelsCarried) / pixels;
     }
     return response;
 }
 
-void DrawToneResponsePlot(const ToneResponse& response, TBitmap& plot)
+void DrawToneResponsePlot(const ToneResponse& response, TBitmap& plot, double scale)
 {
-    SetFilled(plot, PlotFrame::pictureWidth, PlotFrame::pictureHeight, RgbWhite);
-    DrawAxes(plot);
-    DrawLine(plot, PlotFrame::X(0), PlotFrame::Y(0), PlotFrame::X(255), PlotFrame::Y(1), PlotIdealColor);
-    DrawCurve(plot, response.untruncated, PlotUntruncatedColor, 1);
-    DrawCurve(plot, response.matrix, PlotMatrixColor);
+    const TextPainter text(static_cast<int>(std::lround(WindowFontPixels * scale)));
+    const PlotFrame frame = PlotFrameAt(scale, text.LineHeight());
+    const std::vector<std::string> notes = ToneResponseNotes(response);
+    // As wide as the data area, the key and the longest note need.
+    TBitmap measure;
+    const Pen measuring{frame, text, measure};
+    int width = std::max(frame.pictureWidth, DrawKey(measuring) + measuring(RightMargin));
+    for (const std::string& note : notes) width = std::max(width, measuring(2 * Padding) + text.Width(note));
+    SetFilled(plot, width, frame.pictureHeight, RgbWhite);
+    const Pen pen{frame, text, plot};
+    DrawWrapBand(pen, response);
+    DrawAxes(pen);
+    DrawCurve(pen, response.untruncated, PlotUntruncatedColor, 1);
+    // Dashed, so that the untruncated line shows where the two lie together.
+    DrawLine(plot, frame.X(0), frame.Y(0), frame.X(255), frame.Y(1), PlotIdealColor, std::max(1, pen(1)), pen(5));
+    DrawCurve(pen, response.matrix, PlotMatrixColor, 2);
     // Drawn last, the faulty command's curve stays visible where they meet.
-    DrawCurve(plot, response.pixelColor, PlotPixelColorColor);
-    DrawKey(plot);
-    DrawNotes(plot, response);
+    DrawCurve(pen, response.pixelColor, PlotPixelColorColor, 2);
+    DrawKey(pen);
+    int top = frame.bottom + pen(9 + 12) + 2 * text.LineHeight();
+    for (const std::string& note : notes) {
+        text.Draw(plot, pen(Padding), top, note, Ink);
+        top += text.LineHeight();
+    }
 }

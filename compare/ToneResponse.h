@@ -7,6 +7,8 @@
 #include "Palette.h"
 #include "Raster.h"
 
+#include "halftone/Wraps.h"
+
 #include "platform/graphics/picture/Bitmap.h"
 #include "platform/graphics/picture/Picture.h"
 
@@ -23,6 +25,11 @@ struct ToneResponse {
     // grey values, with every share added whole instead of truncated: what
     // the two commands would give without the share rule's truncation.
     std::array<double, 256> untruncated{};
+    // Of the pixel-colour command's patch, the share of pixels that received
+    // a share which borrowed (red below 0), and one which carried (red past
+    // 255): where its curve departs and why (halftone/Wraps.h).
+    std::array<double, 256> borrowed{};
+    std::array<double, 256> carried{};
 };
 
 // The untruncated diffusion's share of white on a side x side patch of one
@@ -33,36 +40,48 @@ double UntruncatedWhiteShare(int greyValue, int side);
 // A halftone command as the menus run it: false, and result untouched, when
 // there was nothing to halftone.
 using HalftoneCommand = bool (*)(TPicture& source, TPicture& result);
+// The observation of the pixel-colour command's wraps (ObserveWraps).
+using WrapObserver = WrapObservation (*)(const TBitmap& source, PixelColorCheckpoints* checkpoints);
 
 // Runs both halftone commands (MatrixHalftone and PixelColorHalftone, handed
 // in by the caller, which links them), through their whole frame, on a
-// 64 x 64 picture of (g, g, g) for each g. Uses the commands' program-wide
+// 64 x 64 picture of (g, g, g) for each g, and observes the pixel-colour
+// command's wraps there (ObserveWraps). Uses the commands' program-wide
 // state, so it runs where the commands may run (one at a time).
-ToneResponse MeasureToneResponse(HalftoneCommand matrix, HalftoneCommand pixelColor);
+ToneResponse MeasureToneResponse(HalftoneCommand matrix, HalftoneCommand pixelColor, WrapObserver observe);
 
-// The plot's colours: the commands take the ends of the tone map's scale.
+// The plot's colours: the commands take the ends of the tone map's scale;
+// the ideal line is dashed, the untruncated one thin and dark; the grey
+// levels where the pixel-colour command wraps on a flat patch lie on a band.
 inline constexpr Rgb PlotMatrixColor = ScaleDarker;
 inline constexpr Rgb PlotPixelColorColor = ScaleLighter;
 inline constexpr Rgb PlotIdealColor{120, 120, 120};
 inline constexpr Rgb PlotUntruncatedColor{20, 20, 20};
+inline constexpr Rgb PlotWrapBandColor{255, 236, 204};
+// A grey level is on the band where this share of its patch received a
+// wrapped share, or more.
+inline constexpr double PlotWrapBandShare = 0.01;
 
-// Where the plot's data area lies in the plot picture: grey g at
-// x = left + g * 2, share s at y = bottom - round(s * height).
+// Where the plot's parts lie in a plot drawn at scale (device pixels per
+// window point): grey g at x = X(g), share s at y = Y(s).
 struct PlotFrame {
-    static constexpr int width = 512, height = 400;
-    static constexpr int left = 78, top = 56;
-    static constexpr int bottom = top + height;
-    static constexpr int pictureWidth = left + width + 28;
-    static constexpr int pictureHeight = bottom + 64 + 52; // the axis, then the notes
-    static int X(int grey) { return left + grey * width / 256; }
-    static int Y(double share);
+    double scale = 1;
+    int left = 0, top = 0, width = 0, height = 0, bottom = 0;
+    int pictureWidth = 0, pictureHeight = 0;
+    int X(double grey) const;
+    int Y(double share) const;
 };
+PlotFrame PlotFrameAt(double scale, int lineHeight);
 
-// Draws the plot: axes with ticks and labels, the ideal line, the two
-// responses, the untruncated reference as a thin line, a key, and below the
-// axis why the matrix line runs under the ideal.
-void DrawToneResponsePlot(const ToneResponse& response, TBitmap& plot);
+// Draws the plot at scale, its words in the window's font at its text size
+// times scale: axes with ticks and labels, the band of grey levels where
+// the pixel-colour command wraps (each stretch named: borrow or carry), the
+// ideal line, the untruncated reference, the two responses, a key, and
+// below the axis why the matrix line runs under the ideal and why the
+// pixel-colour line departs. The window draws it at its screen's device
+// pixel ratio; saved and written, at 1.
+void DrawToneResponsePlot(const ToneResponse& response, TBitmap& plot, double scale = 1);
 
 // The notes below the axis, a line each: why the matrix line runs under the
-// ideal, with the figures of grey 64.
+// ideal, with the figures of grey 64, and why the pixel-colour line departs.
 std::vector<std::string> ToneResponseNotes(const ToneResponse& response);

@@ -1,12 +1,19 @@
 #include "WrapPicture.h"
 
+#include "FontFiles.h"
+#include "KeyWords.h"
+#include "Text.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
 
-constexpr int KeyWidth = 560, KeyHeight = 92;
-constexpr int KeyGap = 8; // between the picture and its key, as the tone map's legend
+constexpr int KeyGap = 8;     // between the picture and its key, as the tone map's legend
+constexpr int KeyPadding = 8; // around the key's words
+constexpr int LineGap = 4;    // between two lines of the key
 
 void PutRow(std::uint8_t* pixel, Rgb color)
 {
@@ -33,12 +40,49 @@ void DrawPictureRows(const OneBitPicture& pixelColor, const WrapObservation& wra
 
 std::optional<Rgb> WrapMarkColor(WrapMarks marks)
 {
-    if (HasMark(marks, WrapKind::Negative)) return MarkNegative;
-    const bool borrowed = HasMark(marks, WrapKind::Borrowed), carried = HasMark(marks, WrapKind::Carried);
-    if (borrowed && carried) return MarkBoth;
-    if (borrowed) return MarkTBitmapLighter;
-    if (carried) return MarkTBitmapDarker;
+    switch (WrapMarkShape(marks)) {
+    case MarkShape::Block: return MarkNegative;
+    case MarkShape::Diamond: return MarkBoth;
+    case MarkShape::Up: return MarkTBitmapLighter;
+    case MarkShape::Down: return MarkTBitmapDarker;
+    case MarkShape::None: break;
+    }
     return std::nullopt;
+}
+
+MarkShape WrapMarkShape(WrapMarks marks)
+{
+    if (HasMark(marks, WrapKind::Negative)) return MarkShape::Block;
+    const bool borrowed = HasMark(marks, WrapKind::Borrowed), carried = HasMark(marks, WrapKind::Carried);
+    if (borrowed && carried) return MarkShape::Diamond;
+    if (borrowed) return MarkShape::Up;
+    if (carried) return MarkShape::Down;
+    return MarkShape::None;
+}
+
+WrapMarkCounts CountWrapMarks(const WrapObservation& wraps)
+{
+    WrapMarkCounts counts;
+    counts.pixels = static_cast<std::int64_t>(wraps.width) * wraps.height;
+    for (const WrapMarks marks : wraps.marks) {
+        switch (WrapMarkShape(marks)) {
+        case MarkShape::Block: ++counts.negative; break;
+        case MarkShape::Diamond: ++counts.both; break;
+        case MarkShape::Up: ++counts.lighter; break;
+        case MarkShape::Down: ++counts.darker; break;
+        case MarkShape::None: break;
+        }
+    }
+    return counts;
+}
+
+std::string MarkShareText(std::int64_t count, std::int64_t pixels)
+{
+    const double percent = pixels > 0 ? 100.0 * static_cast<double>(count) / static_cast<double>(pixels) : 0;
+    if (count > 0 && percent < 0.05) return "< 0.1 %";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %%", percent);
+    return text;
 }
 
 void DrawWrapPicture(const OneBitPicture& pixelColor, const WrapObservation& wraps, TBitmap& picture)
@@ -49,42 +93,46 @@ void DrawWrapPicture(const OneBitPicture& pixelColor, const WrapObservation& wra
     DrawPictureRows(pixelColor, wraps, picture);
 }
 
-void DrawWrapKey(TBitmap& key)
+void DrawWrapKey(const WrapObservation& wraps, TBitmap& key)
 {
-    SetFilled(key, KeyWidth, KeyHeight, RgbWhite);
-    const std::string title = "WHERE THE TBITMAP RED BYTE WRAPPED";
-    DrawText(key, (KeyWidth - TextWidth(title, 2)) / 2, 0, title, LegendInk, 2);
+    const TextPainter text(WindowFontPixels);
+    const WrapMarkCounts counts = CountWrapMarks(wraps);
     struct Entry {
         Rgb color;
-        const char* words;
+        MarkShape shape;
+        std::string words;
+    };
+    const auto share = [&](std::int64_t count) {
+        return std::string(key_words::ShareOpen) + MarkShareText(count, counts.pixels) + key_words::ShareClose;
     };
     const Entry entries[] = {
-        {MarkTBitmapLighter, "BORROW: BELOW 0, TURNS LIGHT"},
-        {MarkTBitmapDarker, "CARRY: PAST 255, TURNS DARK"},
-        {MarkBoth, "BOTH"},
-        {MarkNegative, "NEGATIVE COLOUR, STORED BLACK"},
-        {FadedBlack, "BLACK PIXEL OF THE TBITMAP RESULT"},
+        {MarkTBitmapLighter, MarkShape::Up, key_words::WrapBorrowed + share(counts.lighter)},
+        {MarkTBitmapDarker, MarkShape::Down, key_words::WrapCarried + share(counts.darker)},
+        {MarkBoth, MarkShape::Diamond, key_words::WrapBoth + share(counts.both)},
+        {MarkNegative, MarkShape::Block, key_words::WrapNegative + share(counts.negative)},
+        {FadedBlack, MarkShape::None, key_words::WrapFaded},
     };
-    int column = 0, row = 0;
+    const int line = text.LineHeight() + LineGap;
+    const int swatch = text.LineHeight();
+    int width = text.Width(key_words::WrapTitle);
+    for (const Entry& entry : entries) width = std::max(width, swatch + 6 + text.Width(entry.words));
+    SetFilled(key, width + 2 * KeyPadding, 2 * KeyPadding + (1 + static_cast<int>(std::size(entries))) * line,
+              RgbWhite);
+    text.Draw(key, KeyPadding, KeyPadding, key_words::WrapTitle, LegendInk);
+    int top = KeyPadding + line;
     for (const Entry& entry : entries) {
-        const int left = 12 + column * (KeyWidth / 2), top = 26 + row * 20;
-        FillRectangle(key, left, top, 14, 14, entry.color);
-        DrawLine(key, left, top, left + 13, top, LegendInk);
-        DrawLine(key, left, top + 13, left + 13, top + 13, LegendInk);
-        DrawLine(key, left, top, left, top + 13, LegendInk);
-        DrawLine(key, left + 13, top, left + 13, top + 13, LegendInk);
-        DrawText(key, left + 20, top + 1, entry.words, LegendInk, 1);
-        if (++column == 2) {
-            column = 0;
-            ++row;
-        }
+        FillRectangle(key, KeyPadding, top, swatch, swatch, entry.color);
+        DrawMarkShape(key, KeyPadding, top, swatch, entry.shape, ShapeInk(entry.color));
+        DrawFrame(key, KeyPadding, top, swatch, swatch, LegendInk);
+        text.Draw(key, KeyPadding + swatch + 6, top, entry.words, LegendInk);
+        top += line;
     }
 }
 
 void DrawWrapPictureWithKey(const OneBitPicture& pixelColor, const WrapObservation& wraps, TBitmap& picture)
 {
     TBitmap key;
-    DrawWrapKey(key);
+    DrawWrapKey(wraps, key);
     const int width = std::max(pixelColor.Width(), key.Width());
     SetFilled(picture, width, pixelColor.Height() + KeyGap + key.Height(), RgbWhite);
     DrawPictureRows(pixelColor, wraps, picture);

@@ -3,9 +3,11 @@
 // that the marks stand out: white stays white, black becomes a light grey.
 // A pixel that received a borrow is red (a dark value wrapped to light:
 // TBitmap lighter, as red means in the other maps), a carry blue, both
-// purple; a negative colour takes the fourth mark, orange, over the others.
+// amber; a negative colour takes the fourth mark, sky blue, over the others
+// (Palette.h; their shapes: MarkShapes.h).
 #pragma once
 
+#include "MarkShapes.h"
 #include "Palette.h"
 #include "Raster.h"
 
@@ -14,20 +16,33 @@
 #include "platform/graphics/picture/Bitmap.h"
 #include "platform/graphics/picture/OneBitPicture.h"
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 inline constexpr Rgb FadedBlack{200, 200, 200};
 
-// The mark of a pixel with these marks, or nothing.
+// The mark of a pixel with these marks, or nothing, and its shape.
 std::optional<Rgb> WrapMarkColor(WrapMarks marks);
+MarkShape WrapMarkShape(WrapMarks marks);
+
+// The pixels of each mark as drawn (a pixel has the one mark its colour
+// says), of all pixels.
+struct WrapMarkCounts {
+    std::int64_t lighter = 0, darker = 0, both = 0, negative = 0, pixels = 0;
+};
+WrapMarkCounts CountWrapMarks(const WrapObservation& wraps);
+// How common a mark is, as the key says it: "0.8 %", "< 0.1 %".
+std::string MarkShareText(std::int64_t count, std::int64_t pixels);
 
 // Draws the picture alone (24 bits per pixel, the halftone's size; wraps
 // from the same picture).
 void DrawWrapPicture(const OneBitPicture& pixelColor, const WrapObservation& wraps, TBitmap& picture);
 
-// The key: the four marks and the faded black with their words, on white.
-void DrawWrapKey(TBitmap& key);
+// The key: the four marks with their shapes, words and how common each is
+// in wraps, and the faded black, on white, in the window's font.
+void DrawWrapKey(const WrapObservation& wraps, TBitmap& key);
 
 // The picture with its key below it, as halftone-cli writes it.
 void DrawWrapPictureWithKey(const OneBitPicture& pixelColor, const WrapObservation& wraps, TBitmap& picture);

@@ -2,10 +2,13 @@
 
 #include "halftone/GreyRule.h"
 #include "platform/graphics/foundation/CheckedSize.h"
+#include "platform/graphics/foundation/HelperThread.h"
 #include "platform/graphics/foundation/VectorBuilds.h"
 
 #include <bit>
 #include <cstring>
+#include <optional>
+#include <system_error>
 
 std::uint8_t WriterGreyOf(const std::uint8_t* bgr)
 {
@@ -74,9 +77,45 @@ ALSO_BUILT_FOR_AVX2 void PackRow(const std::uint8_t* bgr, int width, std::uint8_
 
 } // namespace
 
+namespace {
+
+// Rows [first, end) of a packing, on a helper thread.
+struct PackedRows {
+    const TBitmap& bitmap24;
+    OneBitPicture& picture;
+    int first, end;
+
+    void Pack() const
+    {
+        for (int y = first; y < end; ++y) PackRow(bitmap24.ConstScanLine(y), picture.Width(), picture.Row(y));
+    }
+    static void Run(void* self) { static_cast<PackedRows*>(self)->Pack(); }
+};
+
+// A picture of this many bytes of pixels or more is packed by two threads,
+// each half of its rows.
+constexpr std::uint64_t TwoPackersFrom = std::uint64_t{16} << 20;
+
+} // namespace
+
 OneBitPicture PackOneBit(const TBitmap& bitmap24)
 {
     OneBitPicture picture(bitmap24.Width(), bitmap24.Height());
-    for (int y = 0; y < picture.Height(); ++y) PackRow(bitmap24.ConstScanLine(y), picture.Width(), picture.Row(y));
+    const int height = picture.Height();
+    const PackedRows whole{bitmap24, picture, 0, height};
+    if (static_cast<std::uint64_t>(bitmap24.RowBytes()) * static_cast<std::uint64_t>(height) < TwoPackersFrom) {
+        whole.Pack();
+        return picture;
+    }
+    PackedRows lower{bitmap24, picture, height / 2, height};
+    std::optional<HelperThread> helper;
+    try {
+        helper.emplace(&PackedRows::Run, &lower);
+    } catch (const std::system_error&) {
+        whole.Pack(); // no thread to be had: this one packs it all
+        return picture;
+    }
+    PackedRows{bitmap24, picture, 0, height / 2}.Pack();
+    helper.reset(); // waits for the lower half
     return picture;
 }

@@ -48,9 +48,13 @@ void EncodePicture(const TBitmap& bitmap, OutputFormat format, PictureKind kind,
     TBitmap bitmap24;
     bitmap24.Assign(bitmap);
     bitmap24.ConvertTo24Bit();
-    if (StoresOneBit(format, kind))
-        EncodeOneBit(PackOneBit(bitmap24), format, sink);
-    else
+    if (StoresOneBit(format, kind)) {
+        // A halftone result comes with its pixels packed already.
+        if (const auto& packed = bitmap24.BlackAndWhite())
+            EncodeOneBit(*packed, format, sink);
+        else
+            EncodeOneBit(PackOneBit(bitmap24), format, sink);
+    } else
         EncodeTwentyFourBit(bitmap24, format, sink);
 }
 

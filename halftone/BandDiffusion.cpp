@@ -5,6 +5,7 @@
 
 #include "platform/graphics/foundation/Cancellation.h"
 #include "platform/graphics/foundation/CheckedSize.h"
+#include "platform/graphics/foundation/HelperThread.h"
 #include "platform/graphics/foundation/VectorBuilds.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@
 #include <system_error>
 #include <type_traits>
 #include <vector>
-
-#include <pthread.h>
 
 // The helpers below pass whole vectors by value; each is inlined into the
 // band's loop, so no vector ever crosses a real call and the calling
@@ -465,9 +464,6 @@ bool HelperGains(int height)
     return height >= HelperFromBands * BandRows;
 }
 
-// The helper's stack: it runs the RowSteps' row loops, nothing deep.
-constexpr std::size_t HelperStackBytes = std::size_t{1} << 20;
-
 // Rows prepared ahead of the diffusion by a helper thread, band by band, at
 // most LeadBands bands ahead of it. When the diffusion needs a band that
 // nobody has taken yet, its own thread prepares it rather than wait, so the
@@ -477,14 +473,8 @@ constexpr std::size_t HelperStackBytes = std::size_t{1} << 20;
 // its rows only after it sees the mark (acquire), sleeping until then when
 // the helper has the band. The helper takes a band only once the diffusion
 // has finished the band LeadBands before it (acquire of what RowsDecided
-// releases), so that rows kept in a ring are free again.
-//
-// The helper is a thread of the system's, not a std::thread: that one
-// allocates its state in the starting thread and frees it in the new one,
-// and that one free gives the new thread an arena of the heap's own (64 MiB
-// of address space, and the time to set it up). The helper allocates
-// nothing, so it never needs one; and its stack is small and of known size
-// (BandDiffusionNeed).
+// releases), so that rows kept in a ring are free again. The helper
+// allocates nothing (HelperThread.h).
 class RowsPreparedAhead {
 public:
     RowsPreparedAhead(RowSteps& steps, int height)
@@ -493,19 +483,14 @@ public:
         , bands_((height + BandRows - 1) / BandRows)
         , ready_(std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(bands_)))
     {
-        pthread_attr_t attributes;
-        pthread_attr_init(&attributes);
-        pthread_attr_setstacksize(&attributes, HelperStackBytes);
-        const int failed = pthread_create(&helper_, &attributes, &RowsPreparedAhead::Help, this);
-        pthread_attr_destroy(&attributes);
-        if (failed != 0) throw std::system_error(failed, std::generic_category(), "no helper thread");
+        helper_.emplace(&RowsPreparedAhead::Help, this);
     }
     ~RowsPreparedAhead()
     {
         stop_.store(true, std::memory_order_relaxed);
         decidedBands_.store(bands_, std::memory_order_release);
         decidedBands_.notify_one();
-        pthread_join(helper_, nullptr);
+        helper_.reset(); // waits for it
     }
     RowsPreparedAhead(const RowsPreparedAhead&) = delete;
     RowsPreparedAhead& operator=(const RowsPreparedAhead&) = delete;
@@ -515,11 +500,12 @@ public:
         const int band = (end - 1) / BandRows;
         while (!Ready(band)) {
             // Bands are taken in order: while the one needed is not taken,
-            // the next one to take comes before it or is it.
-            if (next_.load(std::memory_order_relaxed) > band)
-                ready_[static_cast<std::size_t>(band)].wait(0, std::memory_order_acquire);
-            else
-                PrepareNextBand(true);
+            // the next one to take comes before it or is it. Once the helper
+            // has it, a band further on is prepared here rather than waiting
+            // idle, as long as its rows are free.
+            if (PrepareNextBandBefore(std::min(band + 1, DecidedBands() + LeadBands), true)) continue;
+            if (PrepareNextBandBefore(DecidedBands() + LeadBands, true)) continue;
+            ready_[static_cast<std::size_t>(band)].wait(0, std::memory_order_acquire);
         }
     }
     void RowsDecided(int end)
@@ -530,12 +516,17 @@ public:
 
 private:
     bool Ready(int band) const { return ready_[static_cast<std::size_t>(band)].load(std::memory_order_acquire) != 0; }
+    int DecidedBands() const { return decidedBands_.load(std::memory_order_acquire); }
 
-    // Prepares the next band nobody has taken; false when there is none.
-    bool PrepareNextBand(bool onCommandsThread)
+    // Prepares the next band nobody has taken, when it comes before band
+    // `limit` (so that the rows of a ring it uses are free); false when there
+    // is none.
+    bool PrepareNextBandBefore(int limit, bool onCommandsThread)
     {
-        const int band = next_.fetch_add(1, std::memory_order_relaxed);
-        if (band >= bands_) return false;
+        int band = next_.load(std::memory_order_relaxed);
+        do {
+            if (band >= std::min(limit, bands_)) return false;
+        } while (!next_.compare_exchange_weak(band, band + 1, std::memory_order_relaxed));
         const int first = band * BandRows;
         steps_.PrepareRows(first, std::min(first + BandRows, height_), onCommandsThread);
         std::atomic<int>& ready = ready_[static_cast<std::size_t>(band)];
@@ -544,23 +535,18 @@ private:
         return true;
     }
 
-    static void* Help(void* self)
-    {
-        static_cast<RowsPreparedAhead*>(self)->HelpAhead();
-        return nullptr;
-    }
+    static void Help(void* self) { static_cast<RowsPreparedAhead*>(self)->HelpAhead(); }
 
     void HelpAhead()
     {
-        do {
+        for (;;) {
+            const int decided = DecidedBands();
+            if (stop_.load(std::memory_order_relaxed) || next_.load(std::memory_order_relaxed) >= bands_) return;
             // Far enough ahead: sleep until the diffusion decides a band, so
             // that the waiting costs the processor nothing.
-            for (int decided = decidedBands_.load(std::memory_order_acquire);
-                 next_.load(std::memory_order_relaxed) - decided >= LeadBands;
-                 decided = decidedBands_.load(std::memory_order_acquire))
+            if (!PrepareNextBandBefore(decided + LeadBands, false))
                 decidedBands_.wait(decided, std::memory_order_acquire);
-            if (stop_.load(std::memory_order_relaxed)) return;
-        } while (PrepareNextBand(false));
+        }
     }
 
     RowSteps& steps_;
@@ -570,7 +556,7 @@ private:
     std::atomic<int> next_{0};         // the next band to take
     std::atomic<int> decidedBands_{0}; // paces the helper (and wakes it)
     std::atomic<bool> stop_{false};
-    pthread_t helper_{};
+    std::optional<HelperThread> helper_; // last: started once the rest exists
 };
 
 // Rows prepared on the diffusion's own thread, just in time.
@@ -672,7 +658,7 @@ MemoryNeed BandDiffusionNeed(std::int64_t width, std::int64_t height)
     need.AddPerPixel(width + 2 * MatrixMargin, 1, sizeof(InMatrixCell) + sizeof(OutMatrixCell));
     // The helper's stack and its guard page; the ready marks.
     if (height >= HelperFromBands * BandRows)
-        need.Add(HelperStackBytes + 4096).AddPerPixel((height + BandRows - 1) / BandRows, 1, sizeof(int));
+        need.Add(HelperThread::AddressSpaceBytes).AddPerPixel((height + BandRows - 1) / BandRows, 1, sizeof(int));
     return need;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -20,15 +21,23 @@ std::uint64_t RowCellsFor(std::uint64_t width)
     return (width + 2 * MatrixMargin + RowCellsGrain - 1) / RowCellsGrain * RowCellsGrain;
 }
 
-constexpr std::uint64_t BytesPerCell = sizeof(InMatrixCell) + sizeof(OutMatrixCell);
+// The bytes of the block for a width x height picture, or nothing when they
+// would not fit in the address space.
+std::optional<std::size_t> BlockBytesFor(std::int64_t width, std::int64_t height)
+{
+    const auto in = CheckedSize(static_cast<std::int64_t>(RowCellsFor(static_cast<std::uint64_t>(width))), height,
+                                sizeof(InMatrixCell));
+    const auto out = CheckedSize(static_cast<std::int64_t>(RowStride(width, 1)), height);
+    if (!in || !out || RowStride(width, 1) == 0) return std::nullopt;
+    return CheckedSize(static_cast<std::int64_t>(*in), 1, 1, static_cast<std::int64_t>(*out));
+}
 
 } // namespace
 
 MemoryNeed MatricesNeed(std::int64_t width, std::int64_t height)
 {
     if (width <= 0 || height <= 0) return MemoryNeed();
-    const auto bytes =
-        CheckedSize(static_cast<std::int64_t>(RowCellsFor(static_cast<std::uint64_t>(width))), height, BytesPerCell);
+    const auto bytes = BlockBytesFor(width, height);
     // A size past every limit never fits.
     return MemoryNeed().Add(bytes ? LargePageRounded(*bytes) : std::numeric_limits<std::uint64_t>::max());
 }
@@ -39,14 +48,16 @@ void ReleaseMatrixBlock::operator()(std::byte* block) const noexcept
 }
 
 MatrixStore Matrices;
-HalftoneMatrix<InMatrixCell> InMatrix;
-HalftoneMatrix<OutMatrixCell> OutMatrix;
+GreyValueMatrix InMatrix;
+DecisionMatrix OutMatrix;
 
 void MatrixStore::FitPicture(int width, int height)
 {
     if (width <= 0 || height <= 0) throw EOutOfMemory(SOutOfMemory);
     const std::uint64_t rowCells = RowCellsFor(static_cast<std::uint64_t>(width));
-    const std::size_t needed = RequireSize(static_cast<std::int64_t>(rowCells), height, BytesPerCell);
+    const auto blockBytes = BlockBytesFor(width, height);
+    if (!blockBytes) throw EOutOfMemory(SOutOfMemory);
+    const std::size_t needed = *blockBytes;
     const std::size_t held = BlockBytes();
     // A block far larger than the picture needs is given back: memory follows
     // the latest picture, not the largest one so far.
@@ -60,5 +71,7 @@ void MatrixStore::FitPicture(int width, int height)
         block_ = std::unique_ptr<std::byte, ReleaseMatrixBlock>(fresh, ReleaseMatrixBlock{bytes});
     }
     columns_ = width;
+    rows_ = height;
     rowCells_ = static_cast<std::size_t>(rowCells);
+    outRowBytes_ = RowStride(width, 1);
 }

@@ -7,15 +7,18 @@
 // error lies within -126..128 (a value up to 128 is its own error, a larger
 // one loses 255), and the shares a cell takes weigh at most 16/16 of such
 // errors, so a grey value plus its shares stays within -126..382: 16 bits. A
-// decision is 0 or 255: 8 bits.
+// decision is 0 or 255: one bit, set for 255.
 //
-// Layout: row by row, row y of InMatrix, then row y of OutMatrix, laid out
-// afresh for each picture, so the diffusion and the output pass walk memory
-// forwards and each row's cells sit together. Each row has a margin of
-// MatrixMargin cells on either side that belongs to no pixel: the diffusion
-// reads and writes whole blocks of columns there at a picture's edges instead
-// of testing every column. The block holds room for the latest picture only:
-// after a large picture, a smaller one gives the rest back to the system.
+// Layout: InMatrix row by row, then OutMatrix row by row, laid out afresh for
+// each picture, so that the diffusion and the output pass walk memory
+// forwards. Each InMatrix row has a margin of MatrixMargin cells on either
+// side that belongs to no pixel: the diffusion reads and writes whole blocks
+// of columns there at a picture's edges instead of testing every column.
+// OutMatrix rows are packed as a two-colour bitmap's rows (OneBitPicture.h):
+// eight decisions a byte, the first column in the highest bit, each row a
+// whole multiple of 4 bytes. The block holds room for the latest picture
+// only: after a large picture, a smaller one gives the rest back to the
+// system.
 #pragma once
 
 #include "platform/graphics/foundation/MemoryBudget.h"
@@ -23,7 +26,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <type_traits>
 
 using InMatrixCell = std::int16_t;
 using OutMatrixCell = std::uint8_t;
@@ -52,51 +54,67 @@ public:
     // Cells of one row of either matrix: the width of the latest picture.
     int Columns() const noexcept { return columns_; }
 
-    InMatrixCell* InRow(int y) noexcept { return reinterpret_cast<InMatrixCell*>(RowStart(y)) + MatrixMargin; }
-    OutMatrixCell* OutRow(int y) noexcept
+    InMatrixCell* InRow(int y) noexcept
     {
-        return reinterpret_cast<OutMatrixCell*>(RowStart(y) + sizeof(InMatrixCell) * rowCells_) + MatrixMargin;
+        return reinterpret_cast<InMatrixCell*>(block_.get() + static_cast<std::size_t>(y) * InRowBytes()) +
+            MatrixMargin;
     }
+    std::uint8_t* OutRow(int y) noexcept
+    {
+        return reinterpret_cast<std::uint8_t*>(block_.get() + static_cast<std::size_t>(rows_) * InRowBytes() +
+                                               static_cast<std::size_t>(y) * outRowBytes_);
+    }
+    // Bytes from one OutMatrix row to the next.
+    std::size_t OutRowBytes() const noexcept { return outRowBytes_; }
 
     // Bytes the block holds now (for tests of memory given back).
     std::size_t BlockBytes() const noexcept { return block_.get_deleter().bytes; }
 
 private:
-    std::byte* RowStart(int y) const noexcept { return block_.get() + static_cast<std::size_t>(y) * RowPairBytes(); }
-    // One row of each matrix, margins included.
-    std::size_t RowPairBytes() const noexcept { return (sizeof(InMatrixCell) + sizeof(OutMatrixCell)) * rowCells_; }
+    std::size_t InRowBytes() const noexcept { return sizeof(InMatrixCell) * rowCells_; }
 
     int columns_ = 0;
-    std::size_t rowCells_ = 0; // cells of a row with its margins
+    int rows_ = 0;
+    std::size_t rowCells_ = 0;    // cells of an InMatrix row with its margins
+    std::size_t outRowBytes_ = 0; // bytes of an OutMatrix row
     std::unique_ptr<std::byte, ReleaseMatrixBlock> block_;
 };
 
 extern MatrixStore Matrices;
 
 // What Matrices.FitPicture may allocate for a width x height picture: a
-// block for both matrices, rows with their margins.
+// block for both matrices, InMatrix's rows with their margins.
 MemoryNeed MatricesNeed(std::int64_t width, std::int64_t height);
 
-// One of the two matrices, indexed [column x][row y] through At(x, y).
-template <class Cell>
-class HalftoneMatrix {
+// InMatrix, indexed [column x][row y] through At(x, y).
+class GreyValueMatrix {
 public:
-    HalftoneMatrix() = default;
-    HalftoneMatrix(const HalftoneMatrix&) = delete;
-    HalftoneMatrix& operator=(const HalftoneMatrix&) = delete;
+    GreyValueMatrix() = default;
+    GreyValueMatrix(const GreyValueMatrix&) = delete;
+    GreyValueMatrix& operator=(const GreyValueMatrix&) = delete;
 
     // The cells of row y, column 0 first, as laid out by Matrices.FitPicture.
-    Cell* Row(int y) noexcept
+    InMatrixCell* Row(int y) noexcept { return Matrices.InRow(y); }
+    InMatrixCell& At(int x, int y) noexcept { return Row(y)[x]; }
+};
+
+// OutMatrix, indexed [column x][row y] through At(x, y).
+class DecisionMatrix {
+public:
+    DecisionMatrix() = default;
+    DecisionMatrix(const DecisionMatrix&) = delete;
+    DecisionMatrix& operator=(const DecisionMatrix&) = delete;
+
+    // The packed decisions of row y, column 0 in the highest bit of byte 0.
+    std::uint8_t* Row(int y) noexcept { return Matrices.OutRow(y); }
+    // The decision for pixel (x, y): 255 white, 0 black.
+    OutMatrixCell At(int x, int y) noexcept
     {
-        if constexpr (std::is_same_v<Cell, InMatrixCell>)
-            return Matrices.InRow(y);
-        else
-            return Matrices.OutRow(y);
+        return ((Row(y)[static_cast<std::size_t>(x) >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
     }
-    Cell& At(int x, int y) noexcept { return Row(y)[x]; }
 };
 
 // The grey value of each pixel plus the error shares it has taken so far.
-extern HalftoneMatrix<InMatrixCell> InMatrix;
+extern GreyValueMatrix InMatrix;
 // The decision for each pixel: 255 white, 0 black.
-extern HalftoneMatrix<OutMatrixCell> OutMatrix;
+extern DecisionMatrix OutMatrix;

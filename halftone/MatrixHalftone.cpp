@@ -6,6 +6,11 @@
 #include "HalftoneState.h"
 #include "MatrixDiffusion.h"
 
+#include "platform/graphics/picture/OneBitPicture.h"
+
+#include <cstring>
+#include <memory>
+
 namespace {
 
 // The grey pass and the output pass follow the diffusion band by band: a band
@@ -63,11 +68,17 @@ void HalftoneThroughMatrices(TBitmap& working)
     Matrices.FitPicture(width, height);
     GreyAndOutputRows rows(working);
     QuantError = DiffuseMatrices(width, height, rows);
+    // The result is black and white: OutMatrix's bits are its packed copy.
+    auto packed = std::make_shared<OneBitPicture>(width, height);
+    for (int y = 0; y < height; ++y) std::memcpy(packed->Row(y), OutMatrix.Row(y), packed->PixelBytes());
+    working.SetBlackAndWhite(std::move(packed));
 }
 
 MemoryNeed MatrixStepsNeed(std::int64_t width, std::int64_t height)
 {
-    return MatricesNeed(width, height).Add(BandDiffusionNeed(width, height));
+    return MatricesNeed(width, height)
+        .Add(MatrixDiffusionNeed(width, height))
+        .AddBitmap(width, height, 1); // the packed copy of the result
 }
 
 bool RunMatrixHalftone(TPicture& source, TPicture& result, SourceUse use)

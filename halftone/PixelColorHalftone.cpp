@@ -7,6 +7,10 @@
 #include "HalftoneState.h"
 #include "MatrixDiffusion.h"
 
+#include "platform/graphics/picture/OneBitPicture.h"
+
+#include <memory>
+
 namespace {
 
 // The grey pass feeds the diffusion band by band, a little ahead of it (on a
@@ -17,10 +21,11 @@ namespace {
 // so writing them into the pixels as well could not be seen.
 class GreyAndDecidedRows final : public RowSteps {
 public:
-    GreyAndDecidedRows(TBitmap& working, BandRing& ring)
+    GreyAndDecidedRows(TBitmap& working, BandRing& ring, OneBitPicture& packed)
         : working_(working)
         , input_(working)
         , ring_(ring)
+        , packed_(packed)
     {
     }
     void PrepareRows(int first, int end, bool onCommandsThread) override
@@ -44,6 +49,7 @@ public:
             std::uint8_t* const row = working_.ScanLine(y);
             WriteDecisionRow(ring_.Out(y), row, width);
             input_.CopyRowPadding(y, row, width);
+            PackDecisionRow(ring_.Out(y), packed_.Row(y), width);
         }
     }
 
@@ -51,6 +57,7 @@ private:
     TBitmap& working_;
     GreyPassInput input_;
     BandRing& ring_;
+    OneBitPicture& packed_; // the result's packed copy
 };
 
 } // namespace
@@ -61,17 +68,22 @@ void HalftoneThroughPixelColors(TBitmap& working)
     const int height = working.Height();
     if (width <= 0 || height <= 0) return;
     BandRing ring(width);
-    GreyAndDecidedRows rows(working, ring);
+    auto packed = std::make_shared<OneBitPicture>(width, height);
+    GreyAndDecidedRows rows(working, ring, *packed);
     QuantError = DiffuseInBands(DiffusionRule::PixelColor, width, height, ring, rows);
     // The grey pass fetched the last row last; the diffusion fetches none.
     CurrentRow = working.ScanLine(height - 1);
+    // The result is black and white, and here it is packed.
+    working.SetBlackAndWhite(std::move(packed));
 }
 
 namespace {
 
 MemoryNeed PixelColorStepsNeed(std::int64_t width, std::int64_t height)
 {
-    return BandRing::Need(width).Add(BandDiffusionNeed(width, height));
+    return BandRing::Need(width)
+        .Add(BandDiffusionNeed(width, height))
+        .AddBitmap(width, height, 1); // the packed copy of the result
 }
 
 bool RunPixelColorHalftone(TPicture& source, TPicture& result, SourceUse use)

@@ -26,9 +26,13 @@ for package in halftone-cli halftone; do
 done
 
 cli=$scratch/halftone-cli/usr
-grep -qi 'qt' <<<"$(dpkg-deb -f "$build"/halftone-cli_*.deb Depends)" && fail "halftone-cli depends on Qt"
-grep -q 'libfftw3-double3' <<<"$(dpkg-deb -f "$build"/halftone-cli_*.deb Depends)" ||
-  fail "halftone-cli does not declare libfftw3-double3"
+cli_depends=$(dpkg-deb -f "$build"/halftone-cli_*.deb Depends)
+grep -qi 'qt' <<<"$cli_depends" && fail "halftone-cli depends on Qt"
+# FFTW for the spectra; FreeType, fontconfig and the font they find for the
+# words on its pictures.
+for needed in libfftw3-double3 fonts-wqy-microhei libfreetype6 libfontconfig1; do
+  grep -q "$needed" <<<"$cli_depends" || fail "halftone-cli does not declare $needed"
+done
 for file in bin/halftone-cli share/man/man1/halftone-cli.1 share/bash-completion/completions/halftone-cli; do
   [[ -e $cli/$file ]] || fail "halftone-cli: no $file"
 done

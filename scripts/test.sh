@@ -37,7 +37,8 @@ $thorough || { echo "== quick tests passed (scripts/test.sh --all adds the sanit
 echo "== sanitizer build and tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALFTONE_GUI=ON -DHALFTONE_TESTS=ON -DHALFTONE_SANITIZE=ON -DHALFTONE_BENCH=OFF
 cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp print_suppressions=0" \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 echo "== ThreadSanitizer build and tests (build-tsan: the plain C++ targets)"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALFTONE_GUI=OFF -DHALFTONE_TESTS=ON -DHALFTONE_TSAN=ON -DHALFTONE_BENCH=OFF

@@ -93,7 +93,7 @@ bool ToneMap(TPicture& source, const CommandArguments&, CommandResult& result)
 
 bool ToneResponsePlot(TPicture&, const CommandArguments&, CommandResult& result)
 {
-    const ToneResponse response = MeasureToneResponse(MatrixHalftone, PixelColorHalftone);
+    const ToneResponse response = MeasureToneResponse(MatrixHalftone, PixelColorHalftone, ObserveWraps);
     DrawToneResponsePlot(response, result.picture);
     AddToneResponseFigures(response, result.jsonMembers);
     return true;
@@ -297,16 +297,18 @@ constexpr std::array Table{
                  PictureKind::Color, false, Operands::InOut, ToneMap, MapNeed},
     CommandEntry{"tone-response", "how each halftone renders every flat grey",
                  "Takes no IN: runs both halftones on a flat patch of every grey from 0 to 255 and writes a plot "
-                 "of the share of white pixels each gives, against the ideal line and the same diffusion without "
-                 "truncation, with the reasons the matrix halftone runs under the ideal. With --json prints the "
-                 "curves as one JSON object: patch_side, and matrix, pixel_color and untruncated, 256 shares "
-                 "each, indexed by the patch's grey level.",
+                 "of the share of white pixels each gives, against the ideal line (dashed) and the same "
+                 "diffusion without truncation, with the grey levels where the pixel-colour halftone's red byte "
+                 "wraps on the patch marked, and the reasons for both departures. With --json prints the curves "
+                 "as one JSON object: patch_side, and matrix, pixel_color and untruncated (shares of white), "
+                 "borrowed and carried (shares of the pixel-colour patch's pixels that received a share which "
+                 "borrowed or carried), 256 each, indexed by the patch's grey level.",
                  PictureKind::Color, true, Operands::OutOnly, ToneResponsePlot, NoNeed},
     CommandEntry{"wraps", "where the pixel-colour halftone's red byte wrapped",
                  "Runs the pixel-colour halftone on IN and writes it faded (black as light grey), with a key "
                  "below: red where a pixel received a share that took its red byte below 0 (a borrow from "
-                 "green), blue where one took it past 255 (a carry into green), purple where both, orange where a "
-                 "share gave a negative colour (stored black). Prints the number of shares inside the picture, of "
+                 "green), blue where one took it past 255 (a carry into green), amber where both, sky blue where "
+                 "a share gave a negative colour (stored black). Prints the number of shares inside the picture, of "
                  "each kind and of the pixels that received each kind, and of the pixels where the two halftones "
                  "differ how many received a wrapped share themselves, how many lie downstream of one and how many "
                  "neither (differing_causes: own_wrap, upstream_wrap, history; see inspect), or one JSON object "

@@ -143,7 +143,8 @@ void AddToneResponseFigures(const ToneResponse& response, std::string& jsonMembe
         return text + "]";
     };
     jsonMembers += "\"patch_side\":" + std::to_string(ToneResponsePatchSide) + ",\"matrix\":" + curve(response.matrix) +
-        ",\"pixel_color\":" + curve(response.pixelColor) + ",\"untruncated\":" + curve(response.untruncated);
+        ",\"pixel_color\":" + curve(response.pixelColor) + ",\"untruncated\":" + curve(response.untruncated) +
+        ",\"borrowed\":" + curve(response.borrowed) + ",\"carried\":" + curve(response.carried);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/graphics/foundation/Messages.h"
 #include "platform/graphics/foundation/TextRules.h"
 #include "formats/PictureStream.h"
+#include "platform/graphics/bmp/BmpReader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -136,8 +137,20 @@ bool LoadStandardInput(TPicture& picture, const NeedForSize& commandNeed)
     return false;
 }
 
+// Only the top rows of a BMP file, as TPicture::LoadFromFile would load the
+// whole of it (the same reader, the same failures).
+void LoadTopRowsOfBmp(TPicture& picture, const std::string& file, std::int32_t topRows)
+{
+    const OpenedFile opened(file);
+    TBitmap bitmap;
+    BmpReadOptions options;
+    options.topRows = topRows;
+    bitmap.SetImage(ReadBmp(opened, options));
+    picture.Assign(&bitmap);
+}
+
 // Gives whether the picture was cut short.
-bool Load(TPicture& picture, const std::string& file, const NeedForSize& commandNeed)
+bool Load(TPicture& picture, const std::string& file, const NeedForSize& commandNeed, std::int32_t topRows)
 {
     if (file == StandardStream) return LoadStandardInput(picture, commandNeed);
     RequireReadableFile(file);
@@ -146,15 +159,18 @@ bool Load(TPicture& picture, const std::string& file, const NeedForSize& command
         SourceStream stream(opened);
         return DecodePhoto(*kind, stream, picture, commandNeed);
     }
-    picture.LoadFromFile(file);
+    if (topRows > 0 && LowerCase(PictureFileExtension(file)) == "bmp")
+        LoadTopRowsOfBmp(picture, file, topRows);
+    else
+        picture.LoadFromFile(file);
     return false;
 }
 
 } // namespace
 
-void LoadInput(TPicture& picture, const std::string& file, const NeedForSize& commandNeed)
+void LoadInput(TPicture& picture, const std::string& file, const NeedForSize& commandNeed, std::int32_t topRows)
 {
-    const bool cutShort = Load(picture, file, commandNeed);
+    const bool cutShort = Load(picture, file, commandNeed, topRows);
     WarnWhenCutShort(picture, cutShort, file);
     if (!commandNeed) return;
     MemoryNeed need = commandNeed(picture.Width(), picture.Height());

@@ -20,5 +20,8 @@ inline constexpr const char* SEmptyInput = "It is empty: there is no picture in 
 // commandNeed says the command will allocate for the picture (a PNG or JPEG
 // is refused before it is decoded). A missing or unreadable file, a folder,
 // a pipe or a device is refused with its reason beside "Cannot open file %s",
-// an empty PNG or JPEG with SEmptyInput.
-void LoadInput(TPicture& picture, const std::string& file, const NeedForSize& commandNeed = {});
+// an empty PNG or JPEG with SEmptyInput. With topRows above 0, a BMP file's
+// rows below the top topRows are not read (BmpReadOptions): for a command
+// that looks no further down; the same failures and warnings all the same.
+void LoadInput(TPicture& picture, const std::string& file, const NeedForSize& commandNeed = {},
+               std::int32_t topRows = 0);

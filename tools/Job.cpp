@@ -68,7 +68,10 @@ int RunJob(const Job& job)
     TPicture source;
     CommandResult result;
     bool shown = false;
-    if (TakesInput(*job.command) && !Stage(inputName, [&] { LoadInput(source, job.input, job.command->memoryNeed); }))
+    // A command that looks at one pixel needs IN's rows down to it only.
+    const std::int32_t topRows = job.command->operands == Operands::InPixel ? job.arguments.y + 1 : 0;
+    if (TakesInput(*job.command) &&
+        !Stage(inputName, [&] { LoadInput(source, job.input, job.command->memoryNeed, topRows); }))
         return ExitFailure;
     if (!Stage(inputName, [&] {
             const NoticeSubject subject(inputName);

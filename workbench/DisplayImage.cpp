@@ -1,6 +1,9 @@
 #include "DisplayImage.h"
 
+#include "ViewGeometry.h"
+
 #include "compare/DifferenceMap.h"
+#include "compare/MarkShapes.h"
 #include "compare/WrapPicture.h"
 #include "platform/graphics/picture/Bitmap.h"
 
@@ -39,8 +42,7 @@ bool Bit(const std::uint8_t* row, int x)
 std::vector<int> Spans(int sourceLength, int count)
 {
     std::vector<int> starts(static_cast<std::size_t>(count) + 1);
-    for (int i = 0; i <= count; ++i)
-        starts[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<std::int64_t>(sourceLength) * i / count);
+    for (int i = 0; i <= count; ++i) starts[static_cast<std::size_t>(i)] = FirstOfReduced(i, sourceLength, count);
     return starts;
 }
 
@@ -152,6 +154,41 @@ QImage DisplayImage::ReducedWraps(int width, int height) const
     return image;
 }
 
+MarkShape DisplayImage::ShapeAt(int x, int y) const
+{
+    if (wraps_) return WrapMarkShape(wraps_->MarksAt(x, y));
+    if (!second_) return MarkShape::None;
+    const bool matrixWhite = halftone_->White(x, y), pixelColorWhite = second_->White(x, y);
+    if (matrixWhite == pixelColorWhite) return MarkShape::None;
+    return pixelColorWhite ? MarkShape::Up : MarkShape::Down;
+}
+
+void DisplayImage::DrawShapes(QImage& tile, const QRect& area, double zoom, int margin) const
+{
+    const int first = std::max(PictureOfDevicePixel(area.left(), zoom, margin), 0);
+    const int last = std::min(PictureOfDevicePixel(area.right(), zoom, margin), width_ - 1);
+    const int top = std::max(PictureOfDevicePixel(area.top(), zoom, margin), 0);
+    const int bottom = std::min(PictureOfDevicePixel(area.bottom(), zoom, margin), height_ - 1);
+    for (int y = top; y <= bottom; ++y) {
+        const auto [squareTop, squareBottom] = DeviceSpanOfPixel(y, zoom, margin, height_);
+        for (int x = first; x <= last; ++x) {
+            const MarkShape shape = ShapeAt(x, y);
+            if (shape == MarkShape::None) continue;
+            const auto [squareLeft, squareRight] = DeviceSpanOfPixel(x, zoom, margin, width_);
+            const int size = std::min(squareRight - squareLeft, squareBottom - squareTop);
+            const QRgb mark = PixelAt(x, y);
+            const Rgb ink = ShapeInk(Rgb{static_cast<std::uint8_t>(qRed(mark)), static_cast<std::uint8_t>(qGreen(mark)),
+                                         static_cast<std::uint8_t>(qBlue(mark))});
+            const QRgb inkColor = qRgb(ink.red, ink.green, ink.blue);
+            for (int Y = std::max(squareTop, area.top()); Y < std::min(squareTop + size, area.bottom() + 1); ++Y) {
+                auto* const row = reinterpret_cast<QRgb*>(tile.scanLine(Y - area.top()));
+                for (int X = std::max(squareLeft, area.left()); X < std::min(squareLeft + size, area.right() + 1); ++X)
+                    if (ShapeCovers(shape, size, X - squareLeft, Y - squareTop)) row[X - area.left()] = inkColor;
+            }
+        }
+    }
+}
+
 QRgb DisplayImage::PixelAt(int x, int y) const
 {
     if (wraps_)
@@ -196,8 +233,8 @@ QImage DisplayImage::NaturalImage() const
 const QImage& DisplayImage::Reduced(double zoom) const
 {
     if (reducedZoom_ != zoom || reduced_.isNull()) {
-        const int width = std::clamp(static_cast<int>(std::lround(width_ * zoom)), 1, width_);
-        const int height = std::clamp(static_cast<int>(std::lround(height_ * zoom)), 1, height_);
+        const int width = ReducedLength(width_, zoom);
+        const int height = ReducedLength(height_, zoom);
         reduced_ = QImage(); // the last one goes before the next is made
         if (wraps_) {
             reduced_ = ReducedWraps(width, height);
@@ -243,7 +280,7 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
     tile.fill(background);
     if (width_ == 0 || height_ == 0 || tile.isNull()) return tile;
 
-    if (zoom < 1) {
+    if (Reduces(zoom)) {
         // Reduced: the area-averaged picture, one of its pixels per device pixel.
         const QImage& reduced = Reduced(zoom);
         QPainter painter(&tile);
@@ -251,20 +288,22 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
         return tile;
     }
 
-    // Nearest neighbour: device column X shows picture column floor(X / zoom).
-    const int pictureRight = static_cast<int>(std::lround(width_ * zoom));
-    const int pictureBottom = static_cast<int>(std::lround(height_ * zoom));
+    // Nearest neighbour: each device pixel shows the picture pixel under its
+    // centre (ViewGeometry.h), so at 1.5 device pixels a picture pixel the
+    // squares alternate between 2 and 1 device pixels.
+    const int pictureRight = PictureLengthInDevicePixels(width_, zoom);
+    const int pictureBottom = PictureLengthInDevicePixels(height_, zoom);
     const int left = std::max(area.left(), margin), right = std::min(area.right() + 1, margin + pictureRight);
     const int top = std::max(area.top(), margin), bottom = std::min(area.bottom() + 1, margin + pictureBottom);
     if (left >= right || top >= bottom) return tile;
     std::vector<int> columns(static_cast<std::size_t>(right - left));
     for (int X = left; X < right; ++X)
-        columns[static_cast<std::size_t>(X - left)] = std::min(static_cast<int>((X - margin) / zoom), width_ - 1);
+        columns[static_cast<std::size_t>(X - left)] = std::min(PictureOfDevicePixel(X, zoom, margin), width_ - 1);
 
     int previousSource = -1;
     const QRgb* previousRow = nullptr;
     for (int Y = top; Y < bottom; ++Y) {
-        const int sourceY = std::min(static_cast<int>((Y - margin) / zoom), height_ - 1);
+        const int sourceY = std::min(PictureOfDevicePixel(Y, zoom, margin), height_ - 1);
         auto* const row = reinterpret_cast<QRgb*>(tile.scanLine(Y - area.top())) + (left - area.left());
         if (sourceY == previousSource) {
             // The rows of one square are alike.
@@ -296,5 +335,6 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
         previousSource = sourceY;
         previousRow = row;
     }
+    if ((wraps_ || second_) && zoom >= ShapeMinimumSize) DrawShapes(tile, area, zoom, margin);
     return tile;
 }

@@ -5,9 +5,12 @@
 // copies none of it. At a whole number of device pixels
 // per picture pixel each picture pixel becomes a sharp square; below natural
 // size the picture is area-averaged (kept for the last such zoom), so a
-// halftone shows its tone.
+// halftone shows its tone. Where a mark of the per-pixel difference or of
+// the wrap picture is drawn large, its shape (compare/MarkShapes.h) stands
+// on it.
 #pragma once
 
+#include "compare/Palette.h"
 #include "halftone/Wraps.h"
 #include "platform/graphics/picture/Bitmap.h"
 #include "platform/graphics/picture/OneBitPicture.h"
@@ -58,6 +61,11 @@ private:
     const QImage& Reduced(double zoom) const;
 
     QRgb DifferenceAt(const std::uint8_t* matrixRow, const std::uint8_t* pixelColorRow, int x) const;
+    // The shape of the mark at pixel (x, y), of a difference or wrap picture.
+    MarkShape ShapeAt(int x, int y) const;
+    // Where marks are drawn large, their shapes over them in tile (the
+    // device pixels of area, the picture at zoom after margin).
+    void DrawShapes(QImage& tile, const QRect& area, double zoom, int margin) const;
     QRgb WrapAt(const std::uint8_t* bits, const WrapMarks* marks, int x) const;
     QImage ReducedWraps(int width, int height) const;
 

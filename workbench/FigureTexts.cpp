@@ -83,16 +83,43 @@ QString WrapCountsText(const WrapObservation& w)
         Count(w.counts.negative) + Text(" 次（") + Count(w.pixelsNegative) + Text(" 點）");
 }
 
+namespace {
+
+QString RunLine(const char* figure, const char* command)
+{
+    return Text(figure) + Text("：請執行 Processing → ") + Text(command);
+}
+
+QString WhiteLine(const PanelFacts& facts)
+{
+    QString white = Text("白點比例");
+    if (facts.matrixWhite) white += Text(" Matrix ") + SpacedPercent(*facts.matrixWhite);
+    if (facts.pixelColorWhite) white += Text(" TBitmap ") + SpacedPercent(*facts.pixelColorWhite);
+    if (facts.originalGrey) white += Text(" 原圖灰階 ") + SpacedPercent(*facts.originalGrey);
+    return white;
+}
+
+constexpr const char* MatrixCommand = "半色調 Matrix in_out(處理正確)";
+constexpr const char* PixelColorCommand = "半色調 TBitmap(處理錯誤)";
+
+} // namespace
+
 QStringList PanelFigureLines(const PanelFacts& facts)
 {
     QStringList lines;
-    if (facts.matrixWhite || facts.pixelColorWhite || facts.originalGrey) {
-        QString white = Text("白點比例");
-        if (facts.matrixWhite) white += Text(" Matrix ") + SpacedPercent(*facts.matrixWhite);
-        if (facts.pixelColorWhite) white += Text(" TBitmap ") + SpacedPercent(*facts.pixelColorWhite);
-        if (facts.originalGrey) white += Text(" 原圖灰階 ") + SpacedPercent(*facts.originalGrey);
-        lines << white;
+    if (facts.earlierFile) {
+        lines << Text("畫面上是先前載入的 ") + QString::fromStdString(*facts.earlierFile) +
+                Text(" 的圖；它的數據隨新的載入放下了，只留下：");
+        if (facts.matrixWhite || facts.pixelColorWhite) lines << WhiteLine(facts);
+        lines << Text("目前載入的 ") + QString::fromStdString(facts.loadedFile) +
+                Text(" 的數據，在選擇檢視或執行指令、畫面換成它之後列出");
+        return lines;
     }
+    if (!facts.loaded) return lines;
+    if (facts.matrixWhite || facts.pixelColorWhite || facts.originalGrey) lines << WhiteLine(facts);
+    if (!facts.matrixWhite) lines << RunLine("Matrix 結果", MatrixCommand);
+    if (!facts.pixelColorWhite) lines << RunLine("TBitmap 結果、溢位", PixelColorCommand);
+    if (!facts.matrixWhite || !facts.pixelColorWhite) lines << Text("色調誤差與位置不同的點要兩個結果都有才列出");
     if (facts.tone) {
         lines << ToneErrorText(*facts.tone);
         lines << Text("（局部色調：σ = 4 px 平滑後與原圖之差，取絕對值的平均；>5 %：差超過 5 % 的點所佔比例）");

@@ -41,13 +41,24 @@ void FittingLabel::resizeEvent(QResizeEvent* event)
 void FittingLabel::Fit()
 {
     const QFontMetrics metrics = fontMetrics();
-    const int room = std::max(width(), keptWidth_);
-    QString shown;
-    for (const QString& part : parts_) {
-        if (metrics.horizontalAdvance(shown + part) > room) break;
-        shown += part;
-    }
-    if (shown.isEmpty() && !parts_.isEmpty()) shown = metrics.elidedText(parts_.front(), Qt::ElideMiddle, room);
+    const QString shown = FitParts(
+        parts_, std::max(width(), keptWidth_), [&](const QString& text) { return metrics.horizontalAdvance(text); },
+        [&](const QString& text, int room) { return metrics.elidedText(text, Qt::ElideMiddle, room); });
     if (shown != text()) setText(shown);
     setToolTip(shown == FullText() ? QString() : FullText());
+}
+
+QString FitParts(const QStringList& parts, int room, const std::function<int(const QString&)>& width,
+                 const std::function<QString(const QString&, int)>& elide)
+{
+    const QString whole = parts.join(QString());
+    if (parts.isEmpty() || width(whole) <= room) return whole;
+    const QString mark{QChar(GaveWay)};
+    QString shown;
+    for (const QString& part : parts) {
+        if (width(shown + part + mark) > room) break;
+        shown += part;
+    }
+    if (shown.isEmpty()) return elide(parts.front(), room);
+    return shown + mark;
 }

@@ -7,6 +7,7 @@
 #include "compare/ToneStatistics.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
+#include "halftone/Wraps.h"
 #include "platform/graphics/foundation/MemoryBudget.h"
 
 #if defined(__GLIBC__)
@@ -29,7 +30,9 @@ KeptResult KeepResult(const TBitmap& handed, LoadedPicture* loaded)
 {
     RequireMemory(MemoryNeed().AddBitmap(handed.Width(), handed.Height(), 1));
     KeptResult result;
-    auto bits = std::make_shared<const OneBitPicture>(PackHalftone(handed));
+    // A command's result comes packed already: kept as it is.
+    std::shared_ptr<const OneBitPicture> bits = handed.BlackAndWhite();
+    if (!bits) bits = std::make_shared<const OneBitPicture>(PackHalftone(handed));
     result.bits = bits;
     result.display = std::make_shared<DisplayImage>(bits);
     result.whiteShare = WhiteShare(*bits);
@@ -93,12 +96,26 @@ void ReturnFreeMemory()
 #endif
 }
 
-std::shared_ptr<const DisplayImage> ComparisonPictures::ToneResponse()
+const ::ToneResponse& ComparisonPictures::Measured() const
 {
-    if (!toneResponse_) {
+    if (!measured_) measured_ = MeasureToneResponse(MatrixHalftone, PixelColorHalftone, ObserveWraps);
+    return *measured_;
+}
+
+std::shared_ptr<const DisplayImage> ComparisonPictures::ToneResponse(double scale)
+{
+    if (!toneResponse_ || toneResponseScale_ != scale) {
         TBitmap plot;
-        DrawToneResponsePlot(MeasureToneResponse(MatrixHalftone, PixelColorHalftone), plot);
+        DrawToneResponsePlot(Measured(), plot, scale);
         toneResponse_ = std::make_shared<DisplayImage>(plot);
+        toneResponseScale_ = scale;
     }
     return toneResponse_;
+}
+
+QImage ComparisonPictures::ToneResponseAsWritten() const
+{
+    TBitmap plot;
+    DrawToneResponsePlot(Measured(), plot, 1);
+    return DisplayImage(plot).NaturalImage();
 }

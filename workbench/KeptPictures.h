@@ -6,6 +6,8 @@
 
 #include "DisplayImage.h"
 
+#include "compare/ToneResponse.h"
+
 #include "platform/graphics/picture/Bitmap.h"
 #include "platform/graphics/picture/OneBitPicture.h"
 
@@ -59,8 +61,12 @@ public:
     std::shared_ptr<const DisplayImage> Difference(const KeptResult& matrix, const KeptResult& pixelColor);
     // The tone map alone, as the window shows it (its key stands beside).
     std::shared_ptr<const DisplayImage> ToneMap(const KeptResult& matrix, const KeptResult& pixelColor);
-    // The same for every picture: measured once, when first asked for.
-    std::shared_ptr<const DisplayImage> ToneResponse();
+    // The same for every picture: measured once, when first asked for, and
+    // drawn at scale (device pixels per window point; 1 as halftone-cli
+    // draws it), kept for the last scale asked for.
+    std::shared_ptr<const DisplayImage> ToneResponse(double scale);
+    // The plot as halftone-cli draws it: what Save and Copy take.
+    QImage ToneResponseAsWritten() const;
     // Lets go of the maps (the plot, the same for every picture, stays).
     void ReleaseMaps();
 
@@ -76,5 +82,9 @@ private:
                                                     Draw draw);
 
     Map difference_, toneMap_;
+    // The measurement, made once: a cache, so the plot as written is had from a const view.
+    mutable std::optional<::ToneResponse> measured_;
+    const ::ToneResponse& Measured() const;
     std::shared_ptr<const DisplayImage> toneResponse_;
+    double toneResponseScale_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "PictureSaving.h"
 
+#include "StatusTexts.h"
 #include "WaitCursor.h"
 
 #include "formats/PictureWriter.h"
@@ -197,7 +198,17 @@ std::string ChosenPath(const std::string& typed, OutputFormat selected, OutputFo
     return typed + "." + EntryOf(selected).name;
 }
 
-bool SavePicture(const SaveRequest& request)
+QString SavedFileText(const SavedFile& saved)
+{
+    // The format, and the depth where the format has more than one.
+    QString words = QString::fromLatin1(EntryOf(saved.format).name).toUpper();
+    if (saved.halftone && saved.format != OutputFormat::Pbm) words += QString::fromUtf8("，1 位元");
+    if (!saved.halftone && saved.format == OutputFormat::Bmp) words += QString::fromUtf8("，24 位元");
+    return SavedText(QFileInfo(QString::fromStdString(saved.path)).fileName().toStdString(), words, saved.width,
+                     saved.height);
+}
+
+std::optional<SavedFile> SavePicture(const SaveRequest& request)
 {
     const bool halftone = request.halftone != nullptr;
     const std::vector<SaveChoice>& choices = ChoicesFor(halftone);
@@ -218,7 +229,7 @@ bool SavePicture(const SaveRequest& request)
         const QString replacement = SuggestedPath(request, choices[static_cast<std::size_t>(index)].format);
         dialog.selectFile(QFileInfo(replacement).fileName());
     });
-    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
 
     const auto selectedIndex = std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0);
     OutputFormat format = choices[static_cast<std::size_t>(selectedIndex)].format;
@@ -226,10 +237,10 @@ bool SavePicture(const SaveRequest& request)
     WaitCursor wait;
     if (halftone) {
         WriteNamingTheFile(path, [&] { WriteOneBitPictureFile(*request.halftone, path, format); });
-        return true;
+        return SavedFile{path, format, true, request.halftone->Width(), request.halftone->Height()};
     }
     TBitmap bitmap;
     ToBitmap(request.picture, bitmap);
     WriteNamingTheFile(path, [&] { WritePictureFile(bitmap, path, format, PictureKind::Color); });
-    return true;
+    return SavedFile{path, format, false, bitmap.Width(), bitmap.Height()};
 }

@@ -40,8 +40,19 @@ std::optional<std::string> RefusalOfName(const std::string& typed, bool halftone
 // selected; a name without an extension gets the selected type's.
 std::string ChosenPath(const std::string& typed, OutputFormat selected, OutputFormat& format);
 
+// What a save wrote.
+struct SavedFile {
+    std::string path;
+    OutputFormat format = OutputFormat::Bmp;
+    bool halftone = false; // at one bit per pixel
+    int width = 0, height = 0;
+};
+
+// What the status bar says of it: "已存成 chart-matrix.bmp（BMP，1 位元，640 × 480）".
+QString SavedFileText(const SavedFile& saved);
+
 // Asks for a file name (the dialog opens in the loaded file's folder with a
-// name made from the file and the view) and writes the picture; false when
+// name made from the file and the view) and writes the picture; nothing when
 // the user cancelled. A failure to write raises the writer's exception, which
 // names the file and the system's reason.
-bool SavePicture(const SaveRequest& request);
+std::optional<SavedFile> SavePicture(const SaveRequest& request);

@@ -106,7 +106,9 @@ double PictureViewer::DrawnZoom() const
     if (placement_ == Placement::Zoomed) return zoom_;
     const double ratio = DevicePixelRatio();
     const RectI area = PaneAreas({1, 1}, 1, ViewportExtent(), CaptionHeight, PaneGap).front();
-    return std::min(NaturalZoom(ratio), FitZoomFor(LargestPicture(), Extent{area.width, area.height}, Margin, ratio));
+    const double perPoint = panes_.empty() ? 1 : panes_.front().pixelsPerPoint;
+    return std::min(NaturalZoom(ratio) / perPoint,
+                    FitZoomFor(LargestPicture(), Extent{area.width, area.height}, Margin, ratio));
 }
 
 Extent PictureViewer::ContentSize() const
@@ -255,7 +257,7 @@ void PictureViewer::FitToWindow()
     SetZoom(FitZoomFor(largest, Extent{area.width, area.height}, Margin, ratio));
 }
 
-void PictureViewer::ZoomAbout(double zoom, QPoint position)
+void PictureViewer::ZoomAbout(double zoom, QPointF position)
 {
     const std::optional<PointedPixel> pointed = PixelAt(position);
     if (!pointed || placement_ != Placement::Zoomed) {
@@ -267,8 +269,7 @@ void PictureViewer::ZoomAbout(double zoom, QPoint position)
     // on screen, not from the kept centre, which a side that fits does not
     // follow, and held while scroll bars come or go with the step.
     const ViewGeometry geometry = GeometryOf(static_cast<std::size_t>(pointed->pane));
-    const PointF point{static_cast<double>(position.x()) + 0.5, static_cast<double>(position.y()) + 0.5};
-    const PointF device = geometry.DeviceOfPoint(point);
+    const PointF device = geometry.DeviceOfPoint(PointF{position.x(), position.y()});
     anchor_ =
         Anchor{geometry.PictureOfDevice(device), PointF{device.x - geometry.scroll.x, device.y - geometry.scroll.y}};
     centreKnown_ = true;
@@ -282,13 +283,24 @@ std::vector<QRect> PictureViewer::PictureAreas() const
     return areas;
 }
 
-std::optional<PointedPixel> PictureViewer::PixelAt(QPoint position) const
+QRect PictureViewer::DeviceAreaOf(std::size_t pane) const
 {
+    const ViewGeometry geometry = GeometryOf(pane);
+    const PixelPlace origin = geometry.OriginInDevicePixels();
+    const double ratio = DevicePixelRatio();
+    return {origin.x, origin.y, RoomInDevicePixels(areas_[pane].width, ratio),
+            RoomInDevicePixels(areas_[pane].height, ratio)};
+}
+
+std::optional<PointedPixel> PictureViewer::PixelAt(QPointF position) const
+{
+    const double ratio = DevicePixelRatio();
+    const QPoint device(static_cast<int>(std::floor(position.x() * ratio + 1e-6)),
+                        static_cast<int>(std::floor(position.y() * ratio + 1e-6)));
     for (std::size_t i = 0; i < areas_.size() && i < panes_.size(); ++i) {
         const auto& image = panes_[i].image;
-        if (!image || !ToQRect(areas_[i]).contains(position)) continue;
-        const auto pixel =
-            GeometryOf(i).PixelAt(PointF{position.x() + 0.5, position.y() + 0.5}, image->Width(), image->Height());
+        if (!image || !DeviceAreaOf(i).contains(device)) continue;
+        const auto pixel = GeometryOf(i).PixelAt(PointF{position.x(), position.y()}, image->Width(), image->Height());
         if (!pixel) return std::nullopt;
         return PointedPixel{static_cast<int>(i), pixel->x, pixel->y};
     }
@@ -300,66 +312,101 @@ void PictureViewer::FollowPointer()
     if (pointer_) Point(PixelAt(*pointer_));
 }
 
+namespace {
+
+// The window points that cover a rectangle of device pixels.
+QRect PointsCovering(const QRect& device, double ratio)
+{
+    const int left = static_cast<int>(std::floor(device.x() / ratio));
+    const int top = static_cast<int>(std::floor(device.y() / ratio));
+    const int right = static_cast<int>(std::ceil((device.x() + device.width()) / ratio));
+    const int bottom = static_cast<int>(std::ceil((device.y() + device.height()) / ratio));
+    return {left, top, right - left, bottom - top};
+}
+
+// The width of the crosshair's lines and of the halo around them, in device pixels.
+int LineWidth(double ratio)
+{
+    return std::max(1, static_cast<int>(std::lround(ratio)));
+}
+
+} // namespace
+
+void PictureViewer::UpdateCrosshair()
+{
+    const double ratio = DevicePixelRatio();
+    const int reach = static_cast<int>(std::lround(CrosshairArm * ratio)) + 3 * LineWidth(ratio) + 2;
+    for (const QRect& square : CrosshairSquares())
+        viewport()->update(PointsCovering(square.adjusted(-reach, -reach, reach, reach), ratio));
+}
+
 void PictureViewer::Point(std::optional<PointedPixel> pixel)
 {
     std::optional<PixelPlace> marked;
     if (pixel && panes_.size() > 1) marked = PixelPlace{pixel->x, pixel->y};
     if (marked != crosshair_) {
         // Repaints where the crosshair was and where it goes.
-        for (const QRect& r : CrosshairPixels())
-            viewport()->update(r.adjusted(-CrosshairArm - 2, -CrosshairArm - 2, CrosshairArm + 2, CrosshairArm + 2));
+        UpdateCrosshair();
         crosshair_ = marked;
-        for (const QRect& r : CrosshairPixels())
-            viewport()->update(r.adjusted(-CrosshairArm - 2, -CrosshairArm - 2, CrosshairArm + 2, CrosshairArm + 2));
+        UpdateCrosshair();
     }
     if (OnPointer) OnPointer(pixel);
 }
 
 void PictureViewer::SetPinned(std::optional<PixelPlace> pixel)
 {
-    const auto repaint = [this] {
-        for (const QRect& r : CrosshairPixels())
-            viewport()->update(r.adjusted(-CrosshairArm - 2, -CrosshairArm - 2, CrosshairArm + 2, CrosshairArm + 2));
-    };
-    repaint();
+    UpdateCrosshair();
     pinned_ = pixel;
-    repaint();
+    UpdateCrosshair();
 }
 
-std::vector<QRect> PictureViewer::CrosshairPixels() const
+std::vector<QRect> PictureViewer::CrosshairSquares() const
 {
-    std::vector<QRect> pixels;
+    std::vector<QRect> squares;
     const std::optional<PixelPlace> marked = pinned_ ? pinned_ : crosshair_;
-    if (!marked) return pixels;
+    if (!marked) return squares;
     for (std::size_t i = 0; i < areas_.size() && i < panes_.size(); ++i) {
         const auto& image = panes_[i].image;
         if (!image || marked->x >= image->Width() || marked->y >= image->Height()) continue;
-        const ViewGeometry geometry = GeometryOf(i);
-        const PointF from = geometry.PointOfPicture(PointF{double(marked->x), double(marked->y)});
-        const PointF to = geometry.PointOfPicture(PointF{marked->x + 1.0, marked->y + 1.0});
-        const QRect pixel(QPoint(static_cast<int>(std::floor(from.x)), static_cast<int>(std::floor(from.y))),
-                          QPoint(static_cast<int>(std::ceil(to.x)) - 1, static_cast<int>(std::ceil(to.y)) - 1));
-        if (pixel.intersects(ToQRect(areas_[i]))) pixels.push_back(pixel);
+        const RectI square = GeometryOf(i).ViewportSquareOf(*marked, image->Width(), image->Height());
+        const QRect device(square.x, square.y, square.width, square.height);
+        if (device.intersects(DeviceAreaOf(i))) squares.push_back(device);
     }
-    return pixels;
+    return squares;
 }
 
 void PictureViewer::DrawCrosshair(QPainter& painter) const
 {
-    // A square around the pixel and four arms, in a green that stands out
-    // from black, white and the maps' red and blue.
-    const QColor ink(0, 170, 0);
-    for (const QRect& pixel : CrosshairPixels()) {
-        QRect box = pixel.adjusted(-1, -1, 1, 1);
-        painter.setPen(QPen(ink, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(box.adjusted(0, 0, -1, -1));
-        const int cx = box.center().x(), cy = box.center().y();
-        painter.drawLine(box.left() - CrosshairArm, cy, box.left() - 2, cy);
-        painter.drawLine(box.right() + 2, cy, box.right() + CrosshairArm, cy);
-        painter.drawLine(cx, box.top() - CrosshairArm, cx, box.top() - 2);
-        painter.drawLine(cx, box.bottom() + 2, cx, box.bottom() + CrosshairArm);
+    // A frame just outside the pixel's square, so that the pixel itself stays
+    // in view, and four arms, in whole device pixels: green with a white
+    // halo, which stands out from black, white and every colour of a mark.
+    const double ratio = DevicePixelRatio();
+    const int w = LineWidth(ratio);
+    const int arm = static_cast<int>(std::lround(CrosshairArm * ratio));
+    const QColor ink(0, 150, 0);
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);
+    for (const QRect& square : CrosshairSquares()) {
+        const QRect frame = square.adjusted(-w, -w, w, w);
+        const int cx = square.x() + (square.width() - w) / 2, cy = square.y() + (square.height() - w) / 2;
+        const QRect arms[] = {
+            QRect(frame.x() - w - arm, cy, arm, w),
+            QRect(frame.right() + 1 + w, cy, arm, w),
+            QRect(cx, frame.y() - w - arm, w, arm),
+            QRect(cx, frame.bottom() + 1 + w, w, arm),
+        };
+        const auto ring = [&](const QRect& outer, const QColor& color) {
+            painter.fillRect(QRect(outer.x(), outer.y(), outer.width(), w), color);
+            painter.fillRect(QRect(outer.x(), outer.bottom() + 1 - w, outer.width(), w), color);
+            painter.fillRect(QRect(outer.x(), outer.y(), w, outer.height()), color);
+            painter.fillRect(QRect(outer.right() + 1 - w, outer.y(), w, outer.height()), color);
+        };
+        ring(frame.adjusted(-w, -w, w, w), Qt::white);
+        for (const QRect& a : arms) painter.fillRect(a.adjusted(-w, -w, w, w), Qt::white);
+        ring(frame, ink);
+        for (const QRect& a : arms) painter.fillRect(a, ink);
     }
+    painter.restore();
 }
 
 void PictureViewer::DrawCaption(QPainter& painter, const QRect& band, const QString& caption)
@@ -380,30 +427,31 @@ void PictureViewer::paintEvent(QPaintEvent* event)
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     for (const QRect& exposed : event->region()) {
         painter.fillRect(exposed, background);
+        // The exposed part in device pixels of the viewport.
+        const QRect exposedDevice(QPoint(static_cast<int>(std::floor(exposed.x() * ratio)),
+                                         static_cast<int>(std::floor(exposed.y() * ratio))),
+                                  QPoint(static_cast<int>(std::ceil((exposed.right() + 1) * ratio)) - 1,
+                                         static_cast<int>(std::ceil((exposed.bottom() + 1) * ratio)) - 1));
         for (std::size_t i = 0; i < areas_.size() && i < panes_.size(); ++i) {
             const ViewerPane& pane = panes_[i];
             const QRect area = ToQRect(areas_[i]);
             const QRect band(area.x(), area.y() - CaptionHeight, area.width(), CaptionHeight);
             if (!pane.caption.isEmpty() && exposed.intersects(band)) DrawCaption(painter, band, pane.caption);
-            const QRect shown = exposed & area;
-            if (shown.isEmpty()) continue;
+            if (!exposed.intersects(area)) continue;
             if (!pane.image) {
                 painter.setPen(palette().color(QPalette::WindowText));
                 painter.drawText(area.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, pane.emptyText);
                 continue;
             }
-            // The exposed part in device pixels of the pane's content.
-            const int left = static_cast<int>(std::floor((shown.x() - area.x()) * ratio));
-            const int top = static_cast<int>(std::floor((shown.y() - area.y()) * ratio));
-            const int right = static_cast<int>(std::ceil((shown.right() + 1 - area.x()) * ratio));
-            const int bottom = static_cast<int>(std::ceil((shown.bottom() + 1 - area.y()) * ratio));
-            const QRect device(left, top, right - left, bottom - top);
-            QImage tile = pane.image->Render(device.translated(offset), zoom, margin, background.rgb());
+            // The pane's content is drawn from a whole device pixel, so that
+            // every device pixel shows the picture pixel ViewGeometry names.
+            const QRect paneDevice = DeviceAreaOf(i);
+            const QRect shown = exposedDevice & paneDevice;
+            if (shown.isEmpty()) continue;
+            QImage tile =
+                pane.image->Render(shown.translated(offset - paneDevice.topLeft()), zoom, margin, background.rgb());
             tile.setDevicePixelRatio(ratio);
-            painter.save();
-            painter.setClipRect(shown);
-            painter.drawImage(QPointF(area.x() + left / ratio, area.y() + top / ratio), tile);
-            painter.restore();
+            painter.drawImage(QPointF(shown.x() / ratio, shown.y() / ratio), tile);
         }
     }
     if (crosshair_ || pinned_) {
@@ -444,7 +492,7 @@ void PictureViewer::wheelEvent(QWheelEvent* event)
     const int steps = event->angleDelta().y();
     if (steps == 0) return;
     const double ratio = DevicePixelRatio();
-    ZoomAbout(steps > 0 ? ::ZoomIn(zoom_, ratio) : ::ZoomOut(zoom_, ratio), event->position().toPoint());
+    ZoomAbout(steps > 0 ? ::ZoomIn(zoom_, ratio) : ::ZoomOut(zoom_, ratio), event->position());
     event->accept();
 }
 
@@ -479,7 +527,7 @@ void PictureViewer::keyPressEvent(QKeyEvent* event)
 
 void PictureViewer::mouseMoveEvent(QMouseEvent* event)
 {
-    pointer_ = event->position().toPoint();
+    pointer_ = event->position();
     Point(PixelAt(*pointer_));
     QAbstractScrollArea::mouseMoveEvent(event);
 }
@@ -503,6 +551,12 @@ bool PictureViewer::viewportEvent(QEvent* event)
     if (event->type() == QEvent::MouseMove) {
         mouseMoveEvent(static_cast<QMouseEvent*>(event));
         return true;
+    }
+    // The pointer leaves the picture area when it leaves the viewport (over
+    // a scroll bar it is still inside the scroll area).
+    if (event->type() == QEvent::Leave) {
+        pointer_.reset();
+        Point(std::nullopt);
     }
     return QAbstractScrollArea::viewportEvent(event);
 }

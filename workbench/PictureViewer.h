@@ -25,6 +25,10 @@ struct ViewerPane {
     QString caption;                           // shown above the pane
     std::shared_ptr<const DisplayImage> image; // nothing: the pane shows emptyText
     QString emptyText;
+    int generation = 0; // the load whose picture it shows (0: no load's)
+    // Image pixels per window point at natural size: a picture drawn at the
+    // screen's resolution (the plot) has the device pixel ratio here.
+    double pixelsPerPoint = 1;
 };
 
 // A picture pixel under the pointer.
@@ -53,7 +57,7 @@ public:
     void FitToWindow();
     // Zooms so that the picture pixel under position (viewport coordinates)
     // stays under it wherever the picture does not fit.
-    void ZoomAbout(double zoom, QPoint position);
+    void ZoomAbout(double zoom, QPointF position);
     double DevicePixelRatio() const;
 
     // The picture point at the centre of the panes.
@@ -64,13 +68,15 @@ public:
     std::vector<QRect> PictureAreas() const;
     // The conversions for pane i as it is drawn now.
     ViewGeometry GeometryOf(std::size_t pane) const;
-    // The picture pixel at position, if a picture is drawn there.
-    std::optional<PointedPixel> PixelAt(QPoint position) const;
+    // The picture pixel at position (window points of the viewport, as Qt
+    // delivers them: fractional on a screen whose ratio is not 1), if a
+    // picture is drawn there.
+    std::optional<PointedPixel> PixelAt(QPointF position) const;
 
     // With several panes, the picture pixel under the pointer is marked in
-    // every pane by a crosshair: where each pane shows it (viewport
-    // coordinates), or nothing.
-    std::vector<QRect> CrosshairPixels() const;
+    // every pane by a crosshair around it: the device pixels of the viewport
+    // that show it in each pane, or nothing.
+    std::vector<QRect> CrosshairSquares() const;
     // A pinned pixel keeps the crosshair, in every pane, whatever the pointer
     // does; nothing lets it follow the pointer again.
     void SetPinned(std::optional<PixelPlace> pixel);
@@ -118,6 +124,10 @@ private:
     // device pixels.
     Extent ContentSize() const;
     Extent Room() const;
+    // Pane i's picture area in device pixels of the viewport.
+    QRect DeviceAreaOf(std::size_t pane) const;
+    // Asks for the crosshair's squares and their arms to be painted again.
+    void UpdateCrosshair();
     void Relayout();
     void PlaceScrollBars();
     void CentreFromScrollBars();
@@ -134,7 +144,7 @@ private:
     QPointF centre_{0, 0};
     bool centreKnown_ = false;
     bool placing_ = false;                // scroll bars being set by Relayout
-    std::optional<QPoint> pointer_;       // where the pointer rests over the viewport
+    std::optional<QPointF> pointer_;      // where the pointer rests over the viewport
     std::optional<PixelPlace> crosshair_; // the picture pixel marked in every pane
     std::optional<PixelPlace> pinned_;    // marked instead, in every pane, while pinned
     // A picture point held under the pointer (device pixels from the picture

@@ -110,9 +110,11 @@ StatusLine FiguresLine(const StatusFacts& facts, const ViewRow& row)
     }
     case Figures::Difference:
         if (!facts.differing) return {{MissingForComparison(facts)}};
-        return {{Differing(facts), Text("　紅＝只有 TBitmap 白，藍＝只有 Matrix 白")}};
+        return {{Differing(facts)}};
     case Figures::ToneDifference:
+        // The map is the tone errors' picture: they are its own figures.
         if (!facts.differing) return {{MissingForComparison(facts)}};
+        if (facts.toneErrors) return {{*facts.toneErrors, Text("｜") + Differing(facts)}};
         return {{Differing(facts)}};
     case Figures::SideBySide: return SideBySideFigures(facts);
     case Figures::Wraps:
@@ -140,6 +142,19 @@ StatusLine ViewLine(const StatusFacts& facts, const ViewRow& row)
 
 } // namespace
 
+namespace {
+
+// line followed by more, a bar between them: the bar goes with what
+// follows, so that a line cut after any part never ends in one.
+StatusLine Then(StatusLine line, const StatusLine& more)
+{
+    for (qsizetype i = 0; i < more.parts.size(); ++i)
+        line.parts << (i == 0 && !line.parts.isEmpty() ? Text("｜") : QString()) + more.parts[i];
+    return line;
+}
+
+} // namespace
+
 StatusTexts MakeStatusTexts(const StatusFacts& facts, View shown)
 {
     const ViewRow& row = RowOf(shown);
@@ -147,14 +162,17 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, View shown)
     texts.file = FileLine(facts);
     texts.view = ViewLine(facts, row);
     texts.figures = FiguresLine(facts, row);
-    const bool comparing = row.figures == Figures::Difference || row.figures == Figures::ToneDifference ||
-        row.figures == Figures::SideBySide || row.figures == Figures::Wraps || row.figures == Figures::Result;
-    if (comparing && facts.toneErrors) texts.figures.parts.prepend(*facts.toneErrors + Text("｜"));
+    // The view's own figures first, so that they are the last to give way;
+    // the tone errors of the two results after them.
+    const bool comparing = row.figures == Figures::Difference || row.figures == Figures::SideBySide ||
+        row.figures == Figures::Wraps || row.figures == Figures::Result;
+    if (comparing && facts.toneErrors) texts.figures = Then(texts.figures, {{*facts.toneErrors}});
     if (row.namesShownFile && facts.shownFromEarlierLoad && !facts.shownFile.empty())
         texts.figures = {
             {Text("畫面仍是先前載入的 ") + Name(facts.shownFile), Text("；再選一次這個檢視即顯示新載入的圖")}};
-    if (facts.spot) texts.figures.parts.prepend(*facts.spot + Text("｜"));
-    if (facts.copy) texts.figures.parts.prepend(*facts.copy + Text("｜"));
+    // What the person just asked for comes first.
+    if (facts.spot) texts.figures = Then({{*facts.spot}}, texts.figures);
+    if (facts.done) texts.figures = Then({{*facts.done}}, texts.figures);
     return texts;
 }
 
@@ -164,6 +182,7 @@ StatusLine PointerText(const PointerFacts& facts)
     const auto decision = [](std::optional<bool> white) { return Text(*white ? "白" : "黑"); };
     if (facts.matrixWhite) line.parts << Text("  Matrix ") + decision(facts.matrixWhite);
     if (facts.pixelColorWhite) line.parts << Text("  TBitmap ") + decision(facts.pixelColorWhite);
+    if (facts.earlierFile) line.parts << Text("（先前載入的 ") + Name(*facts.earlierFile) + Text(" 的結果）");
     if (facts.color)
         line.parts
             << QStringLiteral("  RGB %1,%2,%3").arg((*facts.color)[0]).arg((*facts.color)[1]).arg((*facts.color)[2]);
@@ -184,6 +203,21 @@ QString MissingResultText(bool isMatrix)
 QString MissingOriginalText()
 {
     return Text("尚未載入圖檔\n檔案 → 載入BMP檔");
+}
+
+QString SavedText(const std::string& fileName, const QString& formatWords, int width, int height)
+{
+    return Text("已存成 ") + Name(fileName) + Text("（") + formatWords + Text("，") + QString::number(width) +
+        Text(" × ") + QString::number(height) + Text("）");
+}
+
+QString NothingToTakeText(const QString& why)
+{
+    // A pane's lines: what is missing, then what to do.
+    QStringList lines = why.split(u'\n', Qt::SkipEmptyParts);
+    QString reason = lines.isEmpty() ? QString() : lines.takeFirst();
+    if (!lines.isEmpty()) reason += Text("：") + lines.join(Text("；"));
+    return Text("沒有可存或複製的畫面：") + reason;
 }
 
 QString MissingBothText()

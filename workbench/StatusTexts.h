@@ -47,12 +47,13 @@ struct StatusFacts {
     std::optional<QString> wraps;
     // Where 到最大差異處 went, or why it went nowhere: leads the figures.
     std::optional<QString> spot;
-    // What Copy is doing or did: leads the figures, before the spot.
-    std::optional<QString> copy;
+    // What Save or Copy did, or why it could not: leads them all.
+    std::optional<QString> done;
 };
 
 // A status text in parts, the most important first: where the bar is too
-// narrow, the last parts give way first.
+// narrow, the last parts give way first (see FitParts). A part after the
+// first carries the separator before it.
 struct StatusLine {
     QStringList parts;
     QString Text() const { return parts.join(QString()); }
@@ -67,6 +68,9 @@ StatusTexts MakeStatusTexts(const StatusFacts& facts, View shown);
 
 struct PointerFacts {
     int x = 0, y = 0;
+    // The picture under the pointer is a result of this file, loaded before
+    // the current one.
+    std::optional<std::string> earlierFile;
     std::optional<std::array<int, 3>> color; // red, green, blue of the loaded picture
     std::optional<int> grey;
     std::optional<bool> matrixWhite, pixelColorWhite;
@@ -81,6 +85,12 @@ QString WidestPointerDecisions();
 QString MissingResultText(bool isMatrix);
 QString MissingOriginalText();
 QString MissingBothText();
+
+// What Save wrote: "已存成 chart-matrix.bmp（BMP，1 位元，640 × 480）";
+// formatWords names the format and its depth.
+QString SavedText(const std::string& fileName, const QString& formatWords, int width, int height);
+// Why Save and Copy have nothing to take: "沒有可存或複製的畫面：" and why.
+QString NothingToTakeText(const QString& why);
 
 // A percentage with one decimal: 0.4932 gives "49.3%".
 QString Percent(double share);

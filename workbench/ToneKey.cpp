@@ -1,5 +1,6 @@
 #include "ToneKey.h"
 
+#include "compare/KeyWords.h"
 #include "compare/ToneMap.h"
 
 #include <QPainter>
@@ -15,9 +16,7 @@ constexpr int TickSteps = 4; // ticks at the ends, halfway and at 0
 
 QString TickLabel(double share)
 {
-    if (std::abs(share) < 1e-9) return QStringLiteral("0");
-    return (share < 0 ? QString::fromUtf8("−") : QStringLiteral("+")) + QString::number(std::abs(share) * 100, 'g', 3) +
-        QStringLiteral(" %");
+    return QString::fromStdString(ToneTickLabel(share));
 }
 
 } // namespace
@@ -40,7 +39,7 @@ ToneKey::ToneKey(QWidget* parent)
 QSize ToneKey::sizeHint() const
 {
     const int line = fontMetrics().height();
-    return {200, 2 * Padding + line + BarHeight + TickLength + line};
+    return {200, 2 * Padding + line + BarHeight + TickLength + 2 * line};
 }
 
 void ToneKey::paintEvent(QPaintEvent*)
@@ -52,7 +51,8 @@ void ToneKey::paintEvent(QPaintEvent*)
     painter.setPen(QColor(40, 40, 40));
     const QRect title(Padding, Padding, width() - 2 * Padding, line);
     painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::fromUtf8("局部色調差（TBitmap − Matrix，σ = 4 px）：藍＝TBitmap 較暗，紅＝TBitmap 較亮"));
+                     QString::fromUtf8(key_words::ToneTitle) + QStringLiteral("　") +
+                         QString::fromStdString(ToneSmoothingWords()));
     const int labelRoom = metrics.horizontalAdvance(TickLabel(-ToneScaleLimit));
     const int left = Padding + labelRoom / 2, right = width() - Padding - labelRoom / 2;
     const int barTop = title.bottom() + 1;
@@ -69,4 +69,8 @@ void ToneKey::paintEvent(QPaintEvent*)
         painter.drawText(QRect(x - labelWidth / 2 - 1, barTop + BarHeight + TickLength, labelWidth + 2, line),
                          Qt::AlignCenter, label);
     }
+    const QRect ends(left, barTop + BarHeight + TickLength + line, barWidth, line);
+    painter.drawText(ends, Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(key_words::ToneDarker));
+    painter.drawText(ends, Qt::AlignHCenter | Qt::AlignVCenter, QString::fromUtf8(key_words::ToneSame));
+    painter.drawText(ends, Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8(key_words::ToneLighter));
 }

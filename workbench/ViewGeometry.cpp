@@ -4,20 +4,91 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// A window point that Qt computed from a device pixel (its device
+// coordinate divided by the ratio) may come back a hair short of it.
+constexpr double Tolerance = 1e-6;
+
+int Whole(double device)
+{
+    return static_cast<int>(std::floor(device + Tolerance));
+}
+
+// Along one axis: the picture pixel under the fractional device coordinate
+// of the content device, for a picture of length pixels; may lie outside.
+int PictureAlong(double device, double zoom, int margin, int length)
+{
+    const int pixel = Whole(device);
+    if (!Reduces(zoom)) return PictureOfDevicePixel(pixel, zoom, margin);
+    const int reduced = ReducedLength(length, zoom);
+    const int i = pixel - margin;
+    if (i < 0) return -1;
+    if (i >= reduced) return length;
+    const int first = FirstOfReduced(i, length, reduced), last = FirstOfReduced(i + 1, length, reduced) - 1;
+    return std::clamp(static_cast<int>(std::floor((device - margin) / zoom)), first, last);
+}
+
+// Along one axis: the first device pixel of the content that shows picture
+// pixel, and one past the last.
+std::pair<int, int> DeviceSpanOf(int pixel, double zoom, int margin, int length)
+{
+    if (Reduces(zoom)) {
+        const int reduced = ReducedLength(length, zoom);
+        // The device pixel i whose span [FirstOfReduced(i), FirstOfReduced(i + 1)) holds pixel.
+        const int i = static_cast<int>((static_cast<std::int64_t>(pixel + 1) * reduced - 1) / length);
+        return {margin + i, margin + i + 1};
+    }
+    // Device pixel X shows floor((X + 0.5 - margin) / zoom).
+    const auto first = [&](int p) { return static_cast<int>(std::ceil(p * zoom + margin - 0.5 - 1e-9)); };
+    return {first(pixel), first(pixel + 1)};
+}
+
+} // namespace
+
+bool Reduces(double zoom)
+{
+    return zoom < 1 - 1e-9;
+}
+
+int ReducedLength(int pictureLength, double zoom)
+{
+    return std::clamp(static_cast<int>(std::lround(pictureLength * zoom)), 1, std::max(pictureLength, 1));
+}
+
+int FirstOfReduced(int i, int pictureLength, int reducedLength)
+{
+    return static_cast<int>(static_cast<std::int64_t>(pictureLength) * i / reducedLength);
+}
+
+int PictureOfDevicePixel(int device, double zoom, int marginInDevicePixels)
+{
+    return static_cast<int>(std::floor((device + 0.5 - marginInDevicePixels) / zoom));
+}
 
 int ViewGeometry::MarginInDevicePixels() const
 {
     return static_cast<int>(std::lround(margin * ratio));
 }
 
+PixelPlace ViewGeometry::OriginInDevicePixels() const
+{
+    return {static_cast<int>(std::lround(origin.x * ratio)), static_cast<int>(std::lround(origin.y * ratio))};
+}
+
 PointF ViewGeometry::DeviceOfPoint(PointF point) const
 {
-    return {(point.x - origin.x) * ratio + scroll.x, (point.y - origin.y) * ratio + scroll.y};
+    const PixelPlace o = OriginInDevicePixels();
+    return {point.x * ratio - o.x + scroll.x, point.y * ratio - o.y + scroll.y};
 }
 
 PointF ViewGeometry::PointOfDevice(PointF device) const
 {
-    return {(device.x - scroll.x) / ratio + origin.x, (device.y - scroll.y) / ratio + origin.y};
+    const PixelPlace o = OriginInDevicePixels();
+    return {(device.x - scroll.x + o.x) / ratio, (device.y - scroll.y + o.y) / ratio};
 }
 
 PointF ViewGeometry::PictureOfDevice(PointF device) const
@@ -32,17 +103,52 @@ PointF ViewGeometry::DeviceOfPicture(PointF picture) const
     return {picture.x * zoom + m, picture.y * zoom + m};
 }
 
+PixelPlace ViewGeometry::DevicePixelAt(PointF point) const
+{
+    const PointF device = DeviceOfPoint(point);
+    return {Whole(device.x), Whole(device.y)};
+}
+
 std::optional<PixelPlace> ViewGeometry::PixelAt(PointF point, int width, int height) const
 {
-    const PointF picture = PictureOfPoint(point);
-    const double x = std::floor(picture.x), y = std::floor(picture.y);
+    const PointF device = DeviceOfPoint(point);
+    const int m = MarginInDevicePixels();
+    const int x = PictureAlong(device.x, zoom, m, width), y = PictureAlong(device.y, zoom, m, height);
     if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
-    return PixelPlace{static_cast<int>(x), static_cast<int>(y)};
+    return PixelPlace{x, y};
+}
+
+RectI ViewGeometry::DeviceSquareOf(PixelPlace pixel, int width, int height) const
+{
+    const int m = MarginInDevicePixels();
+    const auto [left, right] = DeviceSpanOf(pixel.x, zoom, m, width);
+    const auto [top, bottom] = DeviceSpanOf(pixel.y, zoom, m, height);
+    return {left, top, right - left, bottom - top};
+}
+
+RectI ViewGeometry::ViewportSquareOf(PixelPlace pixel, int width, int height) const
+{
+    const RectI square = DeviceSquareOf(pixel, width, height);
+    const PixelPlace o = OriginInDevicePixels();
+    return {square.x - static_cast<int>(std::lround(scroll.x)) + o.x,
+            square.y - static_cast<int>(std::lround(scroll.y)) + o.y, square.width, square.height};
+}
+
+std::pair<int, int> DeviceSpanOfPixel(int pixel, double zoom, int marginInDevicePixels, int length)
+{
+    return DeviceSpanOf(pixel, zoom, marginInDevicePixels, length);
+}
+
+int PictureLengthInDevicePixels(int pictureLength, double zoom)
+{
+    if (pictureLength <= 0) return 0;
+    if (Reduces(zoom)) return ReducedLength(pictureLength, zoom);
+    return DeviceSpanOf(pictureLength, zoom, 0, pictureLength).first;
 }
 
 int ContentLength(int pictureLength, double zoom, int marginInDevicePixels)
 {
-    return static_cast<int>(std::lround(pictureLength * zoom)) + 2 * marginInDevicePixels;
+    return PictureLengthInDevicePixels(pictureLength, zoom) + 2 * marginInDevicePixels;
 }
 
 int RoomInDevicePixels(int points, double ratio)

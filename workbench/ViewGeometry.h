@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct PointF {
@@ -43,8 +44,13 @@ struct ViewGeometry {
 
     // The margin as drawn: a whole number of device pixels.
     int MarginInDevicePixels() const;
+    // Where the pane's picture area starts, in whole device pixels of the
+    // viewport: the content is drawn from there.
+    PixelPlace OriginInDevicePixels() const;
 
-    // Window point <-> device pixel of the content (margins and zoomed picture).
+    // Window point <-> device pixel of the content (margins and zoomed
+    // picture), both fractional: a window point of Qt's on a screen of
+    // ratio 1.5 or 2 lies inside a device pixel, not on a whole point.
     PointF DeviceOfPoint(PointF point) const;
     PointF PointOfDevice(PointF device) const;
     // Device pixel of the content <-> picture coordinates (pixel (x, y) covers
@@ -54,9 +60,41 @@ struct ViewGeometry {
     PointF PictureOfPoint(PointF point) const { return PictureOfDevice(DeviceOfPoint(point)); }
     PointF PointOfPicture(PointF picture) const { return PointOfDevice(DeviceOfPicture(picture)); }
 
-    // The pixel of a width x height picture under point, if any.
+    // The device pixel of the content that holds point.
+    PixelPlace DevicePixelAt(PointF point) const;
+
+    // The pixel of a width x height picture under point, if any: the one
+    // drawn on the device pixel that holds the point (see DisplayImage's
+    // Render). Below natural size a device pixel stands for several picture
+    // pixels; the point's place inside it picks one of them.
     std::optional<PixelPlace> PixelAt(PointF point, int width, int height) const;
+
+    // The device pixels of the content that show pixel of a width x height
+    // picture: a square of the zoom's size, or the one device pixel that
+    // holds it when the picture is reduced.
+    RectI DeviceSquareOf(PixelPlace pixel, int width, int height) const;
+    // The same in device pixels of the viewport.
+    RectI ViewportSquareOf(PixelPlace pixel, int width, int height) const;
 };
+
+// Whether zoom draws a picture reduced (fewer device pixels than picture
+// pixels), area-averaged, rather than each pixel as a square.
+bool Reduces(double zoom);
+// The reduced picture's length for a picture length at zoom.
+int ReducedLength(int pictureLength, double zoom);
+// Of a picture length shown reduced to reducedLength device pixels, the
+// first picture pixel that device pixel i stands for (i = reducedLength:
+// one past the last).
+int FirstOfReduced(int i, int pictureLength, int reducedLength);
+// Along one axis at a zoom that does not reduce: the picture pixel that the
+// device pixel of the content at device shows (its centre decides).
+int PictureOfDevicePixel(int device, double zoom, int marginInDevicePixels);
+// The device pixels a picture length takes at zoom: the reduced length, or
+// as many device pixels as have their centre on the picture.
+int PictureLengthInDevicePixels(int pictureLength, double zoom);
+// Along one axis: the first device pixel of the content that shows picture
+// pixel of a picture of length pixels, and one past the last.
+std::pair<int, int> DeviceSpanOfPixel(int pixel, double zoom, int marginInDevicePixels, int length);
 
 // Along one axis, in device pixels: the content's length (the zoomed picture
 // and a margin either side) and the room it is shown in.

@@ -39,10 +39,11 @@ enum class SavedPicture {
     ToneMapWithKey, // the tone map with its key below it: 24-bit BMP, PNG
     WrapsWithKey,   // the wrap picture with its key below it: 24-bit BMP, PNG
     SpectraPage,    // the spectra page at natural size: 24-bit BMP, PNG
+    Plot,           // the plot as halftone-cli draws it, at natural size: 24-bit BMP, PNG
 };
 
 // The key that stands below the picture area, outside what scrolls.
-enum class KeyBelow { None, ToneScale, WrapMarks };
+enum class KeyBelow { None, ToneScale, DifferenceMarks, WrapMarks };
 
 // The figures the status bar gives for a view.
 enum class Figures { Hint, MeanGrey, Result, Difference, ToneDifference, SideBySide, Wraps, None };

@@ -12,12 +12,21 @@ std::pair<int, int> PlaceAlong(int start, int length, int availableStart, int av
     return {std::clamp(start, availableStart, latest), fitted};
 }
 
+RectI Inside(RectI outer, FrameMargins frame)
+{
+    return {outer.x + frame.left, outer.y + frame.top, std::max(outer.width - frame.left - frame.right, 1),
+            std::max(outer.height - frame.top - frame.bottom, 1)};
+}
+
 } // namespace
 
-RectI PlaceWindow(RectI wanted, RectI available)
+WindowPlace PlaceWindow(RectI wanted, FrameMargins frame, RectI available)
 {
-    if (available.width <= 0 || available.height <= 0 || available.Contains(wanted)) return wanted;
-    const auto [x, width] = PlaceAlong(wanted.x, wanted.width, available.x, available.width);
-    const auto [y, height] = PlaceAlong(wanted.y, wanted.height, available.y, available.height);
-    return {x, y, width, height};
+    RectI outer = wanted;
+    if (available.width > 0 && available.height > 0 && !available.Contains(wanted)) {
+        const auto [x, width] = PlaceAlong(wanted.x, wanted.width, available.x, available.width);
+        const auto [y, height] = PlaceAlong(wanted.y, wanted.height, available.y, available.height);
+        outer = {x, y, width, height};
+    }
+    return {outer, Inside(outer, frame)};
 }

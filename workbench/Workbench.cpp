@@ -7,6 +7,7 @@
 #include "FiguresPanel.h"
 #include "FittingLabel.h"
 #include "KeptPictures.h"
+#include "MarkKey.h"
 #include "PictureLoading.h"
 #include "PictureSaving.h"
 #include "PictureViewer.h"
@@ -18,13 +19,13 @@
 #include "ToneKey.h"
 #include "WaitCursor.h"
 #include "WindowKeys.h"
-#include "WindowPlacement.h"
-#include "WrapKey.h"
+#include "WindowOnScreen.h"
 #include "Zoom.h"
 
 #include "compare/DifferenceMap.h"
 #include "compare/DifferenceSpots.h"
 #include "compare/ToneErrors.h"
+#include "compare/KeyWords.h"
 #include "compare/WrapPicture.h"
 #include "compare/ToneStatistics.h"
 #include "halftone/DecisionTrace.h"
@@ -171,11 +172,14 @@ struct Workbench::Impl {
     void CancelTrace();
     void CancelTone();
     void FindingsArrived();
+    // The keys below the picture area: whether the view is reduced, and how
+    // common each wrap mark is.
+    void UpdateKeys();
     ViewerPane WrapPane();
 
     // The step view, at its anchor; pinning a pixel.
     void ShowSteps();
-    void Pin(std::optional<PixelPlace> pixel, QSize size);
+    void Pin(std::optional<PixelPlace> pixel, QSize size, int generation = 0);
 
     // 到最大差異處 and the figures panel.
     void GoToNextSpot();
@@ -186,10 +190,17 @@ struct Workbench::Impl {
 
     // The status bar.
     void UpdateStatus();
-    void ShowPointer(std::optional<PointedPixel> pixel, const QSize& pictureSize);
+    // The pixel under the pointer of a picture of pictureSize made from the
+    // load generation (0: none).
+    void ShowPointer(std::optional<PointedPixel> pixel, const QSize& pictureSize, int generation);
+    // The load whose pictures are on screen (0: none).
+    int ScreenGeneration() const;
+    // The file of load generation, as its results or the view remember it.
+    std::string FileOfGeneration(int generation) const;
     std::optional<std::int64_t> Differing();
 
-    // What Save and Copy take from the view on screen.
+    // What Save and Copy take from the view on screen, and why they have
+    // nothing to take (their items are then disabled; their keys say why).
     View StoodFor() const { return ViewStoodFor(view, shownCommand); }
     QImage TakenPicture() const
     {
@@ -199,8 +210,11 @@ struct Workbench::Impl {
     // The view's picture, made when the function is called, on any thread:
     // what only the main thread can reach is taken now.
     std::function<QImage()> PictureTaker() const;
+    std::optional<QString> NothingToTake() const;
+    void UpdateTakeActions();
     void Save();
     void Copy();
+    void Done(QString note);
 
     WorkbenchParts parts;
     QMainWindow* window = nullptr;
@@ -210,7 +224,8 @@ struct Workbench::Impl {
     PictureViewer* viewer = nullptr;
     StepView* stepView = nullptr;
     ToneKey* toneKey = nullptr;
-    WrapKey* wrapKey = nullptr;
+    MarkKey* differenceKey = nullptr;
+    MarkKey* wrapKey = nullptr;
     SpectrumView* spectrum = nullptr; // the 頻譜 view's page
     FiguresPanel* figures = nullptr;
     FittingLabel* fileLabel = nullptr;
@@ -250,29 +265,38 @@ struct Workbench::Impl {
         std::vector<ToneSpot> spots;
     } toned;
     std::shared_ptr<const OneBitPicture> toningMatrix, toningPixelColor;
-    // The wrap picture of the kept pixel-colour result and the traced wraps.
+    // The wrap picture of the kept pixel-colour result and the traced wraps,
+    // and its marks counted for the key (of the load traced; 0: none).
     std::shared_ptr<const DisplayImage> wrapDisplay;
+    std::optional<WrapMarkCounts> wrapCounts;
+    int wrapCountsGeneration = 0;
     // 到最大差異處: the spot on screen (-1 before the first), what the status
     // bar says of it, and whether to go once the figures are ready.
     int spotIndex = -1;
     std::optional<QString> spotNote;
-    // What Copy is doing or did (until the next view or load).
-    std::optional<QString> copyNote;
     int copies = 0; // the latest Copy; an earlier one still encoding is dropped
     std::optional<BackgroundJobs::JobId> copyJob;
     bool goWhenReady = false;
+    // What Save or Copy did, or why not, until the next view, load or command.
+    std::optional<QString> doneNote;
+    // Save's and Copy's keys while their items are disabled.
+    QAction* saveRefused = nullptr;
+    QAction* copyRefused = nullptr;
     // The picture point the wrap view is to show once its marks are there
     // (meanwhile its pane has no picture to hold it).
     std::optional<QPointF> wrapCentre;
     std::optional<PointedPixel> pointed;
     QSize pointedSize;
+    int pointedGeneration = 0;
     // The pixel pinned by a click or Enter (the panel and crosshair stay on
     // it; the step view's anchor), and the size of the picture it was pinned on.
     std::optional<PixelPlace> pinned;
     QSize pinnedSize;
+    int pinnedGeneration = 0;
     // What the workbench put into the window's objects, taken out again when
     // it goes (the window lives on until the application ends).
     std::vector<EventHook*> hooks;
+    std::unique_ptr<WindowOnScreen> onScreen;
     std::vector<std::pair<TMenuItem*, TNotifyEvent>> wrappedHandlers;
     // The context of delayed calls: they die with the workbench.
     QObject lifetime;
@@ -296,6 +320,8 @@ Workbench::Impl::~Impl()
     stepView->OnPainted = nullptr;
     for (auto& [v, action] : viewActions) delete action;
     for (auto& [a, action] : actions) delete action;
+    delete saveRefused;
+    delete copyRefused;
 }
 
 Workbench::Impl::Impl(const WorkbenchParts& parts)
@@ -324,7 +350,12 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
     toneKey = new ToneKey;
     toneKey->hide();
     column->addWidget(toneKey);
-    wrapKey = new WrapKey;
+    differenceKey = new MarkKey(QString::fromUtf8(key_words::DifferenceTitle), DifferenceKeyEntries(),
+                                QString::fromUtf8(key_words::DifferenceReduced));
+    differenceKey->hide();
+    column->addWidget(differenceKey);
+    wrapKey = new MarkKey(QString::fromUtf8(key_words::WrapTitle), WrapKeyEntries(nullptr),
+                          QString::fromUtf8(key_words::WrapReduced));
     wrapKey->hide();
     column->addWidget(wrapKey);
     stack->addWidget(page);
@@ -337,14 +368,19 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
     figures->hide();
     beside->addWidget(figures);
     window->setCentralWidget(central);
-    viewer->OnZoomChanged = [this] { UpdateStatus(); };
+    viewer->OnZoomChanged = [this] {
+        UpdateStatus();
+        UpdateKeys();
+    };
     viewer->OnPointer = [this](std::optional<PointedPixel> pixel) {
         QSize size;
+        int generation = 0;
         if (pixel) {
-            const auto& image = viewer->Panes()[static_cast<std::size_t>(pixel->pane)].image;
-            size = QSize(image->Width(), image->Height());
+            const ViewerPane& pane = viewer->Panes()[static_cast<std::size_t>(pixel->pane)];
+            size = QSize(pane.image->Width(), pane.image->Height());
+            generation = pane.generation;
         }
-        ShowPointer(pixel, size);
+        ShowPointer(pixel, size, generation);
     };
     viewer->OnPainted = [this] {
         // The wrap view is on screen once its picture is.
@@ -354,16 +390,18 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
     };
     viewer->OnPin = [this](std::optional<PointedPixel> pixel) {
         if (!pixel) return Pin(std::nullopt, {});
-        const auto& image = viewer->Panes()[static_cast<std::size_t>(pixel->pane)].image;
-        Pin(PixelPlace{pixel->x, pixel->y}, QSize(image->Width(), image->Height()));
+        const ViewerPane& pane = viewer->Panes()[static_cast<std::size_t>(pixel->pane)];
+        Pin(PixelPlace{pixel->x, pixel->y}, QSize(pane.image->Width(), pane.image->Height()), pane.generation);
     };
+    // The step view shows the traced picture.
     stepView->OnPin = [this](RasterPlace p) {
-        Pin(PixelPlace{p.x, p.y}, QSize(stepView->Trace()->Width(), stepView->Trace()->Height()));
+        Pin(PixelPlace{p.x, p.y}, QSize(stepView->Trace()->Width(), stepView->Trace()->Height()), traced.generation);
     };
     stepView->OnUnpin = [this] { Pin(std::nullopt, {}); };
     stepView->OnPointer = [this](std::optional<RasterPlace> p) {
-        if (!p) return ShowPointer(std::nullopt, {});
-        ShowPointer(PointedPixel{0, p->x, p->y}, QSize(stepView->Trace()->Width(), stepView->Trace()->Height()));
+        if (!p) return ShowPointer(std::nullopt, {}, 0);
+        ShowPointer(PointedPixel{0, p->x, p->y}, QSize(stepView->Trace()->Width(), stepView->Trace()->Height()),
+                    traced.generation);
     };
     stepView->OnPainted = [this] {
         // The step view is on screen once its cells are.
@@ -399,6 +437,12 @@ void Workbench::Impl::AddMenus()
     actions[Action::Copy] = add(QString::fromUtf8("複製畫面(&C)"), {QKeySequence::Copy}, [this] { Copy(); });
     file->insertAction(before, actions[Action::Save]);
     file->insertAction(before, actions[Action::Copy]);
+    // While an item cannot act it is disabled; its key then says why.
+    const auto refuse = [this] {
+        if (const auto why = NothingToTake()) Done(*why);
+    };
+    saveRefused = add(QString(), {QKeySequence::Save}, refuse);
+    copyRefused = add(QString(), {QKeySequence::Copy}, refuse);
 
     auto* menu = new QMenu(QString::fromUtf8("檢視(&V)"), window);
     // One item and one key for each view; the view on screen is the checked one.
@@ -500,14 +544,8 @@ void Workbench::Impl::AddStatusBar()
 
 void Workbench::Impl::FitWindowToScreen()
 {
-    const RectI wanted{parts.form.Left(), parts.form.Top(), parts.form.Width(), parts.form.Height()};
-    const QScreen* screen = QGuiApplication::screenAt(QPoint(wanted.x, wanted.y));
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect available = screen->availableGeometry();
-    const RectI placed =
-        PlaceWindow(wanted, RectI{available.x(), available.y(), available.width(), available.height()});
-    if (placed != wanted) parts.form.SetBounds(placed.x, placed.y, placed.width, placed.height);
+    onScreen = std::make_unique<WindowOnScreen>(
+        parts.form, RectI{parts.form.Left(), parts.form.Top(), parts.form.Width(), parts.form.Height()});
 }
 
 void Workbench::Impl::HookCommands()
@@ -550,14 +588,21 @@ void Workbench::Impl::HookSpecifiedView()
     QWidget* image = parts.result.View();
     image->setMouseTracking(true);
     hooks.push_back(new EventHook(image, [this](QEvent* event) {
-        if (event->type() == QEvent::Leave) ShowPointer(std::nullopt, {});
+        if (event->type() == QEvent::Leave) ShowPointer(std::nullopt, {}, 0);
         if (event->type() != QEvent::MouseMove) return false;
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        // The picture at natural size, one picture pixel per window point:
+        // the fractional point Qt delivers names the pixel drawn there.
+        const QPointF at = static_cast<QMouseEvent*>(event)->position();
         const QSize size(parts.result.Picture()->Width(), parts.result.Picture()->Height());
-        if (at.x() < size.width() && at.y() < size.height())
-            ShowPointer(PointedPixel{0, at.x(), at.y()}, size);
+        ViewGeometry geometry;
+        geometry.ratio = parts.result.View()->devicePixelRatioF();
+        geometry.zoom = NaturalZoom(geometry.ratio);
+        geometry.margin = 0;
+        const int generation = shownCommand && Result(*shownCommand) ? Result(*shownCommand)->generation : 0;
+        if (const auto pixel = geometry.PixelAt(PointF{at.x(), at.y()}, size.width(), size.height()))
+            ShowPointer(PointedPixel{0, pixel->x, pixel->y}, size, generation);
         else
-            ShowPointer(std::nullopt, {});
+            ShowPointer(std::nullopt, {}, 0);
         return false;
     }));
 }
@@ -602,7 +647,7 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     spectrum->PauseCurve();
     ReleaseFindings();
     ForgetSpots();
-    copyNote.reset();
+    doneNote.reset();
     Pin(std::nullopt, {});
     // The maps compare results of the picture loaded before: none is shown
     // again, so their memory goes back now, as do the reduced copies of the
@@ -637,6 +682,7 @@ void Workbench::Impl::AfterCommand(Command command)
     Result(command) = KeepResult(*handed, loaded ? &*loaded : nullptr);
     shownCommand = command;
     ForgetSpots();
+    doneNote.reset();
     if (command == Command::PixelColor) wrapDisplay.reset();
     CancelTone();
     toned = {};
@@ -680,13 +726,16 @@ void Workbench::Impl::Show(View target)
     }
     view = target;
     spotNote.reset();
-    copyNote.reset();
+    doneNote.reset();
+    // A choice of view puts off a jump 到最大差異處 still waiting for its figures.
+    goWhenReady = false;
     shownGeneration = loaded ? loaded->generation : 0;
     shownPath = loaded ? loaded->path : std::string();
     EnterViewer();
     wrapCentre.reset();
     if (target == View::Wraps && !TraceReady()) wrapCentre = viewer->Centre();
     toneKey->setVisible(row.keyBelow == KeyBelow::ToneScale);
+    differenceKey->setVisible(row.keyBelow == KeyBelow::DifferenceMarks);
     wrapKey->setVisible(row.keyBelow == KeyBelow::WrapMarks);
     const bool cells = row.placement == Placement::Cells;
     const bool stepsHadFocus = stepView->hasFocus();
@@ -699,20 +748,25 @@ void Workbench::Impl::Show(View target)
         if (stepsHadFocus) viewer->setFocus();
         viewer->SetPanes(PanesOf(view), row.placement);
     }
+    UpdateKeys();
     UpdateStatus();
+    UpdateFigures();
 }
 
 void Workbench::Impl::ShowOwnPage(View target)
 {
     view = target;
     spotNote.reset();
-    copyNote.reset();
+    doneNote.reset();
+    goWhenReady = false;
     pendingPaint.reset();
     toneKey->hide();
+    differenceKey->hide();
     wrapKey->hide();
     stack->setCurrentWidget(spectrum);
     spectrum->Open();
     UpdateStatus();
+    UpdateFigures();
 }
 
 void Workbench::Impl::Zoom(const std::function<void()>& step)
@@ -750,9 +804,10 @@ ViewerPane Workbench::Impl::ResultPane(Command command, FromLoad from, Captioned
         else
             pane.caption = name + QString::fromUtf8("（先前載入的 ") + file + QString::fromUtf8("）");
     }
-    if (result && (from == FromLoad::Any || CurrentResult(result)))
+    if (result && (from == FromLoad::Any || CurrentResult(result))) {
         pane.image = result->display;
-    else
+        pane.generation = result->generation;
+    } else
         pane.emptyText = MissingResultText(isMatrix);
     return pane;
 }
@@ -761,9 +816,10 @@ ViewerPane Workbench::Impl::OriginalPane()
 {
     ViewerPane pane;
     pane.caption = CaptionOf(RowOf(View::Original));
-    if (loaded && !loaded->bitmap->Empty())
+    if (loaded && !loaded->bitmap->Empty()) {
         pane.image = loaded->Display();
-    else
+        pane.generation = loaded->generation;
+    } else
         pane.emptyText = MissingOriginalText();
     return pane;
 }
@@ -773,7 +829,7 @@ std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
 {
     const ViewRow& row = RowOf(target);
     const auto comparison = [&](std::shared_ptr<const DisplayImage> display) -> std::vector<ViewerPane> {
-        if (display) return {ViewerPane{CaptionOf(row), std::move(display), QString()}};
+        if (display) return {ViewerPane{CaptionOf(row), std::move(display), QString(), loaded->generation}};
         // What exists of the current load, the missing one named.
         std::vector<ViewerPane> panes;
         for (const Command command : {Command::Matrix, Command::PixelColor})
@@ -789,7 +845,11 @@ std::vector<ViewerPane> Workbench::Impl::PanesOf(View target)
     case View::PixelColor: return {ResultPane(Command::PixelColor, FromLoad::Any, Captioned::ByView)};
     case View::Difference: return comparison(BothCurrent() ? comparisons.Difference(*matrix, *pixelColor) : nullptr);
     case View::ToneMap: return comparison(BothCurrent() ? comparisons.ToneMap(*matrix, *pixelColor) : nullptr);
-    case View::ToneResponse: return {ViewerPane{QString::fromUtf8(row.name), comparisons.ToneResponse(), QString()}};
+    case View::ToneResponse: {
+        // Drawn at the screen's resolution, its words at the window's text size.
+        const double ratio = viewer->DevicePixelRatio();
+        return {ViewerPane{QString::fromUtf8(row.name), comparisons.ToneResponse(ratio), QString(), 0, ratio}};
+    }
     case View::Wraps: return {WrapPane()};
     case View::Steps: return {};
     case View::Spectra: return {}; // a page of its own (SpectrumView)
@@ -814,6 +874,7 @@ ViewerPane Workbench::Impl::WrapPane()
     } else {
         if (!wrapDisplay) wrapDisplay = std::make_shared<DisplayImage>(pixelColor->bits, traced.wraps);
         pane.image = wrapDisplay;
+        pane.generation = traced.generation;
     }
     return pane;
 }
@@ -911,6 +972,22 @@ void Workbench::Impl::CancelTone()
     toningMatrix = toningPixelColor = nullptr;
 }
 
+void Workbench::Impl::UpdateKeys()
+{
+    const bool reduced = Reduces(viewer->Zoom());
+    differenceKey->SetReduced(reduced);
+    wrapKey->SetReduced(reduced);
+    if (TraceReady() && wrapCountsGeneration != traced.generation) {
+        wrapCounts = CountWrapMarks(*traced.wraps);
+        wrapCountsGeneration = traced.generation;
+        wrapKey->SetEntries(WrapKeyEntries(&*wrapCounts));
+    } else if (!TraceReady() && wrapCountsGeneration != 0) {
+        wrapCounts.reset();
+        wrapCountsGeneration = 0;
+        wrapKey->SetEntries(WrapKeyEntries(nullptr));
+    }
+}
+
 void Workbench::Impl::ShowSteps()
 {
     if (!loaded || loaded->bitmap->Empty()) return stepView->Clear(MissingOriginalText());
@@ -934,10 +1011,11 @@ void Workbench::Impl::ShowSteps()
     stepView->SetAnchor({0, 0}, AnchorSource::FirstPixel, true);
 }
 
-void Workbench::Impl::Pin(std::optional<PixelPlace> pixel, QSize size)
+void Workbench::Impl::Pin(std::optional<PixelPlace> pixel, QSize size, int generation)
 {
     pinned = pixel;
     pinnedSize = size;
+    pinnedGeneration = generation;
     viewer->SetPinned(pixel);
     const DecisionTrace* trace = stepView->Trace();
     if (pixel && trace && QSize(trace->Width(), trace->Height()) == size)
@@ -960,6 +1038,7 @@ void Workbench::Impl::FindingsArrived()
     UpdateStatus();
     UpdateFigures();
     UpdateReadout();
+    UpdateKeys();
 }
 
 void Workbench::Impl::ForgetSpots()
@@ -1019,15 +1098,26 @@ void Workbench::Impl::UpdateFigures()
 {
     if (figures->isHidden()) return;
     RequestTrace();
+    // The panel describes the picture on screen.
     PanelFacts facts;
-    if (CurrentResult(matrix)) facts.matrixWhite = matrix->whiteShare;
-    if (CurrentResult(pixelColor)) facts.pixelColorWhite = pixelColor->whiteShare;
-    if (loaded && !loaded->bitmap->Empty()) facts.originalGrey = loaded->MeanGrey();
-    if (ToneReady()) facts.tone = *toned.errors;
-    facts.placedDifferently = Differing();
-    if (facts.placedDifferently) facts.pixels = matrix->bits->PixelCount();
-    if (TraceReady()) facts.wraps = traced.wraps.get();
-    facts.working = jobs.Busy();
+    const int screen = ScreenGeneration();
+    facts.loaded = loaded && !loaded->bitmap->Empty();
+    if (loaded) facts.loadedFile = FileNameOf(loaded->path);
+    if (loaded && screen != 0 && screen != loaded->generation) {
+        facts.earlierFile = FileOfGeneration(screen);
+        if (matrix && matrix->generation == screen) facts.matrixWhite = matrix->whiteShare;
+        if (pixelColor && pixelColor->generation == screen) facts.pixelColorWhite = pixelColor->whiteShare;
+    } else {
+        if (CurrentResult(matrix)) facts.matrixWhite = matrix->whiteShare;
+        if (CurrentResult(pixelColor)) facts.pixelColorWhite = pixelColor->whiteShare;
+        if (facts.loaded) facts.originalGrey = loaded->MeanGrey();
+        if (ToneReady()) facts.tone = *toned.errors;
+        facts.placedDifferently = Differing();
+        if (facts.placedDifferently) facts.pixels = matrix->bits->PixelCount();
+        // The wraps are the pixel-colour command's: listed once it has run.
+        if (TraceReady() && CurrentResult(pixelColor)) facts.wraps = traced.wraps.get();
+        facts.working = jobs.Busy();
+    }
     QStringList lines = PanelFigureLines(facts);
     if (!loaded) lines << QString::fromUtf8("尚未載入圖檔");
     figures->SetFigures(lines.join(u'\n'));
@@ -1052,10 +1142,14 @@ void Workbench::Impl::UpdateReadout()
                             QString::fromUtf8(loaded && !loaded->bitmap->Empty() ? "計算中…" : "尚未載入圖檔"));
         return;
     }
-    if (traced.trace->Width() != size.width() || traced.trace->Height() != size.height() ||
-        !traced.trace->Contains(shown->x, shown->y)) {
+    const int generation = pinned ? pinnedGeneration : pointedGeneration;
+    if (generation != traced.generation || traced.trace->Width() != size.width() ||
+        traced.trace->Height() != size.height() || !traced.trace->Contains(shown->x, shown->y)) {
+        const std::string file = FileOfGeneration(generation);
         figures->SetReadout(heading + QStringLiteral("(%1, %2)　").arg(shown->x).arg(shown->y) +
-                            QString::fromUtf8("這個畫面不是目前載入的圖"));
+                            (file.empty() ? QString::fromUtf8("這個畫面不是目前載入的圖")
+                                          : QString::fromUtf8("這是先前載入的 ") + QString::fromStdString(file) +
+                                     QString::fromUtf8(" 的結果；逐點數據只有目前載入的圖才有")));
         return;
     }
     // What each decision read, why the two differ, and how the shares the
@@ -1100,7 +1194,7 @@ void Workbench::Impl::UpdateStatus()
     if (ToneReady()) facts.toneErrors = ShortToneErrorText(*toned.errors);
     if (TraceReady() && CurrentResult(pixelColor)) facts.wraps = WrapCountsText(*traced.wraps);
     facts.spot = spotNote;
-    facts.copy = copyNote;
+    facts.done = doneNote;
     if (loaded) facts.meanGrey = loaded->bitmap->Empty() ? 0 : loaded->MeanGrey();
     if (view != View::Specified && !shownPath.empty()) {
         facts.shownFile = FileNameOf(shownPath);
@@ -1108,6 +1202,7 @@ void Workbench::Impl::UpdateStatus()
     }
     const View stood = StoodFor();
     const StatusTexts texts = MakeStatusTexts(facts, stood);
+    UpdateTakeActions();
     for (auto& [itsView, action] : viewActions) action->setChecked(itsView == stood);
     fileLabel->SetParts(texts.file.parts);
     viewLabel->SetParts(texts.view.parts);
@@ -1120,7 +1215,27 @@ void Workbench::Impl::UpdateStatus()
                              : QString::number(ZoomPercent(viewer->Zoom(), viewer->DevicePixelRatio())) + u'%'});
 }
 
-void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize& size)
+int Workbench::Impl::ScreenGeneration() const
+{
+    if (stack->currentWidget() != page) {
+        if (shownCommand && Result(*shownCommand)) return Result(*shownCommand)->generation;
+        return loaded ? loaded->generation : 0;
+    }
+    for (const ViewerPane& pane : viewer->Panes())
+        if (pane.image && pane.generation != 0) return pane.generation;
+    return loaded ? loaded->generation : 0;
+}
+
+std::string Workbench::Impl::FileOfGeneration(int generation) const
+{
+    if (loaded && loaded->generation == generation) return FileNameOf(loaded->path);
+    for (const std::optional<KeptResult>* result : {&matrix, &pixelColor})
+        if (*result && (*result)->generation == generation) return FileNameOf((*result)->path);
+    if (generation == shownGeneration) return FileNameOf(shownPath);
+    return {};
+}
+
+void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize& size, int generation)
 {
     // The plot's pixels are no picture's.
     if (!pixel || (!RowOf(view).pointerReadout && stack->currentWidget() == page)) {
@@ -1131,12 +1246,16 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
     }
     pointed = pixel;
     pointedSize = size;
+    pointedGeneration = generation;
     UpdateReadout();
+    // Only what belongs to the picture under the pointer: its load's colour
+    // and grey, and the decisions of results made from it.
     PointerFacts facts;
     facts.x = pixel->x;
     facts.y = pixel->y;
-    if (loaded && !loaded->bitmap->Empty() && loaded->bitmap->Width() == size.width() &&
-        loaded->bitmap->Height() == size.height()) {
+    if (loaded && generation != loaded->generation) facts.earlierFile = FileOfGeneration(generation);
+    if (loaded && generation == loaded->generation && !loaded->bitmap->Empty() &&
+        loaded->bitmap->Width() == size.width() && loaded->bitmap->Height() == size.height()) {
         // The original's display image holds it in 24-bit colour, converted
         // once. Where memory cannot hold it, the readout goes without the
         // colour rather than raise a box at every move of the pointer.
@@ -1149,7 +1268,8 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
         }
     }
     const auto decision = [&](const std::optional<KeptResult>& result) -> std::optional<bool> {
-        if (!result || result->bits->Width() != size.width() || result->bits->Height() != size.height())
+        if (!result || result->generation != generation || result->bits->Width() != size.width() ||
+            result->bits->Height() != size.height())
             return std::nullopt;
         return result->bits->White(pixel->x, pixel->y);
     };
@@ -1183,6 +1303,11 @@ std::function<QImage()> Workbench::Impl::PictureTaker() const
             };
         }
         return viewer->Composer();
+    case SavedPicture::Plot: {
+        // The plot on screen has its measurement: drawing it again is quick.
+        WaitCursor wait;
+        return [picture = comparisons.ToneResponseAsWritten()] { return picture; };
+    }
     case SavedPicture::Picture:
         if (view == View::Specified) return [picture = ImageOfSpecifiedView(parts)] { return picture; };
         if (view == View::Steps) return [picture = stepView->Picture()] { return picture; };
@@ -1192,28 +1317,69 @@ std::function<QImage()> Workbench::Impl::PictureTaker() const
     return [] { return QImage(); };
 }
 
+std::optional<QString> Workbench::Impl::NothingToTake() const
+{
+    const ViewRow& row = RowOf(StoodFor());
+    if (view == View::Specified && !shownCommand)
+        return NothingToTakeText(QString::fromUtf8("畫面上還沒有結果\n請執行 Processing 的一個半色調指令"));
+    if (row.saved == SavedPicture::Halftone) {
+        const Command command = *HalftoneShown(view, shownCommand);
+        if (!Result(command)) return NothingToTakeText(MissingResultText(command == Command::Matrix));
+        return std::nullopt;
+    }
+    if (view == View::Specified) return std::nullopt;
+    // The spectra page and the step view draw what they show themselves.
+    if (row.saved == SavedPicture::SpectraPage) return std::nullopt;
+    if (view == View::Steps) {
+        if (stepView->Trace()) return std::nullopt;
+        return NothingToTakeText(loaded && !loaded->bitmap->Empty() ? QString::fromUtf8("計算兩種擴散的軌跡中…")
+                                                                    : MissingOriginalText());
+    }
+    const auto& panes = viewer->Panes();
+    if (std::any_of(panes.begin(), panes.end(), [](const ViewerPane& pane) { return pane.image != nullptr; }))
+        return std::nullopt;
+    return NothingToTakeText(panes.empty() ? QString() : panes.front().emptyText);
+}
+
+void Workbench::Impl::UpdateTakeActions()
+{
+    const bool can = !NothingToTake();
+    for (QAction* action : {actions[Action::Save], actions[Action::Copy]}) action->setEnabled(can);
+    for (QAction* action : {saveRefused, copyRefused}) action->setEnabled(!can);
+}
+
+void Workbench::Impl::Done(QString note)
+{
+    doneNote = std::move(note);
+    UpdateStatus();
+}
+
 void Workbench::Impl::Copy()
 {
+    if (const std::optional<QString> nothing = NothingToTake()) {
+        Done(*nothing);
+        return;
+    }
     // Made and encoded off the main thread; the clipboard gets the bytes.
     const int copy = ++copies;
     if (copyJob) jobs.Cancel(*copyJob);
-    copyNote = CopyingText();
-    UpdateStatus();
-    copyJob = jobs.Start<CopiedPicture>([take = PictureTaker()] { return PrepareCopy(take); },
-                                        [this, copy](CopiedPicture copied) {
-                                            if (copy != copies) return;
-                                            copyNote.reset();
-                                            if (!copied.png.isEmpty()) {
-                                                PutOnClipboard(copied);
-                                                copyNote = CopiedText(copied);
-                                            }
-                                            UpdateStatus();
-                                        },
-                                        [this, copy](std::exception_ptr failure) {
-                                            if (copy == copies) copyNote.reset();
-                                            UpdateStatus();
-                                            RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); });
-                                        });
+    Done(CopyingText());
+    copyJob = jobs.Start<CopiedPicture>(
+        [take = PictureTaker()] { return PrepareCopy(take); },
+        [this, copy](CopiedPicture copied) {
+            if (copy != copies) return;
+            if (copied.png.isEmpty()) {
+                Done(NothingToTakeText(QString()));
+                return;
+            }
+            PutOnClipboard(copied);
+            Done(CopiedText(copied));
+        },
+        [this, copy](std::exception_ptr failure) {
+            if (copy == copies) doneNote.reset();
+            UpdateStatus();
+            RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); });
+        });
 }
 
 void Workbench::Impl::Save()
@@ -1228,8 +1394,11 @@ void Workbench::Impl::Save()
     } else {
         request.picture = TakenPicture();
     }
-    if (!request.halftone && request.picture.isNull()) return;
-    SavePicture(request);
+    if (!request.halftone && request.picture.isNull()) {
+        Done(NothingToTake().value_or(NothingToTakeText(QString())));
+        return;
+    }
+    if (const std::optional<SavedFile> saved = SavePicture(request)) Done(SavedFileText(*saved));
 }
 
 Workbench::Workbench(const WorkbenchParts& parts)
@@ -1298,9 +1467,14 @@ const QWidget& Workbench::ToneKeyWidget() const
     return *impl_->toneKey;
 }
 
-const QWidget& Workbench::WrapKeyWidget() const
+const MarkKey& Workbench::WrapKeyWidget() const
 {
     return *impl_->wrapKey;
+}
+
+const MarkKey& Workbench::DifferenceKeyWidget() const
+{
+    return *impl_->differenceKey;
 }
 
 const FiguresPanel& Workbench::Figures() const

@@ -26,6 +26,7 @@ class PictureViewer;
 class StepView;
 class FittingLabel;
 class FiguresPanel;
+class MarkKey;
 class SpectrumView;
 class QAction;
 
@@ -75,8 +76,9 @@ public:
     std::vector<const FittingLabel*> StatusLabels() const;
     // The tone map's key, below the picture area.
     const QWidget& ToneKeyWidget() const;
-    // The wrap picture's key, below the picture area.
-    const QWidget& WrapKeyWidget() const;
+    // The keys of the wrap picture and of the per-pixel difference, below the picture area.
+    const MarkKey& WrapKeyWidget() const;
+    const MarkKey& DifferenceKeyWidget() const;
     // The figures panel beside the picture area (數據).
     const FiguresPanel& Figures() const;
     // Whether work for the figures, the wrap view or the spectra runs off the main thread.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -29,7 +30,22 @@ public:
     {
     }
 
+    // Called once, when the window manager's frame around the shown window
+    // is first known.
+    std::function<void()> OnFrameKnown;
+
 protected:
+    bool event(QEvent* event) override
+    {
+        const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+        if (placed && !frameKnown_ && isVisible() && windowState() == Qt::WindowNoState &&
+            frameGeometry() != geometry()) {
+            frameKnown_ = true;
+            if (OnFrameKnown) OnFrameKnown();
+        }
+        return QMainWindow::event(event);
+    }
+
     // The close box, the system menu, Alt+F4 and the task bar all end here
     // and take the same path as the form's own Close().
     void closeEvent(QCloseEvent* event) override
@@ -40,6 +56,7 @@ protected:
 
 private:
     TForm& form_;
+    bool frameKnown_ = false;
 };
 
 QColor ToQColor(TColor color)
@@ -78,6 +95,9 @@ struct TForm::Impl {
         for (QScrollBar* bar : {scrollArea->horizontalScrollBar(), scrollArea->verticalScrollBar()})
             QObject::connect(bar, &QScrollBar::valueChanged, [] { timing::ScrollStarted(); });
         window->menuBar()->setNativeMenuBar(false);
+        // The form's size is the outer one: once the frame is known, the
+        // inside is made that much smaller.
+        window->OnFrameKnown = [&form] { form.ApplyOuterBounds(); };
     }
 
     // Owned here; the scroll area and the surface belong to it.
@@ -152,7 +172,8 @@ void TForm::SetBounds(int left, int top, int width, int height)
 }
 
 // The window system sizes a window's inside; the frame around it is only
-// known once it is shown, so this runs again then.
+// known once the window manager has put it there after the window is shown,
+// so this runs again then (see FormWindow::OnFrameKnown).
 void TForm::ApplyOuterBounds()
 {
     FormWindow& window = *impl_->window;

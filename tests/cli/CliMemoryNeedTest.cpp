@@ -198,6 +198,34 @@ TEST_P(CommandMemoryNeed, AddressSpaceJustBelowItIsOutOfMemoryAtOnce)
     }
 }
 
+// inspect reads and traces the rows down to its pixel only: what it takes
+// grows with the pixel's row, not with the picture.
+TEST_F(CommandMemoryNeed, InspectTakesTheRowsDownToItsPixel)
+{
+    if (UnderSanitizer) GTEST_SKIP() << "a sanitizer keeps memory of its own: redzones, shadow, freed blocks";
+    const auto peakAtRow = [](int y) {
+        Job job = MakeJob(Cases[6]);
+        job.arguments = {Side / 2, y};
+        const ChildResult child = RunInChild([&] {
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const std::uint64_t before = StatusBytes("VmRSS");
+            const int exitCode = RunQuietly(job);
+            return std::to_string(exitCode) + " " + std::to_string(StatusBytes("VmHWM") - before);
+        });
+        std::istringstream answer(child.output);
+        int exitCode = -1;
+        std::uint64_t peak = 0;
+        answer >> exitCode >> peak;
+        EXPECT_EQ(exitCode, 0) << "row " << y << ": " << Errors();
+        return peak;
+    };
+    // A 4096-pixel row of the picture is 12 KiB; its trace's a few bands'.
+    const std::uint64_t top = peakAtRow(0), middle = peakAtRow(Side / 2), bottom = peakAtRow(Side - 1);
+    EXPECT_LT(top, 8 * MiB);
+    EXPECT_GT(middle, top + LoadedPictureBytes() / 2 - 2 * MiB);
+    EXPECT_GT(bottom, middle + LoadedPictureBytes() / 2 - 2 * MiB);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryCommandWithAPicture, CommandMemoryNeed, testing::ValuesIn(Cases), [](const auto& info) {
     std::string name = info.param.command;
     name.erase(std::remove(name.begin(), name.end(), '-'), name.end());

@@ -589,9 +589,9 @@ TEST(CliMemory, ACommandThatWouldNotFitFailsAtOnceAndWritesNothing)
     WriteFileBytes(dir / "large.bmp", WriteBmp(header));
     const auto Quoted = [](const std::string& text) { return "'" + text + "'"; }; // the test's paths hold no quote
     for (const char* command : {"matrix", "compare"}) {
-        // 400 MiB of address space: room for the picture, not for the
-        // command (the matrices take as much again).
-        const std::string line = "ulimit -v 409600; exec " + Quoted(HALFTONE_CLI) + " " + command + " " +
+        // 320 MiB of address space: room for the picture (192 MiB), not for
+        // the command (the matrices take 140 MiB more).
+        const std::string line = "ulimit -v 327680; exec " + Quoted(HALFTONE_CLI) + " " + command + " " +
             Quoted(dir / "large.bmp") + " " + Quoted(dir / "out.bmp") + " >" + Quoted(dir / "stdout.txt") + " 2>" +
             Quoted(dir / "stderr.txt");
         const int status = std::system(line.c_str());

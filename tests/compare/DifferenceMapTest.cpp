@@ -63,6 +63,34 @@ TEST(OneBitPictureTest, KeepsEveryDecisionOfAResultAndGivesItBack)
     EXPECT_EQ(PackHalftone(oneBit), pair.matrix);
 }
 
+// A result packs pixel by pixel, white where its blue byte is not 0: rows of
+// every width around the eight pixels a step takes, and a result of more
+// than 16 MiB, which two threads pack, each half of its rows.
+TEST(OneBitPictureTest, EveryPixelOfAResultPacksByItsBlueByte)
+{
+    const auto blueAt = [](int x, int y) -> std::uint8_t {
+        const int v = (x * 7 + y * 13) % 5;
+        return v == 0 ? 0 : v == 1 ? 1 : 255;
+    };
+    for (const auto& [width, height] :
+         {std::pair{1, 3}, std::pair{8, 2}, std::pair{11, 2}, std::pair{77, 5}, std::pair{2403, 2400}}) {
+        TBitmap result;
+        result.SetSize(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* const pixel = result.ScanLine(y) + 3 * x;
+                pixel[0] = blueAt(x, y);
+                pixel[1] = static_cast<std::uint8_t>(x); // green and red play no part
+                pixel[2] = static_cast<std::uint8_t>(y);
+            }
+        const OneBitPicture bits = PackHalftone(result);
+        bool same = true;
+        for (int y = 0; y < height && same; ++y)
+            for (int x = 0; x < width && same; ++x) same = bits.White(x, y) == (blueAt(x, y) != 0);
+        EXPECT_TRUE(same) << width << "x" << height;
+    }
+}
+
 TEST(ToneStatisticsTest, WhiteShareAndMeanGrey)
 {
     EXPECT_DOUBLE_EQ(WhiteShare(BitsFromRows({"#...", "##.."})), 3.0 / 8);

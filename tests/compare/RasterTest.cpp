@@ -1,4 +1,4 @@
-// The built-in font and the line drawing of compare/'s pictures.
+// The line drawing of compare/'s pictures.
 #include "compare/Raster.h"
 
 #include <gtest/gtest.h>
@@ -7,29 +7,17 @@
 
 namespace {
 
-// The dots of text drawn at scale 1 as rows of '#' and '.'.
-std::vector<std::string> Drawn(const std::string& text)
+TEST(RasterTest, ADashedLineLeavesGapsOfItsDash)
 {
     TBitmap bitmap;
-    SetFilled(bitmap, TextWidth(text, 1), TextHeight(1), RgbWhite);
-    DrawText(bitmap, 0, 0, text, RgbBlack, 1);
-    std::vector<std::string> rows;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < bitmap.Width(); ++x) row += PixelAt(bitmap, x, y) == RgbBlack ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-TEST(RasterTest, TextDrawsItsGlyphsOneCellApart)
-{
-    const std::vector<std::string> expected{
-        "...........", "..#...#####", ".##.......#", "..#......#.", "..#.....#..",
-        "..#....#...", "..#...#....", ".###..#####", "...........",
-    };
-    EXPECT_EQ(Drawn("1z"), expected); // small letters are drawn as capitals
-    EXPECT_EQ(TextWidth("25%", 2), (3 * GlyphAdvance - 1) * 2);
+    SetFilled(bitmap, 14, 3, RgbWhite);
+    DrawLine(bitmap, 0, 1, 13, 1, RgbBlack, 1, 3);
+    std::string row;
+    for (int x = 0; x < 14; ++x) row += PixelAt(bitmap, x, 1) == RgbBlack ? '#' : '.';
+    EXPECT_EQ(row, "###...###...##");
+    DrawFrame(bitmap, 0, 0, 14, 3, Rgb{9, 9, 9});
+    EXPECT_EQ(PixelAt(bitmap, 13, 2), (Rgb{9, 9, 9}));
+    EXPECT_EQ(PixelAt(bitmap, 4, 1), RgbWhite) << "inside the frame";
 }
 
 TEST(RasterTest, LinesAndRectanglesStayInsideTheBitmap)

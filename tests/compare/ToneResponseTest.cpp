@@ -1,8 +1,11 @@
 // The tone-response measurement runs the real commands; its known points,
 // and where the plot puts them.
+#include "compare/FontFiles.h"
+#include "compare/Text.h"
 #include "compare/ToneResponse.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
+#include "halftone/Wraps.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +15,7 @@ namespace {
 
 class ToneResponseTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { response_ = MeasureToneResponse(MatrixHalftone, PixelColorHalftone); }
+    static void SetUpTestSuite() { response_ = MeasureToneResponse(MatrixHalftone, PixelColorHalftone, ObserveWraps); }
     static ToneResponse response_;
 };
 ToneResponse ToneResponseTest::response_;
@@ -65,24 +68,73 @@ TEST_F(ToneResponseTest, MatrixFollowsTheIdealLineAndPixelColorDepartsFromIt)
 
 TEST_F(ToneResponseTest, PlotDrawsEachCurveThroughItsPoints)
 {
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        TBitmap plot;
+        DrawToneResponsePlot(response_, plot, scale);
+        const TextPainter text(static_cast<int>(WindowFontPixels * scale));
+        const PlotFrame frame = PlotFrameAt(scale, text.LineHeight());
+        ASSERT_GE(plot.Width(), frame.pictureWidth);
+        ASSERT_EQ(plot.Height(), frame.pictureHeight);
+        EXPECT_EQ(frame.width, 512 * scale);
+        // The pixel-colour curve, drawn last, lies on top at every grey.
+        for (const int g : {0, 64, 128, 200, 255}) {
+            const double share = response_.pixelColor[static_cast<std::size_t>(g)];
+            EXPECT_EQ(PixelAt(plot, frame.X(g), frame.Y(share)), PlotPixelColorColor) << g;
+        }
+        // Where the matrix curve runs apart from it, the matrix colour shows.
+        for (int g = 1; g < 255; ++g) {
+            const double matrix = response_.matrix[static_cast<std::size_t>(g)];
+            if (std::abs(matrix - response_.pixelColor[static_cast<std::size_t>(g)]) < 0.05) continue;
+            EXPECT_EQ(PixelAt(plot, frame.X(g), frame.Y(matrix)), PlotMatrixColor) << g;
+            break;
+        }
+        EXPECT_EQ(frame.Y(0), frame.bottom);
+        EXPECT_EQ(frame.Y(1), frame.top);
+    }
+}
+
+// The pixel-colour command wraps on flat patches of the greys where its
+// curve leaves the matrix curve's: the band marks them, and only them.
+TEST_F(ToneResponseTest, TheBandMarksWhereThePixelColourCommandWraps)
+{
+    // At 182 a carry reached 181 of the 4096 pixels and the curve lies 4.4
+    // points under the matrix's; at 128 nothing wraps and the two agree.
+    EXPECT_EQ(response_.carried[182], 181.0 / 4096);
+    EXPECT_EQ(response_.borrowed[182], 0);
+    EXPECT_EQ(response_.carried[128] + response_.borrowed[128], 0);
+    int departing = 0, departingOnBand = 0;
+    for (int g = 0; g < 256; ++g) {
+        const auto i = static_cast<std::size_t>(g);
+        if (std::abs(response_.pixelColor[i] - response_.matrix[i]) < 0.02) continue;
+        ++departing;
+        departingOnBand += response_.carried[i] + response_.borrowed[i] >= PlotWrapBandShare;
+    }
+    EXPECT_GT(departing, 40);
+    EXPECT_EQ(departingOnBand, departing) << "every departure of 2 points or more lies on the band";
     TBitmap plot;
     DrawToneResponsePlot(response_, plot);
-    ASSERT_EQ(plot.Width(), PlotFrame::pictureWidth);
-    ASSERT_EQ(plot.Height(), PlotFrame::pictureHeight);
-    // The pixel-colour curve, drawn last, lies on top at every grey.
-    for (const int g : {0, 64, 128, 200, 255}) {
-        const double share = response_.pixelColor[static_cast<std::size_t>(g)];
-        EXPECT_EQ(PixelAt(plot, PlotFrame::X(g), PlotFrame::Y(share)), PlotPixelColorColor) << g;
+    const TextPainter text(WindowFontPixels);
+    const PlotFrame frame = PlotFrameAt(1, text.LineHeight());
+    EXPECT_EQ(PixelAt(plot, frame.X(182) + 1, frame.Y(0.1)), PlotWrapBandColor);
+    EXPECT_EQ(PixelAt(plot, frame.X(140) + 1, frame.Y(0.1)), RgbWhite);
+}
+
+// The ideal line is dashed, so that the untruncated one shows beside it.
+TEST_F(ToneResponseTest, TheIdealLineIsDashed)
+{
+    TBitmap plot;
+    DrawToneResponsePlot(response_, plot);
+    const TextPainter text(WindowFontPixels);
+    const PlotFrame frame = PlotFrameAt(1, text.LineHeight());
+    int ideal = 0, gaps = 0;
+    for (int g = 100; g < 160; ++g) {
+        const Rgb at = PixelAt(plot, frame.X(g), frame.Y(g / 255.0));
+        ideal += at == PlotIdealColor;
+        gaps += at != PlotIdealColor;
     }
-    // Where the matrix curve runs apart from it, the matrix colour shows.
-    for (int g = 1; g < 255; ++g) {
-        const double matrix = response_.matrix[static_cast<std::size_t>(g)];
-        if (std::abs(matrix - response_.pixelColor[static_cast<std::size_t>(g)]) < 0.05) continue;
-        EXPECT_EQ(PixelAt(plot, PlotFrame::X(g), PlotFrame::Y(matrix)), PlotMatrixColor) << g;
-        break;
-    }
-    EXPECT_EQ(PlotFrame::Y(0), PlotFrame::bottom);
-    EXPECT_EQ(PlotFrame::Y(1), PlotFrame::top);
+    EXPECT_GT(ideal, 10);
+    EXPECT_GT(gaps, 10);
 }
 
 // The notes' figures are grey 64's, each from its own curve: ideal 64 / 255.
@@ -94,11 +146,12 @@ TEST(ToneResponseNotesTest, TheFirstNoteGivesGrey64sFiguresEachFromItsCurve)
     response.pixelColor[64] = 0.9;
     response.matrix[63] = response.untruncated[65] = 0.5; // the neighbours are not taken
     const std::vector<std::string> notes = ToneResponseNotes(response);
-    ASSERT_EQ(notes.size(), 4u);
-    EXPECT_EQ(notes[0],
-              "WHY MATRIX RUNS UNDER THE IDEAL (GREY/255), AT 64: IDEAL 25.10%, UNTRUNCATED 24.56%, MATRIX "
-              "23.45%");
-    EXPECT_EQ(notes[3], "3. EVERY SHARE IS TRUNCATED TOWARD ZERO, SO A NEGATIVE ERROR TAKES UP TO 1 MORE EACH TIME.");
+    ASSERT_EQ(notes.size(), 6u);
+    EXPECT_EQ(notes[0], "Matrix 的線略低於理想（灰階 / 255）。以灰階 64 為例：理想 25.10 %，不截斷 24.56 %，"
+                        "Matrix 23.45 %。原因：");
+    // The third cause as the share rule has it: the new value is truncated.
+    EXPECT_EQ(notes[3], "3. 份額規則把鄰點的新值 (16 × 值 + k × 誤差) / 16 向零截斷（k = 7、3、5、1），"
+                        "新值為正時每次最多少 1。");
 }
 
 } // namespace

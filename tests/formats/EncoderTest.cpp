@@ -304,6 +304,23 @@ TEST(OneBitPacking, WideRowsOfGreysAndColorsPackPixelByPixel)
         }
 }
 
+// A picture of more than 16 MiB is packed by two threads, each half of its
+// rows: every row packs as the rule says, the middle ones too.
+TEST(OneBitPacking, ALargePicturePacksEveryRow)
+{
+    const int width = 2403, height = 2400; // 7,212 bytes a row: 17.3 MB
+    TBitmap bitmap;
+    bitmap.SetSize(width, height);
+    const auto level = [](int x, int y) { return static_cast<std::uint8_t>((x * 7 + y * 13) % 256); };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) std::fill_n(bitmap.ScanLine(y) + 3 * x, 3, level(x, y));
+    const OneBitPicture picture = PackOneBit(bitmap);
+    bool same = true;
+    for (int y = 0; y < height && same; ++y)
+        for (int x = 0; x < width && same; ++x) same = picture.White(x, y) == (level(x, y) >= OneBitBlackBelow);
+    EXPECT_TRUE(same);
+}
+
 // The 1-bit forms draw the line between greys 127 and 128: 128 is white.
 TEST(OneBitThreshold, Grey127IsBlackAnd128IsWhiteInEveryOneBitForm)
 {

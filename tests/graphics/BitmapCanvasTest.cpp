@@ -3,11 +3,13 @@
 #include "platform/graphics/picture/Bitmap.h"
 #include "platform/graphics/bmp/BmpReader.h"
 #include "platform/graphics/picture/Canvas.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 #include "platform/graphics/foundation/Exceptions.h"
 #include "tests/support/BmpWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -123,6 +125,38 @@ TEST(BitmapAssign, KeepsColorTableAndBitDepth)
     target.Assign(source);
     EXPECT_EQ(target.PixelFormat(), TPixelFormat::pf4bit);
     EXPECT_EQ(target.ColorTable(), (std::vector<TRGBQuad>{{1, 2, 3, 0}, {4, 5, 6, 0}}));
+}
+
+// The packed copy a writer of black and white pixels leaves with them goes
+// with the pixels where they are shared, and is dropped by every change of a
+// pixel: a row handed out for writing, a canvas write, in place or after the
+// copy a shared bitmap takes first.
+TEST(BitmapBlackAndWhite, GoesWithThePixelsUntilOneChanges)
+{
+    const auto blackAndWhite = [](TBitmap& bitmap) {
+        bitmap.SetSize(4, 2);
+        bitmap.SetBlackAndWhite(std::make_shared<OneBitPicture>(4, 2));
+    };
+    TBitmap written;
+    blackAndWhite(written);
+    TBitmap shared;
+    shared.Assign(written);
+    EXPECT_EQ(shared.BlackAndWhite(), written.BlackAndWhite());
+    ASSERT_NE(written.BlackAndWhite(), nullptr);
+    written.ScanLine(1); // a copy of its own first, without the packed one
+    EXPECT_EQ(written.BlackAndWhite(), nullptr);
+    EXPECT_NE(shared.BlackAndWhite(), nullptr);
+    shared.ScanLine(0); // the last holder: in place
+    EXPECT_EQ(shared.BlackAndWhite(), nullptr);
+
+    TBitmap drawn;
+    blackAndWhite(drawn);
+    drawn.Canvas()->Pixels[0][0] = clWhite;
+    EXPECT_EQ(drawn.BlackAndWhite(), nullptr);
+    TBitmap read;
+    blackAndWhite(read);
+    EXPECT_EQ(read.Canvas()->Pixels[3][1], clBlack);
+    EXPECT_NE(read.BlackAndWhite(), nullptr);
 }
 
 TEST(BitmapScanLine, RowZeroIsTheTopRowForEitherStoredOrder)

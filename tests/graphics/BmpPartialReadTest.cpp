@@ -205,6 +205,75 @@ TEST(BmpUnwrittenRows, AreTheRowsTheFileNeverReachedAtTheTopOrBottom)
     EXPECT_EQ(ReadBmp(ShortPaletted(5, 6, 6, false))->unwrittenTo, 0);
 }
 
+// Only the top rows, for a look at one pixel: their pixels as a whole read
+// gives them, the file's bytes of no other row taken, the rows below zeros
+// that nothing wrote, and the rows the file lacks counted over the whole.
+TEST(BmpTopRows, AreReadAloneAsAWholeReadReadsThem)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        int topRows;
+    };
+    BmpRecipe topDown;
+    topDown.width = 40;
+    topDown.height = -30;
+    topDown.pixelData = PackRows(
+        40, 30, 24, [](int x, int y) { return static_cast<std::uint32_t>(x * 5 + y * 77); }, true);
+    const std::vector<std::uint8_t> bottomUp = MakeBmp24(40, 30, Pattern); // rows of 120 bytes after 54
+    const Case cases[] = {
+        {"bottom-up, the top row", bottomUp, 1},
+        {"bottom-up, ten rows", bottomUp, 10},
+        {"top-down, seven rows", WriteBmp(topDown), 7},
+        {"bottom-up, cut short: its top rows lacking", Cut(bottomUp, 54 + 25 * 120 + 7), 3},
+        {"top-down, cut short below the rows read", Cut(WriteBmp(topDown), 54 + 20 * 120), 7},
+    };
+    for (const Case& c : cases) {
+        const auto whole = ReadBmp(c.file);
+        const CountingBytes counted(c.file);
+        BmpReadOptions options;
+        options.topRows = c.topRows;
+        const auto top = ReadBmp(counted, options);
+        ASSERT_NE(top, nullptr) << c.name;
+        const std::size_t topBytes = whole->stride * static_cast<std::size_t>(c.topRows);
+        EXPECT_TRUE(std::equal(whole->bits.begin(), whole->bits.begin() + topBytes, top->bits.begin())) << c.name;
+        EXPECT_TRUE(std::all_of(top->bits.begin() + topBytes, top->bits.end(), [](auto b) { return b == 0; }))
+            << c.name;
+        EXPECT_LE(counted.read, MaxBmpHeadBytes + topBytes) << c.name;
+        EXPECT_EQ(top->unwrittenFrom, c.topRows) << c.name;
+        EXPECT_EQ(top->unwrittenTo, 30) << c.name;
+        EXPECT_EQ(top->missingRows, whole->missingRows) << c.name;
+    }
+    EXPECT_EQ(ReadBmp(Cut(bottomUp, 54 + 25 * 120 + 7))->missingRows, 5);
+}
+
+// A picture of more than 16 MiB of pixel data is read by two threads, each
+// half of the rows: every row lands in its place, and a cut in the second
+// half is counted as in the first.
+TEST(BmpLargeRead, TwoThreadsReadEveryRowIntoItsPlace)
+{
+    constexpr int side = 2400; // rows of 7,200 bytes: 17.3 MB
+    const auto colour = [](int x, int y) {
+        return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                           static_cast<std::uint8_t>((x * 7) ^ (y * 3))};
+    };
+    const std::vector<std::uint8_t> file = MakeBmp24(side, side, colour);
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{7200} * 100 + 5, std::size_t{7200} * 2000}) {
+        const auto image = ReadBmp(Cut(file, file.size() - cut));
+        ASSERT_NE(image, nullptr);
+        // A bottom-up file cut short lacks its top rows.
+        const int missing = static_cast<int>((cut + 7199) / 7200);
+        EXPECT_EQ(image->missingRows, missing) << cut;
+        bool same = true;
+        for (int y = missing; y < side && same; ++y)
+            for (int x = 0; x < side && same; ++x) {
+                const std::uint8_t* const p = image->bits.data() + static_cast<std::size_t>(y) * image->stride + 3 * x;
+                same = std::array<std::uint8_t, 3>{p[0], p[1], p[2]} == colour(x, y);
+            }
+        EXPECT_TRUE(same) << cut;
+    }
+}
+
 // The 24-bit conversion of image made by reading every pixel.
 std::vector<std::array<std::uint8_t, 3>> ConvertedByReadingEveryPixel(const std::vector<std::uint8_t>& file)
 {

@@ -114,7 +114,8 @@ TEST_F(HalftoneCli, CompareColorsWhereTheHalftonesPartAndCountsThem)
     const std::string rgb = bytes.substr(header.size());
     ASSERT_EQ(rgb.size(), 8u * 4 * 3);
     auto at = [&](int x, int y) { return rgb.substr(static_cast<std::size_t>(3 * (y * 8 + x)), 3); };
-    const std::string white("\xFF\xFF\xFF", 3), black("\0\0\0", 3), red("\xFF\0\0", 3);
+    // Red (204, 51, 0): only the pixel-colour halftone is white.
+    const std::string white("\xFF\xFF\xFF", 3), black("\0\0\0", 3), red("\xCC\x33\0", 3);
     for (int x = 0; x < 8; ++x) {
         EXPECT_EQ(at(x, 0), white);
         EXPECT_EQ(at(x, 1), white);
@@ -132,7 +133,8 @@ TEST_F(HalftoneCli, CompareShowsTheMatrixOnlyWhiteInBlue)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.rfind("matrix white: 1\npixel white: 0\ndiffering: 1\n", 0), 0u) << run.out;
     const std::string bytes = ReadText(Path("c.ppm"));
-    EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("\0\0\0\0\0\xFF", 6));
+    // Blue (0, 90, 181): only the matrix halftone is white.
+    EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("\0\0\0\0\x5A\xB5", 6));
 }
 
 // Worked by hand: greys 129 and 10. The matrix command's pixel 1 reads
@@ -190,6 +192,39 @@ TEST_F(HalftoneCli, InspectSaysWhyTheDecisionsDiffer)
     EXPECT_NE(Cli({"inspect", "--json", in, "1", "0"}).out.find("\"cause\":{\"kind\":\"own_wrap\"}"),
               std::string::npos);
     EXPECT_NE(Cli({"inspect", "--json", in, "0", "0"}).out.find("\"cause\":{\"kind\":\"same\"}"), std::string::npos);
+}
+
+// inspect reads only the rows down to its pixel: in a file cut short its
+// figures are those of the picture the whole file gives, whose missing rows
+// are black, and its warning counts the rows missing from the whole picture.
+TEST_F(HalftoneCli, InspectOfAFileCutShortIsTheWholePicturesAndWarnsAlike)
+{
+    const auto greyAt = [](int x, int y) { return (x * 37 + y * 11) % 255; };
+    const fs::path whole = WriteGreys("whole.bmp", 9, 40, greyAt);
+    // A bottom-up file lacks the rows stored last: the top five, and part of
+    // a sixth.
+    std::vector<std::uint8_t> bytes = MakeBmp24(9, 40, [&](int x, int y) {
+        const Bgr bgr = NeutralForGrey(greyAt(x, y));
+        return std::array<std::uint8_t, 3>{bgr[0], bgr[1], bgr[2]};
+    });
+    bytes.resize(bytes.size() - 5 * 28 - 10); // rows of 28 bytes
+    WriteFileBytes(Path("cut.bmp").string(), bytes);
+    const fs::path black = Path("black-top.bmp");
+    WriteFileBytes(black.string(), MakeBmp24(9, 40, [&](int x, int y) {
+                       const bool missing = y < 5 || (y == 5 && x >= 6);
+                       const Bgr bgr = missing ? Bgr{0, 0, 0} : NeutralForGrey(greyAt(x, y));
+                       return std::array<std::uint8_t, 3>{bgr[0], bgr[1], bgr[2]};
+                   }));
+    const std::string warning =
+        "halftone-cli: " + Path("cut.bmp").string() + ": warning: pixel data cut short, 6 of 40 rows missing\n";
+    EXPECT_EQ(Cli({"convert", Path("cut.bmp"), Path("c.bmp")}).err, warning);
+    for (const auto& [x, y] : {std::pair{"8", "0"}, std::pair{"3", "5"}, std::pair{"7", "5"}, std::pair{"4", "39"}}) {
+        const CliRun cut = Cli({"inspect", "--json", Path("cut.bmp"), x, y});
+        EXPECT_EQ(cut.exitCode, 0) << cut.err;
+        EXPECT_EQ(cut.err, warning);
+        EXPECT_EQ(cut.out, Cli({"inspect", "--json", black, x, y}).out) << x << "," << y;
+    }
+    EXPECT_NE(Cli({"inspect", "--json", whole, "4", "39"}).out, Cli({"inspect", "--json", black, "4", "39"}).out);
 }
 
 TEST_F(HalftoneCli, InspectAndStepsOutsideThePictureNameItsSize)
@@ -293,8 +328,8 @@ TEST_F(HalftoneCli, WrapsMarksTheCarryAndCountsIt)
               "\"differing_causes\":{\"own_wrap\":1,\"upstream_wrap\":0,\"history\":0}}\n");
     const std::string bytes = ReadText(Path("w.ppm"));
     const std::size_t header = bytes.find("\n255\n") + 5;
-    // Pixel 0: black, drawn light grey; pixel 1: the carry's blue.
-    EXPECT_EQ(bytes.substr(header, 6), std::string("\xC8\xC8\xC8\0\0\xFF", 6));
+    // Pixel 0: black, drawn light grey; pixel 1: the carry's blue (0, 90, 181).
+    EXPECT_EQ(bytes.substr(header, 6), std::string("\xC8\xC8\xC8\0\x5A\xB5", 6));
     EXPECT_NE(Cli({"wraps", in, Path("w.ppm")}).out.find("carried: 1 (into 1 pixels)"), std::string::npos);
 }
 

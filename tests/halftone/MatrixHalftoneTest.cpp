@@ -184,11 +184,15 @@ TEST(MatrixHalftone, MatchesThePlainComputationOnMixedPictures)
         const auto expected = ReferenceRows(greys, reference);
         EXPECT_EQ(MatrixRowsOfGreys(width, height, [&](int x, int y) { return greys[y][x]; }), expected)
             << width << "x" << height;
-        bool cellsMatch = true;
-        for (int y = 0; y < height && cellsMatch; ++y)
-            for (int x = 0; x < width && cellsMatch; ++x)
-                cellsMatch = InMatrix.At(x, y) == reference.values[static_cast<std::size_t>(x) * height + y];
+        bool cellsMatch = true, decisionsMatch = true;
+        for (int y = 0; y < height && cellsMatch && decisionsMatch; ++y)
+            for (int x = 0; x < width && cellsMatch && decisionsMatch; ++x) {
+                const std::size_t at = static_cast<std::size_t>(x) * height + y;
+                cellsMatch = InMatrix.At(x, y) == reference.values[at];
+                decisionsMatch = OutMatrix.At(x, y) == (reference.white[at] ? 255 : 0);
+            }
         EXPECT_TRUE(cellsMatch) << width << "x" << height;
+        EXPECT_TRUE(decisionsMatch) << width << "x" << height;
         EXPECT_EQ(QuantError, reference.lastError) << width << "x" << height;
     }
 }
@@ -205,12 +209,13 @@ TEST(MatrixHalftone, ASmallerPictureAfterALargerOneGivesItsOwnResult)
 }
 
 // Memory follows the latest picture: after a large one, a small one leaves
-// the matrices small again, and a cell takes three bytes (16 and 8 bits).
+// the matrices small again, and a pixel takes two bytes and a bit (16 bits
+// of InMatrix, a decision's bit of OutMatrix).
 TEST(MatrixHalftone, MatricesAreGivenBackAfterALargePicture)
 {
     Matrices.FitPicture(4096, 4096);
-    EXPECT_GE(Matrices.BlockBytes(), 3u * 4096 * 4096);
-    EXPECT_LT(Matrices.BlockBytes(), 4u * 4096 * 4096);
+    EXPECT_GE(Matrices.BlockBytes(), 4096u * 4096 * 17 / 8);
+    EXPECT_LE(Matrices.BlockBytes(), 4096u * 4096 * 9 / 4); // margins and large pages
     const auto greys = RandomGreys(640, 4, 9);
     ReferenceResult reference;
     EXPECT_EQ(MatrixRowsOfGreys(640, 4, [&](int x, int y) { return greys[y][x]; }), ReferenceRows(greys, reference));

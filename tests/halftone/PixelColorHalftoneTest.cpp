@@ -9,6 +9,7 @@
 #include "halftone/Wraps.h"
 
 #include "platform/graphics/picture/Canvas.h"
+#include "platform/graphics/picture/OneBitPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -332,7 +333,19 @@ struct CommandRun {
     std::vector<std::uint8_t> bytes;
     int lastError = 0;
     bool currentRowIsTheLastRow = false;
+    std::shared_ptr<const OneBitPicture> packed; // what the result says it packs to
 };
+
+// The pixels of a black-and-white 24-bit picture packed (white: 255).
+OneBitPicture PackedFromStoredBytes(const std::vector<std::uint8_t>& bytes, int width, int height)
+{
+    const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
+    OneBitPicture packed(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            packed.SetWhite(x, y, bytes[static_cast<std::size_t>(y) * stride + 3 * static_cast<std::size_t>(x)] == 255);
+    return packed;
+}
 
 // Runs command on a picture of its own, made by fill (one that takes its
 // source works on those very pixels).
@@ -344,7 +357,8 @@ CommandRun RunCommand(bool (*command)(TPicture&, TPicture&), const std::function
     CurrentRow = nullptr;
     EXPECT_TRUE(command(source, result));
     const TBitmap& bitmap = *result.Bitmap();
-    return {StoredBytes(result), QuantError, CurrentRow == bitmap.ConstScanLine(bitmap.Height() - 1)};
+    return {StoredBytes(result), QuantError, CurrentRow == bitmap.ConstScanLine(bitmap.Height() - 1),
+            bitmap.BlackAndWhite()};
 }
 
 TEST(PixelColorHalftone, BandsLeaveEveryByteAsTheCanvasPassDoes)
@@ -364,6 +378,13 @@ TEST(PixelColorHalftone, BandsLeaveEveryByteAsTheCanvasPassDoes)
         EXPECT_EQ(bands.lastError, canvas.lastError) << width << "x" << height;
         EXPECT_TRUE(canvas.currentRowIsTheLastRow && bands.currentRowIsTheLastRow) << width << "x" << height;
         EXPECT_EQ(handedOver.bytes, canvas.bytes) << width << "x" << height;
+        // Both commands leave their results packed too, as their pixels pack.
+        const OneBitPicture packed = PackedFromStoredBytes(canvas.bytes, width, height);
+        ASSERT_NE(bands.packed, nullptr);
+        EXPECT_EQ(*bands.packed, packed) << width << "x" << height;
+        const CommandRun matrix = RunCommand(MatrixHalftone, fill);
+        ASSERT_NE(matrix.packed, nullptr);
+        EXPECT_EQ(*matrix.packed, PackedFromStoredBytes(matrix.bytes, width, height)) << width << "x" << height;
         TPicture source;
         fill(source);
         const WrapCounts counts = ObserveWraps(*source.Bitmap()).counts;

@@ -11,6 +11,8 @@
 #include "tests/support/BmpWriter.h"
 #include "workbench/FigureTexts.h"
 #include "workbench/FiguresPanel.h"
+#include "workbench/FittingLabel.h"
+#include "workbench/MarkKey.h"
 #include "workbench/StatusTexts.h"
 #include "workbench/Zoom.h"
 
@@ -188,11 +190,19 @@ TEST_F(FindingsTest, FiguresPanelReadsOutWhatEachDecisionSaw)
               "TBitmap：紅 10 - 56 = -46 → 低於 0，存成 210，綠 10 → 9（借位）；判斷讀到 210 > 128 → 白，誤差 -45"
               "　｜　Matrix：10 - 55 = -45 ≤ 128 → 黑，誤差 -45");
     // The same pixel is marked in every pane.
-    const std::vector<QRect> marked = workbench_->Viewer().CrosshairPixels();
+    const std::vector<QRect> marked = workbench_->Viewer().CrosshairSquares();
     ASSERT_EQ(marked.size(), 3u);
     const auto areas = workbench_->Viewer().PictureAreas();
-    for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(marked[i].topLeft() - areas[i].topLeft(), marked[0].topLeft() - areas[0].topLeft());
+    const double ratio = workbench_->Viewer().DevicePixelRatio();
+    const auto inPane = [&](std::size_t i) {
+        return marked[i].topLeft() -
+            QPoint(static_cast<int>(std::lround(areas[i].x() * ratio)),
+                   static_cast<int>(std::lround(areas[i].y() * ratio)));
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(inPane(i), inPane(0));
+        EXPECT_EQ(marked[i].size(), marked[0].size());
+    }
     const std::string figures = workbench_->Figures().FiguresText().toStdString();
     EXPECT_NE(figures.find("白點比例 Matrix 50.0 % TBitmap 100.0 %"), std::string::npos) << figures;
     EXPECT_NE(figures.find("色調誤差 Matrix "), std::string::npos) << figures;
@@ -267,6 +277,106 @@ TEST_F(FindingsTest, GoToTheLargestDifferenceAndOnToTheNext)
     Press(Qt::Key_G);
     WaitForFindings(*workbench_);
     expectAt(0, 1200);
+}
+
+// A view chosen while 到最大差異處 still waits for its figures puts the
+// jump off: the window stays where the person went.
+TEST_F(FindingsTest, AViewChosenMeanwhileCancelsThePendingJump)
+{
+    const std::string path = PathOf("planted.bmp");
+    WritePlantedPicture(path, 1600, 1200, 900, 700);
+    LoadThroughDialog(path);
+    RunMatrix();
+    RunPixelColor();
+    Press(Qt::Key_G);
+    ASSERT_TRUE(workbench_->Working()) << "the search still runs";
+    EXPECT_NE(Status(*workbench_).find("尋找差異處…"), std::string::npos) << Status(*workbench_);
+    Press(Qt::Key_1);
+    WaitForFindings(*workbench_);
+    EXPECT_EQ(workbench_->CurrentView(), View::Original);
+    EXPECT_EQ(Status(*workbench_).find("處 ("), std::string::npos) << Status(*workbench_);
+    // Asked again, it goes.
+    Press(Qt::Key_G);
+    WaitForFindings(*workbench_);
+    EXPECT_EQ(workbench_->CurrentView(), View::SideBySide);
+}
+
+// The panel describes the picture on screen: after a new load it says that
+// the screen still shows the picture before; for the new picture it lists
+// what is known and names the command each missing figure needs, and no
+// wraps before the pixel-colour command has run.
+TEST_F(FindingsTest, ThePanelDescribesThePictureOnScreen)
+{
+    const std::string first = PathOf("first.bmp"), second = PathOf("second.bmp");
+    WritePlantedPicture(first, 96, 64, 40, 20);
+    WritePlantedPicture(second, 96, 64, 20, 10);
+    LoadThroughDialog(first);
+    RunMatrix();
+    RunPixelColor();
+    Press(Qt::Key_I);
+    Press(Qt::Key_5);
+    WaitForFindings(*workbench_);
+    const auto panel = [&] { return workbench_->Figures().FiguresText().toStdString(); };
+    EXPECT_NE(panel().find("溢位（TBitmap 送出 "), std::string::npos) << panel();
+
+    LoadThroughDialog(second);
+    WaitForFindings(*workbench_);
+    EXPECT_EQ(panel().rfind("畫面上是先前載入的 first.bmp 的圖", 0), 0u) << panel();
+    EXPECT_NE(panel().find("目前載入的 second.bmp 的數據"), std::string::npos) << panel();
+    EXPECT_EQ(panel().find("溢位（"), std::string::npos) << panel();
+    EXPECT_EQ(panel().find("色調誤差 Matrix"), std::string::npos) << panel();
+
+    Press(Qt::Key_5);
+    WaitForFindings(*workbench_);
+    EXPECT_EQ(panel().find("先前載入"), std::string::npos) << panel();
+    EXPECT_NE(panel().find("Matrix 結果：請執行 Processing → 半色調 Matrix in_out(處理正確)"), std::string::npos)
+        << panel();
+    EXPECT_NE(panel().find("TBitmap 結果、溢位：請執行 Processing → 半色調 TBitmap(處理錯誤)"), std::string::npos)
+        << panel();
+    EXPECT_EQ(panel().find("溢位（"), std::string::npos) << "no wraps before the command ran: " << panel();
+    RunPixelColor();
+    WaitForFindings(*workbench_);
+    EXPECT_NE(panel().find("溢位（TBitmap 送出 "), std::string::npos) << panel();
+    EXPECT_NE(panel().find("Matrix 結果：請執行"), std::string::npos) << panel();
+}
+
+// Over a result of a picture loaded before, the readout gives that result's
+// decision and says whose it is, never the colours of the picture loaded
+// since (here of the same size: black before, white now).
+TEST_F(FindingsTest, OverAnEarlierPicturesResultTheReadoutSaysSo)
+{
+    const std::string dark = PathOf("dark.bmp"), light = PathOf("light.bmp");
+    WriteGreyPicture(dark, 40, 30, [](int, int) { return 0; });
+    WriteGreyPicture(light, 40, 30, [](int, int) { return 255; });
+    LoadThroughDialog(dark);
+    RunMatrix();
+    // In the specified view, which shows the result as it was handed over.
+    LoadThroughDialog(light);
+    QWidget* image = Form1->Image1->View();
+    const QPointF at(3.5, 2.5);
+    QMouseEvent move(QEvent::MouseMove, at, image->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(image, &move);
+    Application->ProcessMessages();
+    EXPECT_EQ(workbench_->StatusLabels()[3]->FullText().toStdString(),
+              "(3, 2)  Matrix 黑（先前載入的 dark.bmp 的結果）");
+    LoadThroughDialog(dark);
+    RunMatrix();
+    Press(Qt::Key_2);
+    LoadThroughDialog(light);
+    RunPixelColor();
+    Press(Qt::Key_I);
+    Press(Qt::Key_2);
+    WaitForFindings(*workbench_);
+    PointAt(workbench_->Viewer(), 0, 3, 2);
+    const std::string pointer = workbench_->StatusLabels()[3]->FullText().toStdString();
+    EXPECT_EQ(pointer, "(3, 2)  Matrix 黑（先前載入的 dark.bmp 的結果）");
+    EXPECT_EQ(workbench_->Figures().ReadoutText().toStdString(),
+              "(3, 2)　這是先前載入的 dark.bmp 的結果；逐點數據只有目前載入的圖才有");
+    // The current picture's own result reads out in full.
+    Press(Qt::Key_3);
+    PointAt(workbench_->Viewer(), 0, 3, 2);
+    EXPECT_EQ(workbench_->StatusLabels()[3]->FullText().toStdString(), "(3, 2)  TBitmap 白  RGB 255,255,255  灰階 254");
+    EXPECT_EQ(workbench_->Figures().ReadoutText().toStdString().rfind("(3, 2)　RGB 255, 255, 255", 0), 0u);
 }
 
 // Identical halftones: no spot, and the status bar says so.

@@ -78,9 +78,10 @@ TEST(StatusTextsTest, TheSpecifiedViewNamesEveryViewsKey)
     }
 }
 
-// The figures of the comparisons lead with the tone errors; where Ctrl+G
-// went leads before them.
-TEST(StatusTextsTest, ToneErrorsAndTheSpotLeadTheFigures)
+// Each view's own figures lead, the tone errors of the two results follow;
+// where Ctrl+G went comes before them all. The bar between two parts goes
+// with the later one.
+TEST(StatusTextsTest, EachViewsOwnFiguresLeadAndTheSpotBeforeThem)
 {
     ToneErrors errors;
     errors.matrix = {0.008, 0.001};
@@ -93,13 +94,21 @@ TEST(StatusTextsTest, ToneErrorsAndTheSpotLeadTheFigures)
     facts.differing = 10;
     facts.pixels = 10000;
     facts.toneErrors = ShortToneErrorText(errors);
-    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).figures.parts.front().toStdString(),
-              "色調誤差 Matrix 0.8 %，TBitmap 2.9 %｜");
+    facts.wraps = QString::fromUtf8("借位 12 次（12 點），進位 3 次（3 點），負色 0 次（0 點）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).figures.parts.front().toStdString(), "位置不同的點 10（0.1%）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).figures.parts.back().toStdString(),
+              "｜色調誤差 Matrix 0.8 %，TBitmap 2.9 %");
     EXPECT_EQ(MakeStatusTexts(facts, View::Difference).figures.Text().toStdString(),
-              "色調誤差 Matrix 0.8 %，TBitmap 2.9 %｜位置不同的點 10（0.1%）　紅＝只有 TBitmap 白，藍＝只有 Matrix 白");
+              "位置不同的點 10（0.1%）｜色調誤差 Matrix 0.8 %，TBitmap 2.9 %");
+    EXPECT_EQ(MakeStatusTexts(facts, View::ToneMap).figures.Text().toStdString(),
+              "色調誤差 Matrix 0.8 %，TBitmap 2.9 %｜位置不同的點 10（0.1%）");
+    EXPECT_EQ(MakeStatusTexts(facts, View::Wraps).figures.parts,
+              (QStringList{QString::fromUtf8("借位 12 次（12 點），進位 3 次（3 點），負色 0 次（0 點）"),
+                           QString::fromUtf8("｜色調誤差 Matrix 0.8 %，TBitmap 2.9 %")}));
     facts.spot = SpotText(1, 20, ToneSpot{23, 283, -0.617});
-    EXPECT_EQ(MakeStatusTexts(facts, View::SideBySide).figures.parts.front().toStdString(),
-              "第 2／20 處 (23, 283)：局部色調 TBitmap − Matrix −61.7 %｜");
+    const QStringList parts = MakeStatusTexts(facts, View::SideBySide).figures.parts;
+    EXPECT_EQ(parts.front().toStdString(), "第 2／20 處 (23, 283)：局部色調 TBitmap − Matrix −61.7 %");
+    EXPECT_EQ(parts[1].toStdString(), "｜位置不同的點 10（0.1%）");
 }
 
 // The readout of a pixel whose red byte borrowed, and the packed colour's hex.

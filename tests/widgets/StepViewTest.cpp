@@ -221,11 +221,11 @@ TEST_F(StepViewTest, APinHoldsThePanelAndTheCrosshairWhateverThePointerDoes)
     const std::string pinned = workbench_->Figures().ReadoutText().toStdString();
     EXPECT_EQ(pinned.rfind("(10, 17)　已釘選", 0), 0u) << pinned;
     EXPECT_NE(pinned.find("(10, 17)　RGB 13, 13, 13　灰階 12"), std::string::npos) << pinned;
-    const std::vector<QRect> marked = viewer.CrosshairPixels();
+    const std::vector<QRect> marked = viewer.CrosshairSquares();
     ASSERT_EQ(marked.size(), 1u);
     PointAt(viewer, 0, 40, 3);
     EXPECT_EQ(workbench_->Figures().ReadoutText().toStdString(), pinned);
-    EXPECT_EQ(viewer.CrosshairPixels(), marked);
+    EXPECT_EQ(viewer.CrosshairSquares(), marked);
     // The status bar still follows the pointer.
     EXPECT_NE(Status(*workbench_).find("(40, 3)"), std::string::npos) << Status(*workbench_);
 

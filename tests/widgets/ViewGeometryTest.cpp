@@ -1,6 +1,7 @@
 // The picture area's conversions between window points, device pixels and
 // picture pixels, at device pixel ratios 1, 1.5 and 2; where the panes go;
 // where the window opens.
+#include "workbench/DisplayImage.h"
 #include "workbench/ViewGeometry.h"
 #include "workbench/WindowPlacement.h"
 #include "workbench/Zoom.h"
@@ -63,9 +64,12 @@ TEST(ViewGeometryTest, ConversionsGoBothWays)
 
 TEST(ViewGeometryTest, ThePixelUnderAPointIsTheOneDrawnThere)
 {
-    // A pixel is drawn over device pixels [x * zoom + margin, (x + 1) * zoom
-    // + margin) of the content; the window point at the middle of any of
-    // them names it.
+    // Every device pixel of a pixel's square names that pixel, wherever
+    // inside the device pixel the point lies (Qt gives fractional points
+    // at ratios above 1); the squares of neighbours meet without a gap.
+    // Reduced, a device pixel stands for several picture pixels: each point
+    // of it names one whose square is that device pixel.
+    constexpr int Width = 1000, Height = 1500;
     for (const double ratio : Ratios) {
         for (const Placed& placed : Placements) {
             const ViewGeometry geometry = GeometryFor(ratio, placed);
@@ -73,15 +77,92 @@ TEST(ViewGeometryTest, ThePixelUnderAPointIsTheOneDrawnThere)
             const int m = geometry.MarginInDevicePixels();
             EXPECT_EQ(m, std::lround(Margin * ratio));
             for (const PixelPlace pixel :
-                 {PixelPlace{0, 0}, PixelPlace{5, 9}, PixelPlace{999, 3}, PixelPlace{2, 1499}}) {
-                const PointF device{pixel.x * geometry.zoom + m + geometry.zoom / 2,
-                                    pixel.y * geometry.zoom + m + geometry.zoom / 2};
-                const PointF point = geometry.PointOfDevice(device);
-                EXPECT_EQ(geometry.PixelAt(point, 1000, 1500), std::optional<PixelPlace>(pixel));
-                EXPECT_EQ(geometry.PixelAt(point, pixel.x, 1500), std::nullopt) << "beyond the right edge";
+                 {PixelPlace{0, 0}, PixelPlace{5, 9}, PixelPlace{999, 3}, PixelPlace{2, 1499}, PixelPlace{371, 640}}) {
+                const RectI square = geometry.DeviceSquareOf(pixel, Width, Height);
+                ASSERT_GE(square.width, 1);
+                ASSERT_GE(square.height, 1);
+                if (!Reduces(geometry.zoom)) {
+                    EXPECT_LE(std::abs(square.width - geometry.zoom), 1);
+                    EXPECT_EQ(geometry.DeviceSquareOf({pixel.x + 1, pixel.y}, Width, Height).x,
+                              square.x + square.width);
+                } else {
+                    EXPECT_EQ(square.width, 1);
+                }
+                for (int X = square.x; X < square.x + square.width; ++X) {
+                    for (int Y = square.y; Y < square.y + square.height; ++Y) {
+                        for (const double within : {0.0, 0.25, 0.999}) {
+                            const PointF point = geometry.PointOfDevice(PointF{X + within, Y + within});
+                            EXPECT_EQ(geometry.DevicePixelAt(point), (PixelPlace{X, Y}));
+                            const auto named = geometry.PixelAt(point, Width, Height);
+                            ASSERT_TRUE(named.has_value()) << X << ", " << Y;
+                            if (Reduces(geometry.zoom))
+                                EXPECT_EQ(geometry.DeviceSquareOf(*named, Width, Height), square);
+                            else
+                                EXPECT_EQ(*named, pixel) << "device pixel " << X << ", " << Y;
+                        }
+                    }
+                }
             }
+            // The last device pixel of the picture names its last pixel, the next none.
+            const int right = m + PictureLengthInDevicePixels(Width, geometry.zoom);
+            const auto last = geometry.PixelAt(geometry.PointOfDevice(PointF{right - 0.5, m + 0.5}), Width, Height);
+            ASSERT_TRUE(last.has_value());
+            if (Reduces(geometry.zoom))
+                EXPECT_EQ(geometry.DeviceSquareOf(*last, Width, Height).x, right - 1);
+            else
+                EXPECT_EQ(last->x, Width - 1);
+            EXPECT_EQ(geometry.DeviceSquareOf({Width - 1, 0}, Width, Height).x +
+                          geometry.DeviceSquareOf({Width - 1, 0}, Width, Height).width,
+                      right);
+            EXPECT_EQ(geometry.PixelAt(geometry.PointOfDevice(PointF{right + 0.5, m + 0.5}), Width, Height),
+                      std::nullopt);
             // The margin's corner is no pixel.
             EXPECT_EQ(geometry.PixelAt(geometry.PointOfDevice(PointF{m - 0.5, m - 0.5}), 10, 10), std::nullopt);
+        }
+    }
+}
+
+// What DisplayImage draws on each device pixel is the pixel the geometry
+// names there: a picture whose every pixel has a colour of its own, drawn at
+// natural size and the steps above it.
+TEST(ViewGeometryTest, TheDrawnPixelIsTheNamedOne)
+{
+    constexpr int Width = 37, Height = 23;
+    TBitmap picture;
+    picture.SetSize(Width, Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            std::uint8_t* p = picture.ScanLine(y) + 3 * x;
+            p[0] = 7;
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = static_cast<std::uint8_t>(x);
+        }
+    const DisplayImage display(picture);
+    for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
+        for (int steps = 0; steps <= 3; ++steps) {
+            ViewGeometry geometry;
+            geometry.ratio = ratio;
+            geometry.zoom = ZoomAfter(ratio, steps);
+            geometry.margin = Margin;
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", zoom " << geometry.zoom);
+            const int m = geometry.MarginInDevicePixels();
+            const int across = ContentLength(Width, geometry.zoom, m), down = ContentLength(Height, geometry.zoom, m);
+            const QImage drawn = display.Render(QRect(0, 0, across, down), geometry.zoom, m, 0xFF808080);
+            for (int Y = 0; Y < down; ++Y) {
+                for (int X = 0; X < across; ++X) {
+                    const auto named =
+                        geometry.PixelAt(geometry.PointOfDevice(PointF{X + 0.0, Y + 0.0}), Width, Height);
+                    const QRgb color = drawn.pixel(X, Y);
+                    if (!named) {
+                        ASSERT_EQ(color, 0xFF808080u) << X << ", " << Y;
+                        continue;
+                    }
+                    ASSERT_EQ(color, qRgb(named->x, named->y, 7)) << X << ", " << Y;
+                    const RectI square = geometry.DeviceSquareOf(*named, Width, Height);
+                    ASSERT_TRUE(X >= square.x && X < square.x + square.width && Y >= square.y &&
+                                Y < square.y + square.height);
+                }
+            }
         }
     }
 }
@@ -185,21 +266,66 @@ TEST(ViewGeometryTest, PanesAreLaidOutSoThatTheyFitLargest)
     }
 }
 
-TEST(WindowPlacementTest, TheWindowKeepsItsPlaceWhereItFitsAndMovesBeforeItShrinks)
+// Fit leaves the specified margin of 8 window points around the picture:
+// 8 x ratio device pixels, which at a ratio above 1 is more than 8. The
+// cases sit where a margin taken as 8 device pixels would fit a step more.
+TEST(ViewGeometryTest, FitKeepsTheMarginInWindowPoints)
 {
+    struct FitCase {
+        double ratio;
+        Extent picture, area;
+        double zoom;
+    };
+    for (const FitCase& c : {
+             FitCase{1, {100, 50}, {616, 400}, 6},      // 600 / 100 device pixels: 6 fits exactly
+             FitCase{1, {100, 50}, {615, 400}, 4},      // one point less: the step below
+             FitCase{2, {100, 50}, {310, 400}, 4},      // (620 - 32) / 100 = 5.88; with 16: 6.04
+             FitCase{1.5, {100, 100}, {214, 214}, 2},   // (321 - 24) / 100 = 2.97; with 16: 3.05
+             FitCase{2, {1000, 1000}, {416, 416}, 0.8}, // (832 - 32) / 1000, exact below natural size
+         }) {
+        EXPECT_DOUBLE_EQ(FitZoomFor(c.picture, c.area, Margin, c.ratio), c.zoom)
+            << "ratio " << c.ratio << ", " << c.picture.width << " x " << c.picture.height << " in " << c.area.width
+            << " x " << c.area.height;
+    }
+}
+
+TEST(WindowPlacementTest, TheFramedWindowKeepsItsPlaceWhereItFitsAndMovesBeforeItShrinks)
+{
+    // The outer rectangle is the form's (148, 117, 863 x 671) and the status
+    // bar's 33 points; the frames are openbox's (1, 20, 1, 5) at scale 1 and,
+    // in window points, at scale 2, and none (no window manager).
+    constexpr RectI Wanted{148, 117, 863, 704};
+    constexpr FrameMargins Openbox{1, 20, 1, 5}, OpenboxAtTwo{1, 10, 1, 3}, None{};
     struct PlacementCase {
-        RectI wanted, available, placed;
+        const char* screen;
+        RectI available;
+        FrameMargins frame;
+        RectI placed, client;
     };
     for (const PlacementCase& c : {
-             PlacementCase{{148, 117, 863, 704}, {0, 0, 1920, 1080}, {148, 117, 863, 704}}, // fits: kept exactly
-             PlacementCase{{148, 117, 863, 704}, {0, 0, 1024, 768}, {148, 64, 863, 704}},   // moved up only
-             PlacementCase{{148, 117, 863, 704}, {0, 0, 1024, 740}, {148, 36, 863, 704}},
-             PlacementCase{{148, 117, 863, 704}, {0, 0, 960, 600}, {97, 0, 863, 600}},     // moved, then shorter
-             PlacementCase{{148, 117, 1726, 1408}, {0, 0, 1200, 800}, {0, 0, 1200, 800}},  // shrunk to the screen
-             PlacementCase{{148, 117, 863, 704}, {0, 30, 1024, 738}, {148, 64, 863, 704}}, // a panel at the top
+             PlacementCase{"1920 x 1080", {0, 0, 1920, 1080}, Openbox, Wanted, {149, 137, 861, 679}}, // kept
+             PlacementCase{"1024 x 768", {0, 0, 1024, 768}, Openbox, {148, 64, 863, 704}, {149, 84, 861, 679}},
+             PlacementCase{"1024 x 768, no frame", {0, 0, 1024, 768}, None, {148, 64, 863, 704}, {148, 64, 863, 704}},
+             PlacementCase{
+                 "2400 x 1600 at scale 2", {0, 0, 1200, 800}, OpenboxAtTwo, {148, 96, 863, 704}, {149, 106, 861, 691}},
+             PlacementCase{"1024 x 740", {0, 0, 1024, 740}, Openbox, {148, 36, 863, 704}, {149, 56, 861, 679}},
+             PlacementCase{"960 x 600", {0, 0, 960, 600}, Openbox, {97, 0, 863, 600}, {98, 20, 861, 575}},
+             PlacementCase{"800 x 600", {0, 0, 800, 600}, Openbox, {0, 0, 800, 600}, {1, 20, 798, 575}},
+             PlacementCase{"a panel at the top", {0, 30, 1024, 738}, Openbox, {148, 64, 863, 704}, {149, 84, 861, 679}},
+             PlacementCase{"a second screen on the left",
+                           {-1280, 0, 1280, 1024},
+                           Openbox,
+                           {-1143, 117, 863, 704},
+                           {-1142, 137, 861, 679}},
          }) {
-        EXPECT_EQ(PlaceWindow(c.wanted, c.available), c.placed) << c.available.width << " x " << c.available.height;
-        EXPECT_TRUE(c.available.Contains(PlaceWindow(c.wanted, c.available)));
+        SCOPED_TRACE(c.screen);
+        RectI wanted = Wanted;
+        if (c.available.x < 0) wanted.x = -1280 + 137;
+        const WindowPlace place = PlaceWindow(wanted, c.frame, c.available);
+        EXPECT_EQ(place.frame, c.placed);
+        EXPECT_EQ(place.client, c.client);
+        EXPECT_TRUE(c.available.Contains(place.frame)) << "the frame lies inside the available area";
+        EXPECT_TRUE(place.frame.Contains(place.client));
     }
 }
 

@@ -343,6 +343,52 @@ TEST_F(WorkbenchTest, FitShowsALargeHalftoneWholeAndAreaAveraged)
     }
 }
 
+// Fit keeps the specified view's margin of 8 window points around the
+// picture, at any device pixel ratio: on screen the picture starts 8 x ratio
+// device pixels into its area, and the picture with both margins fills the
+// area along its tighter side.
+TEST_F(WorkbenchTest, FitKeepsTheMarginOfEightPoints)
+{
+    for (const auto& [name, width, height] : {std::tuple{"wide.bmp", 2400, 900}, std::tuple{"small.bmp", 90, 70}}) {
+        SCOPED_TRACE(name);
+        const std::string path = PathOf(name);
+        WriteGreyPicture(path, width, height, [](int, int) { return 0; });
+        LoadThroughDialog(path);
+        Press(Qt::Key_1);
+        workbench_->ActionFor(Workbench::Action::Fit)->trigger();
+        Application->ProcessMessages();
+        PictureViewer& viewer = workbench_->Viewer();
+        const double ratio = viewer.DevicePixelRatio();
+        const int margin = static_cast<int>(std::lround(8 * ratio));
+        const QRect area = viewer.PictureAreas().front();
+        const int roomWidth = static_cast<int>(std::lround(area.width() * ratio));
+        const int roomHeight = static_cast<int>(std::lround(area.height() * ratio));
+        const int shownWidth = static_cast<int>(std::lround(width * viewer.Zoom()));
+        const int shownHeight = static_cast<int>(std::lround(height * viewer.Zoom()));
+        EXPECT_LE(shownWidth + 2 * margin, roomWidth);
+        EXPECT_LE(shownHeight + 2 * margin, roomHeight);
+        EXPECT_EQ(viewer.horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(viewer.verticalScrollBar()->maximum(), 0);
+        if (viewer.Zoom() < ratio)
+            EXPECT_GE(std::max(shownWidth + 2 * margin - roomWidth, shownHeight + 2 * margin - roomHeight), -1)
+                << "a reduction fills the tighter side";
+        else
+            EXPECT_GT(std::max((width * ZoomIn(viewer.Zoom(), ratio) + 2 * margin) / roomWidth,
+                               (height * ZoomIn(viewer.Zoom(), ratio) + 2 * margin) / roomHeight),
+                      1.0)
+                << "the next step would not fit";
+        // The black picture begins right after the margin.
+        const QImage screen = Screen();
+        const int left = static_cast<int>(std::lround(area.x() * ratio)) + margin;
+        const int top = static_cast<int>(std::lround(area.y() * ratio)) + margin;
+        const QRgb face = viewer.palette().color(QPalette::Window).rgb();
+        EXPECT_EQ(screen.pixel(left - 1, top + 4), face);
+        EXPECT_EQ(screen.pixel(left + 4, top - 1), face);
+        EXPECT_EQ(screen.pixel(left, top + 4), Black);
+        EXPECT_EQ(screen.pixel(left + 4, top), Black);
+    }
+}
+
 TEST_F(WorkbenchTest, ZoomAndCentreAreKeptAcrossViewsAndCommands)
 {
     LoadRamp(200, 150);
@@ -480,7 +526,7 @@ TEST_F(WorkbenchTest, MapsFollowTheirResults)
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
             const bool m = matrix.White(x, y), p = pixelColor.White(x, y);
-            const QRgb expected = m == p ? (m ? White : Black) : (p ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+            const QRgb expected = m == p ? (m ? White : Black) : (p ? qRgb(204, 51, 0) : qRgb(0, 90, 181));
             ASSERT_EQ(screen.pixel(ScreenPixelOf(workbench_->Viewer(), 0, x + 0.5, y + 0.5)), expected)
                 << x << ", " << y;
         }
@@ -595,6 +641,52 @@ TEST_F(WorkbenchTest, CopyPutsTheViewOnTheClipboard)
     EXPECT_EQ(copied.size(), QSize(30, 20));
     EXPECT_EQ(workbench_->StatusText().contains(QString::fromUtf8("已複製畫面（30 × 20）｜")), true)
         << workbench_->StatusText().toStdString();
+}
+
+// Save and Copy say what they wrote or copied; where the view has nothing
+// to take, their items are disabled and their keys say why.
+TEST_F(WorkbenchTest, SaveAndCopySayWhatTheyDidAndWhyNot)
+{
+    QAction* save = workbench_->ActionFor(Workbench::Action::Save);
+    QAction* copy = workbench_->ActionFor(Workbench::Action::Copy);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(copy->isEnabled());
+    Press(Qt::Key_S);
+    EXPECT_TRUE(dialogs_.empty()) << "no dialog for nothing";
+    EXPECT_NE(Status(*workbench_).find("沒有可存或複製的畫面：畫面上還沒有結果：請執行 Processing 的一個半色調指令"),
+              std::string::npos)
+        << Status(*workbench_);
+
+    LoadRamp(45, 31);
+    Press(Qt::Key_4);
+    EXPECT_FALSE(save->isEnabled());
+    Press(Qt::Key_C);
+    EXPECT_NE(Status(*workbench_)
+                  .find("沒有可存或複製的畫面：比較需要這張圖的兩個半色調：請執行 Processing → "
+                        "半色調 Matrix in_out(處理正確)；請執行 Processing → 半色調 TBitmap(處理錯誤)"),
+              std::string::npos)
+        << Status(*workbench_);
+
+    RunMatrix();
+    ASSERT_EQ(workbench_->CurrentView(), View::Matrix);
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(copy->isEnabled());
+    Answer(PathOf("saved.png"));
+    Press(Qt::Key_S);
+    EXPECT_TRUE(errorBoxes_.empty());
+    EXPECT_NE(Status(*workbench_).find("已存成 saved.png（PNG，1 位元，45 × 31）"), std::string::npos)
+        << Status(*workbench_);
+    Press(Qt::Key_C);
+    EXPECT_EQ(CopiedPicture(*workbench_).size(), QSize(45, 31));
+    EXPECT_NE(Status(*workbench_).find("已複製畫面（45 × 31）"), std::string::npos) << Status(*workbench_);
+    Press(Qt::Key_1);
+    Answer(PathOf("original"));
+    Press(Qt::Key_S);
+    EXPECT_NE(Status(*workbench_).find("已存成 original.bmp（BMP，24 位元，45 × 31）"), std::string::npos)
+        << Status(*workbench_);
+    // The note lasts until the next view.
+    Press(Qt::Key_2);
+    EXPECT_EQ(Status(*workbench_).find("已存成"), std::string::npos) << Status(*workbench_);
 }
 
 void Drop(const std::string& path)
@@ -835,14 +927,21 @@ TEST_F(WorkbenchTest, ThePlotKeepsItsSizeAndTheToneMapsKeyStaysInView)
     const double zoom = viewer.Zoom();
 
     Press(Qt::Key_7);
+    // The plot is drawn at the screen's resolution: ratio times the size
+    // halftone-cli draws it (give or take what its words' hinting takes at
+    // the larger size), one of its pixels a device pixel.
     const ViewerPane plot = viewer.Panes().front();
+    const QImage written = workbench_->ViewPicture();
+    EXPECT_NEAR(plot.image->Width(), written.width() * ratio, written.width() * ratio / 50);
+    EXPECT_NEAR(plot.image->Height(), written.height() * ratio, written.height() * ratio / 50);
+    EXPECT_DOUBLE_EQ(plot.pixelsPerPoint, ratio);
     const QRect area = viewer.PictureAreas().front();
     const double fit = std::min((area.width() - 2 * PictureViewer::Margin) * ratio / plot.image->Width(),
                                 (area.height() - 2 * PictureViewer::Margin) * ratio / plot.image->Height());
-    EXPECT_NEAR(viewer.GeometryOf(0).zoom, std::min(ratio, fit), 0.01) << "natural size, or fitted";
+    EXPECT_NEAR(viewer.GeometryOf(0).zoom, std::min(1.0, fit), 0.01) << "natural size, or fitted";
     EXPECT_EQ(viewer.horizontalScrollBar()->maximum(), 0);
     Press(Qt::Key_Plus);
-    EXPECT_NEAR(viewer.GeometryOf(0).zoom, std::min(ratio, fit), 0.01) << "zoom keys leave the plot as it is";
+    EXPECT_NEAR(viewer.GeometryOf(0).zoom, std::min(1.0, fit), 0.01) << "zoom keys leave the plot as it is";
     EXPECT_NE(Status(*workbench_).find("100%"), std::string::npos);
     Press(Qt::Key_2);
     EXPECT_DOUBLE_EQ(viewer.Zoom(), ZoomIn(zoom, ratio)) << "the pictures keep their own zoom";

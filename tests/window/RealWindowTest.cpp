@@ -565,6 +565,119 @@ TEST_F(RealWindowTest, OnASmallScreenTheWindowFitsAndEachKeyOpensItsOwnView)
     }
 }
 
+// The first number after name= in the output of xwininfo or xprop, or nothing.
+std::optional<std::vector<int>> NumbersAfter(const std::string& output, const std::string& name)
+{
+    const auto at = output.find(name);
+    if (at == std::string::npos) return std::nullopt;
+    std::vector<int> numbers;
+    std::size_t i = at + name.size();
+    const std::size_t end = output.find('\n', i);
+    while (i < std::min(end, output.size())) {
+        if (std::isdigit(static_cast<unsigned char>(output[i])) || output[i] == '-') {
+            std::size_t used = 0;
+            numbers.push_back(std::stoi(output.substr(i), &used));
+            i += used;
+        } else {
+            ++i;
+        }
+    }
+    if (numbers.empty()) return std::nullopt;
+    return numbers;
+}
+
+// Under a window manager (openbox, whose frame has a title bar of 20 device
+// pixels and borders), on a small screen and on a large one at scale 2, the
+// window with its frame lies inside the screen, moved up only as far as
+// needed.
+TEST_F(RealWindowTest, UnderAWindowManagerTheFramedWindowLiesInsideTheScreen)
+{
+    for (const char* tool : {"openbox", "xprop", "xwininfo"}) {
+        if (!ProgramAvailable(tool)) GTEST_SKIP() << tool << " is missing (scripts/install-deps.sh test)";
+    }
+    struct ScreenCase {
+        int width, height;
+        const char* scale;
+    };
+    for (const ScreenCase& c : {ScreenCase{1024, 768, "1"}, ScreenCase{2400, 1600, "2"}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at scale " + c.scale);
+        VirtualDisplay display(c.width, c.height);
+        ASSERT_TRUE(display.Running()) << display.Problem();
+        const pid_t manager =
+            Spawn({"openbox", "--sm-disable"}, OnDisplay(display), (folder_ / "openbox.log").string());
+        try {
+            WaitUntil("the window manager", [&] {
+                return RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, OnDisplay(display), 10s)
+                           .output.find("window id") != std::string::npos;
+            });
+            Environment environment = OnDisplay(display);
+            environment.set.push_back(std::string("QT_SCALE_FACTOR=") + c.scale);
+            program_ = Spawn({HALFTONE_EXECUTABLE}, environment, (folder_ / "program.log").string());
+            const std::string window = Xdotool(display, {"search", "--sync", "--onlyvisible", "--class", "halftone"});
+            ASSERT_FALSE(window.empty());
+            // The frame, once the window manager has put it around the
+            // window, and the window's inside (device pixels of the screen).
+            struct Framed {
+                int left = 0, top = 0, right = 0, bottom = 0;
+            };
+            const auto framed = [&]() -> std::optional<Framed> {
+                const auto extents = NumbersAfter(
+                    RunCommand({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}, OnDisplay(display), 10s).output,
+                    "_NET_FRAME_EXTENTS(CARDINAL) =");
+                const std::string info = RunCommand({"xwininfo", "-id", window}, OnDisplay(display), 10s).output;
+                const auto x = NumbersAfter(info, "Absolute upper-left X:");
+                const auto y = NumbersAfter(info, "Absolute upper-left Y:");
+                const auto width = NumbersAfter(info, "Width:");
+                const auto height = NumbersAfter(info, "Height:");
+                if (!extents || extents->size() != 4 || !x || !y || !width || !height) return std::nullopt;
+                // _NET_FRAME_EXTENTS: left, right, top, bottom.
+                return Framed{x->front() - (*extents)[0], y->front() - (*extents)[2],
+                              x->front() + width->front() + (*extents)[1],
+                              y->front() + height->front() + (*extents)[3]};
+            };
+            std::optional<Framed> frame;
+            try {
+                WaitUntil("the framed window inside the screen", [&] {
+                    frame = framed();
+                    return frame && frame->left >= 0 && frame->top >= 0 && frame->right <= c.width &&
+                        frame->bottom <= c.height;
+                });
+            } catch (const StepFailed&) {
+            }
+            ASSERT_TRUE(frame.has_value()) << "no frame";
+            EXPECT_GE(frame->left, 0);
+            EXPECT_GE(frame->top, 0);
+            EXPECT_LE(frame->right, c.width);
+            EXPECT_LE(frame->bottom, c.height);
+            // Qt gives the window system whole window points and takes a
+            // frame of odd device pixels as whole points too: at scale 2 the
+            // frame may land a device pixel off.
+            const int scale = std::stoi(c.scale);
+            EXPECT_NEAR(frame->left, WindowLeft * scale, scale - 1) << "moved up only, not left";
+            EXPECT_NEAR(frame->bottom, c.height, scale - 1) << "moved up only as far as needed";
+            // The status bar's second line (the keys of the views) is on
+            // screen: dark text in the last 14 points above the bottom border.
+            const Screenshot shot = TakeScreenshot(display);
+            int ink = 0;
+            for (int y = frame->bottom - 6 * scale - 14 * scale; y < frame->bottom - 6 * scale; ++y)
+                for (int x = frame->left + 6 * scale; x < frame->left + 300 * scale; ++x) {
+                    const auto pixel = shot.At(x, y);
+                    ink += pixel[0] < 90 && pixel[1] < 90 && pixel[2] < 90;
+                }
+            EXPECT_GT(ink, 20) << "the status bar's last line shows";
+            OpenMenu(display, window, "alt+f");
+            Xdotool(display, {"key", "x"});
+            EXPECT_EQ(WaitForExit(program_, 15s), 0);
+            program_ = -1;
+        } catch (const StepFailed& failure) {
+            ADD_FAILURE() << failure.what();
+        }
+        if (program_ > 0) Stop(program_);
+        program_ = -1;
+        Stop(manager);
+    }
+}
+
 TEST_F(RealWindowTest, HelpAndVersionNeedNoDisplay)
 {
     const Environment noDisplay{{}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}};

@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class OneBitPicture;
 
 struct TRGBQuad {
     std::uint8_t rgbBlue = 0, rgbGreen = 0, rgbRed = 0, rgbReserved = 0;
@@ -42,6 +45,12 @@ struct BitmapImage {
     // handed out for writing.
     std::int32_t unwrittenFrom = 0;
     std::int32_t unwrittenTo = 0;
+    // The same pixels packed one bit a pixel, when every pixel is black or
+    // white and whoever wrote them kept them so too (a halftone command's
+    // result): what a 1-bit writer or a packed halftone takes instead of
+    // packing them again. Dropped whenever the image is handed out for
+    // writing.
+    std::shared_ptr<const OneBitPicture> blackAndWhite;
     bool RowUnwritten(std::int64_t y) const noexcept { return y >= unwrittenFrom && y < unwrittenTo; }
 
     // Bytes per row, a whole multiple of 4; 0 when the size overflows.

@@ -4,6 +4,7 @@
 #include "platform/graphics/foundation/ByteReader.h"
 #include "platform/graphics/foundation/CheckedSize.h"
 #include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/HelperThread.h"
 #include "platform/graphics/foundation/MemoryBudget.h"
 #include "platform/graphics/foundation/Messages.h"
 #include "PixelCodec.h"
@@ -12,7 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <optional>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -92,18 +96,45 @@ std::int64_t FileRowOf(const BmpLayout& layout, std::int64_t row)
 // cancelled read stops soon.
 constexpr std::size_t RowRunBytes = std::size_t{1} << 20;
 
-// Rows as stored, each a whole multiple of 4 bytes, read into their places in
-// the order the file holds them; rows the file lacks, in whole or in part,
-// stay 0.
-void ReadRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options, BitmapImage& image)
+// The stored rows [begin, end) that hold the picture's top topRows rows (all
+// of them when topRows is 0 or more than there are).
+struct StoredRange {
+    std::int64_t begin, end;
+};
+
+StoredRange StoredRowsOfTop(const BmpLayout& layout, std::int32_t topRows)
+{
+    if (topRows <= 0 || topRows >= layout.height) return {0, layout.height};
+    return layout.topDown ? StoredRange{0, topRows} : StoredRange{layout.height - topRows, layout.height};
+}
+
+// How many of the stored rows [begin, end) lack some of their pixel bytes in
+// the file.
+std::int64_t RowsCutShort(const ByteSource& file, const BmpLayout& layout, std::size_t stride, std::int64_t begin,
+                          std::int64_t end)
+{
+    std::int64_t missing = 0;
+    for (std::int64_t stored = begin; stored < end; ++stored) {
+        const std::uint64_t rowEnd =
+            layout.pixelDataOffset + static_cast<std::uint64_t>(stored) * stride + PixelBytesOfRow(layout);
+        missing += file.Size() < rowEnd;
+    }
+    return missing;
+}
+
+// Reads the stored rows [begin, end) into their places, a run of them at a
+// time; gives how many lacked some of their pixel bytes. rows is room for a
+// run's row addresses, so that the reading itself allocates nothing.
+std::int32_t ReadStoredRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options,
+                            BitmapImage& image, StoredRange range, std::vector<std::uint8_t*>& rows)
 {
     const std::size_t stride = image.stride;
     const std::uint64_t pixelBytes = PixelBytesOfRow(layout);
-    const auto runRows = static_cast<std::int64_t>(std::max<std::size_t>(1, RowRunBytes / stride));
-    std::vector<std::uint8_t*> rows;
-    for (std::int64_t first = 0; first < layout.height; first += runRows) {
+    const auto runRows = static_cast<std::int64_t>(rows.capacity());
+    std::int32_t missing = 0;
+    for (std::int64_t first = range.begin; first < range.end; first += runRows) {
         ThrowIfCancelled(options);
-        const std::int64_t count = std::min(runRows, layout.height - first);
+        const std::int64_t count = std::min(runRows, range.end - first);
         rows.clear();
         // FileRowOf is its own inverse: it also gives a stored row's place.
         for (std::int64_t stored = first; stored < first + count; ++stored)
@@ -112,8 +143,90 @@ void ReadRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOpti
         const std::uint64_t got = at < file.Size() ? file.ReadPiecesAt(at, rows, stride) : 0;
         for (std::int64_t k = 0; k < count; ++k) {
             const std::uint64_t before = static_cast<std::uint64_t>(k) * stride;
-            if (got < before + pixelBytes) ++image.missingRows;
+            if (got < before + pixelBytes) ++missing;
         }
+    }
+    return missing;
+}
+
+// Pixel data from this much on is read by two threads, each half of the rows:
+// the system copies a file's bytes and clears fresh pages for them at about
+// the same speed on each processor.
+constexpr std::uint64_t TwoReadersFrom = std::uint64_t{16} << 20;
+
+// The second half of a read, on a helper thread: only reads and counts.
+struct SecondReader {
+    const ByteSource& file;
+    const BmpLayout& layout;
+    const BmpReadOptions& options;
+    BitmapImage& image;
+    StoredRange range;
+    std::vector<std::uint8_t*>& rows;
+    std::int32_t missing = 0;
+    std::exception_ptr failure;
+
+    static void Run(void* self)
+    {
+        auto& reader = *static_cast<SecondReader*>(self);
+        try {
+            reader.missing =
+                ReadStoredRows(reader.file, reader.layout, reader.options, reader.image, reader.range, reader.rows);
+        } catch (...) {
+            reader.failure = std::current_exception();
+        }
+    }
+};
+
+// Reads the stored rows of range, on two threads when there are enough of
+// them (the file must then allow reads from two threads at once, as files
+// and bytes in memory do); gives how many lacked some of their pixel bytes.
+std::int32_t ReadStoredRowsSplit(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options,
+                                 BitmapImage& image, StoredRange range)
+{
+    const auto runRows = static_cast<std::size_t>(std::max<std::size_t>(1, RowRunBytes / image.stride));
+    std::vector<std::uint8_t*> rows, secondRows;
+    rows.reserve(runRows);
+    const std::uint64_t bytes = static_cast<std::uint64_t>(range.end - range.begin) * image.stride;
+    if (bytes < TwoReadersFrom) return ReadStoredRows(file, layout, options, image, range, rows);
+    secondRows.reserve(runRows);
+    const std::int64_t middle = range.begin + (range.end - range.begin) / 2;
+    SecondReader second{file, layout, options, image, {middle, range.end}, secondRows, 0, nullptr};
+    std::optional<HelperThread> helper;
+    try {
+        helper.emplace(&SecondReader::Run, &second);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one reads it all.
+        return ReadStoredRows(file, layout, options, image, range, rows);
+    }
+    std::int32_t missing = 0;
+    std::exception_ptr failure;
+    try {
+        missing = ReadStoredRows(file, layout, options, image, {range.begin, middle}, rows);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    helper.reset(); // waits for the second half
+    if (failure) std::rethrow_exception(failure);
+    if (second.failure) std::rethrow_exception(second.failure);
+    return missing + second.missing;
+}
+
+// Rows as stored, each a whole multiple of 4 bytes, read into their places
+// (only those of the top rows, when the options ask for them alone); rows the
+// file lacks, in whole or in part, stay 0.
+void ReadRows(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options, BitmapImage& image)
+{
+    const std::size_t stride = image.stride;
+    const StoredRange read = StoredRowsOfTop(layout, options.topRows);
+    image.missingRows += ReadStoredRowsSplit(file, layout, options, image, read);
+    // The rows not read are counted as a whole read would count them.
+    image.missingRows += static_cast<std::int32_t>(RowsCutShort(file, layout, stride, 0, read.begin) +
+                                                   RowsCutShort(file, layout, stride, read.end, layout.height));
+    if (read.end - read.begin < layout.height) {
+        // Everything below the top rows is zeros that nothing has written.
+        image.unwrittenFrom = options.topRows;
+        image.unwrittenTo = layout.height;
+        return;
     }
     // The stored rows that start at or past the file's end were never
     // written: the last ones stored, at the top of a bottom-up picture.
@@ -190,10 +303,11 @@ std::shared_ptr<BitmapImage> ReadBmp(const ByteSource& file, const BmpReadOption
         static_cast<std::uint64_t>(layout.height) * BitmapImage::StrideFor(layout.width, layout.bitsPerPixel);
     const bool fileHoldsAll =
         file.Size() >= layout.pixelDataOffset && file.Size() - layout.pixelDataOffset >= storedBytes;
+    const bool allRows = options.topRows <= 0 || options.topRows >= layout.height;
     auto image = NewImage(width, height, sampled ? 32 : layout.bitsPerPixel,
-                          sampled || fileHoldsAll ? Rows::Whole : Rows::AsFound);
+                          sampled || (fileHoldsAll && allRows) ? Rows::Whole : Rows::AsFound);
     if (sampled) {
-        ReadSampledRows(file, layout, BmpReadOptions{options.maxPixels, step, options.cancel}, *image);
+        ReadSampledRows(file, layout, BmpReadOptions{options.maxPixels, step, options.cancel, 0}, *image);
     } else {
         image->colorTable = layout.colorTable;
         image->masks = layout.masks;
@@ -204,5 +318,5 @@ std::shared_ptr<BitmapImage> ReadBmp(const ByteSource& file, const BmpReadOption
 
 std::shared_ptr<BitmapImage> ReadBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels)
 {
-    return ReadBmp(MemoryBytes(file), BmpReadOptions{maxPixels, 1, nullptr});
+    return ReadBmp(MemoryBytes(file), BmpReadOptions{maxPixels, 1, nullptr, 0});
 }

@@ -21,6 +21,12 @@ struct BmpReadOptions {
     // Checked between rows; when it turns true the read stops with
     // LoadCancelled.
     const std::atomic<bool>* cancel = nullptr;
+    // Above 0: only the picture's top topRows rows are read, for a look at a
+    // pixel that needs no row below it; the others are zeros that nothing
+    // has written and cost no memory. The rows that the file lacks are
+    // counted over the whole picture all the same. Run-length-encoded files
+    // and previews are read whole.
+    std::int32_t topRows = 0;
 };
 
 // A read given up because its cancel flag was set. Not a failure of the

@@ -82,19 +82,21 @@ std::size_t OpenedFile::ReadPiecesAt(std::uint64_t offset, std::span<std::uint8_
                                      std::size_t pieceBytes) const
 {
     const std::size_t total = pieces.size() * pieceBytes;
-    std::vector<iovec> vectors;
+    // On the stack: a reader on a helper thread allocates nothing.
+    constexpr std::size_t PiecesPerCall = 256;
+    static_assert(PiecesPerCall <= IOV_MAX);
+    iovec vectors[PiecesPerCall];
     std::size_t done = 0;
     while (done < total) {
         // Going on where the last call stopped, perhaps inside a piece.
         const std::size_t first = done / pieceBytes;
         const std::size_t skip = done % pieceBytes;
-        const std::size_t count = std::min<std::size_t>(pieces.size() - first, IOV_MAX);
-        vectors.clear();
+        const std::size_t count = std::min(pieces.size() - first, PiecesPerCall);
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t from = k == 0 ? skip : 0;
-            vectors.push_back(iovec{pieces[first + k] + from, pieceBytes - from});
+            vectors[k] = iovec{pieces[first + k] + from, pieceBytes - from};
         }
-        const ssize_t got = ::preadv(fd_, vectors.data(), static_cast<int>(count), static_cast<off_t>(offset + done));
+        const ssize_t got = ::preadv(fd_, vectors, static_cast<int>(count), static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw EReadError(SReadError);
         if (got == 0) break; // the end, or the file shrank while we read it

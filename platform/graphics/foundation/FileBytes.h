@@ -17,7 +17,9 @@ inline constexpr std::uint64_t MaxPictureFileBytes = std::uint64_t{1} << 30;
 std::string FullPath(const std::string& fileName);
 
 // Bytes that a reader takes at the offsets it needs: a file, or bytes already
-// in memory. ReadAt gives fewer bytes than asked only at the end.
+// in memory. ReadAt gives fewer bytes than asked only at the end. Both kinds
+// may be read from two threads at once (the BMP reader splits a large
+// picture's rows between two), and their reads allocate nothing.
 class ByteSource {
 public:
     virtual ~ByteSource() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/bmp/BmpReader.h"
 #include "Canvas.h"
+#include "OneBitPicture.h"
 #include "platform/graphics/foundation/CheckedSize.h"
 #include "platform/graphics/foundation/Exceptions.h"
 #include "platform/graphics/foundation/MemoryBudget.h"
@@ -224,6 +225,17 @@ std::shared_ptr<const BitmapImage> TBitmap::TakeBlankPixels()
     std::shared_ptr<const BitmapImage> shared = std::move(image_);
     SetImage(std::move(blank));
     return shared;
+}
+
+const std::shared_ptr<const OneBitPicture>& TBitmap::BlackAndWhite() const
+{
+    static const std::shared_ptr<const OneBitPicture> none;
+    return image_ ? image_->blackAndWhite : none;
+}
+
+void TBitmap::SetBlackAndWhite(std::shared_ptr<const OneBitPicture> packed)
+{
+    if (image_) image_->blackAndWhite = std::move(packed);
 }
 
 const std::uint8_t* TBitmap::ConstScanLine(int y) const

@@ -88,6 +88,15 @@ public:
     bool Modified() const { return modified_; }
     void SetModified(bool modified) { modified_ = modified; }
 
+    // The pixels packed one bit a pixel (1 white), when they are all black or
+    // white (0, 0, 0 or 255, 255, 255) and their writer said so through
+    // SetBlackAndWhite; nullptr otherwise. Any later change of a pixel drops
+    // it.
+    const std::shared_ptr<const OneBitPicture>& BlackAndWhite() const;
+    // Records that the pixels are exactly the black and white ones of packed
+    // (the same size), for readers that would pack them again.
+    void SetBlackAndWhite(std::shared_ptr<const OneBitPicture> packed);
+
 private:
     // The canvas reads and writes the pixels in place.
     friend class TCanvas;
@@ -101,6 +110,9 @@ private:
     BitmapImage& MutableImage()
     {
         if (!ownsPixels_) MakePixelsOwn();
+        // Tested first, so that threads writing rows of one bitmap (which
+        // has none) only read.
+        if (image_->blackAndWhite) image_->blackAndWhite.reset();
         // The caller may write any row. Only stored when there is a range, so
         // that threads writing rows of one bitmap (which has none) only read.
         if (image_->unwrittenTo != image_->unwrittenFrom) image_->unwrittenFrom = image_->unwrittenTo = 0;
@@ -109,6 +121,12 @@ private:
     const BitmapImage* Image() const { return image_.get(); }
     // True while no other bitmap shares the pixel storage.
     bool OwnsPixels() const { return ownsPixels_; }
+
+    // Drops the packed copy of the pixels, when there is one.
+    void ForgetBlackAndWhite()
+    {
+        if (image_ && image_->blackAndWhite) image_->blackAndWhite.reset();
+    }
 
     [[noreturn]] static void ThrowScanLineOutOfRange();
     void MakePixelsOwn();

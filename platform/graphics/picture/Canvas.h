@@ -121,6 +121,8 @@ private:
     void Changed()
     {
         owner_.SetModified(true);
+        // A pixel written in place no longer matches a packed copy.
+        if (bits24_) owner_.ForgetBlackAndWhite();
         if (OnChange) OnChange(*this);
     }
     TColor GetPixelSlow(int x, int y) const;

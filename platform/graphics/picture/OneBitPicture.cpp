@@ -18,6 +18,18 @@ OneBitPicture::OneBitPicture(int width, int height)
     PreferLargePagesForWhole(bits_.data(), bytes);
 }
 
+OneBitPicture::OneBitPicture(const OneBitPicture& other)
+    : OneBitPicture(other.width_, other.height_)
+{
+    std::memcpy(bits_.data(), other.bits_.data(), bits_.size());
+}
+
+OneBitPicture& OneBitPicture::operator=(const OneBitPicture& other)
+{
+    if (this != &other) *this = OneBitPicture(other);
+    return *this;
+}
+
 void OneBitPicture::SetWhite(int x, int y, bool white)
 {
     std::uint8_t& byte = Row(y)[static_cast<std::size_t>(x) >> 3];

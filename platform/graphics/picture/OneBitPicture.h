@@ -17,6 +17,11 @@ public:
     OneBitPicture() = default;
     // All black; the size must be checked by the caller (a bitmap's size is).
     OneBitPicture(int width, int height);
+    // A copy takes large pages as a new picture does.
+    OneBitPicture(const OneBitPicture& other);
+    OneBitPicture& operator=(const OneBitPicture& other);
+    OneBitPicture(OneBitPicture&&) noexcept = default;
+    OneBitPicture& operator=(OneBitPicture&&) noexcept = default;
 
     int Width() const { return width_; }
     int Height() const { return height_; }
