@@ -326,7 +326,7 @@ constexpr std::array Table{
                  "first in the commands' order; on its row every pixel to its left reaches it, k rows up every "
                  "pixel at most k columns to its right); history, no pixel that reaches it received a wrapped "
                  "share. One JSON object with --json. X or Y outside the picture fails.",
-                 PictureKind::Color, true, Operands::InPixel, Inspect, InspectNeed},
+                 PictureKind::Color, true, Operands::InPixel, Inspect, InspectNeed, false, true},
     CommandEntry{"steps", "both diffusions step by step from one pixel",
                  "Takes IN X Y and writes no picture: prints what both halftone commands do at the pixel at column "
                  "X and row Y and at the pixels after it in their order (rows from the top, each from the left), "

@@ -65,6 +65,9 @@ struct CommandEntry {
     // the loader adds the 24-bit copy of a BMP of another depth.
     MemoryNeed (*memoryNeed)(std::int64_t width, std::int64_t height);
     bool takesCount = false; // --count K
+    // Looks at the picture down to the row of its pixel only, so that only
+    // those rows of a BMP file are read.
+    bool readsDownToItsRow = false;
 };
 
 std::span<const CommandEntry> Commands();

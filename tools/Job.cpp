@@ -69,7 +69,7 @@ int RunJob(const Job& job)
     CommandResult result;
     bool shown = false;
     // A command that looks at one pixel needs IN's rows down to it only.
-    const std::int32_t topRows = job.command->operands == Operands::InPixel ? job.arguments.y + 1 : 0;
+    const std::int32_t topRows = job.command->readsDownToItsRow ? job.arguments.y + 1 : 0;
     if (TakesInput(*job.command) &&
         !Stage(inputName, [&] { LoadInput(source, job.input, job.command->memoryNeed, topRows); }))
         return ExitFailure;

@@ -1,11 +1,15 @@
 #include "ClipboardCopy.h"
 
+#include "BackgroundJobs.h"
+#include "StatusTexts.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
 #include "platform/graphics/foundation/Cancellation.h"
+#include "platform/widgets/Application.h"
 
 #include <cmath>
 
@@ -96,4 +100,25 @@ QString CopiedText(const CopiedPicture& copied)
     if (!copied.Reduced()) return Text("已複製畫面（") + SizeText(copied.size) + Text("）");
     return Text("已複製縮小的畫面（") + SizeText(copied.size) + Text("，原為 ") + SizeText(copied.original) +
         Text("：超過 4096 × 4096 像素的畫面縮小後複製）");
+}
+
+void ClipboardCopier::Copy(std::function<QImage()> take, std::function<void(std::optional<QString>)> note)
+{
+    const int copy = ++copies_;
+    if (job_) jobs_.Cancel(*job_);
+    note(CopyingText());
+    job_ = jobs_.Start<CopiedPicture>([take = std::move(take)] { return PrepareCopy(take); },
+                                      [this, copy, note](CopiedPicture copied) {
+                                          if (copy != copies_) return;
+                                          job_.reset();
+                                          if (copied.png.isEmpty()) return note(NothingToTakeText(QString()));
+                                          PutOnClipboard(copied);
+                                          note(CopiedText(copied));
+                                      },
+                                      [this, copy, note](std::exception_ptr failure) {
+                                          if (copy != copies_) return;
+                                          job_.reset();
+                                          note(std::nullopt);
+                                          RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); });
+                                      });
 }

@@ -13,6 +13,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+class BackgroundJobs;
 
 // The most pixels a copied picture has: 4096 x 4096.
 inline constexpr std::int64_t CopyPixelLimit = std::int64_t{4096} * 4096;
@@ -39,3 +42,22 @@ void PutOnClipboard(const CopiedPicture& copied);
 // What the status bar says while copying and after.
 QString CopyingText();
 QString CopiedText(const CopiedPicture& copied);
+
+// Copies one picture at a time: a Copy drops an earlier one still encoding.
+class ClipboardCopier {
+public:
+    explicit ClipboardCopier(BackgroundJobs& jobs)
+        : jobs_(jobs)
+    {
+    }
+
+    // Copies what take makes (on a thread of its own); note gets what the
+    // status bar is to say while copying and after (nothing once it failed:
+    // the failure is shown as any other).
+    void Copy(std::function<QImage()> take, std::function<void(std::optional<QString>)> note);
+
+private:
+    BackgroundJobs& jobs_;
+    int copies_ = 0; // the latest Copy
+    std::optional<int> job_;
+};

@@ -2,7 +2,7 @@
 // command line or dropped on the window, loaded as the load command loads.
 #pragma once
 
-#include "Workbench.h"
+#include "WorkbenchParts.h"
 
 #include <QImage>
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Views.h"
+#include "WorkbenchParts.h"
 
 #include <QImage>
 #include <QString>
@@ -18,10 +19,6 @@
 #include <string>
 #include <vector>
 
-class TForm;
-class TImage;
-class TMenuItem;
-class TOpenPictureDialog;
 class PictureViewer;
 class StepView;
 class FittingLabel;
@@ -30,25 +27,10 @@ class MarkKey;
 class SpectrumView;
 class QAction;
 
-// The parts of the main window the workbench works with.
-struct WorkbenchParts {
-    TForm& form;
-    TImage& source; // the hidden view holding the loaded picture
-    TImage& result; // the visible view of the latest halftone
-    TMenuItem& fileMenu;
-    TMenuItem& loadItem;       // the new items go after it...
-    TMenuItem& fileSeparator;  // ...and before the separator above exit
-    TMenuItem& processingMenu; // the view menu goes after it
-    TMenuItem& matrixItem;
-    TMenuItem& pixelColorItem;
-    TOpenPictureDialog& openDialog;
-};
-
 class Workbench {
 public:
     using View = ::View;
-    // The items beside the views' own.
-    enum class Action { Save, Copy, ZoomIn, ZoomOut, NaturalSize, Fit, WorstSpot, FiguresPanel };
+    using Action = WorkbenchAction;
 
     // Attaches to a built form that is not shown yet; the window grows by the
     // status bar's height, as far as the screen has room (see PlaceWindow).

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -81,8 +85,15 @@ TEST(BatchMemory, APictureTooLargeForTheWholeBudgetIsOutOfMemoryOnce)
     const auto inputs = TwoPictures(dir);
     const BatchRun run = RunMatrixBatch(dir, inputs, MatrixNeed() / 2);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err,
-              "halftone-cli: " + inputs[0] + ": Out of memory.\nhalftone-cli: " + inputs[1] + ": Out of memory.\n");
+    // The two workers fail side by side: their lines come in either order.
+    std::vector<std::string> lines;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"halftone-cli: " + inputs[0] + ": Out of memory.",
+                                        "halftone-cli: " + inputs[1] + ": Out of memory."}))
+        << run.err;
 }
 
 } // namespace

@@ -205,7 +205,8 @@ TEST_F(CommandMemoryNeed, InspectTakesTheRowsDownToItsPixel)
     if (UnderSanitizer) GTEST_SKIP() << "a sanitizer keeps memory of its own: redzones, shadow, freed blocks";
     const auto peakAtRow = [](int y) {
         Job job = MakeJob(Cases[6]);
-        job.arguments = {Side / 2, y};
+        job.arguments.x = Side / 2;
+        job.arguments.y = y;
         const ChildResult child = RunInChild([&] {
             std::ofstream("/proc/self/clear_refs") << "5";
             const std::uint64_t before = StatusBytes("VmRSS");

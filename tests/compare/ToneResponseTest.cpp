@@ -147,11 +147,13 @@ TEST(ToneResponseNotesTest, TheFirstNoteGivesGrey64sFiguresEachFromItsCurve)
     response.matrix[63] = response.untruncated[65] = 0.5; // the neighbours are not taken
     const std::vector<std::string> notes = ToneResponseNotes(response);
     ASSERT_EQ(notes.size(), 6u);
-    EXPECT_EQ(notes[0], "Matrix 的線略低於理想（灰階 / 255）。以灰階 64 為例：理想 25.10 %，不截斷 24.56 %，"
-                        "Matrix 23.45 %。原因：");
+    EXPECT_EQ(notes[0],
+              "Matrix 的線略低於理想（灰階 / 255）。以灰階 64 為例：理想 25.10 %，不截斷 24.56 %，"
+              "Matrix 23.45 %。原因：");
     // The third cause as the share rule has it: the new value is truncated.
-    EXPECT_EQ(notes[3], "3. 份額規則把鄰點的新值 (16 × 值 + k × 誤差) / 16 向零截斷（k = 7、3、5、1），"
-                        "新值為正時每次最多少 1。");
+    EXPECT_EQ(notes[3],
+              "3. 份額規則把鄰點的新值 (16 × 值 + k × 誤差) / 16 向零截斷（k = 7、3、5、1），"
+              "新值為正時每次最多少 1。");
 }
 
 } // namespace

@@ -9,6 +9,7 @@ namespace {
 PanelFacts EveryFigure(double worstDifference, WrapObservation& wraps)
 {
     PanelFacts facts;
+    facts.loaded = true;
     facts.matrixWhite = 0.4932;
     facts.pixelColorWhite = 0.5178;
     facts.originalGrey = 0.5;
@@ -55,14 +56,22 @@ TEST(FigureTextsTest, ThePanelGivesEveryFigureALineOfItsOwn)
 TEST(FigureTextsTest, AFigureNotKnownYetLeavesOnlyItsOwnPartOut)
 {
     PanelFacts facts;
+    facts.loaded = true;
     facts.pixelColorWhite = 0.25;
-    EXPECT_EQ(PanelFigureLines(facts), QStringList{QString::fromUtf8("白點比例 TBitmap 25.0 %")});
+    // The missing figures name the command that makes them.
+    EXPECT_EQ(PanelFigureLines(facts),
+              (QStringList{QString::fromUtf8("白點比例 TBitmap 25.0 %"),
+                           QString::fromUtf8("Matrix 結果：請執行 Processing → 半色調 Matrix in_out(處理正確)"),
+                           QString::fromUtf8("色調誤差與位置不同的點要兩個結果都有才列出")}));
     facts = {};
+    facts.loaded = true;
+    facts.matrixWhite = 0.5;
+    facts.pixelColorWhite = 0.5;
     ToneErrors tone; // nothing differs: no worst spot
     facts.tone = tone;
     const QStringList lines = PanelFigureLines(facts);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], QString::fromUtf8("色調誤差 Matrix 0.0 %（>5 %: 0.0 %）TBitmap 0.0 %（>5 %: 0.0 %）"));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1], QString::fromUtf8("色調誤差 Matrix 0.0 %（>5 %: 0.0 %）TBitmap 0.0 %（>5 %: 0.0 %）"));
 }
 
 TEST(FigureTextsTest, ASpotIsCountedFromOneAndSigned)

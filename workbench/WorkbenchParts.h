@@ -1,0 +1,25 @@
+// What the workbench is given of the specified window, and the items it adds
+// beside the views' own.
+#pragma once
+
+class TForm;
+class TImage;
+class TMenuItem;
+class TOpenPictureDialog;
+
+// The parts of the main window the workbench works with.
+struct WorkbenchParts {
+    TForm& form;
+    TImage& source; // the hidden view holding the loaded picture
+    TImage& result; // the visible view of the latest halftone
+    TMenuItem& fileMenu;
+    TMenuItem& loadItem;       // the new items go after it...
+    TMenuItem& fileSeparator;  // ...and before the separator above exit
+    TMenuItem& processingMenu; // the view menu goes after it
+    TMenuItem& matrixItem;
+    TMenuItem& pixelColorItem;
+    TOpenPictureDialog& openDialog;
+};
+
+// The items beside the views' own.
+enum class WorkbenchAction { Save, Copy, ZoomIn, ZoomOut, NaturalSize, Fit, WorstSpot, FiguresPanel };
