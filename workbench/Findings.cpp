@@ -51,20 +51,19 @@ void Findings::RequestTone(const LoadedPicture& loaded, const KeptResult& matrix
     CancelTone();
     toningMatrix_ = m;
     toningPixelColor_ = p;
-    toneJob_ = jobs_.Start<ToneFindings>(
-        [source, m, p] { return MeasureToneFindings(*source, *m, *p); },
-        [this, m, p](ToneFindings found) {
-            toningMatrix_ = toningPixelColor_ = nullptr;
-            toneJob_.reset();
-            toned_ = Toned{m, p, found.errors, std::move(found.spots)};
-            if (OnToned) OnToned();
-        },
-        [this](std::exception_ptr failure) {
-            toningMatrix_ = toningPixelColor_ = nullptr;
-            toneJob_.reset();
-            if (OnToneFailed) OnToneFailed();
-            RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); });
-        });
+    toneJob_ = jobs_.Start<ToneFindings>([source, m, p] { return MeasureToneFindings(*source, *m, *p); },
+                                         [this, m, p](ToneFindings found) {
+                                             toningMatrix_ = toningPixelColor_ = nullptr;
+                                             toneJob_.reset();
+                                             toned_ = Toned{m, p, found.errors, std::move(found.spots)};
+                                             if (OnToned) OnToned();
+                                         },
+                                         [this](std::exception_ptr failure) {
+                                             toningMatrix_ = toningPixelColor_ = nullptr;
+                                             toneJob_.reset();
+                                             if (OnToneFailed) OnToneFailed();
+                                             RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); });
+                                         });
 }
 
 std::shared_ptr<const DisplayImage> Findings::WrapDisplay(const KeptResult& pixelColor)

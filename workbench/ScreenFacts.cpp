@@ -9,8 +9,9 @@ StatusFacts StatusFactsOf(HeldPictures& held, const Findings& findings, View vie
     StatusFacts facts;
     if (held.loaded) {
         const TBitmap& bitmap = *held.loaded->bitmap;
-        facts.loaded = LoadedFacts{FileNameOf(held.loaded->path), bitmap.Width(), bitmap.Height(),
-                                   held.loaded->storedBitsPerPixel.value_or(bitmap.BitsPerPixel()), bitmap.MissingRows()};
+        facts.loaded =
+            LoadedFacts{FileNameOf(held.loaded->path), bitmap.Width(), bitmap.Height(),
+                        held.loaded->storedBitsPerPixel.value_or(bitmap.BitsPerPixel()), bitmap.MissingRows()};
     }
     const auto resultFacts = [&held](const std::optional<KeptResult>& result) -> std::optional<ResultFacts> {
         if (!result) return std::nullopt;

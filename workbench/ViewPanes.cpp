@@ -65,9 +65,10 @@ std::vector<ViewerPane> ViewPanes::Of(View target, double ratio)
     case View::Original: return {OriginalPane()};
     case View::Matrix: return {ResultPane(Command::Matrix, FromLoad::Any, Captioned::ByView)};
     case View::PixelColor: return {ResultPane(Command::PixelColor, FromLoad::Any, Captioned::ByView)};
-    case View::Difference: return comparison(held.BothCurrent() ? comparisons.Difference(*held.matrix, *held.pixelColor)
-                                                            : nullptr);
-    case View::ToneMap: return comparison(held.BothCurrent() ? comparisons.ToneMap(*held.matrix, *held.pixelColor) : nullptr);
+    case View::Difference:
+        return comparison(held.BothCurrent() ? comparisons.Difference(*held.matrix, *held.pixelColor) : nullptr);
+    case View::ToneMap:
+        return comparison(held.BothCurrent() ? comparisons.ToneMap(*held.matrix, *held.pixelColor) : nullptr);
     case View::ToneResponse: {
         // Drawn at the screen's resolution, its words at the window's text size.
         return {ViewerPane{QString::fromUtf8(row.name), comparisons.ToneResponse(ratio), QString(), 0, ratio}};

@@ -26,12 +26,12 @@
 #include "WaitCursor.h"
 #include "WindowHooks.h"
 #include "WindowOnScreen.h"
+#include "WorkbenchArea.h"
 #include "WorkbenchMenus.h"
 #include "Zoom.h"
 
 #include "compare/DifferenceSpots.h"
 #include "compare/ToneErrors.h"
-#include "compare/KeyWords.h"
 #include "compare/WrapPicture.h"
 #include "halftone/DiffusionSteps.h"
 #include "halftone/Wraps.h"
@@ -44,8 +44,6 @@
 #include "platform/widgets/TimingLog.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -80,7 +78,7 @@ struct Workbench::Impl {
     void Show(View view);
     void ShowOwnPage(View view);
     void EnterViewer();
-    std::vector<ViewerPane> PanesOf(View view) { return panes.Of(view, viewer->DevicePixelRatio()); }
+    std::vector<ViewerPane> PanesOf(View view) { return panes.Of(view, area.viewer->DevicePixelRatio()); }
     void Zoom(const std::function<void()>& step);
 
     // The findings of the picture loaded now and of its results.
@@ -120,7 +118,10 @@ struct Workbench::Impl {
 
     // What Save and Copy take from the view on screen, and why they have
     // nothing to take (their items are then disabled; their keys say why).
-    ViewOnScreen Screen() const { return {view, held, comparisons, findings, *viewer, *stepView, *spectrum, parts}; }
+    ViewOnScreen Screen() const
+    {
+        return {view, held, comparisons, findings, *area.viewer, *area.stepView, *area.spectrum, parts};
+    }
     View StoodFor() const { return Screen().StoodFor(); }
     std::optional<QString> NothingToTake() const { return ::NothingToTake(Screen()); }
     void UpdateTakeActions();
@@ -130,16 +131,7 @@ struct Workbench::Impl {
 
     WorkbenchParts parts;
     QMainWindow* window = nullptr;
-    QStackedWidget* stack = nullptr;
-    QWidget* specified = nullptr;
-    QWidget* page = nullptr; // the picture area and the tone map's key
-    PictureViewer* viewer = nullptr;
-    StepView* stepView = nullptr;
-    ToneKey* toneKey = nullptr;
-    MarkKey* differenceKey = nullptr;
-    MarkKey* wrapKey = nullptr;
-    SpectrumView* spectrum = nullptr; // the 頻譜 view's page
-    FiguresPanel* figures = nullptr;
+    WorkbenchArea area;
     std::unique_ptr<StatusBarLines> statusBar;
     std::map<View, QAction*> viewActions;
     std::map<Action, QAction*> actions;
@@ -183,16 +175,16 @@ struct Workbench::Impl {
 Workbench::Impl::~Impl()
 {
     // Its work stops with the window: only the value in hand is waited for.
-    delete spectrum;
+    delete area.spectrum;
     hooks.reset();
-    viewer->OnPointer = nullptr;
-    viewer->OnZoomChanged = nullptr;
-    viewer->OnPainted = nullptr;
-    viewer->OnPin = nullptr;
-    stepView->OnPin = nullptr;
-    stepView->OnUnpin = nullptr;
-    stepView->OnPointer = nullptr;
-    stepView->OnPainted = nullptr;
+    area.viewer->OnPointer = nullptr;
+    area.viewer->OnZoomChanged = nullptr;
+    area.viewer->OnPainted = nullptr;
+    area.viewer->OnPin = nullptr;
+    area.stepView->OnPin = nullptr;
+    area.stepView->OnUnpin = nullptr;
+    area.stepView->OnPointer = nullptr;
+    area.stepView->OnPainted = nullptr;
     for (auto& [v, action] : viewActions) delete action;
     for (auto& [a, action] : actions) delete action;
     delete saveRefused;
@@ -201,86 +193,49 @@ Workbench::Impl::~Impl()
 
 Workbench::Impl::Impl(const WorkbenchParts& parts)
     : parts(parts)
+    , window(qobject_cast<QMainWindow*>(parts.form.Window()))
+    , area(*window)
 {
-    window = qobject_cast<QMainWindow*>(parts.form.Window());
-    // The specified client area and the workbench's picture area share the
-    // place below the menu bar; the specified one shows first.
-    specified = window->takeCentralWidget();
-    auto* central = new QWidget;
-    auto* beside = new QHBoxLayout(central);
-    beside->setContentsMargins(0, 0, 0, 0);
-    beside->setSpacing(0);
-    stack = new QStackedWidget;
-    stack->addWidget(specified);
-    page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    viewer = new PictureViewer;
-    viewer->setPalette(specified->palette());
-    column->addWidget(viewer, 1);
-    stepView = new StepView;
-    stepView->hide();
-    column->addWidget(stepView, 1);
-    toneKey = new ToneKey;
-    toneKey->hide();
-    column->addWidget(toneKey);
-    differenceKey = new MarkKey(QString::fromUtf8(key_words::DifferenceTitle), DifferenceKeyEntries(),
-                                QString::fromUtf8(key_words::DifferenceReduced));
-    differenceKey->hide();
-    column->addWidget(differenceKey);
-    wrapKey = new MarkKey(QString::fromUtf8(key_words::WrapTitle), WrapKeyEntries(nullptr),
-                          QString::fromUtf8(key_words::WrapReduced));
-    wrapKey->hide();
-    column->addWidget(wrapKey);
-    stack->addWidget(page);
-    spectrum = new SpectrumView;
-    spectrum->OnChanged = [this] { UpdateStatus(); };
-    stack->addWidget(spectrum);
-    stack->setCurrentWidget(specified);
-    beside->addWidget(stack, 1);
-    figures = new FiguresPanel;
-    figures->hide();
-    beside->addWidget(figures);
-    window->setCentralWidget(central);
-    viewer->OnZoomChanged = [this] {
+    area.spectrum->OnChanged = [this] { UpdateStatus(); };
+    area.viewer->OnZoomChanged = [this] {
         UpdateStatus();
         UpdateKeys();
     };
-    viewer->OnPointer = [this](std::optional<PointedPixel> pixel) {
+    area.viewer->OnPointer = [this](std::optional<PointedPixel> pixel) {
         QSize size;
         int generation = 0;
         if (pixel) {
-            const ViewerPane& pane = viewer->Panes()[static_cast<std::size_t>(pixel->pane)];
+            const ViewerPane& pane = area.viewer->Panes()[static_cast<std::size_t>(pixel->pane)];
             size = QSize(pane.image->Width(), pane.image->Height());
             generation = pane.generation;
         }
         ShowPointer(pixel, size, generation);
     };
-    viewer->OnPainted = [this] {
+    area.viewer->OnPainted = [this] {
         // The wrap view is on screen once its picture is.
         if (!pendingPaint || (view == View::Wraps && findings.Tracing())) return;
         timing::Log("view-paint-end:" + *pendingPaint);
         pendingPaint.reset();
     };
-    viewer->OnPin = [this](std::optional<PointedPixel> pixel) {
+    area.viewer->OnPin = [this](std::optional<PointedPixel> pixel) {
         if (!pixel) return Pin(std::nullopt, {});
-        const ViewerPane& pane = viewer->Panes()[static_cast<std::size_t>(pixel->pane)];
+        const ViewerPane& pane = area.viewer->Panes()[static_cast<std::size_t>(pixel->pane)];
         Pin(PixelPlace{pixel->x, pixel->y}, QSize(pane.image->Width(), pane.image->Height()), pane.generation);
     };
     // The step view shows the traced picture.
-    stepView->OnPin = [this](RasterPlace p) {
-        Pin(PixelPlace{p.x, p.y}, QSize(stepView->Trace()->Width(), stepView->Trace()->Height()), Traced().generation);
+    area.stepView->OnPin = [this](RasterPlace p) {
+        Pin(PixelPlace{p.x, p.y}, QSize(area.stepView->Trace()->Width(), area.stepView->Trace()->Height()),
+            Traced().generation);
     };
-    stepView->OnUnpin = [this] { Pin(std::nullopt, {}); };
-    stepView->OnPointer = [this](std::optional<RasterPlace> p) {
+    area.stepView->OnUnpin = [this] { Pin(std::nullopt, {}); };
+    area.stepView->OnPointer = [this](std::optional<RasterPlace> p) {
         if (!p) return ShowPointer(std::nullopt, {}, 0);
-        ShowPointer(PointedPixel{0, p->x, p->y}, QSize(stepView->Trace()->Width(), stepView->Trace()->Height()),
-                    Traced().generation);
+        ShowPointer(PointedPixel{0, p->x, p->y},
+                    QSize(area.stepView->Trace()->Width(), area.stepView->Trace()->Height()), Traced().generation);
     };
-    stepView->OnPainted = [this] {
+    area.stepView->OnPainted = [this] {
         // The step view is on screen once its cells are.
-        if (!pendingPaint || view != View::Steps || !stepView->Trace()) return;
+        if (!pendingPaint || view != View::Steps || !area.stepView->Trace()) return;
         timing::Log("view-paint-end:" + *pendingPaint);
         pendingPaint.reset();
     };
@@ -308,10 +263,10 @@ void Workbench::Impl::AddMenus()
         if (const auto why = NothingToTake()) Done(*why);
     };
     handlers.show = [this](View target) { Show(target); };
-    handlers.zoomIn = [this] { Zoom([this] { viewer->ZoomIn(); }); };
-    handlers.zoomOut = [this] { Zoom([this] { viewer->ZoomOut(); }); };
-    handlers.naturalSize = [this] { Zoom([this] { viewer->NaturalSize(); }); };
-    handlers.fit = [this] { Zoom([this] { viewer->FitToWindow(); }); };
+    handlers.zoomIn = [this] { Zoom([this] { area.viewer->ZoomIn(); }); };
+    handlers.zoomOut = [this] { Zoom([this] { area.viewer->ZoomOut(); }); };
+    handlers.naturalSize = [this] { Zoom([this] { area.viewer->NaturalSize(); }); };
+    handlers.fit = [this] { Zoom([this] { area.viewer->FitToWindow(); }); };
     handlers.worstSpot = [this] { GoToNextSpot(); };
     handlers.figuresPanel = [this] { ToggleFigures(); };
     handlers.sampleLoaded = [this](const std::string& name) { AfterLoad(name); };
@@ -350,7 +305,7 @@ void Workbench::Impl::HookWindow()
     handlers.dropped = [this](const std::string& path) {
         LoadPicture(parts, path, [this](const std::string& p) { AfterLoad(p); });
     };
-    hooks = std::make_unique<WindowHooks>(parts, *window, *specified, std::move(handlers));
+    hooks = std::make_unique<WindowHooks>(parts, *window, *area.specified, std::move(handlers));
 }
 
 void Workbench::Impl::AfterLoad(const std::string& path)
@@ -358,7 +313,7 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     held.Load(path, dynamic_cast<const TBitmap*>(parts.source.Picture()->Graphic()));
     // The spectra depend on no picture; their curve waits while the person
     // works on the new one.
-    spectrum->PauseCurve();
+    area.spectrum->PauseCurve();
     findings.Release();
     spotWalk.Forget();
     doneNote.reset();
@@ -370,11 +325,11 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     // The trace of the earlier picture (a 24-bit copy of it and more) and the
     // pictures of panes nobody sees go too: a view shown again takes its
     // pictures afresh.
-    if (stack->currentWidget() != page) viewer->Clear();
-    if (stack->currentWidget() != page || view != View::Steps) stepView->Clear(QString());
+    if (!area.PageShown()) area.viewer->Clear();
+    if (!area.PageShown() || view != View::Steps) area.stepView->Clear(QString());
     for (const std::optional<KeptResult>* result : {&held.matrix, &held.pixelColor}) {
         if (!*result) continue;
-        const auto& panes = viewer->Panes();
+        const auto& panes = area.viewer->Panes();
         const bool onScreen = std::any_of(panes.begin(), panes.end(),
                                           [&](const ViewerPane& pane) { return pane.image == (*result)->display; });
         if (!onScreen) (*result)->display->ReleaseReduced();
@@ -413,16 +368,17 @@ void Workbench::Impl::AfterCommand(Command command)
 
 void Workbench::Impl::EnterViewer()
 {
-    if (stack->currentWidget() == page) return;
+    if (area.PageShown()) return;
     // The workbench's area takes over the point the specified view showed.
-    if (auto* area = qobject_cast<QScrollArea*>(specified); area && stack->currentWidget() == specified) {
+    if (auto* scroll = qobject_cast<QScrollArea*>(area.specified);
+        scroll && area.stack->currentWidget() == area.specified) {
         const QPointF centre(
-            area->horizontalScrollBar()->value() + area->viewport()->width() / 2.0 - PictureViewer::Margin,
-            area->verticalScrollBar()->value() + area->viewport()->height() / 2.0 - PictureViewer::Margin);
-        viewer->SetCentre(centre);
+            scroll->horizontalScrollBar()->value() + scroll->viewport()->width() / 2.0 - PictureViewer::Margin,
+            scroll->verticalScrollBar()->value() + scroll->viewport()->height() / 2.0 - PictureViewer::Margin);
+        area.viewer->SetCentre(centre);
     }
-    stack->setCurrentWidget(page);
-    viewer->setFocus();
+    area.stack->setCurrentWidget(area.page);
+    area.viewer->setFocus();
 }
 
 void Workbench::Impl::Show(View target)
@@ -445,20 +401,18 @@ void Workbench::Impl::Show(View target)
     held.shownPath = held.loaded ? held.loaded->path : std::string();
     EnterViewer();
     wrapCentre.reset();
-    if (target == View::Wraps && !TraceReady()) wrapCentre = viewer->Centre();
-    toneKey->setVisible(row.keyBelow == KeyBelow::ToneScale);
-    differenceKey->setVisible(row.keyBelow == KeyBelow::DifferenceMarks);
-    wrapKey->setVisible(row.keyBelow == KeyBelow::WrapMarks);
+    if (target == View::Wraps && !TraceReady()) wrapCentre = area.viewer->Centre();
+    area.ShowKeyBelow(row.keyBelow);
     const bool cells = row.placement == Placement::Cells;
-    const bool stepsHadFocus = stepView->hasFocus();
-    viewer->setVisible(!cells);
-    stepView->setVisible(cells);
+    const bool stepsHadFocus = area.stepView->hasFocus();
+    area.viewer->setVisible(!cells);
+    area.stepView->setVisible(cells);
     if (cells) {
         ShowSteps();
-        stepView->setFocus();
+        area.stepView->setFocus();
     } else {
-        if (stepsHadFocus) viewer->setFocus();
-        viewer->SetPanes(PanesOf(view), row.placement);
+        if (stepsHadFocus) area.viewer->setFocus();
+        area.viewer->SetPanes(PanesOf(view), row.placement);
     }
     UpdateKeys();
     UpdateStatus();
@@ -471,11 +425,9 @@ void Workbench::Impl::ShowOwnPage(View target)
     spotWalk.PutOff();
     doneNote.reset();
     pendingPaint.reset();
-    toneKey->hide();
-    differenceKey->hide();
-    wrapKey->hide();
-    stack->setCurrentWidget(spectrum);
-    spectrum->Open();
+    area.ShowKeyBelow(KeyBelow::None);
+    area.stack->setCurrentWidget(area.spectrum);
+    area.spectrum->Open();
     UpdateStatus();
     UpdateFigures();
 }
@@ -492,66 +444,65 @@ void Workbench::Impl::Zoom(const std::function<void()>& step)
 
 void Workbench::Impl::UpdateKeys()
 {
-    const bool reduced = Reduces(viewer->Zoom());
-    differenceKey->SetReduced(reduced);
-    wrapKey->SetReduced(reduced);
+    const bool reduced = Reduces(area.viewer->Zoom());
+    area.differenceKey->SetReduced(reduced);
+    area.wrapKey->SetReduced(reduced);
     if (TraceReady() && wrapCountsGeneration != Traced().generation) {
         wrapCounts = CountWrapMarks(*Traced().wraps);
         wrapCountsGeneration = Traced().generation;
-        wrapKey->SetEntries(WrapKeyEntries(&*wrapCounts));
+        area.wrapKey->SetEntries(WrapKeyEntries(&*wrapCounts));
     } else if (!TraceReady() && wrapCountsGeneration != 0) {
         wrapCounts.reset();
         wrapCountsGeneration = 0;
-        wrapKey->SetEntries(WrapKeyEntries(nullptr));
+        area.wrapKey->SetEntries(WrapKeyEntries(nullptr));
     }
 }
 
 void Workbench::Impl::ShowSteps()
 {
-    if (!held.PictureLoaded()) return stepView->Clear(MissingOriginalText());
+    if (!held.PictureLoaded()) return area.stepView->Clear(MissingOriginalText());
     if (!TraceReady()) {
         RequestTrace();
-        return stepView->Clear(QString::fromUtf8("計算兩種擴散的軌跡中…"));
+        return area.stepView->Clear(QString::fromUtf8("計算兩種擴散的軌跡中…"));
     }
-    stepView->SetPicture(Traced().trace, Traced().wraps);
+    area.stepView->SetPicture(Traced().trace, Traced().wraps);
     // The anchor: the pinned pixel, else the one under the pointer, else the
     // spot 到最大差異處 went to, else the first step that wraps.
     const QSize size(Traced().trace->Width(), Traced().trace->Height());
-    if (pinned && pinned->size == size) return stepView->SetAnchor({pinned->x, pinned->y}, AnchorSource::Pinned, true);
+    if (pinned && pinned->size == size)
+        return area.stepView->SetAnchor({pinned->x, pinned->y}, AnchorSource::Pinned, true);
     if (pointed && pointed->size == size)
-        return stepView->SetAnchor({pointed->x, pointed->y}, AnchorSource::Pointer, true);
+        return area.stepView->SetAnchor({pointed->x, pointed->y}, AnchorSource::Pointer, true);
     if (spotWalk.Index() >= 0 && ToneReady()) {
         const ToneSpot& spot = findings.Tone().spots[static_cast<std::size_t>(spotWalk.Index())];
-        return stepView->SetAnchor({spot.x, spot.y}, AnchorSource::Spot, true);
+        return area.stepView->SetAnchor({spot.x, spot.y}, AnchorSource::Spot, true);
     }
     if (const auto wrap = FirstWrapStep(*Traced().trace, *Traced().wraps))
-        return stepView->SetAnchor(*wrap, AnchorSource::FirstWrap, true);
-    stepView->SetAnchor({0, 0}, AnchorSource::FirstPixel, true);
+        return area.stepView->SetAnchor(*wrap, AnchorSource::FirstWrap, true);
+    area.stepView->SetAnchor({0, 0}, AnchorSource::FirstPixel, true);
 }
 
 void Workbench::Impl::Pin(std::optional<PixelPlace> pixel, QSize size, int generation)
 {
     pinned.reset();
     if (pixel) pinned = PlaceOnPicture{pixel->x, pixel->y, size, generation};
-    viewer->SetPinned(pixel);
-    const DecisionTrace* trace = stepView->Trace();
+    area.viewer->SetPinned(pixel);
+    const DecisionTrace* trace = area.stepView->Trace();
     if (pixel && trace && QSize(trace->Width(), trace->Height()) == size)
-        stepView->SetAnchor({pixel->x, pixel->y}, AnchorSource::Pinned, false);
+        area.stepView->SetAnchor({pixel->x, pixel->y}, AnchorSource::Pinned, false);
     UpdateReadout();
 }
 
 void Workbench::Impl::FindingsArrived()
 {
     // The wrap view waits for its marks.
-    if (view == View::Wraps && stack->currentWidget() == page && held.loaded &&
-        held.shownGeneration == held.loaded->generation) {
-        viewer->SetPanes(PanesOf(view), RowOf(view).placement);
-        if (wrapCentre && TraceReady()) viewer->SetCentre(*wrapCentre);
+    if (view == View::Wraps && area.PageShown() && held.loaded && held.shownGeneration == held.loaded->generation) {
+        area.viewer->SetPanes(PanesOf(view), RowOf(view).placement);
+        if (wrapCentre && TraceReady()) area.viewer->SetCentre(*wrapCentre);
         wrapCentre.reset();
     }
     // The step view waits for the trace.
-    if (view == View::Steps && stack->currentWidget() == page && TraceReady() &&
-        stepView->Trace() != Traced().trace.get())
+    if (view == View::Steps && area.PageShown() && TraceReady() && area.stepView->Trace() != Traced().trace.get())
         ShowSteps();
     UpdateStatus();
     UpdateFigures();
@@ -565,12 +516,11 @@ void Workbench::Impl::GoToNextSpot()
     const std::optional<ToneSpot> spot = spotWalk.Next(held.BothCurrent(), spots);
     if (spotWalk.Waiting()) RequestTone();
     if (spot) {
-        if (view != View::SideBySide || stack->currentWidget() != page ||
-            held.shownGeneration != held.loaded->generation)
+        if (view != View::SideBySide || !area.PageShown() || held.shownGeneration != held.loaded->generation)
             Show(View::SideBySide);
-        const double atLeast = SpotZoomSteps * NaturalZoom(viewer->DevicePixelRatio());
-        if (viewer->Zoom() < atLeast) viewer->SetZoom(atLeast);
-        viewer->SetCentre(QPointF(spot->x + 0.5, spot->y + 0.5));
+        const double atLeast = SpotZoomSteps * NaturalZoom(area.viewer->DevicePixelRatio());
+        if (area.viewer->Zoom() < atLeast) area.viewer->SetZoom(atLeast);
+        area.viewer->SetCentre(QPointF(spot->x + 0.5, spot->y + 0.5));
         spotWalk.NoteShown(*spots);
     }
     UpdateStatus();
@@ -578,8 +528,8 @@ void Workbench::Impl::GoToNextSpot()
 
 void Workbench::Impl::ToggleFigures()
 {
-    const bool show = figures->isHidden();
-    figures->setVisible(show);
+    const bool show = area.figures->isHidden();
+    area.figures->setVisible(show);
     actions[Action::FiguresPanel]->setChecked(show);
     if (!show) return;
     RequestTrace();
@@ -590,25 +540,25 @@ void Workbench::Impl::ToggleFigures()
 
 void Workbench::Impl::UpdateFigures()
 {
-    if (figures->isHidden()) return;
+    if (area.figures->isHidden()) return;
     RequestTrace();
     // The panel describes the picture on screen.
     const PanelFacts facts = PanelFactsOf(held, findings, ScreenGeneration(), jobs.Busy());
     QStringList lines = PanelFigureLines(facts);
     if (!held.loaded) lines << QString::fromUtf8("尚未載入圖檔");
-    figures->SetFigures(lines.join(u'\n'));
+    area.figures->SetFigures(lines.join(u'\n'));
 }
 
 void Workbench::Impl::UpdateReadout()
 {
-    if (figures->isHidden()) return;
+    if (area.figures->isHidden()) return;
     ReadoutFacts facts;
     facts.pinned = pinned;
     facts.pointed = pointed;
     facts.pictureLoaded = held.PictureLoaded();
     if (TraceReady()) facts.traced = &Traced();
     facts.fileOf = [this](int generation) { return held.FileOfGeneration(generation); };
-    figures->SetReadout(PixelReadout(facts));
+    area.figures->SetReadout(PixelReadout(facts));
 }
 
 void Workbench::Impl::UpdateStatus()
@@ -624,18 +574,19 @@ void Workbench::Impl::UpdateStatus()
     // The step view has cells, not a zoom.
     if (RowOf(view).placement == Placement::Cells) return statusBar->ShowZoom({});
     const bool ownSize = RowOf(view).placement != Placement::Zoomed;
-    statusBar->ShowZoom({view == View::Specified || ownSize
-                             ? QStringLiteral("100%")
-                             : QString::number(ZoomPercent(viewer->Zoom(), viewer->DevicePixelRatio())) + u'%'});
+    statusBar->ShowZoom(
+        {view == View::Specified || ownSize
+             ? QStringLiteral("100%")
+             : QString::number(ZoomPercent(area.viewer->Zoom(), area.viewer->DevicePixelRatio())) + u'%'});
 }
 
 int Workbench::Impl::ScreenGeneration() const
 {
-    if (stack->currentWidget() != page) {
+    if (!area.PageShown()) {
         if (held.shownCommand && held.Result(*held.shownCommand)) return held.Result(*held.shownCommand)->generation;
         return held.loaded ? held.loaded->generation : 0;
     }
-    for (const ViewerPane& pane : viewer->Panes())
+    for (const ViewerPane& pane : area.viewer->Panes())
         if (pane.image && pane.generation != 0) return pane.generation;
     return held.loaded ? held.loaded->generation : 0;
 }
@@ -643,7 +594,7 @@ int Workbench::Impl::ScreenGeneration() const
 void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize& size, int generation)
 {
     // The plot's pixels are no picture's.
-    if (!pixel || (!RowOf(view).pointerReadout && stack->currentWidget() == page)) {
+    if (!pixel || (!RowOf(view).pointerReadout && area.PageShown())) {
         statusBar->ShowPointer({});
         pointed.reset();
         UpdateReadout();
@@ -713,12 +664,12 @@ void Workbench::ShowView(View view)
 
 PictureViewer& Workbench::Viewer()
 {
-    return *impl_->viewer;
+    return *impl_->area.viewer;
 }
 
 StepView& Workbench::Steps()
 {
-    return *impl_->stepView;
+    return *impl_->area.stepView;
 }
 
 QAction* Workbench::ActionFor(Action action) const
@@ -747,32 +698,32 @@ std::vector<const FittingLabel*> Workbench::StatusLabels() const
 
 const QWidget& Workbench::ToneKeyWidget() const
 {
-    return *impl_->toneKey;
+    return *impl_->area.toneKey;
 }
 
 const MarkKey& Workbench::WrapKeyWidget() const
 {
-    return *impl_->wrapKey;
+    return *impl_->area.wrapKey;
 }
 
 const MarkKey& Workbench::DifferenceKeyWidget() const
 {
-    return *impl_->differenceKey;
+    return *impl_->area.differenceKey;
 }
 
 const FiguresPanel& Workbench::Figures() const
 {
-    return *impl_->figures;
+    return *impl_->area.figures;
 }
 
 bool Workbench::Working() const
 {
-    return impl_->jobs.Busy() || impl_->spectrum->Working();
+    return impl_->jobs.Busy() || impl_->area.spectrum->Working();
 }
 
 SpectrumView& Workbench::Spectrum()
 {
-    return *impl_->spectrum;
+    return *impl_->area.spectrum;
 }
 
 QImage Workbench::ViewPicture() const

@@ -36,8 +36,7 @@ QAction* Item(QMainWindow& window, const QString& caption, const QList<QKeySeque
     return item;
 }
 
-void AddSaveAndCopy(QMainWindow& window, const WorkbenchParts& parts, const MenuHandlers& handlers,
-                    MenuActions& made)
+void AddSaveAndCopy(QMainWindow& window, const WorkbenchParts& parts, const MenuHandlers& handlers, MenuActions& made)
 {
     QMenu* file = parts.fileMenu.Action()->menu();
     QAction* before = parts.fileSeparator.Action();
@@ -53,14 +52,14 @@ void AddSaveAndCopy(QMainWindow& window, const WorkbenchParts& parts, const Menu
 }
 
 // Pictures drawn in code, loaded as a file would be; after the load item.
-void AddSampleMenu(QMainWindow& window, const WorkbenchParts& parts, const MenuHandlers& handlers,
-                   QAction* before)
+void AddSampleMenu(QMainWindow& window, const WorkbenchParts& parts, const MenuHandlers& handlers, QAction* before)
 {
     auto* samples = new QMenu(QString::fromUtf8("示範圖(&D)"), &window);
     for (const SamplePicture& sample : SamplePictures()) {
         QAction* item = samples->addAction(QString::fromUtf8(sample.menuCaption));
-        QObject::connect(item, &QAction::triggered, &window,
-                         [&parts, &sample, loaded = handlers.sampleLoaded] { LoadSamplePicture(parts, sample, loaded); });
+        QObject::connect(item, &QAction::triggered, &window, [&parts, &sample, loaded = handlers.sampleLoaded] {
+            LoadSamplePicture(parts, sample, loaded);
+        });
     }
     parts.fileMenu.Action()->menu()->insertMenu(before, samples);
 }
@@ -82,7 +81,8 @@ void AddViewMenu(QMainWindow& window, const WorkbenchParts& parts, const MenuHan
         made.views[target] = item;
     }
     menu->addSeparator();
-    made.actions[Action::ZoomIn] = Item(window, QString::fromUtf8("放大(&I)"), KeysOf(WindowKey::ZoomIn), handlers.zoomIn);
+    made.actions[Action::ZoomIn] =
+        Item(window, QString::fromUtf8("放大(&I)"), KeysOf(WindowKey::ZoomIn), handlers.zoomIn);
     made.actions[Action::ZoomOut] =
         Item(window, QString::fromUtf8("縮小(&U)"), KeysOf(WindowKey::ZoomOut), handlers.zoomOut);
     made.actions[Action::NaturalSize] =
