@@ -1,5 +1,5 @@
 // What halftone-cli says about a failure: the loader's message, which the
-// window's error box shows as the specification gives it, with what that box
+// window's error box shows word for word, with what that box
 // leaves unsaid beside it: the size limit a BMP broke, and plain "Out of
 // memory" for every way memory ran out.
 #pragma once
