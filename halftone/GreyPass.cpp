@@ -12,6 +12,12 @@ GreyPassInput::GreyPassInput(TBitmap& working)
     if (shared_ && shared_->unwrittenTo > shared_->unwrittenFrom) zeroRow_.resize(shared_->stride);
 }
 
+const std::uint8_t* GreyPassInput::Fetch(TBitmap& working, int y, bool onCommandsThread) const
+{
+    if (onCommandsThread) return Row(y, CurrentRow = working.ScanLine(y));
+    return Row(y, working.ConstScanLine(y));
+}
+
 void GreyPassInput::CopyRowPadding(int y, std::uint8_t* workingRow, int width) const noexcept
 {
     if (!shared_) return;

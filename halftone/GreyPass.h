@@ -28,6 +28,12 @@ public:
         return shared_->bits.data() + static_cast<std::size_t>(y) * shared_->stride;
     }
 
+    // Row y fetched as the grey pass fetches it: on the command's thread
+    // through ScanLine into CurrentRow; on a helper thread read without
+    // writing anything the command's thread may touch (ScanLine marks the
+    // image), the same bytes.
+    const std::uint8_t* Fetch(TBitmap& working, int y, bool onCommandsThread) const;
+
     // Copies the bytes after row y's last pixel, which belong to no pixel, as
     // a copy of the source would hold them.
     void CopyRowPadding(int y, std::uint8_t* workingRow, int width) const noexcept;

@@ -39,15 +39,7 @@ public:
     {
         const int width = working_.Width();
         for (int y = first; y < end; ++y) {
-            // The pass fetches each row through ScanLine into CurrentRow; a
-            // helper thread reads it without writing anything the command's
-            // thread may touch at the same time (ScanLine marks the image).
-            const std::uint8_t* row = nullptr;
-            if (onCommandsThread)
-                row = CurrentRow = working_.ScanLine(y);
-            else
-                row = working_.ConstScanLine(y);
-            WriteGreyCells(input_.Row(y, row), InMatrix.Row(y), width);
+            WriteGreyCells(input_.Fetch(working_, y, onCommandsThread), InMatrix.Row(y), width);
         }
     }
     void FinishRows(int first, int end) override

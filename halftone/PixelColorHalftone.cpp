@@ -32,14 +32,7 @@ public:
     {
         const int width = working_.Width();
         for (int y = first; y < end; ++y) {
-            // As in the grey pass, each row is fetched through ScanLine into
-            // CurrentRow; a helper thread only reads it (RowSteps).
-            const std::uint8_t* row = nullptr;
-            if (onCommandsThread)
-                row = CurrentRow = working_.ScanLine(y);
-            else
-                row = working_.ConstScanLine(y);
-            WritePixelColorCells(input_.Row(y, row), ring_.In(y), width);
+            WritePixelColorCells(input_.Fetch(working_, y, onCommandsThread), ring_.In(y), width);
         }
     }
     void FinishRows(int first, int end) override

@@ -289,27 +289,12 @@ TEST(DiffusionSteps, WrapStepsAndTheFirstDivergenceOfTheHandWorkedPicture)
     EXPECT_EQ(FirstDivergence(trace, wraps), (RasterPlace{1, 0}));
 }
 
-// Dark, black and light blocks with some noise: light areas beside dark
-// ones, where every kind of wrap happens, over several checkpoint bands.
-void FillBlocks(TPicture& picture, int width, int height)
-{
-    FillPicture(picture, width, height, [](int x, int y) {
-        std::uint32_t hash = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
-        hash ^= hash >> 13;
-        const int block = (x / 9 + 2 * (y / 7)) % 4;
-        const int base = block == 0 ? 0 : block == 1 ? 12 : block == 2 ? 235 : 120;
-        const int v = base == 0 ? 0 : std::clamp(base + static_cast<int>(hash % 21) - 10, 0, 255);
-        const auto level = static_cast<std::uint8_t>(v);
-        return Bgr{level, level, level};
-    });
-}
-
 // Every step of a picture several checkpoint bands tall against the
 // commands' own results and the trace's lookups.
 TEST(DiffusionSteps, EveryStepIsWhatTheCommandsDo)
 {
     TPicture source, matrix, pixelColor;
-    FillBlocks(source, 29, 3 * DecisionCheckpointSpacing + 7);
+    FillPhotoLike(source, 29, 3 * DecisionCheckpointSpacing + 7);
     ASSERT_TRUE(MatrixHalftone(source, matrix));
     ASSERT_TRUE(PixelColorHalftone(source, pixelColor));
     WrapObservation wraps;
@@ -428,7 +413,7 @@ StepState StateFromSteps(const std::vector<DiffusionStep>& steps, int width, Ras
 TEST(DiffusionSteps, TheStateOfAnyAreaIsWhatEveryStepBeforeItLeft)
 {
     TPicture source;
-    FillBlocks(source, 29, 3 * DecisionCheckpointSpacing + 7);
+    FillPhotoLike(source, 29, 3 * DecisionCheckpointSpacing + 7);
     const DecisionTrace trace(*source.Bitmap());
     const std::vector<DiffusionStep> steps =
         AllSteps(trace, {0, 0}, static_cast<std::int64_t>(trace.Width()) * trace.Height());

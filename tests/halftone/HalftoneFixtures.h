@@ -5,6 +5,7 @@
 #include "platform/graphics/foundation/Notices.h"
 #include "platform/graphics/picture/Picture.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,21 @@ inline Bgr NeutralForGrey(int grey)
 inline void FillWithGreys(TPicture& picture, int width, int height, const std::function<int(int x, int y)>& greyAt)
 {
     FillPicture(picture, width, height, [&](int x, int y) { return NeutralForGrey(greyAt(x, y)); });
+}
+
+// Dark, black and light blocks with some noise, neutral grey: light areas
+// beside dark ones, where every kind of wrap happens.
+inline void FillPhotoLike(TPicture& picture, int width, int height)
+{
+    FillPicture(picture, width, height, [](int x, int y) {
+        std::uint32_t hash = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+        hash ^= hash >> 13;
+        const int block = (x / 9 + 2 * (y / 7)) % 4;
+        const int base = block == 0 ? 0 : block == 1 ? 12 : block == 2 ? 235 : 120;
+        const int v = base == 0 ? 0 : std::clamp(base + static_cast<int>(hash % 21) - 10, 0, 255);
+        const auto level = static_cast<std::uint8_t>(v);
+        return Bgr{level, level, level};
+    });
 }
 
 // A result as rows of 'W' and 'B' ('?' for a pixel that is neither).

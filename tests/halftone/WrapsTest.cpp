@@ -88,21 +88,6 @@ INSTANTIATE_TEST_SUITE_P(HandWorked, WrapCounting,
                              return name;
                          });
 
-// Dark, black and light blocks with some noise, neutral grey: light areas
-// beside dark ones, where every kind of wrap happens.
-void FillPhotoLike(TPicture& picture, int width, int height)
-{
-    FillPicture(picture, width, height, [](int x, int y) {
-        std::uint32_t hash = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
-        hash ^= hash >> 13;
-        const int block = (x / 9 + 2 * (y / 7)) % 4;
-        const int base = block == 0 ? 0 : block == 1 ? 12 : block == 2 ? 235 : 120;
-        const int v = base == 0 ? 0 : std::clamp(base + static_cast<int>(hash % 21) - 10, 0, 255);
-        const auto level = static_cast<std::uint8_t>(v);
-        return Bgr{level, level, level};
-    });
-}
-
 TEST(WrapMarking, APhotoLikePictureHasEveryKindAndPixelCountsBelowShareCounts)
 {
     TPicture picture;

@@ -1,5 +1,7 @@
 #include "Json.h"
 
+#include "platform/graphics/foundation/Utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -140,25 +142,6 @@ private:
         value.text = std::string(text_.substr(start, at_ - start));
         value.number = std::strtod(value.text.c_str(), nullptr);
         return true;
-    }
-
-    static void AppendUtf8(std::string& out, unsigned code)
-    {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
     }
 
     bool Hex4(unsigned& code)
