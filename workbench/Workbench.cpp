@@ -145,8 +145,7 @@ struct Workbench::Impl {
     Findings findings{jobs};
     ClipboardCopier copier{jobs};
     ViewPanes panes{held, comparisons, findings};
-    // The wrap marks counted for the key (of the load traced; 0: none).
-    std::optional<WrapMarkCounts> wrapCounts;
+    // The load whose wrap marks the key counts (0: none).
     int wrapCountsGeneration = 0;
     // 到最大差異處: the spot on screen (-1 before the first), what the status
     // bar says of it, and whether to go once the figures are ready.
@@ -447,12 +446,13 @@ void Workbench::Impl::UpdateKeys()
     const bool reduced = Reduces(area.viewer->Zoom());
     area.differenceKey->SetReduced(reduced);
     area.wrapKey->SetReduced(reduced);
-    if (TraceReady() && wrapCountsGeneration != Traced().generation) {
-        wrapCounts = CountWrapMarks(*Traced().wraps);
+    // The marks are the pixel-colour command's: counted once it has run.
+    const bool counted = TraceReady() && held.Current(held.pixelColor);
+    if (counted && wrapCountsGeneration != Traced().generation) {
+        const WrapMarkCounts counts = CountWrapMarks(*Traced().wraps);
         wrapCountsGeneration = Traced().generation;
-        area.wrapKey->SetEntries(WrapKeyEntries(&*wrapCounts));
-    } else if (!TraceReady() && wrapCountsGeneration != 0) {
-        wrapCounts.reset();
+        area.wrapKey->SetEntries(WrapKeyEntries(&counts));
+    } else if (!counted && wrapCountsGeneration != 0) {
         wrapCountsGeneration = 0;
         area.wrapKey->SetEntries(WrapKeyEntries(nullptr));
     }

@@ -130,6 +130,32 @@ TEST_F(KeysTest, TheWrapKeySaysHowCommonEachMarkIsAndWhatAReducedViewDoes)
     EXPECT_TRUE(key.Note().isEmpty());
 }
 
+// The marks are the pixel-colour command's: before it has run, the wrap
+// view says to run it and its key gives no shares, though the figures panel
+// has had the picture traced.
+TEST_F(KeysTest, TheWrapKeyCountsNothingBeforeThePixelColourCommand)
+{
+    const std::string path = PathOf("planted.bmp");
+    WritePlanted(path, 120, 90, 60, 45);
+    LoadThroughDialog(path);
+    Press(Qt::Key_I);
+    Press(Qt::Key_8);
+    WaitForFindings(*workbench_);
+    const MarkKey& key = workbench_->WrapKeyWidget();
+    ASSERT_TRUE(key.isVisible());
+    EXPECT_EQ(Words(key),
+              (std::vector<std::string>{
+                  "紅 ▲ 借位：紅色位元組低於 0，暗點變亮",
+                  "藍 ▼ 進位：超過 255，亮點變暗",
+                  "橙黃 ◆ 兩者",
+                  "天藍 ■ 負色，存成黑",
+                  "淺灰＝TBitmap 結果的黑點",
+              }));
+    RunPixelColor();
+    WaitForFindings(*workbench_);
+    EXPECT_NE(Words(key)[0].find("的點）"), std::string::npos) << Words(key)[0];
+}
+
 // At 800 % each mark of the difference carries its shape in the ink that
 // stands out from its colour; at natural size a mark is its colour alone.
 TEST_F(KeysTest, MarksDrawnLargeCarryTheirShapes)
