@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,7 +19,11 @@ public:
     void Fill(double, double, double, double, Rgb) override { }
     void Lines(std::span<const PlotPoint>, Rgb, double, LineStyle) override { }
     void Write(PlotPoint, const Words& words, Rgb, TextSize, TextAnchor) override { written.push_back(words); }
-    void Picture(double, double, const GreyPicture&) override { ++pictures; }
+    void Picture(double left, double top, const GreyPicture& picture) override
+    {
+        ++pictures;
+        drawn.push_back({left, top, picture});
+    }
 
     bool Wrote(const std::string& text) const
     {
@@ -30,7 +35,31 @@ public:
     }
     std::vector<Words> written;
     int pictures = 0;
+    struct Drawn {
+        double left, top;
+        GreyPicture picture;
+    };
+    std::vector<Drawn> drawn;
 };
+
+// The levels of a picture that are not black, as (x, y).
+std::vector<std::pair<int, int>> LitPixels(const GreyPicture& picture)
+{
+    std::vector<std::pair<int, int>> lit;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.levels[static_cast<std::size_t>(y * picture.width + x)] != 0) lit.emplace_back(x, y);
+    return lit;
+}
+
+bool IsCheckerboard(const GreyPicture& picture)
+{
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.levels[static_cast<std::size_t>(y * picture.width + x)] != ((x + y) % 2 == 1 ? 255 : 0))
+                return false;
+    return true;
+}
 
 OneBitPicture Patch(bool checkerboard)
 {
@@ -77,8 +106,37 @@ TEST(SpectrumPage, TheFiguresReadAsTheyWereWorkedOut)
     // The same page in capitals for a surface with the built-in font.
     EXPECT_TRUE(canvas.WroteCapitals("MATRIX: WHITE 50.00 %, FG 0.707 CYCLES/PIXEL, LOW-FREQUENCY SHARE 0.00 %"));
     EXPECT_TRUE(canvas.WroteCapitals("TBITMAP: WHITE 0.00 %, ALL BLACK, NO SPECTRUM"));
-    // Two pieces, two periodograms, and the scale's columns.
-    EXPECT_GE(canvas.pictures, 4);
+    // Two pieces, two periodograms, and the scale's 14 columns, each in its
+    // place: pieces 128 px from the left margin, one above the other below
+    // their captions; the periodograms at 160 and 432; the scale at 704.
+    ASSERT_EQ(canvas.drawn.size(), 18u);
+    const auto& matrixPiece = canvas.drawn[0];
+    EXPECT_EQ(std::pair(matrixPiece.left, matrixPiece.top), std::pair(10.0, 122.0));
+    ASSERT_EQ(std::pair(matrixPiece.picture.width, matrixPiece.picture.height), std::pair(128, 128));
+    EXPECT_TRUE(IsCheckerboard(matrixPiece.picture)); // the patch's window starts at an even place
+    // A checkerboard's power is all at the corner frequency (-1/2, -1/2), the
+    // periodogram's top-left pixel: N^2 times white noise's, 48 dB, white.
+    const auto& matrixPeriodogram = canvas.drawn[1];
+    EXPECT_EQ(std::pair(matrixPeriodogram.left, matrixPeriodogram.top), std::pair(160.0, 122.0));
+    ASSERT_EQ(std::pair(matrixPeriodogram.picture.width, matrixPeriodogram.picture.height), std::pair(256, 256));
+    EXPECT_EQ(LitPixels(matrixPeriodogram.picture), (std::vector<std::pair<int, int>>{{0, 0}}));
+    EXPECT_EQ(matrixPeriodogram.picture.levels[0], 255);
+    // The all-black patch: a black piece and a black periodogram.
+    const auto& pixelColorPiece = canvas.drawn[2];
+    EXPECT_EQ(std::pair(pixelColorPiece.left, pixelColorPiece.top), std::pair(10.0, 282.0));
+    EXPECT_EQ(pixelColorPiece.picture.width, 128);
+    EXPECT_TRUE(LitPixels(pixelColorPiece.picture).empty());
+    const auto& pixelColorPeriodogram = canvas.drawn[3];
+    EXPECT_EQ(std::pair(pixelColorPeriodogram.left, pixelColorPeriodogram.top), std::pair(432.0, 122.0));
+    EXPECT_EQ(pixelColorPeriodogram.picture.width, 256);
+    EXPECT_TRUE(LitPixels(pixelColorPeriodogram.picture).empty());
+    for (int column = 0; column < 14; ++column) {
+        const auto& scale = canvas.drawn[static_cast<std::size_t>(4 + column)];
+        EXPECT_EQ(std::pair(scale.left, scale.top), std::pair(704.0 + column, 122.0));
+        ASSERT_EQ(std::pair(scale.picture.width, scale.picture.height), std::pair(1, 256));
+        EXPECT_EQ(scale.picture.levels.front(), 255); // +30 dB
+        EXPECT_EQ(scale.picture.levels.back(), 0);    // -30 dB
+    }
 }
 
 TEST(SpectrumPage, WhileTheCurveIsMeasuredThePageSaysHowFarItIs)
