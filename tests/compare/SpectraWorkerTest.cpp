@@ -51,6 +51,11 @@ struct Received {
         }
         arrived.notify_all();
     }
+    std::size_t CurveSteps()
+    {
+        const std::scoped_lock lock(mutex);
+        return curve.size();
+    }
     // Waits (at most a minute, then fails) until done() holds.
     template <class Done>
     bool WaitFor(Done done)
@@ -66,14 +71,16 @@ TEST(SpectraWorker, OneValuesSpectraGoBeforeTheCurveWhichThenGoesOnWhereItWas)
     SpectraWorker worker(MatrixHalftone, PixelColorHalftone, received.Callbacks());
     worker.RequestCurve(250);
     worker.RequestSpectra(128);
+    const std::size_t measuredBeforeAsking = received.CurveSteps();
     ASSERT_TRUE(received.WaitFor([&] { return received.curve.size() == 6 && !received.spectra.empty(); }));
     EXPECT_EQ(received.spectra, std::vector<int>{128});
     EXPECT_EQ(received.curve, (std::vector<int>{250, 251, 252, 253, 254, 255}));
     EXPECT_EQ(received.failures, 0);
-    // The curve gives way after the value in hand (one, or two when this
-    // thread was slow to ask), and not at its end.
+    // The curve gives way after the value in hand when the request came, and
+    // not at its end. However long this thread waited before it asked (a
+    // loaded machine), at most one value comes after the request.
     const auto spectraAt = std::find(received.order.begin(), received.order.end(), -1 - 128) - received.order.begin();
-    EXPECT_LE(spectraAt, 2);
+    EXPECT_LE(static_cast<std::size_t>(spectraAt), measuredBeforeAsking + 1);
 }
 
 TEST(SpectraWorker, APausedCurveResumesFromTheValueAskedFor)
@@ -83,6 +90,7 @@ TEST(SpectraWorker, APausedCurveResumesFromTheValueAskedFor)
     worker.RequestCurve(240);
     ASSERT_TRUE(received.WaitFor([&] { return !received.curve.empty(); }));
     worker.PauseCurve();
+    const std::size_t measuredBeforePausing = received.CurveSteps();
     // The value in hand may still come; then nothing more.
     worker.RequestSpectra(3);
     ASSERT_TRUE(received.WaitFor([&] { return !received.spectra.empty(); }));
@@ -90,7 +98,7 @@ TEST(SpectraWorker, APausedCurveResumesFromTheValueAskedFor)
     {
         const std::scoped_lock lock(received.mutex);
         measured = received.curve.size();
-        EXPECT_LE(measured, 2u);
+        EXPECT_LE(measured, measuredBeforePausing + 1);
     }
     worker.RequestCurve(254);
     ASSERT_TRUE(received.WaitFor([&] { return received.curve.back() == 255; }));
@@ -101,16 +109,23 @@ TEST(SpectraWorker, APausedCurveResumesFromTheValueAskedFor)
 TEST(SpectraWorker, GoingAwayCancelsTheCurve)
 {
     Received received;
-    const auto start = std::chrono::steady_clock::now();
+    std::size_t measuredBeforeGoing = 0;
+    std::chrono::steady_clock::time_point goingAway;
     {
         SpectraWorker worker(MatrixHalftone, PixelColorHalftone, received.Callbacks());
         worker.RequestCurve(0);
         ASSERT_TRUE(received.WaitFor([&] { return !received.curve.empty(); }));
+        measuredBeforeGoing = received.CurveSteps();
+        goingAway = std::chrono::steady_clock::now();
     }
+    const auto waited = std::chrono::steady_clock::now() - goingAway;
     const std::scoped_lock lock(received.mutex);
-    // Far from all 256 values: it stopped after the value in hand.
-    EXPECT_LT(received.curve.size(), 10u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // It stopped after the value in hand, however slowly the machine ran.
+    EXPECT_LE(received.curve.size(), measuredBeforeGoing + 1);
+    // The count above is the promise; the clock only catches a hang (one
+    // value takes a fraction of a second alone, and two minutes leave room
+    // for a machine whose cores are all busy).
+    EXPECT_LT(waited, std::chrono::minutes(2));
 }
 
 } // namespace
