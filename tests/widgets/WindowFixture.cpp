@@ -12,13 +12,67 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <string_view>
+#include <system_error>
+
 #include <unistd.h>
+
+namespace {
+
+constexpr std::string_view FolderPrefix = "halftone-widgets-";
+
+// The process a test folder belongs to, from its name: prefix, pid, '-'.
+std::optional<pid_t> OwnerOf(const std::string& name)
+{
+    if (name.rfind(FolderPrefix, 0) != 0) return std::nullopt;
+    const std::size_t end = name.find('-', FolderPrefix.size());
+    if (end == std::string::npos || end == FolderPrefix.size()) return std::nullopt;
+    pid_t pid = 0;
+    for (std::size_t i = FolderPrefix.size(); i < end; ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 1'000'000'000) return std::nullopt;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+bool Running(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Removes the test folders of this process and of every process that has
+// ended: a test that crashed, a run stopped by its time limit, a death
+// test's child (it ends with _Exit, past every TearDown). Folders of test
+// runs still going, other people's included, stay.
+void RemoveLeftFolders()
+{
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), failed)) {
+        const std::optional<pid_t> owner = OwnerOf(entry.path().filename().string());
+        if (!owner || (*owner != ::getpid() && Running(*owner))) continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
+// Before the first test and after the last one.
+class LeftFolders final : public ::testing::Environment {
+public:
+    void SetUp() override { RemoveLeftFolders(); }
+    void TearDown() override { RemoveLeftFolders(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const leftFolders = ::testing::AddGlobalTestEnvironment(new LeftFolders);
+
+} // namespace
 
 void WindowFixture::SetUp()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = std::filesystem::temp_directory_path() /
-        ("halftone-widgets-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        (std::string(FolderPrefix) + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
     std::filesystem::create_directories(folder_);
 
     SetErrorBoxHandler([this](const std::string& caption, const std::string& text) {
