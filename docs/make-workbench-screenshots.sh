@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's pictures of the comparison views: docs/side-by-side.png,
+# Makes the window manual's pictures of the comparison views: docs/side-by-side.png,
 # docs/tone-map.png, docs/tone-response.png, docs/wraps.png, docs/steps.png
 # and docs/spectra.png. The program runs on a private X server with
 # samples/chart.bmp named on its command line and is driven by xdotool with

@@ -1,5 +1,5 @@
-// The lists of commands and output formats that the manual page, the README
-// and the bash completion spell out by hand, checked against the tables that
+// The lists of commands and output formats that the manual page, the README,
+// docs/command-line.md and the bash completion spell out by hand, checked against the tables that
 // halftone-cli parses and prints its help from.
 #include "tools/CommandTable.h"
 
@@ -104,13 +104,21 @@ TEST(CliLists, ManualPageListsEveryCommandAndFormat)
     EXPECT_EQ(TaggedParagraphs(Section(page, ".SH FORMATS", ".SH ")), FormatNames());
 }
 
-TEST(CliLists, ReadmeListsEveryCommandAndFormat)
+TEST(CliLists, ReadmeListsEveryCommand)
 {
     const std::string section = Section(ReadSource("README.md"), "## The command-line tool", "## ");
     Names commands = WordsAfter(section, "halftone-cli ");
     commands.erase("COMMAND");
     EXPECT_EQ(commands, CommandNames());
-    EXPECT_EQ(WordsAfter(section, "| `", "`"), FormatNames());
+}
+
+TEST(CliLists, CommandLineManualListsEveryCommandAndFormat)
+{
+    const std::string manual = ReadSource("docs/command-line.md");
+    Names commands = WordsAfter(manual.substr(0, manual.find("\n```\n\n")), "halftone-cli ");
+    commands.erase("COMMAND");
+    EXPECT_EQ(commands, CommandNames());
+    EXPECT_EQ(WordsAfter(manual, "| `", "`"), FormatNames());
 }
 
 TEST(CliLists, BashCompletionOffersEveryCommandAndFormat)

@@ -1,6 +1,6 @@
-// halftone --help against the window and the README: every key the window
-// answers and every key the README names is in the help, each with the words
-// of its view or command.
+// halftone --help against the window and its manual (docs/window.md): every
+// key the window answers and every key the manual names is in the help, each
+// with the words of its view or command.
 #include "WorkbenchFixture.h"
 
 #include "app/CommandLine.h"
@@ -39,14 +39,14 @@ bool ListsKey(const std::string& list, const std::string& key)
     return list.find("\n  " + key + " ") != std::string::npos || list.find(" or " + key + " ") != std::string::npos;
 }
 
-TEST(WindowHelp, ListsEveryKeyTheReadmeNames)
+TEST(WindowHelp, ListsEveryKeyTheManualNames)
 {
-    const std::string readme = ReadSource("README.md");
+    const std::string readme = ReadSource("docs/window.md");
     const std::regex boldKey(R"(\*\*(Ctrl\+[^*\s]+)\*\*)");
     std::set<std::string> keys;
     for (auto it = std::sregex_iterator(readme.begin(), readme.end(), boldKey); it != std::sregex_iterator(); ++it)
         keys.insert((*it)[1]);
-    // Those the README gives today, at least; more as it grows.
+    // Those the window's manual gives today, at least; more as it grows.
     for (const char* key : {"Ctrl+1", "Ctrl+7", "Ctrl+8", "Ctrl+G", "Ctrl+I", "Ctrl++", "Ctrl+wheel"})
         EXPECT_TRUE(keys.count(key)) << key;
     const std::string list = KeyList();
