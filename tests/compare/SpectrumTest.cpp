@@ -66,6 +66,77 @@ TEST(SpectrumRings, EveryFrequencyLiesInOneRing)
     EXPECT_EQ(all, N * N);
 }
 
+// Where rounding and truncating the radius part: every frequency below lies
+// at a radius whose fraction is at least a half.
+TEST(SpectrumRings, ARingIsTheRoundedRadiusNotTheTruncatedOne)
+{
+    struct Case {
+        int u, v, ring; // radius worked by hand
+    };
+    for (const Case c : {Case{2, 2, 3},   // 2.83
+                         Case{-2, 3, 4},  // 3.61
+                         Case{3, -3, 4},  // 4.24
+                         Case{1, 3, 3},   // 3.16
+                         Case{-5, -5, 7}, // 7.07
+                         Case{6, 6, 8},   // 8.49
+                         Case{4, 4, 6},   // 5.66
+                         Case{0, -7, 7}}) // 7
+        EXPECT_EQ(RingOf(c.u, c.v), c.ring) << c.u << ", " << c.v;
+    // Ring 2 holds radii 1.5 to 2.5: (+-2, 0), (0, +-2) and the eight
+    // (+-2, +-1), (+-1, +-2) at 2.24; (+-2, +-2) at 2.83 belongs to ring 3,
+    // with (+-3, 0), (0, +-3) and the eight (+-3, +-1), (+-1, +-3) at 3.16.
+    EXPECT_EQ(RingSize(2), 12);
+    EXPECT_EQ(RingSize(3), 16);
+}
+
+// A window of two cosines of one amplitude: one at (2, 2), radius 2.83 in
+// ring 3, and one at (64, 0). Each puts its power at (u, v) and (-u, -v)
+// only, the same power for both.
+Measured TwoCosines(double whiteShare)
+{
+    constexpr double Pi = 3.14159265358979323846;
+    std::vector<double> window(static_cast<std::size_t>(N) * N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x)
+            window[static_cast<std::size_t>(y) * N + static_cast<std::size_t>(x)] =
+                std::cos(2 * Pi * (2 * x + 2 * y) / N) + std::cos(2 * Pi * 64 * x / N);
+    PeriodogramAverager averager;
+    averager.Add(window);
+    Measured measured;
+    averager.Average(measured.power);
+    measured.measures = MeasureSpectrum(measured.power, whiteShare);
+    return measured;
+}
+
+TEST(SpectrumMeasures, ARingsMeanHoldsExactlyItsFrequencies)
+{
+    const Measured measured = TwoCosines(0.5);
+    const double at22 = measured.power.At(2, 2);
+    ASSERT_GT(at22, 1);
+    EXPECT_NEAR(measured.power.At(-2, -2), at22, 1e-9 * at22);
+    EXPECT_NEAR(measured.power.At(2, 1), 0, 1e-9 * at22);
+    // Ring 3 (16 frequencies) holds (2, 2) and (-2, -2); ring 2 nothing;
+    // sigma^2 = 1/4.
+    const auto& rapsd = *measured.measures.rapsd;
+    EXPECT_NEAR(rapsd[3 - 1], 2 * at22 / 16 / 0.25, 1e-9 * at22);
+    EXPECT_NEAR(rapsd[2 - 1], 0, 1e-9 * at22);
+    // Ring 64 holds (64, 0) and (-64, 0) among its frequencies.
+    EXPECT_NEAR(rapsd[64 - 1], 2 * measured.power.At(64, 0) / RingSize(64) / 0.25, 1e-9 * at22);
+}
+
+// The low frequencies are those of radius / N below f_g / 2. With
+// f_g / 2 = 2.9 / N the cosine at radius 2.83 is low and the one at 64 is
+// not: half the power is low. Ring 3 lies above 2.9, so cutting on ring
+// numbers would find none.
+TEST(SpectrumMeasures, TheLowFrequencyShareCutsOnTheTrueRadius)
+{
+    const double principal = 2 * 2.9 / N;
+    EXPECT_NEAR(*TwoCosines(principal * principal).measures.lowFrequencyShare, 0.5, 1e-9);
+    // Just below the radius, nothing is low.
+    const double below = 2 * 2.8 / N;
+    EXPECT_NEAR(*TwoCosines(below * below).measures.lowFrequencyShare, 0, 1e-9);
+}
+
 TEST(SpectrumMeasures, PrincipalFrequency)
 {
     EXPECT_DOUBLE_EQ(PrincipalFrequency(0.25), 0.5);
