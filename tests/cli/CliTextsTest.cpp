@@ -44,7 +44,15 @@ INSTANTIATE_TEST_SUITE_P(Names, ShownNames,
                                                   "a\\xC2\\x9Bb"},
                                          TextCase{"Utf8StaysAsItIs", "圖\xC2\xA0.bmp", "圖\xC2\xA0.bmp"},
                                          TextCase{"BytesThatAreNotUtf8StayAsTheyAre", "caf\xE9", "caf\xE9"},
-                                         TextCase{"BackslashStaysAsItIs", "a\\n", "a\\n"}),
+                                         TextCase{"BackslashStaysAsItIs", "a\\n", "a\\n"},
+                                         // Every C0 control and the edges of C1 (U+0080, U+009F); what
+                                         // lies just outside them stays.
+                                         TextCase{"C0Edges", std::string("\x01\x1F\x20", 3), "\\x01\\x1F "},
+                                         TextCase{"FirstC1Control", "\xC2\x80", "\\xC2\\x80"},
+                                         TextCase{"LastC1Control", "\xC2\x9F", "\\xC2\\x9F"},
+                                         TextCase{"NoBreakSpaceAfterC1", "\xC2\xA0", "\xC2\xA0"},
+                                         TextCase{"LoneC2AtTheEnd", "a\xC2", "a\xC2"},
+                                         TextCase{"TildeBeforeDelete", "~", "~"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class JsonStrings : public testing::TestWithParam<TextCase> { };
@@ -66,7 +74,25 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"OverlongSlash", "\xC0\xAF", "\"\\udcc0\\udcaf\""},
                     TextCase{"EncodedSurrogate", "\xED\xA0\x80", "\"\\udced\\udca0\\udc80\""},
                     TextCase{"AboveUnicode", "\xF4\x90\x80\x80", "\"\\udcf4\\udc90\\udc80\\udc80\""},
-                    TextCase{"Byte0xFF", "\xFF", "\"\\udcff\""}),
+                    TextCase{"Byte0xFF", "\xFF", "\"\\udcff\""},
+                    // Overlong forms of '/' in three and four bytes: every byte escaped.
+                    TextCase{"OverlongThreeBytes", "\xE0\x80\xAF", "\"\\udce0\\udc80\\udcaf\""},
+                    TextCase{"OverlongFourBytes", "\xF0\x80\x80\xAF", "\"\\udcf0\\udc80\\udc80\\udcaf\""},
+                    TextCase{"OverlongFourBytesOfTheLastThreeByteCharacter", "\xF0\x8F\xBF\xBF",
+                             "\"\\udcf0\\udc8f\\udcbf\\udcbf\""},
+                    TextCase{"OverlongTwoBytesC1", "\xC1\xBF", "\"\\udcc1\\udcbf\""},
+                    // The shortest forms at each length's first character stay.
+                    TextCase{"FirstThreeByteCharacter", "\xE0\xA0\x80", "\"\xE0\xA0\x80\""},
+                    TextCase{"FirstFourByteCharacter", "\xF0\x90\x80\x80", "\"\xF0\x90\x80\x80\""},
+                    TextCase{"LastCharacter", "\xF4\x8F\xBF\xBF", "\"\xF4\x8F\xBF\xBF\""},
+                    // Surrogates: U+D7FF is a character, U+D800 and U+DFFF are not.
+                    TextCase{"BeforeTheSurrogates", "\xED\x9F\xBF", "\"\xED\x9F\xBF\""},
+                    TextCase{"LastSurrogate", "\xED\xBF\xBF", "\"\\udced\\udcbf\\udcbf\""},
+                    // C0 controls escaped, DEL and C1 controls are valid JSON as they are.
+                    TextCase{"C0Edges", std::string("\x00\x1F\x20", 3), "\"\\u0000\\u001f \""},
+                    TextCase{"DeleteAndC1", "\x7F\xC2\x80\xC2\x9F", "\"\x7F\xC2\x80\xC2\x9F\""},
+                    TextCase{"CutFourBytes", "\xF0\x9F\x99", "\"\\udcf0\\udc9f\\udc99\""},
+                    TextCase{"BadThirdByte", "\xE5\x9C\x41", "\"\\udce5\\udc9cA\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureCase {
