@@ -91,6 +91,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, NearestWrap,
                                          // A tie goes to the first in the commands' order.
                                          NearestCase{"tie_three_away", {{0, 3}, {6, 0}}, Upstream(6, 0)},
                                          NearestCase{"tie_two_away", {{1, 3}, {5, 1}, {1, 1}}, Upstream(1, 1)},
+                                         // Two ties in the column to the left: the upper one.
+                                         NearestCase{"tie_in_the_column", {{1, 3}, {1, 2}}, Upstream(1, 2)},
+                                         NearestCase{"tie_in_the_column_three_away", {{0, 3}, {0, 1}}, Upstream(0, 1)},
+                                         // Two ties in the row above: the left one.
+                                         NearestCase{"tie_in_the_row", {{5, 1}, {2, 1}}, Upstream(2, 1)},
+                                         // The row above the column's top comes first.
+                                         NearestCase{"tie_row_before_column", {{1, 2}, {4, 1}}, Upstream(4, 1)},
                                          NearestCase{"far_corner", {{0, 0}}, Upstream(0, 0)}),
                          [](const testing::TestParamInfo<NearestCase>& info) { return std::string(info.param.name); });
 
