@@ -272,6 +272,24 @@ TEST(DiffusionSteps, ForwardBackAndForwardAgainGiveTheSameStates)
     for (std::size_t i = 0; i < forward.size(); ++i) EXPECT_EQ(StateAt(trace, HandSteps[i].at, whole), forward[i]);
 }
 
+// The row of greys 129, 0, 129, whose only wrap is a negative colour. Pixel
+// 0 is white in both, error -126, and gives (1, 0) the share (16 x 0 + 7 x
+// -126) / 16 = -55: the matrix command reads -55 (black, error -55), the
+// pixel-colour command's colour goes negative and is stored black (black,
+// error 0). Pixel 2: the matrix command reads (16 x 129 + 7 x -55) / 16 =
+// 104, black; the pixel-colour command 129, white. The first wrap is
+// pixel 0's step; the first divergence pixel 2.
+TEST(DiffusionSteps, ANegativeColourIsAWrapStepAndStartsTheSearchForDivergence)
+{
+    GreyPicture picture({{129, 0, 129}});
+    WrapObservation wraps;
+    const DecisionTrace trace(picture.Bitmap(), &wraps);
+    EXPECT_EQ(FirstWrapStep(trace, wraps), (RasterPlace{0, 0}));
+    EXPECT_EQ(NextWrapStep(trace, wraps, {0, 0}), std::nullopt);
+    EXPECT_EQ(PreviousWrapStep(trace, wraps, {2, 0}), (RasterPlace{0, 0}));
+    EXPECT_EQ(FirstDivergence(trace, wraps), (RasterPlace{2, 0}));
+}
+
 TEST(DiffusionSteps, WrapStepsAndTheFirstDivergenceOfTheHandWorkedPicture)
 {
     GreyPicture picture(HandGreys);
