@@ -151,6 +151,39 @@ TEST(SharedBudget, ANeedThatDoesNotFitBesideTheOthersIsRefusedAndToldApart)
     EXPECT_TRUE(Takes(1000)) << "the first worker's share came back when it ended";
 }
 
+// The ledger's limit: a need fits up to what the others leave, not a byte
+// more; and a refusal elsewhere (the process's own budget) is the others'
+// doing only while another worker holds room, never when it runs alone.
+TEST(SharedBudget, FitsAtTheLimitAndBlamesOthersOnlyWhenTheyHoldRoom)
+{
+    const auto budget = SharedMemoryBudget::Create(1000, 2);
+    ASSERT_NE(budget, nullptr);
+    budget->JoinAsWorker(0);
+    budget->NoteRefused(500);
+    EXPECT_FALSE(budget->Release(0)) << "refused while alone: out of memory indeed, not to be run again";
+    budget->JoinAsWorker(0);
+    EXPECT_TRUE(Takes(1000)) << "the whole budget, alone";
+    EXPECT_FALSE(budget->Release(0));
+
+    budget->JoinAsWorker(1);
+    EXPECT_TRUE(Takes(400));
+    budget->JoinAsWorker(0);
+    EXPECT_FALSE(Takes(601)) << "one byte past what the other leaves";
+    EXPECT_TRUE(budget->Release(0));
+    budget->JoinAsWorker(0);
+    EXPECT_TRUE(Takes(600)) << "exactly what the other leaves";
+    EXPECT_FALSE(budget->Release(0));
+    budget->JoinAsWorker(0);
+    budget->NoteRefused(700);
+    EXPECT_TRUE(budget->Release(0)) << "refused elsewhere while the other holds 400: may fit alone";
+    budget->JoinAsWorker(0);
+    budget->NoteRefused(1001);
+    EXPECT_FALSE(budget->Release(0)) << "above the whole budget: would not fit alone either";
+    budget->JoinAsWorker(0);
+    budget->NoteRefused(1000);
+    EXPECT_TRUE(budget->Release(0)) << "the whole budget fits alone";
+}
+
 // Each worker a process of its own, as in a batch: the ledger is the memory
 // they share.
 TEST(SharedBudget, WorkersInProcessesOfTheirOwnShareIt)
