@@ -626,13 +626,30 @@ TEST(CliSample, WritesTheChartAndTheTeachingPictures)
     EXPECT_EQ(field[31][43], (Bgr{64, 64, 64}));
     EXPECT_EQ(field[32][43], (Bgr{245, 245, 245}));
     EXPECT_EQ(field[31][44], (Bgr{245, 245, 245}));
+    // Every pixel: the dark square is columns 20 to 43 and rows 16 to 31,
+    // 24 x 16 in the middle of the 64 x 48 field, nothing else dark.
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool dark = x >= 20 && x <= 43 && y >= 16 && y <= 31;
+            const std::uint8_t v = dark ? 64 : 245;
+            EXPECT_EQ(field[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)], (Bgr{v, v, v}))
+                << "(" << x << ", " << y << ")";
+        }
 
     ASSERT_EQ(Cli(dir, {"sample", "red-ramp", dir / "red.bmp"}).exitCode, 0);
     const auto red = Parse24BitBmp(ReadBytes(dir / "red.bmp"));
     EXPECT_EQ(red[0][0], (Bgr{0, 0, 255}));
     EXPECT_EQ(red[47][255], (Bgr{255, 255, 255}));
     ASSERT_EQ(Cli(dir, {"sample", "grey-ramp", dir / "grey.bmp"}).exitCode, 0);
-    EXPECT_EQ(Parse24BitBmp(ReadBytes(dir / "grey.bmp"))[5][77], (Bgr{77, 77, 77}));
+    const auto grey = Parse24BitBmp(ReadBytes(dir / "grey.bmp"));
+    EXPECT_EQ(grey[5][77], (Bgr{77, 77, 77}));
+    // Column x is source x on every row, red column x is (x, x, 255).
+    for (const std::size_t y : {0u, 47u})
+        for (int x = 0; x < 256; ++x) {
+            const auto v = static_cast<std::uint8_t>(x);
+            EXPECT_EQ(grey[y][static_cast<std::size_t>(x)], (Bgr{v, v, v})) << x;
+            EXPECT_EQ(red[y][static_cast<std::size_t>(x)], (Bgr{v, v, 255})) << x;
+        }
     ASSERT_EQ(Cli(dir, {"sample", "bands", dir / "bands.pgm"}).exitCode, 0);
     // Source 231 over 13, 64 x 32: a grey pixel keeps its value in a .pgm.
     const std::string pgm = ReadText(dir / "bands.pgm");
