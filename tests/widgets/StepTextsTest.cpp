@@ -77,7 +77,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {{129, 10, 128, 200}, {0, 254, 5, 250}, {250, 0, 240, 3}},
                  {1, 2},
                  "TBitmap：紅 0 - 1 = -1，成了負值，存成黑 0；紅 0 + 2 = 2；判斷讀到 2 ≤ 128 → 黑，誤差 2"
-                 "　｜　Matrix：0 - 14 = -14 ≤ 128 → 黑，誤差 -14"}),
+                 "　｜　Matrix：0 - 14 = -14 ≤ 128 → 黑，誤差 -14"},
+        // (1, 1) of greys {100, 200, 200}, {0, 250, 0}: 0xFAFAFA receives
+        // +6 from (0, 0)'s error 100 (a carry, 0xFAFB00), -4 from (1, 0)'s
+        // -12 (a borrow back, 0xFAFAFC), -12 from (2, 0)'s -61 and +12 from
+        // (0, 1)'s 28: red 252, the carry and the borrow cancelled on the
+        // way. The matrix command: 256, 252, 240, 252.
+        LineCase{"carry_and_borrow_cancel_out",
+                 {{100, 200, 200}, {0, 250, 0}},
+                 {1, 1},
+                 "TBitmap：紅 250 + 2 = 252（途中的進位與借位相抵）；判斷讀到 252 > 128 → 白，誤差 -3"
+                 "　｜　Matrix：250 + 2 = 252 > 128 → 白，誤差 -3"}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST(StepTextsTest, SharesGivenAndCauses)
