@@ -63,6 +63,38 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {45, 20},
                    {39, 16, 12, 8}},
+        // Column 35's lower-left share reaches column 34, the area's first;
+        // column 34's would reach 33, outside.
+        FollowCase{"last_room_left",
+                   {40, 20},
+                   [](StepCursor& c) {
+                       for (int i = 0; i < 5; ++i) c.Back();
+                   },
+                   {35, 20},
+                   {34, 16, 12, 8}},
+        FollowCase{"past_the_left",
+                   {40, 20},
+                   [](StepCursor& c) {
+                       for (int i = 0; i < 6; ++i) c.Back();
+                   },
+                   {34, 20},
+                   {28, 16, 12, 8}},
+        // Nothing reaches upwards: row 16 is the last in view, row 15 not.
+        FollowCase{"top_row",
+                   {40, 20},
+                   [](StepCursor& c) {
+                       c.GoTo({40, 16});
+                   },
+                   {40, 16},
+                   {34, 16, 12, 8}},
+        FollowCase{"past_the_top",
+                   {40, 20},
+                   [](StepCursor& c) {
+                       c.GoTo({40, 16});
+                       c.RowBack();
+                   },
+                   {40, 15},
+                   {34, 11, 12, 8}},
         // Row 22's shares reach row 23, the area's last.
         FollowCase{"last_room_below",
                    {40, 20},
