@@ -51,6 +51,26 @@ TEST(ClipboardCopyTest, AReducedCopySaysSoWithBothSizes)
                                 "超過 4096 × 4096 像素的畫面縮小後複製）"));
 }
 
+// The limit itself is copied as it is; one pixel more is reduced.
+TEST(ClipboardCopyTest, AtTheLimitTheCopyIsWholeAndOnePastItIsReduced)
+{
+    QImage picture(4096, 4096, QImage::Format_RGB32);
+    picture.fill(qRgb(128, 128, 128));
+    const CopiedPicture atLimit = PrepareCopy([&] { return picture; });
+    EXPECT_FALSE(atLimit.Reduced());
+    EXPECT_EQ(QImage::fromData(atLimit.png, "PNG").size(), QSize(4096, 4096));
+    EXPECT_EQ(CopiedText(atLimit), QString::fromUtf8("已複製畫面（4096 × 4096）"));
+
+    QImage onePast(4097, 4096, QImage::Format_RGB32);
+    onePast.fill(qRgb(128, 128, 128));
+    const CopiedPicture reduced = PrepareCopy([&] { return onePast; });
+    EXPECT_TRUE(reduced.Reduced());
+    EXPECT_EQ(QImage::fromData(reduced.png, "PNG").size(), QSize(4096, 4095));
+    EXPECT_EQ(CopiedText(reduced),
+              QString::fromUtf8("已複製縮小的畫面（4096 × 4095，原為 4097 × 4096："
+                                "超過 4096 × 4096 像素的畫面縮小後複製）"));
+}
+
 TEST(ClipboardCopyTest, NoPictureGivesNoBytes)
 {
     EXPECT_TRUE(PrepareCopy([] { return QImage(); }).png.isEmpty());
