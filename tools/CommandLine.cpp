@@ -189,6 +189,20 @@ std::variant<Invocation, Problem> ParseSourceValue(Invocation invocation, std::v
     return WithOutputFormat(std::move(invocation), format);
 }
 
+// "steps", or "a, b or c": the commands whose rows say they take an option.
+std::string CommandsTaking(bool CommandEntry::*takes)
+{
+    std::vector<std::string_view> names;
+    for (const CommandEntry& entry : Commands())
+        if (entry.*takes) names.push_back(entry.name);
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+        list += names[i];
+    }
+    return list;
+}
+
 // Options and operands after the command's name.
 std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& command,
                                                         std::span<const std::string> arguments)
@@ -231,7 +245,10 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
             continue;
         }
         if (const OptionValue count = TakeValue("--count", arguments, i); count.matched) {
-            if (!command.takesCount) return Problem{"--count is for steps, not " + std::string(command.name), &command};
+            if (!command.takesCount)
+                return Problem{"--count is for " + CommandsTaking(&CommandEntry::takesCount) + ", not " +
+                                   std::string(command.name),
+                               &command};
             const std::optional<std::int64_t> k = count.value ? Count(*count.value) : std::nullopt;
             if (!k)
                 return Problem{"--count needs a whole number from 1" +
