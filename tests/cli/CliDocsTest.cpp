@@ -1,5 +1,5 @@
-// The lists of commands and output formats that the manual page, the README,
-// docs/command-line.md and the bash completion spell out by hand, checked against the tables that
+// The lists of commands and output formats that the manual page, the README
+// and docs/command-line.md spell out by hand, checked against the tables that
 // halftone-cli parses and prints its help from.
 #include "tools/CommandTable.h"
 
@@ -121,17 +121,23 @@ TEST(CliLists, CommandLineManualListsEveryCommandAndFormat)
     EXPECT_EQ(WordsAfter(manual, "| `", "`"), FormatNames());
 }
 
-TEST(CliLists, BashCompletionOffersEveryCommandAndFormat)
+// The completion reads the commands, options, formats and pictures from the
+// tool's help (tests/desktop/check-completion.sh completes every command
+// through it): a list written into it would go stale.
+TEST(CliLists, BashCompletionHoldsNoListOfItsOwn)
 {
     const std::string completion = ReadSource("tools/completion/halftone-cli");
-    EXPECT_EQ(ShellList(completion, "commands"), CommandNames());
-    EXPECT_EQ(ShellList(completion, "formats"), FormatNames());
+    for (const char* list : {"commands", "formats", "samples"})
+        EXPECT_TRUE(ShellList(completion, list).empty()) << list;
+    for (const std::string& name : CommandNames())
+        if (name != "sample") {
+            EXPECT_EQ(completion.find(name), std::string::npos) << name;
+        }
+    for (const std::string& name : SampleNames()) EXPECT_EQ(completion.find(name), std::string::npos) << name;
 }
 
-TEST(CliLists, EverySamplePictureIsOfferedAndNamed)
+TEST(CliLists, EverySamplePictureIsNamedInTheManualPage)
 {
-    const std::string completion = ReadSource("tools/completion/halftone-cli");
-    EXPECT_EQ(ShellList(completion, "samples"), SampleNames());
     const std::string page = Section(ReadSource("docs/man/halftone-cli.1"), ".TP\n.B sample", ".SH ");
     for (const std::string& name : SampleNames()) {
         std::string bold = ".B ";
