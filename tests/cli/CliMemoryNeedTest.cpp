@@ -23,10 +23,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -72,13 +75,35 @@ std::uint64_t LoadedPictureBytes()
 
 struct CommandCase {
     const char* command;
-    const char* output; // OUT's name, or "" for none (inspect)
+    const char* output; // OUT's name, or "" for none (inspect, steps)
 };
 
-const CommandCase Cases[] = {
-    {"convert", "out.bmp"},  {"matrix", "out.pbm"}, {"pixel", "out.pbm"}, {"compare", "out.png"},
-    {"tone-map", "out.bmp"}, {"wraps", "out.png"},  {"inspect", ""},
-};
+// Every command that reads a picture, from the command table, so that a new
+// one is measured as soon as it is there. OUT: none for a command that
+// writes no picture, PBM for a halftone, BMP for convert and tone-map, PNG
+// for the others.
+const char* OutputOf(const CommandEntry& command)
+{
+    if (command.operands == Operands::InPixel) return "";
+    if (command.outputKind == PictureKind::BlackAndWhite) return "out.pbm";
+    const std::string_view name = command.name;
+    return name == "convert" || name == "tone-map" ? "out.bmp" : "out.png";
+}
+
+std::vector<CommandCase> CasesOfEveryCommandWithAPicture()
+{
+    std::vector<CommandCase> cases;
+    for (const CommandEntry& command : Commands())
+        if (TakesInput(command)) cases.push_back({command.name, OutputOf(command)});
+    return cases;
+}
+
+const std::vector<CommandCase> Cases = CasesOfEveryCommandWithAPicture();
+
+const CommandCase& CaseOf(std::string_view command)
+{
+    return *std::find_if(Cases.begin(), Cases.end(), [&](const CommandCase& c) { return c.command == command; });
+}
 
 void PrintTo(const CommandCase& c, std::ostream* os)
 {
@@ -204,7 +229,7 @@ TEST_F(CommandMemoryNeed, InspectTakesTheRowsDownToItsPixel)
 {
     if (UnderSanitizer) GTEST_SKIP() << "a sanitizer keeps memory of its own: redzones, shadow, freed blocks";
     const auto peakAtRow = [](int y) {
-        Job job = MakeJob(Cases[6]);
+        Job job = MakeJob(CaseOf("inspect"));
         job.arguments.x = Side / 2;
         job.arguments.y = y;
         const ChildResult child = RunInChild([&] {
