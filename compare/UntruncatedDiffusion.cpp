@@ -3,6 +3,7 @@
 #include "halftone/Diffusion.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 OneBitPicture UntruncatedHalftone(int greyValue, int width, int height)
@@ -20,11 +21,11 @@ OneBitPicture UntruncatedHalftone(int greyValue, int width, int height)
             const bool isWhite = row[x] > WhiteThreshold;
             if (isWhite) bits.SetWhite(static_cast<int>(x), y, true);
             const double error = isWhite ? row[x] - WhiteLevel : row[x];
-            if (x + 1 < w) row[x + 1] += weight(DiffusionWeights.right) * error;
-            if (!hasBelow) continue;
-            if (x > 0) below[x - 1] += weight(DiffusionWeights.lowerLeft) * error;
-            below[x] += weight(DiffusionWeights.below) * error;
-            if (x + 1 < w) below[x + 1] += weight(DiffusionWeights.lowerRight) * error;
+            for (const DiffusionNeighbour& n : DiffusionNeighbours) {
+                const auto to = static_cast<std::ptrdiff_t>(x) + n.dx;
+                if (to < 0 || to >= static_cast<std::ptrdiff_t>(w) || (n.dy > 0 && !hasBelow)) continue;
+                (n.dy == 0 ? row : below)[static_cast<std::size_t>(to)] += weight(n.weight) * error;
+            }
         }
         std::swap(row, below);
     }

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <array>
 #include <bit>
+#include <limits>
 #include <optional>
 #include <system_error>
 #include <type_traits>
@@ -51,10 +53,28 @@ namespace {
 // from the band's last row once the band is done (GiveLowerShares), before
 // the next band begins.
 
+// What the lanes assume of the neighbour table (Diffusion.h): a cell
+// receives the lower-right share of the pixel up-left, the share below of
+// the pixel above, the lower-left share of the pixel up-right, then the
+// right share of the pixel to its left (DecideStep gathers them so); and
+// the row above must have decided one column further right than the cell's.
+static_assert(ReceivingOrder() ==
+                  std::array{ShareDirection::LowerRight, ShareDirection::Below, ShareDirection::LowerLeft,
+                             ShareDirection::Right},
+              "DecideStep gathers a cell's shares in this order, from these neighbours");
+// A matrix cell's 16 x value + k x error, and every value and weighted
+// error on the way, stay inside the 16-bit lanes.
+static_assert(HighestValue * WeightDenominator + MaxShare <= std::numeric_limits<InMatrixCell>::max() &&
+                  LowestValue * WeightDenominator - MaxShare >= std::numeric_limits<InMatrixCell>::min(),
+              "the matrix rule's scaled sum fits the lanes");
+
 constexpr int ChainRows = 16; // rows in one vector
 constexpr int Chains = 2;
 static_assert(Chains * ChainRows == BandRows);
-constexpr int RowLag = 2;                         // columns each row lags behind the one above
+constexpr int RowLag = 2; // columns each row lags behind the one above
+static_assert(RowLag == 1 + -NeighbourOf(ShareDirection::LowerLeft).dx &&
+                  NeighbourOf(ShareDirection::LowerLeft).dy == 1,
+              "a row decides column x once the row above has decided x + 1, whose lower-left share x takes");
 constexpr int BandSkew = RowLag * (BandRows - 1); // how far the last row lags the first
 constexpr int BlockSteps = 16;
 static_assert(BandSkew <= MatrixMargin && BandSkew + BlockSteps - 1 <= MatrixMargin,
@@ -110,8 +130,8 @@ struct MatrixLanes {
     static constexpr DiffusionRule Rule = DiffusionRule::Matrix;
     [[gnu::always_inline]] static Lanes Share(const Lanes& value, const Lanes& weightedError)
     {
-        const Lanes scaled = Signed((Bits(value) << 4) + Bits(weightedError));
-        return Signed(Bits(scaled) + Bits((scaled >> 15) & (WeightDenominator - 1))) >> 4;
+        const Lanes scaled = Signed((Bits(value) << WeightShift) + Bits(weightedError));
+        return Signed(Bits(scaled) + Bits((scaled >> 15) & (WeightDenominator - 1))) >> WeightShift;
     }
     [[gnu::always_inline]] static Lanes Decided(const Lanes& value) { return value; }
 };
@@ -123,7 +143,7 @@ struct PixelColorLanes {
     static constexpr DiffusionRule Rule = DiffusionRule::PixelColor;
     [[gnu::always_inline]] static Lanes Share(const Lanes& value, const Lanes& weightedError)
     {
-        const Lanes sum = Plus(value, weightedError >> 4);
+        const Lanes sum = Plus(value, weightedError >> WeightShift);
         return sum & (sum > 0);
     }
     [[gnu::always_inline]] static Lanes Decided(const Lanes& value) { return value & RedMask; }
@@ -200,8 +220,8 @@ struct ShareKinds {
 
 [[gnu::always_inline]] inline ShareKinds KindsOfShare(const Lanes& value, const Lanes& weightedError)
 {
-    const Lanes floored = Plus(value, weightedError >> 4);
-    const Lanes truncated = Plus(value, Plus(weightedError, Lanes{} + (WeightDenominator - 1)) >> 4);
+    const Lanes floored = Plus(value, weightedError >> WeightShift);
+    const Lanes truncated = Plus(value, Plus(weightedError, Lanes{} + (WeightDenominator - 1)) >> WeightShift);
     const Lanes upperBefore = value >> RedBits;
     const Lanes upperAfter = floored >> RedBits;
     return {upperAfter > upperBefore, (upperAfter < upperBefore) & (floored >= 0), truncated < 0};
@@ -222,11 +242,12 @@ template <class Rule, bool AtEdge, bool Observe>
 [[gnu::always_inline]] inline Lanes DecideStep(Lanes& cells, BandErrors& e, const Lanes& valid, Lanes* marks,
                                                WrapLanes* wraps)
 {
+    // In the order the cell receives them (ReceivingOrder, checked above).
     const Lanes shares[] = {
-        Times(e.upLeft, DiffusionWeights.lowerRight.sixteenths),
-        Times(e.up, DiffusionWeights.below.sixteenths),
-        Times(e.upRight, DiffusionWeights.lowerLeft.sixteenths),
-        Times(e.left, DiffusionWeights.right.sixteenths),
+        Times(e.upLeft, WeightOf(ShareDirection::LowerRight).sixteenths),
+        Times(e.up, WeightOf(ShareDirection::Below).sixteenths),
+        Times(e.upRight, WeightOf(ShareDirection::LowerLeft).sixteenths),
+        Times(e.left, WeightOf(ShareDirection::Right).sixteenths),
     };
     Lanes value = cells;
     Lanes received{}, carried{}, borrowed{}, negative{};
@@ -397,10 +418,30 @@ WrapKind KindOfPixelColorShare(int cell, DiffusionWeight weight, int error) noex
 {
     const int weighted = weight.sixteenths * error;
     if ((WeightDenominator * cell + weighted) / WeightDenominator < 0) return WrapKind::Negative;
-    const int floored = cell + (weighted >> 4);
+    const int floored = cell + (weighted >> WeightShift);
     if ((floored >> RedBits) > (cell >> RedBits)) return WrapKind::Carried;
     if (floored >= 0 && (floored >> RedBits) < (cell >> RedBits)) return WrapKind::Borrowed;
     return WrapKind::None;
+}
+
+// A share the row below takes from the decided row above: from the pixel
+// dx columns from the receiving cell.
+struct LowerShareSource {
+    int dx;
+    DiffusionWeight weight;
+};
+
+// The table's shares to the row below, in the order the receiving cell
+// takes them (ReceivingOrder).
+constexpr std::array<LowerShareSource, 3> LowerShareSources()
+{
+    std::array<LowerShareSource, 3> sources{};
+    std::size_t k = 0;
+    for (const ShareDirection direction : ReceivingOrder()) {
+        const DiffusionNeighbour& n = NeighbourOf(direction);
+        if (n.dy == 1) sources[k++] = {-n.dx, n.weight};
+    }
+    return sources;
 }
 
 // Gives each cell of the row below the three shares from the decided row
@@ -409,18 +450,13 @@ WrapKind KindOfPixelColorShare(int cell, DiffusionWeight weight, int error) noex
 void GiveLowerShares(DiffusionRule rule, const InMatrixCell* above, InMatrixCell* below, int width,
                      OutMatrixCell* marks, WrapCounts* wraps)
 {
-    struct Source {
-        int dx; // the pixel above that gives the share, relative to the cell
-        DiffusionWeight weight;
-    };
     // In the order the pixels above give them: up-left's lower-right share
     // first, then the one above's, then up-right's lower-left share.
-    constexpr Source sources[] = {
-        {-1, DiffusionWeights.lowerRight}, {0, DiffusionWeights.below}, {1, DiffusionWeights.lowerLeft}};
+    constexpr std::array<LowerShareSource, 3> sources = LowerShareSources();
     for (int x = 0; x < width; ++x) {
         int cell = below[x];
         WrapMarks received = 0;
-        for (const Source& source : sources) {
+        for (const LowerShareSource& source : sources) {
             const int from = x + source.dx;
             if (from < 0 || from >= width) continue;
             const int error = ErrorOfDecided(rule, above[from]);

@@ -50,12 +50,12 @@ void DiffuseMatrixRows(const SourceRows& rgb, int first, int last, const std::in
             const Decision decision = Threshold(value);
             decided(x, y, value, decision);
             const int error = decision.error;
-            const auto at = [](std::vector<int>& cells, int i) -> int& { return cells[static_cast<std::size_t>(i)]; };
-            if (x + 1 < width) at(row, x + 1) = ShareRule(at(row, x + 1), DiffusionWeights.right, error);
-            if (!hasBelow) continue;
-            if (x > 0) at(below, x - 1) = ShareRule(at(below, x - 1), DiffusionWeights.lowerLeft, error);
-            at(below, x) = ShareRule(at(below, x), DiffusionWeights.below, error);
-            if (x + 1 < width) at(below, x + 1) = ShareRule(at(below, x + 1), DiffusionWeights.lowerRight, error);
+            for (const DiffusionNeighbour& n : DiffusionNeighbours) {
+                const int to = x + n.dx;
+                if (to < 0 || to >= width || (n.dy > 0 && !hasBelow)) continue; // a share aimed outside is lost
+                int& cell = (n.dy == 0 ? row : below)[static_cast<std::size_t>(to)];
+                cell = ShareRule(cell, n.weight, error);
+            }
         }
         std::swap(row, below);
     }

@@ -12,19 +12,6 @@
 
 namespace {
 
-struct ShareTarget {
-    ShareDirection direction;
-    DiffusionWeight weight;
-    int dx, dy;
-};
-
-constexpr std::array<ShareTarget, 4> ShareTargets{{
-    {ShareDirection::Right, DiffusionWeights.right, 1, 0},
-    {ShareDirection::LowerLeft, DiffusionWeights.lowerLeft, -1, 1},
-    {ShareDirection::Below, DiffusionWeights.below, 0, 1},
-    {ShareDirection::LowerRight, DiffusionWeights.lowerRight, 1, 1},
-}};
-
 int CheckpointAtOrAbove(int y)
 {
     return y / DecisionCheckpointSpacing * DecisionCheckpointSpacing;
@@ -90,8 +77,8 @@ public:
         watch.Decides(current_, cell, matrix, color, pixelColor);
         cell = matrix.white ? WhiteLevel : 0;
         color = pixelColor.white ? clWhite : clBlack;
-        for (const ShareTarget& target : ShareTargets) {
-            if (target.direction == ShareDirection::LowerLeft && x == 0) continue;
+        for (const DiffusionNeighbour& target : DiffusionNeighbours) {
+            if (x + target.dx < 0) continue; // no lower-left share at column 0
             const RasterPlace to{x + target.dx, y + target.dy};
             MatrixShare toCell{target.direction, to};
             PixelColorShare toColor{target.direction, to};
@@ -125,26 +112,27 @@ public:
         const bool hasBelow = y + 1 < height_;
         int* const cells = matrix_[y & 1].data();
         int* const cellsBelow = matrix_[(y + 1) & 1].data();
+        // A share aimed outside the picture is lost.
+        const auto inside = [&](int x, const DiffusionNeighbour& n) {
+            return x + n.dx >= 0 && x + n.dx < width_ && (n.dy == 0 || hasBelow);
+        };
         for (int x = from; x < until; ++x) {
             const int error = Threshold(cells[x]).error;
-            if (x + 1 < width_) cells[x + 1] = ShareRule(cells[x + 1], DiffusionWeights.right, error);
-            if (!hasBelow) continue;
-            if (x > 0) cellsBelow[x - 1] = ShareRule(cellsBelow[x - 1], DiffusionWeights.lowerLeft, error);
-            cellsBelow[x] = ShareRule(cellsBelow[x], DiffusionWeights.below, error);
-            if (x + 1 < width_) cellsBelow[x + 1] = ShareRule(cellsBelow[x + 1], DiffusionWeights.lowerRight, error);
+            for (const DiffusionNeighbour& n : DiffusionNeighbours) {
+                if (!inside(x, n)) continue;
+                int& receiving = (n.dy == 0 ? cells : cellsBelow)[x + n.dx];
+                receiving = ShareRule(receiving, n.weight, error);
+            }
         }
         TColor* const colors = colors_[y & 1].data();
         TColor* const colorsBelow = colors_[(y + 1) & 1].data();
-        const auto give = [](TColor& color, DiffusionWeight weight, int error) {
-            color = ColorToRGB(ShareRule(color, weight, error)) & 0xFFFFFF;
-        };
         for (int x = from; x < until; ++x) {
             const int error = Threshold(colors[x] & 0xFF).error;
-            if (x + 1 < width_) give(colors[x + 1], DiffusionWeights.right, error);
-            if (!hasBelow) continue;
-            if (x > 0) give(colorsBelow[x - 1], DiffusionWeights.lowerLeft, error);
-            give(colorsBelow[x], DiffusionWeights.below, error);
-            if (x + 1 < width_) give(colorsBelow[x + 1], DiffusionWeights.lowerRight, error);
+            for (const DiffusionNeighbour& n : DiffusionNeighbours) {
+                if (!inside(x, n)) continue;
+                TColor& receiving = (n.dy == 0 ? colors : colorsBelow)[x + n.dx];
+                receiving = ColorToRGB(ShareRule(receiving, n.weight, error)) & 0xFFFFFF;
+            }
         }
         current_.x = until - 1;
         Advance();

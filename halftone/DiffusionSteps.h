@@ -13,6 +13,7 @@
 #pragma once
 
 #include "DecisionTrace.h"
+#include "Diffusion.h"
 #include "RasterOrder.h"
 #include "Wraps.h"
 
@@ -20,9 +21,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-// The neighbours, in the order their shares are given.
-enum class ShareDirection : std::uint8_t { Right, LowerLeft, Below, LowerRight };
 
 // One share of the matrix command: the receiving InMatrix cell before and after.
 struct MatrixShare {

@@ -28,12 +28,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 using PixelColorCell = std::int16_t;
 
 inline constexpr int UpperCap = 4;
 inline constexpr int RedBits = 8;
 inline constexpr int RedMask = 0xFF;
+
+// A pixel receives one share from each neighbour, and a share moves
+// green-and-blue by at most one: floor(k x error / 16) lies within a byte.
+static_assert(UpperCap >= static_cast<int>(DiffusionNeighbours.size()), "a pixel takes at most UpperCap shares");
+static_assert(MaxShare / WeightDenominator + 1 < 1 << RedBits, "a share moves the red byte by less than a whole byte");
+// The largest cell, a pixel of grey 255 that took every share at its largest,
+// and the sum before the shift stay inside the cells.
+static_assert((1 << RedBits) - 1 + (UpperCap << RedBits) + UpperCap * (MaxShare / WeightDenominator + 1) <=
+              std::numeric_limits<PixelColorCell>::max());
 
 // The cell of a pixel that holds grey value g in all three bytes.
 constexpr PixelColorCell PixelColorCellOfGrey(int grey) noexcept
@@ -51,7 +61,7 @@ constexpr TColor PixelColorOfCell(int cell, int grey) noexcept
 // A share: the stored value of trunc(colour + k x error / 16), on cells.
 constexpr int PixelColorShare(int cell, DiffusionWeight weight, int error) noexcept
 {
-    return std::max(0, cell + (weight.sixteenths * error >> 4));
+    return std::max(0, cell + (weight.sixteenths * error >> WeightShift));
 }
 
 // The decision on the red byte, and its error.

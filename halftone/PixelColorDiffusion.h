@@ -54,10 +54,10 @@ void DiffuseOnPixelColors(Bitmap& bitmap)
             const int red = bitmap.Canvas()->Pixels[x][y] & RedByte;
             error = white ? red - WhiteLevel : red;
             bitmap.Canvas()->Pixels[x][y] = white ? clWhite : clBlack;
-            GiveShare(bitmap, x + 1, y, DiffusionWeights.right, error);
-            if (x > 0) GiveShare(bitmap, x - 1, y + 1, DiffusionWeights.lowerLeft, error);
-            GiveShare(bitmap, x, y + 1, DiffusionWeights.below, error);
-            GiveShare(bitmap, x + 1, y + 1, DiffusionWeights.lowerRight, error);
+            // Every share, the ones aimed past the right or the bottom edge
+            // included (the canvas ignores them), but none left of column 0.
+            for (const DiffusionNeighbour& n : DiffusionNeighbours)
+                if (x + n.dx >= 0) GiveShare(bitmap, x + n.dx, y + n.dy, n.weight, error);
         }
     }
     QuantErrorOf(bitmap) = error;

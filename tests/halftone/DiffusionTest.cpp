@@ -9,10 +9,10 @@ namespace {
 TEST(Diffusion, AnErrorIsPassedOnWholeInSevenThreeFiveOne)
 {
     for (const int error : {160, -160, 16}) {
-        const int right = ShareRule(0, DiffusionWeights.right, error);
-        const int lowerLeft = ShareRule(0, DiffusionWeights.lowerLeft, error);
-        const int below = ShareRule(0, DiffusionWeights.below, error);
-        const int lowerRight = ShareRule(0, DiffusionWeights.lowerRight, error);
+        const int right = ShareRule(0, WeightOf(ShareDirection::Right), error);
+        const int lowerLeft = ShareRule(0, WeightOf(ShareDirection::LowerLeft), error);
+        const int below = ShareRule(0, WeightOf(ShareDirection::Below), error);
+        const int lowerRight = ShareRule(0, WeightOf(ShareDirection::LowerRight), error);
         const int k = error / 16;
         EXPECT_EQ(right, 7 * k) << error;
         EXPECT_EQ(lowerLeft, 3 * k) << error;
@@ -49,10 +49,12 @@ TEST(Diffusion, ShareRuleTruncatesTowardZero)
         {-17, -14, -23, -19, -21, -17},                           // -19.625 gives -19, not -20
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ShareRule(c.value, DiffusionWeights.right, c.error), c.right) << c.value << " " << c.error;
-        EXPECT_EQ(ShareRule(c.value, DiffusionWeights.lowerLeft, c.error), c.lowerLeft) << c.value << " " << c.error;
-        EXPECT_EQ(ShareRule(c.value, DiffusionWeights.below, c.error), c.below) << c.value << " " << c.error;
-        EXPECT_EQ(ShareRule(c.value, DiffusionWeights.lowerRight, c.error), c.lowerRight) << c.value << " " << c.error;
+        EXPECT_EQ(ShareRule(c.value, WeightOf(ShareDirection::Right), c.error), c.right) << c.value << " " << c.error;
+        EXPECT_EQ(ShareRule(c.value, WeightOf(ShareDirection::LowerLeft), c.error), c.lowerLeft)
+            << c.value << " " << c.error;
+        EXPECT_EQ(ShareRule(c.value, WeightOf(ShareDirection::Below), c.error), c.below) << c.value << " " << c.error;
+        EXPECT_EQ(ShareRule(c.value, WeightOf(ShareDirection::LowerRight), c.error), c.lowerRight)
+            << c.value << " " << c.error;
     }
 }
 
