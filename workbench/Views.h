@@ -62,6 +62,7 @@ struct ViewRow {
     Figures figures;
     bool namesShownFile; // the status bar names the file the view was made from
     bool pointerReadout; // its pixels are a picture's (not the plot's)
+    bool zooms;          // the zoom items act on it (a page of its own has no zoom)
 };
 
 // The views in the menu's order (the specified view, which is not in the menu, excluded).
