@@ -1,5 +1,7 @@
 #include "StatusTexts.h"
 
+#include "WindowKeys.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -81,7 +83,8 @@ StatusLine KeyHint()
     for (const ViewRow& row : MenuViews())
         line.parts << (line.parts.isEmpty() ? QString() : Text("　")) + QString::fromLatin1(row.key) + u' ' +
                 Text(row.name);
-    line.parts << Text("　Ctrl+G 到最大差異處") << Text("　Ctrl+I 數據");
+    for (const WindowActionRow& row : WindowActions())
+        if (row.hint) line.parts << Text("　") + QString::fromLatin1(row.keys[0]) + u' ' + Text(row.hint);
     return line;
 }
 

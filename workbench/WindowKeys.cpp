@@ -1,31 +1,119 @@
 #include "WindowKeys.h"
 
-#include "Views.h"
-
 #include <algorithm>
 #include <array>
 
 namespace {
 
-using enum WindowKey;
+using enum WorkbenchAction;
 
 // Save and Copy take the platform's standard keys, which are these here.
-constexpr std::array Rows{
-    WindowKeyRow{
-        WorstSpot, {"Ctrl+G", nullptr}, "到最大差異處: the spot where the halftones differ most, then the next"},
-    WindowKeyRow{FiguresPanel, {"Ctrl+I", nullptr}, "數據: the figures panel, shown or hidden"},
-    WindowKeyRow{ZoomIn, {"Ctrl++", "Ctrl+="}, "放大: zoom in"},
-    WindowKeyRow{ZoomOut, {"Ctrl+-", nullptr}, "縮小: zoom out"},
-    WindowKeyRow{NaturalSize, {"Ctrl+0", nullptr}, "原始大小: natural size"},
-    WindowKeyRow{WheelZoom, {"Ctrl+wheel", nullptr}, "zoom about the pointer"},
-    WindowKeyRow{Save, {"Ctrl+S", nullptr}, "另存結果: save what the view shows"},
-    WindowKeyRow{Copy, {"Ctrl+C", nullptr}, "複製畫面: copy what Save would write"},
-};
+constexpr std::array<WindowActionRow, 9> Rows{{
+    {.action = Save,
+     .menu = ActionMenu::File,
+     .caption = "另存結果(&S)…",
+     .keys = {"Ctrl+S", nullptr},
+     .platformKeys = true,
+     .handler = &MenuHandlers::save,
+     .enabled = WhenEnabled::SomethingToTake,
+     .checkable = false,
+     .separatorBefore = false,
+     .help = "另存結果: save what the view shows",
+     .hint = nullptr},
+    {.action = Copy,
+     .menu = ActionMenu::File,
+     .caption = "複製畫面(&C)",
+     .keys = {"Ctrl+C", nullptr},
+     .platformKeys = true,
+     .handler = &MenuHandlers::copy,
+     .enabled = WhenEnabled::SomethingToTake,
+     .checkable = false,
+     .separatorBefore = false,
+     .help = "複製畫面: copy what Save would write",
+     .hint = nullptr},
+    {.action = ZoomIn,
+     .menu = ActionMenu::View,
+     .caption = "放大(&I)",
+     .keys = {"Ctrl++", "Ctrl+="},
+     .platformKeys = false,
+     .handler = &MenuHandlers::zoomIn,
+     .enabled = WhenEnabled::PictureZooms,
+     .checkable = false,
+     .separatorBefore = true,
+     .help = "放大: zoom in",
+     .hint = nullptr},
+    {.action = ZoomOut,
+     .menu = ActionMenu::View,
+     .caption = "縮小(&U)",
+     .keys = {"Ctrl+-", nullptr},
+     .platformKeys = false,
+     .handler = &MenuHandlers::zoomOut,
+     .enabled = WhenEnabled::PictureZooms,
+     .checkable = false,
+     .separatorBefore = false,
+     .help = "縮小: zoom out",
+     .hint = nullptr},
+    {.action = NaturalSize,
+     .menu = ActionMenu::View,
+     .caption = "原始大小(&N)",
+     .keys = {"Ctrl+0", nullptr},
+     .platformKeys = false,
+     .handler = &MenuHandlers::naturalSize,
+     .enabled = WhenEnabled::PictureZooms,
+     .checkable = false,
+     .separatorBefore = false,
+     .help = "原始大小: natural size",
+     .hint = nullptr},
+    {.action = Fit,
+     .menu = ActionMenu::View,
+     .caption = "符合視窗(&W)",
+     .keys = {nullptr, nullptr},
+     .platformKeys = false,
+     .handler = &MenuHandlers::fit,
+     .enabled = WhenEnabled::PictureZooms,
+     .checkable = false,
+     .separatorBefore = false,
+     .help = nullptr,
+     .hint = nullptr},
+    {.action = WorstSpot,
+     .menu = ActionMenu::View,
+     .caption = "到最大差異處(&J)",
+     .keys = {"Ctrl+G", nullptr},
+     .platformKeys = false,
+     .handler = &MenuHandlers::worstSpot,
+     .enabled = WhenEnabled::Always,
+     .checkable = false,
+     .separatorBefore = true,
+     .help = "到最大差異處: the spot where the halftones differ most, then the next",
+     .hint = "到最大差異處"},
+    {.action = FiguresPanel,
+     .menu = ActionMenu::View,
+     .caption = "數據(&S)",
+     .keys = {"Ctrl+I", nullptr},
+     .platformKeys = false,
+     .handler = &MenuHandlers::figuresPanel,
+     .enabled = WhenEnabled::Always,
+     .checkable = true,
+     .separatorBefore = false,
+     .help = "數據: the figures panel, shown or hidden",
+     .hint = "數據"},
+    {.action = WheelZoom,
+     .menu = ActionMenu::None,
+     .caption = nullptr,
+     .keys = {"Ctrl+wheel", nullptr},
+     .platformKeys = false,
+     .handler = nullptr,
+     .enabled = WhenEnabled::PictureZooms,
+     .checkable = false,
+     .separatorBefore = false,
+     .help = "zoom about the pointer",
+     .hint = nullptr},
+}};
 
-std::string KeysText(const WindowKeyRow& row)
+std::string KeysText(const WindowActionRow& row)
 {
-    std::string text = row.sequences[0];
-    if (row.sequences[1]) text.append(" or ").append(row.sequences[1]);
+    std::string text = row.keys[0];
+    if (row.keys[1]) text.append(" or ").append(row.keys[1]);
     return text;
 }
 
@@ -38,20 +126,22 @@ std::string HelpLine(const std::string& keys, const std::string& what)
 
 } // namespace
 
-std::span<const WindowKeyRow> WindowKeys()
+std::span<const WindowActionRow> WindowActions()
 {
     return Rows;
 }
 
-const WindowKeyRow& RowOf(WindowKey key)
+const WindowActionRow& RowOf(WorkbenchAction action)
 {
-    return *std::find_if(Rows.begin(), Rows.end(), [key](const WindowKeyRow& row) { return row.key == key; });
+    return *std::find_if(Rows.begin(), Rows.end(),
+                         [action](const WindowActionRow& row) { return row.action == action; });
 }
 
 std::string WindowKeysHelp()
 {
     std::string help;
     for (const ViewRow& view : MenuViews()) help += HelpLine(view.key, view.name);
-    for (const WindowKeyRow& row : Rows) help += HelpLine(KeysText(row), row.help);
+    for (const WindowActionRow& row : Rows)
+        if (row.keys[0] && row.help) help += HelpLine(KeysText(row), row.help);
     return help;
 }

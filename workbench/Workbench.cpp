@@ -124,7 +124,9 @@ struct Workbench::Impl {
     }
     View StoodFor() const { return Screen().StoodFor(); }
     std::optional<QString> NothingToTake() const { return ::NothingToTake(Screen()); }
-    void UpdateTakeActions();
+    // Every item's state from its row: the one place that enables and disables them.
+    bool Enabled(WhenEnabled when) const;
+    void UpdateActions();
     void Save();
     void Copy();
     void Done(QString note);
@@ -153,8 +155,7 @@ struct Workbench::Impl {
     // What Save or Copy did, or why not, until the next view, load or command.
     std::optional<QString> doneNote;
     // Save's and Copy's keys while their items are disabled.
-    QAction* saveRefused = nullptr;
-    QAction* copyRefused = nullptr;
+    std::map<Action, QAction*> refused;
     // The picture point the wrap view is to show once its marks are there
     // (meanwhile its pane has no picture to hold it).
     std::optional<QPointF> wrapCentre;
@@ -186,8 +187,7 @@ Workbench::Impl::~Impl()
     area.stepView->OnPainted = nullptr;
     for (auto& [v, action] : viewActions) delete action;
     for (auto& [a, action] : actions) delete action;
-    delete saveRefused;
-    delete copyRefused;
+    for (auto& [a, action] : refused) delete action;
 }
 
 Workbench::Impl::Impl(const WorkbenchParts& parts)
@@ -272,8 +272,7 @@ void Workbench::Impl::AddMenus()
     MenuActions made = AddWorkbenchMenus(*window, parts, handlers);
     actions = std::move(made.actions);
     viewActions = std::move(made.views);
-    saveRefused = made.saveRefused;
-    copyRefused = made.copyRefused;
+    refused = std::move(made.refused);
 }
 
 void Workbench::Impl::AddStatusBar()
@@ -434,7 +433,7 @@ void Workbench::Impl::ShowOwnPage(View target)
 void Workbench::Impl::Zoom(const std::function<void()>& step)
 {
     // The step view sizes its cells by the same keys itself (StepView).
-    if (view == View::Steps) return;
+    if (RowOf(view).placement == Placement::Cells) return;
     // Zooming from the specified view shows what it showed.
     if (view == View::Specified) Show(held.shownCommand ? ViewOf(*held.shownCommand) : View::Original);
     WaitCursor wait;
@@ -568,7 +567,7 @@ void Workbench::Impl::UpdateStatus()
     facts.done = doneNote;
     const View stood = StoodFor();
     const StatusTexts texts = MakeStatusTexts(facts, stood);
-    UpdateTakeActions();
+    UpdateActions();
     for (auto& [itsView, action] : viewActions) action->setChecked(itsView == stood);
     statusBar->Show(texts);
     // The step view has cells, not a zoom.
@@ -605,11 +604,23 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
     statusBar->ShowPointer(PointerText(PointerFactsOf(held, *pointed)).parts);
 }
 
-void Workbench::Impl::UpdateTakeActions()
+bool Workbench::Impl::Enabled(WhenEnabled when) const
 {
-    const bool can = !NothingToTake();
-    for (QAction* action : {actions[Action::Save], actions[Action::Copy]}) action->setEnabled(can);
-    for (QAction* action : {saveRefused, copyRefused}) action->setEnabled(!can);
+    switch (when) {
+    case WhenEnabled::Always: return true;
+    case WhenEnabled::SomethingToTake: return !NothingToTake();
+    case WhenEnabled::PictureZooms: return RowOf(view).zooms;
+    }
+    return true;
+}
+
+void Workbench::Impl::UpdateActions()
+{
+    for (const WindowActionRow& row : WindowActions()) {
+        const bool enabled = Enabled(row.enabled);
+        if (const auto item = actions.find(row.action); item != actions.end()) item->second->setEnabled(enabled);
+        if (const auto key = refused.find(row.action); key != refused.end()) key->second->setEnabled(!enabled);
+    }
 }
 
 void Workbench::Impl::Done(QString note)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Views.h"
+#include "WindowKeys.h"
 #include "WorkbenchParts.h"
 
 #include <QImage>

@@ -1,7 +1,6 @@
 #include "WorkbenchMenus.h"
 
 #include "PictureLoading.h"
-#include "WindowKeys.h"
 
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Menus.h"
@@ -15,11 +14,13 @@
 
 namespace {
 
-// A menu item's keys from the table the help lists them from.
-QList<QKeySequence> KeysOf(WindowKey key)
+// A row's keys: the platform's standard ones, or those the help lists.
+QList<QKeySequence> KeysOf(const WindowActionRow& row)
 {
+    if (row.platformKeys)
+        return {QKeySequence(row.action == WorkbenchAction::Save ? QKeySequence::Save : QKeySequence::Copy)};
     QList<QKeySequence> keys;
-    for (const char* sequence : RowOf(key).sequences)
+    for (const char* sequence : row.keys)
         if (sequence) keys << QKeySequence(QString::fromLatin1(sequence));
     return keys;
 }
@@ -36,19 +37,30 @@ QAction* Item(QMainWindow& window, const QString& caption, const QList<QKeySeque
     return item;
 }
 
+// The items of the rows of one menu, in the rows' order.
+void AddRows(QMainWindow& window, ActionMenu which, const MenuHandlers& handlers, MenuActions& made,
+             const std::function<void(QAction*, bool separatorBefore)>& place)
+{
+    for (const WindowActionRow& row : WindowActions()) {
+        if (row.menu != which) continue;
+        QAction* item = Item(window, QString::fromUtf8(row.caption), KeysOf(row), handlers.*row.handler);
+        item->setCheckable(row.checkable);
+        made.actions[row.action] = item;
+        place(item, row.separatorBefore);
+        // While an item cannot act it is disabled; its key then says why.
+        if (row.enabled == WhenEnabled::SomethingToTake)
+            made.refused[row.action] = Item(window, QString(), KeysOf(row), handlers.refused);
+    }
+}
+
 void AddSaveAndCopy(QMainWindow& window, const WorkbenchParts& parts, const MenuHandlers& handlers, MenuActions& made)
 {
     QMenu* file = parts.fileMenu.Action()->menu();
     QAction* before = parts.fileSeparator.Action();
-    made.actions[WorkbenchAction::Save] =
-        Item(window, QString::fromUtf8("另存結果(&S)…"), {QKeySequence::Save}, handlers.save);
-    made.actions[WorkbenchAction::Copy] =
-        Item(window, QString::fromUtf8("複製畫面(&C)"), {QKeySequence::Copy}, handlers.copy);
-    file->insertAction(before, made.actions[WorkbenchAction::Save]);
-    file->insertAction(before, made.actions[WorkbenchAction::Copy]);
-    // While an item cannot act it is disabled; its key then says why.
-    made.saveRefused = Item(window, QString(), {QKeySequence::Save}, handlers.refused);
-    made.copyRefused = Item(window, QString(), {QKeySequence::Copy}, handlers.refused);
+    AddRows(window, ActionMenu::File, handlers, made, [&](QAction* item, bool separatorBefore) {
+        if (separatorBefore) file->insertSeparator(before);
+        file->insertAction(before, item);
+    });
 }
 
 // Pictures drawn in code, loaded as a file would be; after the load item.
@@ -66,7 +78,6 @@ void AddSampleMenu(QMainWindow& window, const WorkbenchParts& parts, const MenuH
 
 void AddViewMenu(QMainWindow& window, const WorkbenchParts& parts, const MenuHandlers& handlers, MenuActions& made)
 {
-    using Action = WorkbenchAction;
     auto* menu = new QMenu(QString::fromUtf8("檢視(&V)"), &window);
     // One item and one key for each view; the view on screen is the checked one.
     auto* views = new QActionGroup(menu);
@@ -80,24 +91,10 @@ void AddViewMenu(QMainWindow& window, const WorkbenchParts& parts, const MenuHan
         menu->addAction(item);
         made.views[target] = item;
     }
-    menu->addSeparator();
-    made.actions[Action::ZoomIn] =
-        Item(window, QString::fromUtf8("放大(&I)"), KeysOf(WindowKey::ZoomIn), handlers.zoomIn);
-    made.actions[Action::ZoomOut] =
-        Item(window, QString::fromUtf8("縮小(&U)"), KeysOf(WindowKey::ZoomOut), handlers.zoomOut);
-    made.actions[Action::NaturalSize] =
-        Item(window, QString::fromUtf8("原始大小(&N)"), KeysOf(WindowKey::NaturalSize), handlers.naturalSize);
-    made.actions[Action::Fit] = Item(window, QString::fromUtf8("符合視窗(&W)"), {}, handlers.fit);
-    for (Action action : {Action::ZoomIn, Action::ZoomOut, Action::NaturalSize, Action::Fit})
-        menu->addAction(made.actions[action]);
-    menu->addSeparator();
-    made.actions[Action::WorstSpot] =
-        Item(window, QString::fromUtf8("到最大差異處(&J)"), KeysOf(WindowKey::WorstSpot), handlers.worstSpot);
-    made.actions[Action::FiguresPanel] =
-        Item(window, QString::fromUtf8("數據(&S)"), KeysOf(WindowKey::FiguresPanel), handlers.figuresPanel);
-    made.actions[Action::FiguresPanel]->setCheckable(true);
-    menu->addAction(made.actions[Action::WorstSpot]);
-    menu->addAction(made.actions[Action::FiguresPanel]);
+    AddRows(window, ActionMenu::View, handlers, made, [&](QAction* item, bool separatorBefore) {
+        if (separatorBefore) menu->addSeparator();
+        menu->addAction(item);
+    });
     // Right after Processing in the menu bar.
     QMenuBar* bar = window.menuBar();
     const QList<QAction*> entries = bar->actions();

@@ -1,5 +1,4 @@
-// What the workbench is given of the specified window, and the items it adds
-// beside the views' own.
+// What the workbench is given of the specified window.
 #pragma once
 
 class TForm;
@@ -20,6 +19,3 @@ struct WorkbenchParts {
     TMenuItem& pixelColorItem;
     TOpenPictureDialog& openDialog;
 };
-
-// The items beside the views' own.
-enum class WorkbenchAction { Save, Copy, ZoomIn, ZoomOut, NaturalSize, Fit, WorstSpot, FiguresPanel };

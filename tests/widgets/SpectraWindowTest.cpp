@@ -8,6 +8,8 @@
 
 #include <QAction>
 
+#include <vector>
+
 namespace {
 
 using SpectraInTheWindow = WorkbenchFixture;
@@ -33,6 +35,33 @@ TEST_F(SpectraInTheWindow, CtrlFShowsThePageWithItsStatusAndSavesIt)
     Press(Qt::Key_1);
     EXPECT_TRUE(workbench_->Viewer().isVisible());
     EXPECT_FALSE(view.isVisible());
+}
+
+// The page has no zoom: the zoom items are disabled while it shows, so that
+// Ctrl++ does not zoom the picture area hidden behind it; another view
+// brings them back.
+TEST_F(SpectraInTheWindow, TheZoomItemsAreDisabledOnThePage)
+{
+    LoadRamp(40, 30);
+    Press(Qt::Key_1);
+    const double zoom = workbench_->Viewer().Zoom();
+    const auto zoomItems = [&] {
+        return std::vector<QAction*>{
+            workbench_->ActionFor(Workbench::Action::ZoomIn), workbench_->ActionFor(Workbench::Action::ZoomOut),
+            workbench_->ActionFor(Workbench::Action::NaturalSize), workbench_->ActionFor(Workbench::Action::Fit)};
+    };
+    for (QAction* item : zoomItems()) EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    Press(Qt::Key_F);
+    for (QAction* item : zoomItems()) EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    Press(Qt::Key_Plus);
+    Press(Qt::Key_Equal);
+    Press(Qt::Key_Minus);
+    EXPECT_EQ(workbench_->Viewer().Zoom(), zoom);
+    EXPECT_EQ(workbench_->CurrentView(), Workbench::View::Spectra);
+    Press(Qt::Key_1);
+    for (QAction* item : zoomItems()) EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    Press(Qt::Key_Plus);
+    EXPECT_GT(workbench_->Viewer().Zoom(), zoom);
 }
 
 // Lines and text are drawn with the screen's own pixels: at a device pixel

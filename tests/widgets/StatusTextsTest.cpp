@@ -25,6 +25,19 @@ TEST(StatusTextsTest, FileTextSaysWhatIsLoaded)
     }
 }
 
+// While the specified view shows, the bar lists what each key opens: every
+// view's key, then the window's keys that have a word in the hint.
+TEST(StatusTextsTest, TheSpecifiedViewListsTheKeys)
+{
+    StatusFacts facts;
+    facts.loaded = LoadedFacts{"a.bmp", 10, 10, 24, 0};
+    EXPECT_EQ(
+        MakeStatusTexts(facts, View::Specified).figures.Text().toStdString(),
+        "Ctrl+1 原圖　Ctrl+2 Matrix 結果　Ctrl+3 TBitmap 結果　Ctrl+4 差異：逐點　Ctrl+5 並排比較　Ctrl+6 "
+        "差異：色調圖　Ctrl+7 差異：色調響應曲線　Ctrl+8 溢位　Ctrl+9 逐步擴散　Ctrl+F 頻譜　Ctrl+G 到最大差異處　"
+        "Ctrl+I 數據");
+}
+
 TEST(StatusTextsTest, ToneErrorIsANumber)
 {
     StatusFacts facts;
