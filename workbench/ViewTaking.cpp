@@ -60,7 +60,8 @@ std::function<QImage()> PictureTaker(const ViewOnScreen& screen)
     }
     case SavedPicture::Picture:
         if (screen.view == View::Specified) return [picture = ImageOfSpecifiedView(screen.parts)] { return picture; };
-        if (screen.view == View::Steps) return [picture = screen.steps.Picture()] { return picture; };
+        if (RowOf(screen.view).placement == Placement::Cells)
+            return [picture = screen.steps.Picture()] { return picture; };
         return screen.viewer.Composer();
     case SavedPicture::SpectraPage: return [picture = screen.spectrum.Picture()] { return picture; };
     }
@@ -99,7 +100,7 @@ std::optional<QString> NothingToTake(const ViewOnScreen& screen)
     if (view == View::Specified) return std::nullopt;
     // The spectra page and the step view draw what they show themselves.
     if (row.saved == SavedPicture::SpectraPage) return std::nullopt;
-    if (view == View::Steps) {
+    if (row.placement == Placement::Cells) {
         if (screen.steps.Trace()) return std::nullopt;
         return NothingToTakeText(held.PictureLoaded() ? QString::fromUtf8("計算兩種擴散的軌跡中…")
                                                       : MissingOriginalText());

@@ -234,7 +234,7 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
     };
     area.stepView->OnPainted = [this] {
         // The step view is on screen once its cells are.
-        if (!pendingPaint || view != View::Steps || !area.stepView->Trace()) return;
+        if (!pendingPaint || RowOf(view).placement != Placement::Cells || !area.stepView->Trace()) return;
         timing::Log("view-paint-end:" + *pendingPaint);
         pendingPaint.reset();
     };
@@ -324,7 +324,7 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     // pictures of panes nobody sees go too: a view shown again takes its
     // pictures afresh.
     if (!area.PageShown()) area.viewer->Clear();
-    if (!area.PageShown() || view != View::Steps) area.stepView->Clear(QString());
+    if (!area.PageShown() || RowOf(view).placement != Placement::Cells) area.stepView->Clear(QString());
     for (const std::optional<KeptResult>* result : {&held.matrix, &held.pixelColor}) {
         if (!*result) continue;
         const auto& panes = area.viewer->Panes();
@@ -501,7 +501,8 @@ void Workbench::Impl::FindingsArrived()
         wrapCentre.reset();
     }
     // The step view waits for the trace.
-    if (view == View::Steps && area.PageShown() && TraceReady() && area.stepView->Trace() != Traced().trace.get())
+    if (RowOf(view).placement == Placement::Cells && area.PageShown() && TraceReady() &&
+        area.stepView->Trace() != Traced().trace.get())
         ShowSteps();
     UpdateStatus();
     UpdateFigures();
