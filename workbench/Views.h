@@ -1,7 +1,8 @@
 // The workbench's views, one row each: what the 檢視(&V) menu offers, the key
 // that opens it, what it shows and how, what Save and Copy take from it and
 // in which formats, and what the status bar says. A new view is one row here
-// and its drawing code in the workbench (Workbench::Impl::PanesOf).
+// and its drawing (ViewPanes.cpp); the menu, the help, the status bar, Save,
+// Copy and the zoom items take the rest from the row.
 #pragma once
 
 #include <optional>
