@@ -1,5 +1,7 @@
 #include "PictureViewer.h"
 
+#include "PointerOnScreen.h"
+
 #include "Zoom.h"
 
 #include "platform/widgets/TimingLog.h"
@@ -527,7 +529,9 @@ void PictureViewer::keyPressEvent(QKeyEvent* event)
 
 void PictureViewer::mouseMoveEvent(QMouseEvent* event)
 {
-    pointer_ = event->position();
+    // The window system's place where it has one: the event's is rounded to
+    // whole points (PointerOnScreen.h).
+    pointer_ = PointerOverWidget(*viewport()).value_or(event->position());
     Point(PixelAt(*pointer_));
     QAbstractScrollArea::mouseMoveEvent(event);
 }

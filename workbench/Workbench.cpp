@@ -601,6 +601,8 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
         return;
     }
     pointed = PlaceOnPicture{pixel->x, pixel->y, size, generation};
+    // The real-window tests read the pixel named from here.
+    if (timing::Enabled()) timing::Log("pointer:" + std::to_string(pixel->x) + "," + std::to_string(pixel->y));
     UpdateReadout();
     statusBar->ShowPointer(PointerText(PointerFactsOf(held, *pointed)).parts);
 }

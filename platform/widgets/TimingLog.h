@@ -9,7 +9,8 @@
 // scroll-paint-start and scroll-paint-end (around the repaint that a scroll
 // causes), load-start (a picture file was chosen in the open dialog, or
 // named on the command line or dropped) and load-end (the picture is loaded
-// and the window has taken it: it can be read and shown).
+// and the window has taken it: it can be read and shown), pointer:X,Y (the
+// picture pixel the readout names, as the pointer moves).
 #pragma once
 
 #include <string_view>
