@@ -30,7 +30,8 @@ namespace {
         ::close(fd);
     };
     redirect(options.standardInput.value_or("/dev/null"), O_RDONLY, STDIN_FILENO);
-    redirect(options.standardOutput.value_or(dir / "stdout.txt"), O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+    redirect(options.standardOutput.value_or(dir / "stdout.txt"),
+             O_WRONLY | O_CREAT | (options.appendToStandardOutput ? O_APPEND : O_TRUNC), STDOUT_FILENO);
     redirect(dir / "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
     if (!options.workingFolder.empty() && ::chdir(options.workingFolder.c_str()) != 0) ::_exit(126);
     if (options.fileSizeLimit) {
