@@ -25,6 +25,7 @@ struct CliOptions {
     std::optional<std::pair<uid_t, gid_t>> user; // run as this user and group (the test runs as root)
     std::string program;                         // another copy of halftone-cli, else the built one
     std::string workingFolder;                   // else the test's own
+    std::string controlGroup;                    // a group's folder to run in (MemoryGroup.h)
 };
 
 CliRun Cli(const TempDir& dir, const std::vector<std::string>& arguments, const CliOptions& options = {});
