@@ -20,15 +20,6 @@
 
 namespace {
 
-// The halftone's bits seen as an image without a copy.
-QImage MonoView(const OneBitPicture& bits)
-{
-    QImage image(bits.Row(0), bits.Width(), bits.Height(), static_cast<qsizetype>(bits.RowBytes()),
-                 QImage::Format_Mono);
-    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    return image;
-}
-
 constexpr QRgb Black = 0xFF000000, White = 0xFFFFFFFF;
 constexpr QRgb OnlyPixelColor =
     0xFF000000u | (OnlyPixelColorWhite.red << 16) | (OnlyPixelColorWhite.green << 8) | OnlyPixelColorWhite.blue;
