@@ -5,6 +5,7 @@
 #include "workbench/ClipboardCopy.h"
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/MemoryGroup.h"
 #include "workbench/PictureViewer.h"
 
 #include "platform/graphics/foundation/Cancellation.h"
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -197,6 +201,36 @@ TEST(ClipboardCopyTest, SideBySideIsComposedAtTheReducedSize)
             room);
         EXPECT_TRUE(child.finished) << room / MiB << " MiB";
         EXPECT_EQ(child.output, expected) << room / MiB << " MiB";
+    }
+}
+
+// The same copy in a control group whose limit the kernel enforces by ending
+// the process: below the copy's need the budget refuses it ("Out of memory"),
+// above it the copy is made; the whole picture (434 MB) is never composed.
+TEST(ClipboardCopyTest, AControlGroupsLimitGivesOutOfMemoryNeverAKill)
+{
+    constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+    PictureViewer viewer;
+    std::vector<ViewerPane> panes;
+    for (const char* caption : {"原圖", "Matrix 結果", "TBitmap 結果"}) {
+        ViewerPane pane;
+        pane.caption = QString::fromUtf8(caption);
+        pane.image = Checkerboard(6000, 6000);
+        panes.push_back(pane);
+    }
+    viewer.SetPanes(std::move(panes));
+    const PictureTake take = viewer.Composer();
+    for (const auto& [limit, expected] : {std::pair<std::uint64_t, std::string>{100 * MiB, "exception: Out of memory"},
+                                          std::pair<std::uint64_t, std::string>{400 * MiB, "copied"}}) {
+        const MemoryGroup group(limit);
+        if (!group.Usable()) GTEST_SKIP() << group.Reason();
+        const ChildResult child = RunInChild([&] {
+            std::ofstream(group.Path() + "/cgroup.procs") << ::getpid() << std::flush;
+            const CopiedPicture copied = PrepareCopy(take);
+            return std::string(copied.png.isEmpty() ? "nothing" : "copied");
+        });
+        EXPECT_TRUE(child.finished) << limit / MiB << " MiB";
+        EXPECT_EQ(child.output, expected) << limit / MiB << " MiB";
     }
 }
 
