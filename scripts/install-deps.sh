@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that halftone needs and the machine lacks.
-# Usage: scripts/install-deps.sh [build] [gui] [test] [bench] (default: all)
+# Usage: scripts/install-deps.sh [build] [gui] [test] [bench] [web] [browser]
+#        (default: all but browser, which only scripts/test.sh --all needs)
 set -euo pipefail
 
 declare -A groups=(
@@ -8,10 +9,15 @@ declare -A groups=(
   [gui]="qt6-base-dev libgl-dev fonts-wqy-microhei"
   [test]="libgtest-dev zlib1g-dev clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick openbox python3-pil desktop-file-utils appstream groff-base man-db dpkg-dev librsvg2-bin bash-completion"
   [bench]="libbenchmark-dev python3-pil netpbm imagemagick time"
+  # The web page: the compiler (it brings node, which runs the page's check).
+  [web]="emscripten"
+  # The page in a real browser (puppeteer-core from npm drives it), with a
+  # font for its Chinese captions.
+  [browser]="chromium fonts-wqy-microhei"
 )
 
 wanted=()
-for group in "${@:-build gui test bench}"; do
+for group in "${@:-build gui test bench web}"; do
   for g in $group; do wanted+=(${groups[$g]}); done
 done
 

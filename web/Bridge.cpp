@@ -1,0 +1,307 @@
+// What the web page asks of the program's own C++: a picture opened as the
+// window opens it (a BMP through the loader, with its messages; pixels the
+// browser decoded; a sample), both halftone commands and their difference,
+// and the step view's facts. Everything crosses as JSON text or as RGBA
+// bytes for a canvas; the page keeps no numbers of its own.
+#include "PageLimits.h"
+#include "StepFactsJson.h"
+
+#include "compare/DifferenceMap.h"
+#include "compare/PackedHalftone.h"
+#include "halftone/DecisionTrace.h"
+#include "halftone/DiffusionSteps.h"
+#include "halftone/DivergenceCause.h"
+#include "halftone/MatrixHalftone.h"
+#include "halftone/PixelColorHalftone.h"
+#include "halftone/Wraps.h"
+#include "platform/graphics/bmp/BmpReader.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/FailureText.h"
+#include "platform/graphics/foundation/FileBytes.h"
+#include "platform/graphics/foundation/Notices.h"
+#include "platform/graphics/foundation/TextRules.h"
+#include "platform/graphics/picture/Picture.h"
+#include "samples/SamplePictures.h"
+#include "workbench/StepCursor.h"
+
+#include <emscripten/bind.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Everything the page has open: one picture, as the window holds one.
+struct OpenPicture {
+    TPicture source;
+    TPicture matrix, pixelColor;
+    std::unique_ptr<TBitmap> difference = std::make_unique<TBitmap>();
+    std::unique_ptr<DecisionTrace> trace;
+    WrapObservation wraps;
+    std::optional<RasterPlace> divergence;
+    StepCursor cursor;
+    std::vector<std::uint8_t> rgba; // the last picture handed to the page
+};
+
+OpenPicture& Held()
+{
+    static OpenPicture held;
+    return held;
+}
+
+// Drops what was worked out from the last picture, so that memory goes back
+// before the next one is worked on.
+void ForgetResults()
+{
+    OpenPicture& held = Held();
+    held.matrix.Assign(nullptr);
+    held.pixelColor.Assign(nullptr);
+    held.difference = std::make_unique<TBitmap>();
+    held.trace.reset();
+    held.wraps = WrapObservation();
+    held.divergence.reset();
+    held.cursor = StepCursor();
+}
+
+// The error box's text for the failure being handled.
+std::string FailureMessage()
+{
+    return ErrorBoxText(MessageOfCurrentFailure());
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string PlaceJson(const std::optional<RasterPlace>& place)
+{
+    if (!place) return "null";
+    return "{\"x\":" + std::to_string(place->x) + ",\"y\":" + std::to_string(place->y) + "}";
+}
+
+// "" when the picture was opened, else what the page shows.
+std::string Opened(const std::function<void(TPicture&)>& open)
+{
+    ForgetResults();
+    try {
+        open(Held().source);
+        return "";
+    } catch (...) {
+        return FailureMessage();
+    }
+}
+
+// A file the page was given, already in the module's file system at path
+// (under its own name, as the loader's messages name it): loaded as the
+// window's load command loads it. A BMP's header is read first, so that a
+// picture beyond the page's limit is refused before its pixels are.
+std::string OpenFile(const std::string& path)
+{
+    std::string extension = PictureFileExtension(path);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "bmp") {
+        try {
+            const BmpLayout layout = ReadBmpHeaders(OpenedFile(path));
+            if (const std::string refused = RefusedSize(layout.width, layout.height); !refused.empty()) return refused;
+        } catch (...) {
+            // The load below meets the same failure and gives its message.
+        }
+    }
+    return Opened([&](TPicture& source) { source.LoadFromFile(path); });
+}
+
+// Pixels the browser decoded (a PNG or JPEG), RGBA row by row from the top,
+// as a 24-bit bitmap: each pixel over white, as halftone-cli's PNG reader
+// takes a transparent one.
+std::string OpenPixels(int width, int height, const std::string& rgba)
+{
+    if (const std::string refused = RefusedSize(width, height); !refused.empty()) return refused;
+    if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return ErrorBoxText("Bitmap image is not valid");
+    return Opened([&](TPicture& source) {
+        TBitmap bitmap;
+        bitmap.SetSize(width, height, TPixelFormat::pf24bit);
+        const auto* pixel = reinterpret_cast<const std::uint8_t*>(rgba.data());
+        const auto overWhite = [](int color, int alpha) {
+            return static_cast<std::uint8_t>((color * alpha + 255 * (255 - alpha) + 127) / 255);
+        };
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* bgr = bitmap.ScanLine(y);
+            for (int x = 0; x < width; ++x, pixel += 4, bgr += 3) {
+                bgr[0] = overWhite(pixel[2], pixel[3]);
+                bgr[1] = overWhite(pixel[1], pixel[3]);
+                bgr[2] = overWhite(pixel[0], pixel[3]);
+            }
+        }
+        source.Assign(&bitmap);
+    });
+}
+
+std::string OpenSample(const std::string& name)
+{
+    const SamplePicture* sample = SampleNamed(name);
+    if (!sample) return "No sample named " + name;
+    return Opened([&](TPicture& source) {
+        TBitmap bitmap;
+        DrawSample(*sample, bitmap);
+        source.Assign(&bitmap);
+    });
+}
+
+// [{"name":…,"title":…}, …] in the menu's order.
+std::string SamplesJson()
+{
+    std::string json = "[";
+    for (const SamplePicture& sample : SamplePictures()) {
+        if (json.size() > 1) json += ',';
+        json += "{\"name\":" + Quoted(sample.name) + ",\"title\":" + Quoted(sample.title) +
+            ",\"width\":" + std::to_string(sample.width) + ",\"height\":" + std::to_string(sample.height) + "}";
+    }
+    return json + "]";
+}
+
+// Both halftone commands on the open picture, their difference, and the
+// trace the step view replays from. {"message":…} when a command refused
+// (its notice) or failed; else the sizes and counts.
+std::string MakeHalftones()
+{
+    OpenPicture& held = Held();
+    std::string notice;
+    const NoticeHandler before = SetNoticeHandler([&](const std::string& text) { notice = text; });
+    try {
+        ForgetResults();
+        const bool made = MatrixHalftone(held.source, held.matrix) && PixelColorHalftone(held.source, held.pixelColor);
+        SetNoticeHandler(before);
+        if (!made) return "{\"message\":" + Quoted(notice) + "}";
+        const HalftoneComparison counts =
+            CompareHalftones(*held.matrix.Bitmap(), *held.pixelColor.Bitmap(), *held.difference);
+        held.trace = std::make_unique<DecisionTrace>(*held.source.Bitmap(), &held.wraps);
+        held.divergence = FirstDivergence(*held.trace, held.wraps);
+        held.cursor = StepCursor(held.trace->Width(), held.trace->Height());
+        return "{\"width\":" + std::to_string(held.trace->Width()) +
+            ",\"height\":" + std::to_string(held.trace->Height()) +
+            ",\"matrix_white\":" + std::to_string(counts.matrixWhite) +
+            ",\"pixel_white\":" + std::to_string(counts.pixelWhite) +
+            ",\"differing\":" + std::to_string(counts.differing) +
+            ",\"first_divergence\":" + PlaceJson(held.divergence) + "}";
+    } catch (...) {
+        SetNoticeHandler(before);
+        ForgetResults();
+        return "{\"message\":" + Quoted(FailureMessage()) + "}";
+    }
+}
+
+// One of the pictures as RGBA bytes for a canvas (0 the picture as opened,
+// 1 the matrix halftone, 2 the pixel-colour halftone, 3 their difference);
+// a view into the module's memory, valid until the next call.
+emscripten::val PictureRgba(int which)
+{
+    OpenPicture& held = Held();
+    TBitmap* const pictures[] = {held.source.Bitmap(), held.matrix.Bitmap(), held.pixelColor.Bitmap(),
+                                 held.difference.get()};
+    if (which < 0 || which > 3) return emscripten::val::null();
+    TBitmap rgb;
+    rgb.Assign(*pictures[which]);
+    rgb.ConvertTo24Bit();
+    const int width = rgb.Width(), height = rgb.Height();
+    held.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 255);
+    std::uint8_t* out = held.rgba.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* bgr = rgb.ConstScanLine(y);
+        for (int x = 0; x < width; ++x, bgr += 3, out += 4) {
+            out[0] = bgr[2];
+            out[1] = bgr[1];
+            out[2] = bgr[0];
+        }
+    }
+    return emscripten::val(emscripten::typed_memory_view(held.rgba.size(), held.rgba.data()));
+}
+
+// halftone-cli steps --json's lines for count steps from (x, y).
+std::string StepsJson(int x, int y, int count)
+{
+    const OpenPicture& held = Held();
+    if (!held.trace || !held.trace->Contains(x, y) || count < 0) return "";
+    std::string lines;
+    ForEachStep(*held.trace, {x, y}, count, [&](const DiffusionStep& step) { lines += StepJsonLine(step); });
+    return lines;
+}
+
+// The step view's state where its cursor stands, after action ("" for
+// none): "forward", "back", "row_forward", "row_back", "next_wrap",
+// "previous_wrap", "first_divergence", "fewer_cells", "more_cells",
+// "default_cells", or "goto" to (x, y). "null" without a picture.
+std::string Step(const std::string& action, int x, int y)
+{
+    OpenPicture& held = Held();
+    if (!held.trace || held.cursor.Empty()) return "null";
+    StepCursor& cursor = held.cursor;
+    const RasterPlace at = cursor.Current();
+    if (action == "forward")
+        cursor.Forward();
+    else if (action == "back")
+        cursor.Back();
+    else if (action == "row_forward")
+        cursor.RowForward();
+    else if (action == "row_back")
+        cursor.RowBack();
+    else if (action == "next_wrap") {
+        if (const auto next = NextWrapStep(*held.trace, held.wraps, at)) cursor.GoTo(*next);
+    } else if (action == "previous_wrap") {
+        if (const auto previous = PreviousWrapStep(*held.trace, held.wraps, at)) cursor.GoTo(*previous);
+    } else if (action == "first_divergence") {
+        if (held.divergence) cursor.GoTo(*held.divergence);
+    } else if (action == "fewer_cells")
+        cursor.SetSizeIndex(cursor.SizeIndex() - 1);
+    else if (action == "more_cells")
+        cursor.SetSizeIndex(cursor.SizeIndex() + 1);
+    else if (action == "default_cells")
+        cursor.SetSizeIndex(DefaultStepAreaSize);
+    else if (action == "goto" && held.trace->Contains(x, y))
+        cursor.GoTo({x, y});
+    const StepState state = StateAt(*held.trace, cursor.Current(), cursor.Area());
+    const DivergenceCause cause =
+        CauseAt(held.wraps, state.step.at, state.step.matrix.white, state.step.pixelColor.white);
+    return StepStateJson(state, cause, held.divergence, held.trace->Width(), held.trace->Height());
+}
+
+std::string Version()
+{
+    return HALFTONE_VERSION;
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(halftone)
+{
+    emscripten::function("openFile", &OpenFile);
+    emscripten::function("openPixels", &OpenPixels);
+    emscripten::function("openSample", &OpenSample);
+    emscripten::function("samples", &SamplesJson);
+    emscripten::function("makeHalftones", &MakeHalftones);
+    emscripten::function("pictureRgba", &PictureRgba);
+    emscripten::function("stepsJson", &StepsJson);
+    emscripten::function("step", &Step);
+    emscripten::function("limitsJson", &LimitsJson);
+    emscripten::function("version", &Version);
+}
