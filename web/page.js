@@ -319,8 +319,15 @@ function drawSteps() {
   fillList($('pixelShares'), state.step.pixel_color.shares, true);
   $('matrixShares').setAttribute('aria-label', listTitle('Matrix '));
   $('pixelShares').setAttribute('aria-label', listTitle('TBitmap '));
-  $('keyLine').textContent = stepKeys.filter((row) => row.words).map((row) => row.words).join('　') +
-    '　｜　' + Object.values(marks).map((mark) => `■ ${mark.word}`).join('　');
+  const keyLine = $('keyLine');
+  keyLine.textContent = stepKeys.filter((row) => row.words).map((row) => row.words).join('　') + '　｜　';
+  for (const mark of Object.values(marks)) {
+    const swatch = document.createElement('span');
+    swatch.textContent = '◥';
+    swatch.style.color = mark.color;
+    keyLine.append(swatch, ` ${mark.word}　`);
+  }
+  keyLine.append('紅框 此點　橘色虛線 收到誤差的鄰點');
   drawGrids(state);
 }
 
@@ -441,7 +448,7 @@ function wire() {
   }
   select.addEventListener('change', () => {
     const name = select.value;
-    const title = select.selectedOptions[0].textContent;
+    const title = name && JSON.parse(page.module.samples()).find((sample) => sample.name === name).title;
     select.value = '';
     select.blur();
     if (name) openWith(title, () => page.module.openSample(name));
