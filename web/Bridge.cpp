@@ -11,6 +11,7 @@
 #include "halftone/DecisionTrace.h"
 #include "halftone/DiffusionSteps.h"
 #include "halftone/DivergenceCause.h"
+#include "halftone/Matrices.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
 #include "halftone/Wraps.h"
@@ -26,7 +27,9 @@
 
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -130,24 +133,66 @@ std::string OpenFile(const std::string& path)
     return Opened([&](TPicture& source) { source.LoadFromFile(path); });
 }
 
-// Pixels the browser decoded (a PNG or JPEG), RGBA row by row from the top,
-// as a 24-bit bitmap: each pixel over white, as halftone-cli's PNG reader
-// takes a transparent one.
-std::string OpenPixels(int width, int height, const std::string& rgba)
+// Pixels the browser decoded (a PNG or JPEG), RGBA row by row from the top:
+// pixelRoom(width, height) gives the room for them in the module's memory
+// (or the refusal, before anything is allocated), the page copies them in,
+// and openPixelRoom takes them as a 24-bit bitmap, each pixel over white, as
+// halftone-cli's PNG reader takes a transparent one.
+struct RoomSize {
+    int width = 0, height = 0;
+};
+
+RoomSize& PixelRoomSize()
 {
-    if (const std::string refused = RefusedSize(width, height); !refused.empty()) return refused;
-    if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    static RoomSize size;
+    return size;
+}
+
+std::vector<std::uint8_t>& PixelRoom()
+{
+    static std::vector<std::uint8_t> room;
+    return room;
+}
+
+emscripten::val MakePixelRoom(int width, int height)
+{
+    std::vector<std::uint8_t>& room = PixelRoom();
+    room = {};
+    if (const std::string refused = RefusedSize(width, height); !refused.empty()) return emscripten::val(refused);
+    if (width <= 0 || height <= 0) return emscripten::val(ErrorBoxText("Bitmap image is not valid"));
+    ForgetResults();
+    Held().source.Assign(nullptr);
+    try {
+        room.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    } catch (...) {
+        return emscripten::val(FailureMessage());
+    }
+    PixelRoomSize() = {width, height};
+    return emscripten::val(emscripten::typed_memory_view(room.size(), room.data()));
+}
+
+std::string OpenPixelRoom()
+{
+    std::vector<std::uint8_t>& room = PixelRoom();
+    const int width = PixelRoomSize().width, height = PixelRoomSize().height;
+    if (room.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 || room.empty())
         return ErrorBoxText("Bitmap image is not valid");
-    return Opened([&](TPicture& source) {
+    const std::string message = Opened([&](TPicture& source) {
         TBitmap bitmap;
         bitmap.SetSize(width, height, TPixelFormat::pf24bit);
-        const auto* pixel = reinterpret_cast<const std::uint8_t*>(rgba.data());
+        const std::uint8_t* pixel = room.data();
         const auto overWhite = [](int color, int alpha) {
             return static_cast<std::uint8_t>((color * alpha + 255 * (255 - alpha) + 127) / 255);
         };
         for (int y = 0; y < height; ++y) {
             std::uint8_t* bgr = bitmap.ScanLine(y);
             for (int x = 0; x < width; ++x, pixel += 4, bgr += 3) {
+                if (pixel[3] == 255) { // opaque, as most are: the colour as it is
+                    bgr[0] = pixel[2];
+                    bgr[1] = pixel[1];
+                    bgr[2] = pixel[0];
+                    continue;
+                }
                 bgr[0] = overWhite(pixel[2], pixel[3]);
                 bgr[1] = overWhite(pixel[1], pixel[3]);
                 bgr[2] = overWhite(pixel[0], pixel[3]);
@@ -155,6 +200,8 @@ std::string OpenPixels(int width, int height, const std::string& rgba)
         }
         source.Assign(&bitmap);
     });
+    room = {};
+    return message;
 }
 
 std::string OpenSample(const std::string& name)
@@ -180,9 +227,10 @@ std::string SamplesJson()
     return json + "]";
 }
 
-// Both halftone commands on the open picture, their difference, and the
-// trace the step view replays from. {"message":…} when a command refused
-// (its notice) or failed; else the sizes and counts.
+// Both halftone commands on the open picture and their difference.
+// {"message":…} when a command refused (its notice) or failed; else the
+// sizes and counts. (The step view's trace is traceSteps: the page paints
+// between the two, so that neither holds it long.)
 std::string MakeHalftones()
 {
     OpenPicture& held = Held();
@@ -208,6 +256,23 @@ std::string MakeHalftones()
         SetNoticeHandler(before);
         ForgetResults();
         return "{\"message\":" + Quoted(FailureMessage()) + "}";
+    }
+}
+
+// The decision trace of the open picture (after makeHalftones), from which
+// the step view replays its states; the view stands at the first pixel.
+// "" or the failure's message.
+std::string TraceSteps()
+{
+    OpenPicture& held = Held();
+    try {
+        held.trace = std::make_unique<DecisionTrace>(*held.source.Bitmap(), &held.wraps);
+        held.divergence = FirstDivergence(*held.trace, held.wraps);
+        held.cursor = StepCursor(held.trace->Width(), held.trace->Height());
+        return "";
+    } catch (...) {
+        held.trace.reset();
+        return FailureMessage();
     }
 }
 
@@ -285,6 +350,29 @@ std::string Step(const std::string& action, int x, int y)
     return StepStateJson(state, cause, held.divergence, held.trace->Width(), held.trace->Height());
 }
 
+// For bench/web: each halftone command on the open picture, repeats times,
+// as the window runs it (on fresh memory, as halftone_bench does): the
+// fastest run of each in milliseconds, {"matrix_ms":…,"pixel_color_ms":…}.
+std::string BenchHalftones(int repeats)
+{
+    OpenPicture& held = Held();
+    ForgetResults();
+    const auto fastest = [&](bool (*command)(TPicture&, TPicture&)) {
+        double best = 1e300;
+        for (int i = 0; i < repeats; ++i) {
+            TPicture result;
+            Matrices.FitPicture(1, 1);
+            const auto start = std::chrono::steady_clock::now();
+            command(held.source, result);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            best = std::min(best, took.count());
+        }
+        return best;
+    };
+    const double matrix = fastest(&MatrixHalftone), pixelColor = fastest(&PixelColorHalftone);
+    return "{\"matrix_ms\":" + std::to_string(matrix) + ",\"pixel_color_ms\":" + std::to_string(pixelColor) + "}";
+}
+
 std::string Version()
 {
     return HALFTONE_VERSION;
@@ -295,13 +383,16 @@ std::string Version()
 EMSCRIPTEN_BINDINGS(halftone)
 {
     emscripten::function("openFile", &OpenFile);
-    emscripten::function("openPixels", &OpenPixels);
+    emscripten::function("pixelRoom", &MakePixelRoom);
+    emscripten::function("openPixelRoom", &OpenPixelRoom);
     emscripten::function("openSample", &OpenSample);
     emscripten::function("samples", &SamplesJson);
     emscripten::function("makeHalftones", &MakeHalftones);
+    emscripten::function("traceSteps", &TraceSteps);
     emscripten::function("pictureRgba", &PictureRgba);
     emscripten::function("stepsJson", &StepsJson);
     emscripten::function("step", &Step);
     emscripten::function("limitsJson", &LimitsJson);
     emscripten::function("version", &Version);
+    emscripten::function("benchHalftones", &BenchHalftones);
 }

@@ -96,7 +96,16 @@ async function openWith(describe, open) {
       return;
     }
     page.picture = made;
+    page.state = null;
     showPictures(describe);
+    setStatus(`準備逐步擴散：${describe}…`);
+    await nextPaint();
+    const traced = page.module.traceSteps();
+    if (traced) {
+      showMessage(traced);
+      return;
+    }
+    setStatus(`${describe}：${made.width} × ${made.height}`);
     page.state = JSON.parse(page.module.step('', 0, 0));
     drawSteps();
     $('work').hidden = false;
@@ -182,7 +191,6 @@ function showPictures(describe) {
   const first = p.first_divergence ? placeText(p.first_divergence) : '沒有：兩者處處相同';
   $('counts').textContent = `Matrix 白點 ${p.matrix_white}，TBitmap 白點 ${p.pixel_white}，` +
     `不同 ${p.differing} 點；第一個分歧 ${first}`;
-  setStatus(`${describe}：${p.width} × ${p.height}`);
 }
 
 function applyZoom() {

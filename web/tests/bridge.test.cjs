@@ -121,6 +121,7 @@ test('steps --json sequences are halftone-cli\'s, line for line', () => {
     run('sample', sample, bmp);
     assert.strictEqual(openInModule(bmp), '');
     JSON.parse(halftone.makeHalftones());
+    assert.strictEqual(halftone.traceSteps(), '');
     const expected = run('steps', '--json', '--count', `${count}`, bmp, `${x}`, `${y}`);
     assert.strictEqual(halftone.stepsJson(x, y, count), expected, `${sample} from ${x}, ${y}`);
   }
@@ -131,6 +132,7 @@ test('the step view\'s moves land where halftone-cli\'s facts say', () => {
   run('sample', 'chart', bmp);
   assert.strictEqual(openInModule(bmp), '');
   const made = JSON.parse(halftone.makeHalftones());
+  assert.strictEqual(halftone.traceSteps(), '');
   const state = (action) => JSON.parse(halftone.step(action, 0, 0));
   assert.deepStrictEqual(state('').step.at, {x: 0, y: 0});
   assert.deepStrictEqual(state('forward').step.at, {x: 1, y: 0});
