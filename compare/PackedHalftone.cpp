@@ -60,7 +60,7 @@ OneBitPicture PackHalftone(const TBitmap& result)
     OneBitPicture bits(rgb.Width(), rgb.Height());
     const std::uint64_t bytes = static_cast<std::uint64_t>(rgb.RowBytes()) * static_cast<std::uint64_t>(rgb.Height());
     ForRowHalves(0, rgb.Height(), bytes, [&](RowHalf, std::int64_t first, std::int64_t end) {
-        for (auto y = static_cast<int>(first); y < end; ++y) PackRow(rgb.ConstScanLine(y), rgb.Width(), bits.Row(y));
+        for (auto y = static_cast<int>(first); y < end; ++y) PackRow(rgb.ConstRow24Bit(y), rgb.Width(), bits.Row(y));
     });
     return bits;
 }

@@ -80,7 +80,7 @@ OneBitPicture PackOneBit(const TBitmap& bitmap24)
         static_cast<std::uint64_t>(bitmap24.RowBytes()) * static_cast<std::uint64_t>(bitmap24.Height());
     ForRowHalves(0, picture.Height(), bytes, [&](RowHalf, std::int64_t first, std::int64_t end) {
         for (auto y = static_cast<int>(first); y < end; ++y)
-            PackRow(bitmap24.ConstScanLine(y), picture.Width(), picture.Row(y));
+            PackRow(bitmap24.ConstRow24Bit(y), picture.Width(), picture.Row(y));
     });
     return picture;
 }

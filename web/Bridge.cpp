@@ -185,7 +185,7 @@ std::string OpenPixelRoom()
             return static_cast<std::uint8_t>((color * alpha + 255 * (255 - alpha) + 127) / 255);
         };
         for (int y = 0; y < height; ++y) {
-            std::uint8_t* bgr = bitmap.ScanLine(y);
+            std::uint8_t* bgr = bitmap.Row24Bit(y);
             for (int x = 0; x < width; ++x, pixel += 4, bgr += 3) {
                 if (pixel[3] == 255) { // opaque, as most are: the colour as it is
                     bgr[0] = pixel[2];
@@ -292,7 +292,7 @@ emscripten::val PictureRgba(int which)
     held.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 255);
     std::uint8_t* out = held.rgba.data();
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* bgr = rgb.ConstScanLine(y);
+        const std::uint8_t* bgr = rgb.ConstRow24Bit(y);
         for (int x = 0; x < width; ++x, bgr += 3, out += 4) {
             out[0] = bgr[2];
             out[1] = bgr[1];

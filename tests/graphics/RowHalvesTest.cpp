@@ -77,12 +77,9 @@ TEST(PackEight, FirstAnswerInTheHighestBitFromEachBytesLowestBit)
         std::uint8_t packed;
     };
     const Case cases[] = {
-        {{0, 0, 0, 0, 0, 0, 0, 0}, 0x00},
-        {{255, 255, 255, 255, 255, 255, 255, 255}, 0xFF},
-        {{255, 0, 0, 0, 0, 0, 0, 0}, 0x80},
-        {{0, 0, 0, 0, 0, 0, 0, 1}, 0x01},
-        {{1, 0, 1, 0, 0, 1, 1, 0}, 0xA6},
-        {{254, 2, 4, 8, 16, 32, 64, 128}, 0x00}, // no lowest bit set anywhere
+        {{0, 0, 0, 0, 0, 0, 0, 0}, 0x00},     {{255, 255, 255, 255, 255, 255, 255, 255}, 0xFF},
+        {{255, 0, 0, 0, 0, 0, 0, 0}, 0x80},   {{0, 0, 0, 0, 0, 0, 0, 1}, 0x01},
+        {{1, 0, 1, 0, 0, 1, 1, 0}, 0xA6},     {{254, 2, 4, 8, 16, 32, 64, 128}, 0x00}, // no lowest bit set anywhere
         {{3, 255, 127, 0, 0, 0, 0, 0}, 0xE0},
     };
     for (const Case& c : cases) EXPECT_EQ(PackEight(c.bytes.data()), c.packed);
