@@ -5,9 +5,9 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="g++ cmake make pkgconf libspng-dev libjpeg62-turbo-dev libfftw3-dev libfreetype-dev libfontconfig-dev"
+  [build]="g++ cmake make pkgconf libspng-dev libjpeg62-turbo-dev libfftw3-dev libfreetype-dev libfontconfig-dev libgif-dev"
   [gui]="qt6-base-dev libgl-dev fonts-wqy-microhei"
-  [test]="libgtest-dev zlib1g-dev clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick openbox python3-pil desktop-file-utils appstream groff-base man-db dpkg-dev librsvg2-bin bash-completion"
+  [test]="libgtest-dev zlib1g-dev clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick openbox python3-pil poppler-utils desktop-file-utils appstream groff-base man-db dpkg-dev librsvg2-bin bash-completion"
   [bench]="libbenchmark-dev python3-pil netpbm imagemagick time"
   # The web page: the compiler (it brings node, which runs the page's check).
   [web]="emscripten"
