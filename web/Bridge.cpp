@@ -23,7 +23,7 @@
 #include "platform/graphics/foundation/TextRules.h"
 #include "platform/graphics/picture/Picture.h"
 #include "samples/SamplePictures.h"
-#include "workbench/StepCursor.h"
+#include "steps/StepCursor.h"
 
 #include <emscripten/bind.h>
 
@@ -76,24 +76,6 @@ void ForgetResults()
 std::string FailureMessage()
 {
     return ErrorBoxText(MessageOfCurrentFailure());
-}
-
-std::string Quoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 std::string PlaceJson(const std::optional<RasterPlace>& place)
@@ -221,7 +203,7 @@ std::string SamplesJson()
     std::string json = "[";
     for (const SamplePicture& sample : SamplePictures()) {
         if (json.size() > 1) json += ',';
-        json += "{\"name\":" + Quoted(sample.name) + ",\"title\":" + Quoted(sample.title) +
+        json += "{\"name\":" + JsonText(sample.name) + ",\"title\":" + JsonText(sample.title) +
             ",\"width\":" + std::to_string(sample.width) + ",\"height\":" + std::to_string(sample.height) + "}";
     }
     return json + "]";
@@ -240,7 +222,7 @@ std::string MakeHalftones()
         ForgetResults();
         const bool made = MatrixHalftone(held.source, held.matrix) && PixelColorHalftone(held.source, held.pixelColor);
         SetNoticeHandler(before);
-        if (!made) return "{\"message\":" + Quoted(notice) + "}";
+        if (!made) return "{\"message\":" + JsonText(notice) + "}";
         const HalftoneComparison counts =
             CompareHalftones(*held.matrix.Bitmap(), *held.pixelColor.Bitmap(), *held.difference);
         held.trace = std::make_unique<DecisionTrace>(*held.source.Bitmap(), &held.wraps);
@@ -255,7 +237,7 @@ std::string MakeHalftones()
     } catch (...) {
         SetNoticeHandler(before);
         ForgetResults();
-        return "{\"message\":" + Quoted(FailureMessage()) + "}";
+        return "{\"message\":" + JsonText(FailureMessage()) + "}";
     }
 }
 
@@ -315,8 +297,9 @@ std::string StepsJson(int x, int y, int count)
 // The step view's state where its cursor stands, after action ("" for
 // none): "forward", "back", "row_forward", "row_back", "next_wrap",
 // "previous_wrap", "first_divergence", "fewer_cells", "more_cells",
-// "default_cells", or "goto" to (x, y). "null" without a picture.
-std::string Step(const std::string& action, int x, int y)
+// "default_cells", or "goto" to (x, y). "null" without a picture. playing
+// and stepsPerSecond are the page's, for the header's words.
+std::string Step(const std::string& action, int x, int y, bool playing, int stepsPerSecond)
 {
     OpenPicture& held = Held();
     if (!held.trace || held.cursor.Empty()) return "null";
@@ -347,7 +330,8 @@ std::string Step(const std::string& action, int x, int y)
     const StepState state = StateAt(*held.trace, cursor.Current(), cursor.Area());
     const DivergenceCause cause =
         CauseAt(held.wraps, state.step.at, state.step.matrix.white, state.step.pixelColor.white);
-    return StepStateJson(state, cause, held.divergence, held.trace->Width(), held.trace->Height());
+    return StepStateJson(state, cause,
+                         {held.trace->Width(), held.trace->Height(), held.divergence, playing, stepsPerSecond});
 }
 
 // For bench/web: each halftone command on the open picture, repeats times,
@@ -393,6 +377,7 @@ EMSCRIPTEN_BINDINGS(halftone)
     emscripten::function("stepsJson", &StepsJson);
     emscripten::function("step", &Step);
     emscripten::function("limitsJson", &LimitsJson);
+    emscripten::function("markKey", &MarkKeyJson);
     emscripten::function("version", &Version);
     emscripten::function("benchHalftones", &BenchHalftones);
 }

@@ -1,5 +1,6 @@
 #include "StepFactsJson.h"
 
+#include "steps/StepWords.h"
 #include "tools/Figures.h"
 
 #include <cstdio>
@@ -62,7 +63,55 @@ std::string StepJson(const DiffusionStep& step)
         ",\"shares\":" + List(p.shares, PixelColorShareJson) + "}}";
 }
 
+std::string WordsJson(const StepState& state, const DivergenceCause& cause, const StepViewFacts& view)
+{
+    StepHeaderFacts header;
+    header.at = state.step.at;
+    header.width = view.width;
+    header.height = view.height;
+    header.anchor = {0, 0};
+    header.anchorSource = AnchorSource::FirstPixel;
+    header.divergence = view.divergence;
+    header.cause = cause;
+    header.playing = view.playing;
+    header.stepsPerSecond = view.stepsPerSecond;
+    std::string matrixShares = "[", pixelShares = "[";
+    for (std::size_t i = 0; i < state.step.matrix.shares.size(); ++i) {
+        const std::string sep = i > 0 ? "," : "";
+        matrixShares += sep + JsonText(MatrixShareArithmetic(state.step, i));
+        pixelShares += sep + JsonText(PixelColorShareArithmetic(state.step, i));
+    }
+    return "{\"header\":" + JsonText(HeaderLine(header)) + ",\"line\":" + JsonText(StepLine(state)) +
+        ",\"cause\":" + JsonText(CauseLine(cause)) + ",\"matrix_shares\":" + matrixShares +
+        "],\"pixel_shares\":" + pixelShares + "]}";
+}
+
 } // namespace
+
+std::string JsonText(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string MarkKeyJson()
+{
+    std::string json = "[";
+    for (const std::string& entry : MarkKeyEntries()) json += (json.size() > 1 ? "," : "") + JsonText(entry);
+    return json + "]";
+}
 
 std::string StepJsonLine(const DiffusionStep& step)
 {
@@ -71,9 +120,10 @@ std::string StepJsonLine(const DiffusionStep& step)
     return line;
 }
 
-std::string StepStateJson(const StepState& state, const DivergenceCause& cause,
-                          const std::optional<RasterPlace>& divergence, int width, int height)
+std::string StepStateJson(const StepState& state, const DivergenceCause& cause, const StepViewFacts& view)
 {
+    const int width = view.width, height = view.height;
+    const std::optional<RasterPlace>& divergence = view.divergence;
     std::string cells = "[";
     for (const StepCell& cell : state.cells) cells += (cells.size() > 1 ? "," : "") + CellJson(cell);
     cells += "]";
@@ -86,5 +136,6 @@ std::string StepStateJson(const StepState& state, const DivergenceCause& cause,
         ",\"width\":" + Number(area.width) + ",\"height\":" + Number(area.height) + "},\"cells\":" + cells +
         ",\"matrix_received\":" + List(state.matrixReceived, MatrixShareJson) +
         ",\"pixel_color_received\":" + List(state.pixelColorReceived, PixelColorShareJson) + ",\"cause\":" + causeJson +
-        ",\"first_divergence\":" + (divergence ? Place(*divergence) : "null") + "}";
+        ",\"first_divergence\":" + (divergence ? Place(*divergence) : "null") +
+        ",\"words\":" + WordsJson(state, cause, view) + "}";
 }

@@ -67,10 +67,6 @@ function placeText(p) {
   return p ? `(${p.x}, ${p.y})` : '';
 }
 
-function hexColor(color) {
-  return '0x' + (color >>> 0).toString(16).toUpperCase().padStart(6, '0');
-}
-
 // ---- opening pictures ----
 
 async function openWith(describe, open) {
@@ -106,7 +102,8 @@ async function openWith(describe, open) {
       return;
     }
     setStatus(`${describe}：${made.width} × ${made.height}`);
-    page.state = JSON.parse(page.module.step('', 0, 0));
+    page.state = null;
+    act('');
     drawSteps();
     $('work').hidden = false;
   } finally {
@@ -225,9 +222,11 @@ function startPlaying() {
   }, 1000 / stepSpeeds[page.speed]);
 }
 
+// The view's state after action, with the window's words for it (the
+// header says whether it plays and how fast).
 function act(action, x = 0, y = 0) {
   if (!page.picture) return;
-  const state = JSON.parse(page.module.step(action, x, y));
+  const state = JSON.parse(page.module.step(action, x, y, !!page.timer, stepSpeeds[page.speed]));
   if (state) page.state = state;
 }
 
@@ -235,11 +234,13 @@ function doStepAction(action) {
   switch (action) {
     case 'play':
       if (page.timer) stopPlaying(); else startPlaying();
+      act('');
       break;
     case 'faster':
     case 'slower':
       page.speed = Math.min(stepSpeeds.length - 1, Math.max(0, page.speed + (action === 'faster' ? 1 : -1)));
       if (page.timer) startPlaying();
+      act('');
       break;
     case 'presentation':
       togglePresentation();
@@ -257,53 +258,11 @@ function stepKeyFor(event) {
     (row.shift === undefined || row.shift === event.shiftKey));
 }
 
-function causeWords(cause) {
-  switch (cause.kind) {
-    case 'same': return '兩個指令在此點的決定相同';
-    case 'own_wrap': return '兩者不同：此點自己收到的誤差溢位了（進位、借位或負色）';
-    case 'upstream_wrap': return `兩者不同：此點沒收到溢位的誤差，原因在上游；最近的溢位點在 ${placeText(cause.wrapped)}`;
-    default: return '兩者不同，而能影響此點的上游都沒有溢位';
-  }
-}
 
-function headerText(state) {
-  const at = state.step.at;
-  const first = state.first_divergence ? placeText(state.first_divergence) : '沒有：兩者處處相同';
-  const playing = page.timer ? '　播放中，每秒 ' : '　暫停；播放時每秒 ';
-  return `${placeText(at)}　第 ${state.index + 1}／${state.pixels} 點　第一個分歧 ${first}\n` +
-    `${causeWords(state.cause)}${playing}${stepSpeeds[page.speed]} 步`;
-}
-
-const directionWords = ['右', '左下', '下', '右下'];
-const wrapWords = {1: '進位', 2: '借位', 4: '負色'};
-
-function change(value) {
-  return value < 0 ? `${value}` : `+${value}`;
-}
-
-// A share given, as the lists under the window's grids show it.
-function shareText(share, colors) {
-  const where = `${directionWords[share.direction]} ${placeText(share.to)}：`;
-  if (share.outside) return where + '圖外，這份誤差丟掉';
-  const value = (v) => (colors ? hexColor(v) : `${v}`);
-  let text = `${where}${value(share.before)} → ${value(share.after)}（${change(share.after - share.before)}）`;
-  if (colors && share.wrap === wrapBits.negative) text += `負色：算出 ${share.written}，存成黑`;
-  else if (colors && share.wrap) text += wrapWords[share.wrap];
-  return text;
-}
-
-// The facts of the pixel in turn, in the step line's order.
-function stepFactsLine(state) {
-  const m = state.step.matrix, p = state.step.pixel_color;
-  const decision = (read, white, error) => `判斷讀到 ${read} ${white ? '> 128 → 白' : '≤ 128 → 黑'}，誤差 ${error}`;
-  return `TBitmap：讀到 ${hexColor(p.color)}（紅 ${p.red}）；${decision(p.red, p.white, p.error)}` +
-    `　｜　Matrix：${state.step.grey} → ${m.value}；${decision(m.value, m.white, m.error)}`;
-}
-
-function fillList(list, shares, colors) {
-  list.replaceChildren(...shares.map((share) => {
+function fillList(list, lines) {
+  list.replaceChildren(...lines.map((line) => {
     const item = document.createElement('li');
-    item.textContent = shareText(share, colors);
+    item.textContent = line;
     return item;
   }));
 }
@@ -320,13 +279,10 @@ function markOf(received) {
 function drawSteps() {
   const state = page.state;
   if (!state) return;
-  $('stepHeader').textContent = headerText(state);
-  $('stepLine').textContent = state.words ? state.words.line : stepFactsLine(state);
-  const listTitle = (name) => `${name}給出的誤差`;
-  fillList($('matrixShares'), state.step.matrix.shares, false);
-  fillList($('pixelShares'), state.step.pixel_color.shares, true);
-  $('matrixShares').setAttribute('aria-label', listTitle('Matrix '));
-  $('pixelShares').setAttribute('aria-label', listTitle('TBitmap '));
+  $('stepHeader').textContent = state.words.header;
+  $('stepLine').textContent = state.words.line;
+  fillList($('matrixShares'), state.step.matrix.shares.length ? state.words.matrix_shares : []);
+  fillList($('pixelShares'), state.words.pixel_shares);
   const keyLine = $('keyLine');
   keyLine.textContent = stepKeys.filter((row) => row.words).map((row) => row.words).join('　') + '　｜　';
   for (const mark of Object.values(marks)) {
@@ -335,7 +291,7 @@ function drawSteps() {
     swatch.style.color = mark.color;
     keyLine.append(swatch, ` ${mark.word}　`);
   }
-  keyLine.append('紅框 此點　橘色虛線 收到誤差的鄰點');
+  keyLine.append('紅框 此點　橘色虛線 收到誤差的鄰點　｜　' + JSON.parse(page.module.markKey()).join('　'));
   drawGrids(state);
 }
 

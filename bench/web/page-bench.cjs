@@ -68,7 +68,7 @@ function photoLike(width, height) {
       const made = JSON.parse(page.module.makeHalftones());
       page.module.traceSteps();
       page.picture = made;
-      page.state = JSON.parse(page.module.step('goto', 2000, 2000));
+      page.state = JSON.parse(page.module.step('goto', 2000, 2000, false, 5));
       // The key's work (the state replayed, the view drawn), and that plus
       // the wait for the frame that shows it.
       const work = [], frames = [];

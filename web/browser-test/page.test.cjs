@@ -157,6 +157,13 @@ test('the step view\'s keys land on the states halftone-cli\'s steps gives', asy
     assert.strictEqual(state.step.matrix.white, expected.matrix.white, `${key}: the matrix decision`);
     assert.strictEqual(state.step.pixel_color.white, expected.pixel_color.white, `${key}: the pixel decision`);
   }
+  // At the first divergence the red byte's sum carries: the window's words,
+  // worked out by hand (178 + 79 = 257, stored 1, green 178 → 179).
+  await press('KeyD');
+  assert.strictEqual(await page.$eval('#stepLine', (e) => e.textContent),
+    'TBitmap：紅 178 + 79 = 257 → 超過 255，存成 1，綠 178 → 179（進位）；' +
+    '判斷讀到 1 ≤ 128 → 黑，誤差 1　｜　Matrix：178 + 79 = 257 > 128 → 白，誤差 2');
+  await press('KeyW');
   // The header says where the view stands and where the two first part.
   const header = await page.$eval('#stepHeader', (e) => e.textContent);
   assert.ok(header.includes(`第一個分歧 (${dx}, ${dy})`), header);

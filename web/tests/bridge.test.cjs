@@ -133,7 +133,7 @@ test('the step view\'s moves land where halftone-cli\'s facts say', () => {
   assert.strictEqual(openInModule(bmp), '');
   const made = JSON.parse(halftone.makeHalftones());
   assert.strictEqual(halftone.traceSteps(), '');
-  const state = (action) => JSON.parse(halftone.step(action, 0, 0));
+  const state = (action) => JSON.parse(halftone.step(action, 0, 0, false, 5));
   assert.deepStrictEqual(state('').step.at, {x: 0, y: 0});
   assert.deepStrictEqual(state('forward').step.at, {x: 1, y: 0});
   assert.deepStrictEqual(state('row_forward').step.at, {x: 1, y: 1});
@@ -144,6 +144,11 @@ test('the step view\'s moves land where halftone-cli\'s facts say', () => {
   assert.strictEqual(first.step.matrix.white, line.matrix.white);
   assert.strictEqual(first.step.pixel_color.white, line.pixel_color.white);
   assert.notStrictEqual(line.matrix.white, line.pixel_color.white);
+  // There the red byte's sum, 178 + 79 = 257, carries into green: the
+  // window's words for it, worked out by hand from the grey and the shares.
+  assert.deepStrictEqual(first.step.at, {x: 560, y: 1});
+  assert.strictEqual(first.words.line, 'TBitmap：紅 178 + 79 = 257 → 超過 255，存成 1，綠 178 → 179（進位）；' +
+    '判斷讀到 1 ≤ 128 → 黑，誤差 1　｜　Matrix：178 + 79 = 257 > 128 → 白，誤差 2');
   // W: the next pixel whose own step gives a wrapped share.
   const wrap = state('next_wrap').step.at;
   const steps = run('steps', '--json', '--count', '100000', bmp, `${first.step.at.x}`, `${first.step.at.y}`)
