@@ -192,6 +192,22 @@ test('a BMP opened through the file picker shows halftone-cli\'s halftones', asy
   assert.deepStrictEqual((await stateAt()).step.at, {x: 0, y: 0});
 });
 
+test('a PNG dropped on the page goes through the browser\'s decoder to the same halftones', async () => {
+  const bmp = path.join(work, 'grey-ramp.bmp');
+  run('sample', 'grey-ramp', bmp);
+  const png = path.join(work, 'grey-ramp.png');
+  run('convert', bmp, png);
+  const bytes = fs.readFileSync(png).toString('base64');
+  await page.evaluate((base64) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], 'grey-ramp.png', {type: 'image/png'}));
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, bytes);
+  await waitForPicture('grey-ramp.png');
+  await assertCanvasesEqualCli(png);
+});
+
 test('a bad file gets the loader\'s message; a picture beyond the limit is refused', async () => {
   const good = path.join(work, 'bands.bmp');
   const bad = path.join(work, 'cut.bmp');
