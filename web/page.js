@@ -8,6 +8,7 @@ const page = {
   picture: null,   // {width, height, matrix_white, pixel_white, differing, first_divergence}
   state: null,     // the step view's state where it stands
   zoom: 1,
+  grid: null,      // where the step view's cells were drawn (CSS pixels)
   speed: 2,        // an index into stepSpeeds, as the window starts
   timer: null,
   ready: false,    // read by the tests: the module is up and the page answers
@@ -230,6 +231,20 @@ function act(action, x = 0, y = 0) {
   if (state) page.state = state;
 }
 
+// The pointer's place in the clicked element, in CSS pixels, fractions kept
+// (a mouse event's own offsets are whole pixels from a rounded corner).
+function pointIn(event) {
+  const box = event.currentTarget.getBoundingClientRect();
+  return [event.clientX - box.left, event.clientY - box.top];
+}
+
+function goToPixel(x, y) {
+  if (!page.picture || x < 0 || y < 0 || x >= page.picture.width || y >= page.picture.height) return;
+  stopPlaying();
+  act('goto', x, y);
+  drawSteps();
+}
+
 function doStepAction(action) {
   switch (action) {
     case 'play':
@@ -321,6 +336,8 @@ function drawGrids(state) {
     {title: 'TBitmap', x0: columns * cell + gap, targets: targets(state.step.pixel_color.shares),
      value: (c) => c[3] & 0xff, white: (c) => c[4], label: (c) => `${c[3] & 0xff}`},
   ];
+  // Where the cells are, for a click on them.
+  page.grid = {cell, columns, rows, top: titleHeight, lefts: grids.map((grid) => grid.x0)};
   g.textBaseline = 'middle';
   g.textAlign = 'center';
   for (const grid of grids) {
@@ -433,6 +450,27 @@ function wire() {
   $('zoomOut').addEventListener('click', () => zoomBy(0.5));
   $('zoomReset').addEventListener('click', () => { page.zoom = 1; applyZoom(); });
   $('presentation').addEventListener('click', togglePresentation);
+  // A click on a picture takes the step view to that pixel; one on a cell of
+  // the step view's grids, to that cell.
+  for (const id of ['matrix', 'pixelColor', 'difference']) {
+    $(id).addEventListener('click', (event) => {
+      if (!page.state) return;
+      const [x, y] = pointIn(event);
+      goToPixel(Math.floor(x / page.zoom), Math.floor(y / page.zoom));
+      $('steps').scrollIntoView({block: 'nearest'});
+    });
+  }
+  $('stepCanvas').addEventListener('click', (event) => {
+    const grid = page.grid;
+    if (!page.state || !grid) return;
+    const [x, y] = pointIn(event);
+    for (const x0 of grid.lefts) {
+      const column = Math.floor((x - x0) / grid.cell);
+      const row = Math.floor((y - grid.top) / grid.cell);
+      if (column >= 0 && column < grid.columns && row >= 0 && row < grid.rows)
+        goToPixel(page.state.area.left + column, page.state.area.top + row);
+    }
+  });
   document.addEventListener('keydown', (event) => {
     if (event.target instanceof HTMLSelectElement || event.target instanceof HTMLInputElement) return;
     if (event.altKey) {

@@ -131,7 +131,7 @@ test('the step view\'s keys land on the states halftone-cli\'s steps gives', asy
   const bmp = path.join(work, 'chart.bmp');
   const compare = JSON.parse(run('compare', '--json', bmp, path.join(work, 'c.ppm')));
   const [dx, dy] = compare.first_divergence;
-  await page.click('#steps');
+  await page.click('#steps h2');
   // Each key, the pixel it must land on.
   const wrapAfter = (x, y) => {
     const lines = run('steps', '--json', '--count', '20000', bmp, `${x}`, `${y}`).trim().split('\n').slice(1);
@@ -181,6 +181,21 @@ test('the step view\'s keys land on the states halftone-cli\'s steps gives', asy
   assert.strictEqual(await page.evaluate(() => page.timer), null, 'Space stops the play');
   const line = await page.$eval('#stepHeader', (e) => e.textContent);
   assert.ok(line.includes('暫停；播放時每秒 5 步'), line);
+});
+
+test('a click on a picture or on a cell takes the step view there', async () => {
+  // The difference map at 100 %: the pixel under the click.
+  const box = await (await page.$('#difference')).boundingBox();
+  await page.mouse.click(box.x + 300.5, box.y + 20.5);
+  assert.deepStrictEqual((await stateAt()).step.at, {x: 300, y: 20});
+  // The cell right of the pixel in turn, in the TBitmap grid.
+  const grid = await page.evaluate(() => page.grid);
+  const state = await stateAt();
+  const canvas = await (await page.$('#stepCanvas')).boundingBox();
+  const column = state.step.at.x + 1 - state.area.left, row = state.step.at.y - state.area.top;
+  await page.mouse.click(canvas.x + grid.lefts[1] + (column + 0.5) * grid.cell,
+    canvas.y + grid.top + (row + 0.5) * grid.cell);
+  assert.deepStrictEqual((await stateAt()).step.at, {x: 301, y: 20});
 });
 
 test('a BMP opened through the file picker shows halftone-cli\'s halftones', async () => {
@@ -236,7 +251,7 @@ test('the page as a student sees it, for the README', async () => {
   if (!screenshot) return;
   await page.select('#samples', 'chart');
   await waitForPicture('測試圖');
-  await page.click('#steps');
+  await page.click('#steps h2');
   await press('KeyD');
   await page.$eval('#message', (e) => { e.hidden = true; });
   await page.screenshot({path: screenshot, fullPage: true});
