@@ -94,7 +94,7 @@ async function openWith(describe, open) {
     }
     page.picture = made;
     page.state = null;
-    showPictures(describe);
+    showPictures();
     setStatus(`準備逐步擴散：${describe}…`);
     await nextPaint();
     const traced = page.module.traceSteps();
@@ -180,7 +180,7 @@ function paint(canvas, which) {
   canvas.getContext('2d').putImageData(image, 0, 0);
 }
 
-function showPictures(describe) {
+function showPictures() {
   paint($('matrix'), 1);
   paint($('pixelColor'), 2);
   paint($('difference'), 3);
