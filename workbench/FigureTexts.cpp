@@ -1,5 +1,7 @@
 #include "FigureTexts.h"
 
+#include "steps/StepWords.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -51,8 +53,7 @@ QString ShortToneErrorText(const ToneErrors& errors)
 
 QString PackedColorText(TColor color)
 {
-    return QStringLiteral("0x") +
-        QStringLiteral("%1").arg(static_cast<std::uint32_t>(color) & 0xFFFFFFu, 6, 16, QChar(u'0')).toUpper();
+    return QString::fromStdString(HexColorText(color));
 }
 
 QString ReadoutText(const DecisionsAtPixel& seen)

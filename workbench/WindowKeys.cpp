@@ -14,6 +14,7 @@ constexpr std::array Rows{
     WindowKeyRow{
         WorstSpot, {"Ctrl+G", nullptr}, "到最大差異處: the spot where the halftones differ most, then the next"},
     WindowKeyRow{FiguresPanel, {"Ctrl+I", nullptr}, "數據: the figures panel, shown or hidden"},
+    WindowKeyRow{Presentation, {"F5", nullptr}, "簡報模式: the step view alone, full screen, large (F5 or Esc leaves)"},
     WindowKeyRow{ZoomIn, {"Ctrl++", "Ctrl+="}, "放大: zoom in"},
     WindowKeyRow{ZoomOut, {"Ctrl+-", nullptr}, "縮小: zoom out"},
     WindowKeyRow{NaturalSize, {"Ctrl+0", nullptr}, "原始大小: natural size"},

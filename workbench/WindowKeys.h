@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-enum class WindowKey { WorstSpot, FiguresPanel, ZoomIn, ZoomOut, NaturalSize, WheelZoom, Save, Copy };
+enum class WindowKey { WorstSpot, FiguresPanel, Presentation, ZoomIn, ZoomOut, NaturalSize, WheelZoom, Save, Copy };
 
 struct WindowKeyRow {
     WindowKey key;

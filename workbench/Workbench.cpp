@@ -45,6 +45,8 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -105,6 +107,14 @@ struct Workbench::Impl {
     // 到最大差異處 and the figures panel.
     void GoToNextSpot();
     void ToggleFigures();
+    // The presentation, and what it hid to give back when it ends.
+    void TogglePresentation();
+    struct Hidden {
+        Qt::WindowStates windowState;
+        bool menuBar = false, statusBar = false, figures = false;
+        View view = View::Specified;
+    };
+    std::optional<Hidden> presentation;
     void UpdateFigures();
     void UpdateReadout();
 
@@ -227,6 +237,9 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
             Traced().generation);
     };
     area.stepView->OnUnpin = [this] { Pin(std::nullopt, {}); };
+    area.stepView->OnLeavePresentation = [this] {
+        if (presentation) TogglePresentation();
+    };
     area.stepView->OnPointer = [this](std::optional<RasterPlace> p) {
         if (!p) return ShowPointer(std::nullopt, {}, 0);
         ShowPointer(PointedPixel{0, p->x, p->y},
@@ -268,6 +281,7 @@ void Workbench::Impl::AddMenus()
     handlers.fit = [this] { Zoom([this] { area.viewer->FitToWindow(); }); };
     handlers.worstSpot = [this] { GoToNextSpot(); };
     handlers.figuresPanel = [this] { ToggleFigures(); };
+    handlers.presentation = [this] { TogglePresentation(); };
     handlers.sampleLoaded = [this](const std::string& name) { AfterLoad(name); };
     MenuActions made = AddWorkbenchMenus(*window, parts, handlers);
     actions = std::move(made.actions);
@@ -533,6 +547,34 @@ void Workbench::Impl::GoToNextSpot()
     UpdateStatus();
 }
 
+void Workbench::Impl::TogglePresentation()
+{
+    QWidget* status = window->statusBar();
+    if (presentation) {
+        const Hidden was = *presentation;
+        presentation.reset();
+        area.stepView->SetPresenting(false);
+        window->menuBar()->setVisible(was.menuBar);
+        status->setVisible(was.statusBar);
+        area.figures->setVisible(was.figures);
+        if (was.view != View::Steps) Show(was.view);
+        window->setWindowState(was.windowState);
+        actions[Action::Presentation]->setChecked(false);
+        return;
+    }
+    presentation = Hidden{window->windowState(), window->menuBar()->isVisible(), status->isVisible(),
+                          area.figures->isVisible(), view};
+    if (view != View::Steps) Show(View::Steps);
+    window->menuBar()->hide();
+    status->hide();
+    area.figures->hide();
+    area.ShowKeyBelow(KeyBelow::None);
+    area.stepView->SetPresenting(true);
+    window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+    area.stepView->setFocus();
+    actions[Action::Presentation]->setChecked(true);
+}
+
 void Workbench::Impl::ToggleFigures()
 {
     const bool show = area.figures->isHidden();
@@ -737,4 +779,14 @@ QImage Workbench::ViewPicture() const
 {
     WaitCursor wait;
     return PictureTaker(impl_->Screen())(NaturalSize);
+}
+
+void Workbench::TogglePresentation()
+{
+    impl_->TogglePresentation();
+}
+
+bool Workbench::Presenting() const
+{
+    return impl_->presentation.has_value();
 }

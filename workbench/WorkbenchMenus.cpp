@@ -96,8 +96,12 @@ void AddViewMenu(QMainWindow& window, const WorkbenchParts& parts, const MenuHan
     made.actions[Action::FiguresPanel] =
         Item(window, QString::fromUtf8("數據(&S)"), KeysOf(WindowKey::FiguresPanel), handlers.figuresPanel);
     made.actions[Action::FiguresPanel]->setCheckable(true);
+    made.actions[Action::Presentation] =
+        Item(window, QString::fromUtf8("簡報模式(&L)"), KeysOf(WindowKey::Presentation), handlers.presentation);
+    made.actions[Action::Presentation]->setCheckable(true);
     menu->addAction(made.actions[Action::WorstSpot]);
     menu->addAction(made.actions[Action::FiguresPanel]);
+    menu->addAction(made.actions[Action::Presentation]);
     // Right after Processing in the menu bar.
     QMenuBar* bar = window.menuBar();
     const QList<QAction*> entries = bar->actions();

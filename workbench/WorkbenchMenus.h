@@ -20,7 +20,7 @@ struct MenuHandlers {
     std::function<void()> refused;
     std::function<void(View)> show;
     std::function<void()> zoomIn, zoomOut, naturalSize, fit;
-    std::function<void()> worstSpot, figuresPanel;
+    std::function<void()> worstSpot, figuresPanel, presentation;
     // A 示範圖 picture loaded as a file would be, named.
     std::function<void(const std::string&)> sampleLoaded;
 };

@@ -22,4 +22,4 @@ struct WorkbenchParts {
 };
 
 // The items beside the views' own.
-enum class WorkbenchAction { Save, Copy, ZoomIn, ZoomOut, NaturalSize, Fit, WorstSpot, FiguresPanel };
+enum class WorkbenchAction { Save, Copy, ZoomIn, ZoomOut, NaturalSize, Fit, WorstSpot, FiguresPanel, Presentation };

@@ -19,6 +19,9 @@ public:
     void Lines(std::span<const PlotPoint>, Rgb, double, LineStyle) override { }
     void Write(PlotPoint, const Words& words, Rgb, TextSize, TextAnchor) override { written.push_back(words); }
     void Picture(double, double, const GreyPicture&) override { ++pictures; }
+    void WriteSized(PlotPoint, std::string_view, Rgb, double, TextAnchor) override { }
+    double TextWidth(std::string_view, double) override { return 0; }
+    void Polygon(std::span<const PlotPoint>, Rgb) override { }
 
     bool Wrote(const std::string& text) const
     {
