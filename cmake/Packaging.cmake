@@ -40,4 +40,13 @@ set(CPACK_COMPONENT_HALFTONE_DESCRIPTION
  textbook matrix halftone and one that carries the error in packed pixel
  colors, so that the two can be compared.")
 
+# The web page (web/), built apart with emscripten by scripts/build-web.sh:
+# the window's package carries it when it has been built.
+set(HALFTONE_WEB_PAGE ${PROJECT_SOURCE_DIR}/build-web/web/halftone.html
+    CACHE FILEPATH "halftone.html as scripts/build-web.sh builds it, installed with the window program")
+if(HALFTONE_GUI)
+  include(GNUInstallDirs)
+  install(FILES ${HALFTONE_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/halftone/web COMPONENT halftone OPTIONAL)
+endif()
+
 include(CPack)

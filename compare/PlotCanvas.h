@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PlotPoint {
@@ -44,4 +45,12 @@ public:
     // picture with its top-left corner at (left, top), one unit a pixel,
     // each pixel a sharp square.
     virtual void Picture(double left, double top, const GreyPicture& picture) = 0;
+
+    // For drawings that size their own text (the step view, which grows
+    // with its page): the window's font at a character height of pixels
+    // units, anchored as Write anchors; the width of a line of it.
+    virtual void WriteSized(PlotPoint at, std::string_view utf8, Rgb color, double pixels, TextAnchor anchor) = 0;
+    virtual double TextWidth(std::string_view utf8, double pixels) = 0;
+    // A filled polygon through points.
+    virtual void Polygon(std::span<const PlotPoint> points, Rgb color) = 0;
 };

@@ -65,12 +65,56 @@ const TextPainter& RasterCanvas::PainterFor(TextSize size)
 
 void RasterCanvas::Write(PlotPoint at, const Words& words, Rgb color, TextSize size, TextAnchor anchor)
 {
-    const TextPainter& text = PainterFor(size);
-    const int width = text.Width(words.text);
+    WriteWith(PainterFor(size), at, words.text, color, anchor);
+}
+
+void RasterCanvas::WriteWith(const TextPainter& text, PlotPoint at, std::string_view utf8, Rgb color, TextAnchor anchor)
+{
+    const int width = text.Width(utf8);
     int left = Pixel(at.x);
     if (anchor == TextAnchor::Centre) left -= width / 2;
     if (anchor == TextAnchor::Right) left -= width;
-    text.Draw(bitmap_, left, Pixel(at.y) - text.LineHeight() / 2, words.text, color);
+    text.Draw(bitmap_, left, Pixel(at.y) - text.LineHeight() / 2, utf8, color);
+}
+
+const TextPainter& RasterCanvas::PainterOfPixels(int pixels)
+{
+    auto& painter = sized_[std::max(1, pixels)];
+    if (!painter) painter = std::make_unique<TextPainter>(std::max(1, pixels));
+    return *painter;
+}
+
+void RasterCanvas::WriteSized(PlotPoint at, std::string_view utf8, Rgb color, double pixels, TextAnchor anchor)
+{
+    WriteWith(PainterOfPixels(Pixel(pixels)), at, utf8, color, anchor);
+}
+
+double RasterCanvas::TextWidth(std::string_view utf8, double pixels)
+{
+    return PainterOfPixels(Pixel(pixels)).Width(utf8);
+}
+
+void RasterCanvas::Polygon(std::span<const PlotPoint> points, Rgb color)
+{
+    if (points.size() < 3) return;
+    double top = points[0].y, bottom = points[0].y, left = points[0].x, right = points[0].x;
+    for (const PlotPoint& p : points) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+    }
+    // Every pixel whose centre lies inside, by the even-odd rule.
+    for (int y = static_cast<int>(std::floor(top)); y <= static_cast<int>(std::ceil(bottom)); ++y)
+        for (int x = static_cast<int>(std::floor(left)); x <= static_cast<int>(std::ceil(right)); ++x) {
+            const double cx = x + 0.5, cy = y + 0.5;
+            bool inside = false;
+            for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+                const PlotPoint a = points[i], b = points[j];
+                if ((a.y > cy) != (b.y > cy) && cx < (b.x - a.x) * (cy - a.y) / (b.y - a.y) + a.x) inside = !inside;
+            }
+            if (inside) PutPixel(bitmap_, x, y, color);
+        }
 }
 
 void RasterCanvas::Picture(double left, double top, const GreyPicture& picture)

@@ -7,6 +7,7 @@
 #include "Text.h"
 
 #include <array>
+#include <map>
 #include <memory>
 
 class RasterCanvas final : public PlotCanvas {
@@ -18,10 +19,16 @@ public:
     void Lines(std::span<const PlotPoint> points, Rgb color, double width, LineStyle style) override;
     void Write(PlotPoint at, const Words& words, Rgb color, TextSize size, TextAnchor anchor) override;
     void Picture(double left, double top, const GreyPicture& picture) override;
+    void WriteSized(PlotPoint at, std::string_view utf8, Rgb color, double pixels, TextAnchor anchor) override;
+    double TextWidth(std::string_view utf8, double pixels) override;
+    void Polygon(std::span<const PlotPoint> points, Rgb color) override;
 
 private:
     const TextPainter& PainterFor(TextSize size);
+    const TextPainter& PainterOfPixels(int pixels);
+    void WriteWith(const TextPainter& text, PlotPoint at, std::string_view utf8, Rgb color, TextAnchor anchor);
 
     TBitmap& bitmap_;
     std::array<std::unique_ptr<TextPainter>, 3> painters_; // by TextSize, made when first needed
+    std::map<int, std::unique_ptr<TextPainter>> sized_;    // by character height, made when first needed
 };

@@ -2,13 +2,12 @@
 
 #include "halftone/GreyRule.h"
 #include "platform/graphics/foundation/CheckedSize.h"
-#include "platform/graphics/foundation/HelperThread.h"
+#include "platform/graphics/foundation/PackEight.h"
+#include "platform/graphics/foundation/RowHalves.h"
 #include "platform/graphics/foundation/VectorBuilds.h"
 
 #include <bit>
 #include <cstring>
-#include <optional>
-#include <system_error>
 
 std::uint8_t WriterGreyOf(const std::uint8_t* bgr)
 {
@@ -23,8 +22,8 @@ bool IsWhite(const std::uint8_t* bgr)
     return WriterGreyOf(bgr) >= OneBitBlackBelow;
 }
 
-// Eight pixels from x0 on, x0 + 8 <= width.
-std::uint8_t PackEight(const std::uint8_t* bgr)
+// Eight pixels from bgr on, each by the writers' grey rule.
+std::uint8_t PackEightByGrey(const std::uint8_t* bgr)
 {
     unsigned byte = 0;
     for (int i = 0; i < 8; ++i, bgr += 3) byte = byte << 1 | static_cast<unsigned>(IsWhite(bgr));
@@ -52,10 +51,7 @@ using EightBytes = std::uint8_t __attribute__((vector_size(8)));
     // A grey pixel is white from 128 on (OneBitBlackBelow): its top bit.
     static_assert(OneBitBlackBelow == 128);
     const EightBytes white = blue >> 7;
-    std::uint64_t lanes; // 0 or 1 in each byte, the first pixel's lowest
-    std::memcpy(&lanes, &white, sizeof lanes);
-    // Byte i of lanes lands on bit 7 - i of the top byte, without carries.
-    byte = static_cast<std::uint8_t>((lanes * 0x8040201008040201u) >> 56);
+    byte = PackEight(&white);
     return true;
 }
 
@@ -66,8 +62,8 @@ ALSO_BUILT_FOR_AVX2 void PackRow(const std::uint8_t* bgr, int width, std::uint8_
     int i = 0;
     if constexpr (std::endian::native == std::endian::little)
         for (; 8 * i + 11 <= width; ++i, bgr += 24) // 32 bytes inside the row's pixels
-            if (!PackEightGrey(bgr, out[i])) out[i] = PackEight(bgr);
-    for (; i < whole; ++i, bgr += 24) out[i] = PackEight(bgr);
+            if (!PackEightGrey(bgr, out[i])) out[i] = PackEightByGrey(bgr);
+    for (; i < whole; ++i, bgr += 24) out[i] = PackEightByGrey(bgr);
     const int rest = width % 8;
     if (rest == 0) return;
     unsigned byte = 0;
@@ -77,45 +73,14 @@ ALSO_BUILT_FOR_AVX2 void PackRow(const std::uint8_t* bgr, int width, std::uint8_
 
 } // namespace
 
-namespace {
-
-// Rows [first, end) of a packing, on a helper thread.
-struct PackedRows {
-    const TBitmap& bitmap24;
-    OneBitPicture& picture;
-    int first, end;
-
-    void Pack() const
-    {
-        for (int y = first; y < end; ++y) PackRow(bitmap24.ConstRow24Bit(y), picture.Width(), picture.Row(y));
-    }
-    static void Run(void* self) { static_cast<PackedRows*>(self)->Pack(); }
-};
-
-// A picture of this many bytes of pixels or more is packed by two threads,
-// each half of its rows.
-constexpr std::uint64_t TwoPackersFrom = std::uint64_t{16} << 20;
-
-} // namespace
-
 OneBitPicture PackOneBit(const TBitmap& bitmap24)
 {
     OneBitPicture picture(bitmap24.Width(), bitmap24.Height());
-    const int height = picture.Height();
-    const PackedRows whole{bitmap24, picture, 0, height};
-    if (static_cast<std::uint64_t>(bitmap24.RowBytes()) * static_cast<std::uint64_t>(height) < TwoPackersFrom) {
-        whole.Pack();
-        return picture;
-    }
-    PackedRows lower{bitmap24, picture, height / 2, height};
-    std::optional<HelperThread> helper;
-    try {
-        helper.emplace(&PackedRows::Run, &lower);
-    } catch (const std::system_error&) {
-        whole.Pack(); // no thread to be had: this one packs it all
-        return picture;
-    }
-    PackedRows{bitmap24, picture, 0, height / 2}.Pack();
-    helper.reset(); // waits for the lower half
+    const std::uint64_t bytes =
+        static_cast<std::uint64_t>(bitmap24.RowBytes()) * static_cast<std::uint64_t>(bitmap24.Height());
+    ForRowHalves(0, picture.Height(), bytes, [&](RowHalf, std::int64_t first, std::int64_t end) {
+        for (auto y = static_cast<int>(first); y < end; ++y)
+            PackRow(bitmap24.ConstRow24Bit(y), picture.Width(), picture.Row(y));
+    });
     return picture;
 }

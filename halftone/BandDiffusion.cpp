@@ -97,15 +97,16 @@ static_assert(std::is_same_v<InMatrixCell, PixelColorCell>, "both rules run on t
 // the picture compute on margin cells with stale values, and although their
 // results are never used, their arithmetic must stay defined.
 using UnsignedLanes = std::make_unsigned_t<InMatrixCell> __attribute__((vector_size(sizeof(Lanes))));
+// (The compilers' own bit cast: the web build's C++ library has no std::bit_cast.)
 
 [[gnu::always_inline]] inline UnsignedLanes Bits(const Lanes& lanes)
 {
-    return std::bit_cast<UnsignedLanes>(lanes);
+    return __builtin_bit_cast(UnsignedLanes, lanes);
 }
 
 [[gnu::always_inline]] inline Lanes Signed(const UnsignedLanes& lanes)
 {
-    return std::bit_cast<Lanes>(lanes);
+    return __builtin_bit_cast(Lanes, lanes);
 }
 
 [[gnu::always_inline]] inline Lanes Plus(const Lanes& a, const Lanes& b)
@@ -127,7 +128,6 @@ using UnsignedLanes = std::make_unsigned_t<InMatrixCell> __attribute__((vector_s
 // sixteenths is the truncation toward zero of (16 x value + k x error) / 16;
 // a value above 128 is white, and its error is value - 255.
 struct MatrixLanes {
-    static constexpr DiffusionRule Rule = DiffusionRule::Matrix;
     [[gnu::always_inline]] static Lanes Share(const Lanes& value, const Lanes& weightedError)
     {
         const Lanes scaled = Signed((Bits(value) << WeightShift) + Bits(weightedError));
@@ -140,7 +140,6 @@ struct MatrixLanes {
 // floor(k x error / 16) and a sum below 0 is stored as 0; the decision reads
 // the red byte.
 struct PixelColorLanes {
-    static constexpr DiffusionRule Rule = DiffusionRule::PixelColor;
     [[gnu::always_inline]] static Lanes Share(const Lanes& value, const Lanes& weightedError)
     {
         const Lanes sum = Plus(value, weightedError >> WeightShift);

@@ -4,6 +4,7 @@
 #include "NeutralPixels.h"
 
 #include "platform/graphics/foundation/CheckedSize.h"
+#include "platform/graphics/foundation/PackEight.h"
 #include "platform/graphics/foundation/VectorBuilds.h"
 
 #include <bit>
@@ -18,20 +19,6 @@
 #endif
 
 namespace {
-
-using EightDecisions = OutMatrixCell __attribute__((vector_size(8)));
-typedef EightDecisions UnalignedEightDecisions
-    __attribute__((aligned(1))); // as a typedef, so that clang honours aligned(1)
-
-// Eight decisions (255 or 0) into one byte, the first in the highest bit.
-[[gnu::always_inline]] inline std::uint8_t PackEight(const OutMatrixCell* decisions)
-{
-    const EightDecisions white = *reinterpret_cast<const UnalignedEightDecisions*>(decisions) & 1;
-    std::uint64_t lanes; // 0 or 1 in each byte, the first decision's lowest
-    std::memcpy(&lanes, &white, sizeof lanes);
-    // Byte i of lanes lands on bit 7 - i of the top byte, without carries.
-    return static_cast<std::uint8_t>((lanes * 0x8040201008040201u) >> 56);
-}
 
 // The rows the diffusion works on: InMatrix, and the decisions of one band of
 // rows, which are packed into OutMatrix as soon as the band is decided.
@@ -144,8 +131,7 @@ DECLARED_ELSEWHERE_ALSO_BUILT_FOR_AVX2 void PackDecisionRow(const OutMatrixCell*
                                                             int width)
 {
     int x = 0;
-    if constexpr (std::endian::native == std::endian::little)
-        for (; x + 8 <= width; x += 8) bits[x >> 3] = PackEight(decisions + x);
+    for (; x + 8 <= width; x += 8) bits[x >> 3] = PackEight(decisions + x);
     for (; x < width; x += 8) {
         unsigned byte = 0;
         for (int i = 0; i < 8; ++i) byte = (byte << 1) | (x + i < width && decisions[x + i] != 0);

@@ -51,6 +51,12 @@ done
 for size in 16 24 32 48 64 128 256; do
   [[ -e $window/share/icons/hicolor/${size}x${size}/apps/org.halftone.Halftone.png ]] || fail "halftone: no ${size}px icon"
 done
+# The web page, when it has been built (scripts/build-web.sh), goes with it.
+page=$(sed -n 's/^HALFTONE_WEB_PAGE:FILEPATH=//p' "$build/CMakeCache.txt")
+if [[ -n $page && -e $page ]]; then
+  cmp -s "$page" "$window/share/halftone/web/halftone.html" || fail "halftone: no share/halftone/web/halftone.html"
+  echo "halftone: carries the web page ($(stat -c %s "$page") bytes)"
+fi
 # --version needs no display.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$window/bin/halftone" --version) || fail "unpacked halftone --version failed"
 [[ $out == *"$version"* ]] || fail "unpacked halftone --version says '$out'"

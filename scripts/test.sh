@@ -4,12 +4,16 @@
 #   scripts/test.sh         the quick command: the code's layout checked
 #                           (scripts/format.sh --check), one normal build,
 #                           every test in it (with the desktop files validated
-#                           and the manual pages rendered), and the Debian
-#                           packages built, unpacked and started
+#                           and the manual pages rendered), the web page built
+#                           with emscripten and its module checked under Node
+#                           against halftone-cli, and the Debian packages
+#                           built, unpacked and started
 #   scripts/test.sh --all   the thorough one: the above, then a build under
 #                           AddressSanitizer and UndefinedBehaviorSanitizer, a
 #                           build of the plain C++ targets under
-#                           ThreadSanitizer, and a short fuzzing run
+#                           ThreadSanitizer, a short fuzzing run, and the web
+#                           page in headless Chromium (its install and the
+#                           browser's start do not fit the quick budget)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 thorough=false
@@ -29,6 +33,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHALFTONE_GUI=ON -DHALFTONE_TEST
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+echo "== web page (emscripten) and its module under Node"
+bash scripts/build-web.sh build-web
+node web/tests/bridge.test.cjs build/tools/halftone-cli build-web/web/halftone.js
+
 echo "== Debian packages, unpacked and started"
 bash scripts/check-packages.sh build
 
@@ -47,3 +55,6 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-ts
 
 echo "== fuzzing the BMP reader"
 bash scripts/fuzz.sh "${HALFTONE_FUZZ_SECONDS:-60}"
+
+echo "== the web page in headless Chromium"
+bash scripts/test-page.sh build/tools/halftone-cli build-web/web/halftone.html

@@ -1,5 +1,7 @@
 #include "FigureTexts.h"
 
+#include "steps/StepWords.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -21,7 +23,7 @@ QString SignedPercent(double share)
     return (share < 0 ? Text("−") : QStringLiteral("+")) + SpacedPercent(std::abs(share));
 }
 
-QString Decision(bool white)
+QString DecisionWord(bool white)
 {
     return Text(white ? "白" : "黑");
 }
@@ -51,8 +53,7 @@ QString ShortToneErrorText(const ToneErrors& errors)
 
 QString PackedColorText(TColor color)
 {
-    return QStringLiteral("0x") +
-        QStringLiteral("%1").arg(static_cast<std::uint32_t>(color) & 0xFFFFFFu, 6, 16, QChar(u'0')).toUpper();
+    return QString::fromStdString(HexColorText(color));
 }
 
 QString ReadoutText(const DecisionsAtPixel& seen)
@@ -65,11 +66,11 @@ QString ReadoutText(const DecisionsAtPixel& seen)
                  .arg(seen.green)
                  .arg(seen.blue) +
             Text("灰階 ") + QString::number(seen.grey);
-    lines << Text("Matrix：讀到 ") + QString::number(seen.matrix.value) + Text(" → ") + Decision(seen.matrix.white) +
-            Text("，傳出誤差 ") + QString::number(seen.matrix.error);
+    lines << Text("Matrix：讀到 ") + QString::number(seen.matrix.value) + Text(" → ") +
+            DecisionWord(seen.matrix.white) + Text("，傳出誤差 ") + QString::number(seen.matrix.error);
     const PixelColorDecisionSeen& p = seen.pixelColor;
     lines << Text("TBitmap：讀到 ") + PackedColorText(p.color) + Text("（紅色位元組 ") + QString::number(p.red) +
-            Text("）→ ") + Decision(p.white) + Text("，傳出誤差 ") + QString::number(p.error);
+            Text("）→ ") + DecisionWord(p.white) + Text("，傳出誤差 ") + QString::number(p.error);
     lines << Text("　此點收到 ") + QString::number(p.received.shares) + Text(" 份誤差：借位 ") +
             QString::number(p.received.borrowed) + Text("，進位 ") + QString::number(p.received.carried) +
             Text("，負色 ") + QString::number(p.received.negative);

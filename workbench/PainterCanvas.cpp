@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QColor ColorOf(Rgb color)
@@ -78,5 +81,46 @@ void PainterCanvas::Picture(double left, double top, const GreyPicture& picture)
     // Each pixel a sharp square, however many device pixels a point has.
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_.drawImage(QRectF(left, top, picture.width, picture.height), image);
+    painter_.restore();
+}
+
+QFont PainterCanvas::FontOfPixels(double pixels) const
+{
+    QFont font = font_;
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+    return font;
+}
+
+void PainterCanvas::WriteSized(PlotPoint at, std::string_view utf8, Rgb color, double pixels, TextAnchor anchor)
+{
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const QFont font = FontOfPixels(pixels);
+    const QFontMetricsF metrics(font);
+    double left = at.x;
+    const double width = metrics.horizontalAdvance(text);
+    if (anchor == TextAnchor::Centre) left -= width / 2;
+    if (anchor == TextAnchor::Right) left -= width;
+    painter_.save();
+    painter_.setFont(font);
+    painter_.setPen(ColorOf(color));
+    painter_.drawText(QPointF(left, at.y + (metrics.ascent() - metrics.descent()) / 2), text);
+    painter_.restore();
+}
+
+double PainterCanvas::TextWidth(std::string_view utf8, double pixels)
+{
+    return QFontMetricsF(FontOfPixels(pixels))
+        .horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+void PainterCanvas::Polygon(std::span<const PlotPoint> points, Rgb color)
+{
+    QPolygonF polygon;
+    for (const PlotPoint& p : points) polygon << QPointF(p.x, p.y);
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(ColorOf(color));
+    painter_.drawPolygon(polygon);
     painter_.restore();
 }

@@ -18,9 +18,13 @@ public:
     void Lines(std::span<const PlotPoint> points, Rgb color, double width, LineStyle style) override;
     void Write(PlotPoint at, const Words& words, Rgb color, TextSize size, TextAnchor anchor) override;
     void Picture(double left, double top, const GreyPicture& picture) override;
+    void WriteSized(PlotPoint at, std::string_view utf8, Rgb color, double pixels, TextAnchor anchor) override;
+    double TextWidth(std::string_view utf8, double pixels) override;
+    void Polygon(std::span<const PlotPoint> points, Rgb color) override;
 
 private:
     QFont FontOf(TextSize size) const;
+    QFont FontOfPixels(double pixels) const;
 
     QPainter& painter_;
     QFont font_;

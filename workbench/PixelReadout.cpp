@@ -1,10 +1,10 @@
 #include "PixelReadout.h"
 
 #include "FigureTexts.h"
-#include "StepTexts.h"
 
 #include "halftone/DiffusionSteps.h"
 #include "halftone/DivergenceCause.h"
+#include "steps/StepWords.h"
 
 namespace {
 
@@ -45,6 +45,11 @@ QString PixelReadout(const ReadoutFacts& facts)
     const DecisionsAtPixel seen = traced.trace->At(shown->x, shown->y);
     const RasterPlace at{shown->x, shown->y};
     const StepState state = StateAt(*traced.trace, at, {});
-    return heading + ReadoutText(seen) + u'\n' +
-        CauseLine(CauseAt(*traced.wraps, at, seen.matrix.white, seen.pixelColor.white)) + u'\n' + StepLine(state);
+    // The step's words and its shares' whole arithmetic, as the step view spells them.
+    std::string words =
+        CauseLine(CauseAt(*traced.wraps, at, seen.matrix.white, seen.pixelColor.white)) + "\n" + StepLine(state);
+    for (std::size_t i = 0; i < state.step.matrix.shares.size(); ++i)
+        words += "\nMatrix " + MatrixShareArithmetic(state.step, i) + "\nTBitmap " +
+            PixelColorShareArithmetic(state.step, i);
+    return heading + ReadoutText(seen) + u'\n' + QString::fromStdString(words);
 }

@@ -1,15 +1,14 @@
 #include "StepView.h"
 
-#include "FigureTexts.h"
-#include "StepTexts.h"
+#include "PainterCanvas.h"
 
-#include "compare/WrapPicture.h"
+#include "compare/FontFiles.h"
+#include "compare/RasterCanvas.h"
 #include "platform/widgets/TimingLog.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -71,108 +70,6 @@ std::optional<StepAction> ActionOf(const QKeyEvent& event)
     return std::nullopt;
 }
 
-// The colours of the cells: black and white for decided ones, a light blue
-// grey for those still pending; the pixel in turn outlined in black and
-// yellow, which stand out on either.
-const QColor PendingFill(222, 230, 238);
-const QColor GridLine(150, 160, 170);
-const QColor DarkInk(16, 16, 16);
-const QColor FaintOnWhite(165, 165, 165);
-const QColor FaintOnBlack(120, 120, 120);
-const QColor Outline(255, 212, 0);
-const QColor LabelGround(255, 255, 255, 230);
-
-QColor MarkColor(WrapKind kind)
-{
-    const std::optional<Rgb> rgb = WrapMarkColor(static_cast<WrapMarks>(kind));
-    return rgb ? QColor(rgb->red, rgb->green, rgb->blue) : QColor(Qt::gray);
-}
-
-// A wrap's shape, so that the kinds differ without their colours: a
-// triangle up for a carry (into green), down for a borrow (from green), a
-// cross for a negative colour.
-void DrawWrapShape(QPainter& painter, const QRectF& box, WrapKind kind)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(DarkInk, 1));
-    painter.setBrush(MarkColor(kind));
-    const double l = box.left(), r = box.right(), t = box.top(), b = box.bottom(), cx = box.center().x();
-    if (kind == WrapKind::Carried) {
-        painter.drawPolygon(QPolygonF({QPointF(cx, t), QPointF(r, b), QPointF(l, b)}));
-    } else if (kind == WrapKind::Borrowed) {
-        painter.drawPolygon(QPolygonF({QPointF(l, t), QPointF(r, t), QPointF(cx, b)}));
-    } else if (kind == WrapKind::Negative) {
-        painter.setPen(QPen(DarkInk, std::max(2.5, box.width() / 3)));
-        painter.drawLine(box.topLeft(), box.bottomRight());
-        painter.drawLine(box.topRight(), box.bottomLeft());
-        painter.setPen(QPen(MarkColor(kind), std::max(1.5, box.width() / 4.5)));
-        painter.drawLine(box.topLeft(), box.bottomRight());
-        painter.drawLine(box.topRight(), box.bottomLeft());
-    }
-    painter.restore();
-}
-
-QPointF Offset(ShareDirection direction)
-{
-    switch (direction) {
-    case ShareDirection::Right: return {1, 0};
-    case ShareDirection::LowerLeft: return {-1, 1};
-    case ShareDirection::Below: return {0, 1};
-    case ShareDirection::LowerRight: return {1, 1};
-    }
-    return {};
-}
-
-// A label on a white ground, centred at centre.
-void DrawLabel(QPainter& painter, QPointF centre, const QString& text, const QColor& ink)
-{
-    const QFontMetricsF metrics(painter.font());
-    const QRectF box(centre.x() - metrics.horizontalAdvance(text) / 2 - 2, centre.y() - metrics.height() / 2,
-                     metrics.horizontalAdvance(text) + 4, metrics.height());
-    painter.fillRect(box, LabelGround);
-    painter.setPen(ink);
-    painter.drawText(box, Qt::AlignCenter, text);
-}
-
-void DrawArrow(QPainter& painter, QPointF from, QPointF to, bool dashed, const QColor& ink, double width)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(ink, width);
-    if (dashed) pen.setStyle(Qt::DashLine);
-    painter.setPen(pen);
-    painter.drawLine(from, to);
-    const QPointF along = to - from;
-    const double length = std::hypot(along.x(), along.y());
-    if (length > 0) {
-        const QPointF unit = along / length, side(-unit.y(), unit.x());
-        const double head = std::max(5.0, width * 3.5);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ink);
-        painter.drawPolygon(
-            QPolygonF({to, to - unit * head + side * head * 0.5, to - unit * head - side * head * 0.5}));
-    }
-    painter.restore();
-}
-
-QString AnchorWords(AnchorSource source)
-{
-    switch (source) {
-    case AnchorSource::Pinned: return Text("釘選的點");
-    case AnchorSource::Pointer: return Text("開啟時指標下的點");
-    case AnchorSource::Spot: return Text("到最大差異處的點");
-    case AnchorSource::FirstWrap: return Text("第一個溢位");
-    case AnchorSource::FirstPixel: return Text("第一點");
-    }
-    return {};
-}
-
-QString PlaceText(RasterPlace p)
-{
-    return QStringLiteral("(%1, %2)").arg(p.x).arg(p.y);
-}
-
 } // namespace
 
 StepView::StepView(QWidget* parent)
@@ -185,7 +82,11 @@ StepView::StepView(QWidget* parent)
     colors.setColor(QPalette::Window, Qt::white);
     setPalette(colors);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+    measureBitmap_ = std::make_unique<TBitmap>();
+    measure_ = std::make_unique<RasterCanvas>(*measureBitmap_, 1, 1);
 }
+
+StepView::~StepView() = default;
 
 void StepView::SetPicture(std::shared_ptr<const DecisionTrace> trace, std::shared_ptr<const WrapObservation> wraps)
 {
@@ -297,310 +198,112 @@ void StepView::Do(StepAction action)
 QString StepView::Line() const
 {
     if (!trace_) return {};
-    return StepLine(state_);
+    return QString::fromStdString(StepLine(state_));
 }
 
 QString StepView::HeaderLine() const
 {
     if (!trace_) return why_;
-    const RasterPlace at = cursor_.Current();
-    QString text = PlaceText(at) + Text("　第 ") + QString::number(RasterIndex(at, trace_->Width()) + 1) + Text("／") +
-        QString::number(static_cast<qlonglong>(trace_->Width()) * trace_->Height()) + Text(" 點　錨點 ") +
-        PlaceText(anchor_) + Text("：") + AnchorWords(anchorSource_) + Text("　第一個分歧 ");
-    text += divergence_ ? PlaceText(*divergence_) : Text("沒有：兩者處處相同");
-    text += Text("\n") + CauseLine(cause_) + Text(Playing() ? "　播放中，每秒 " : "　暫停；播放時每秒 ") +
-        QString::number(StepsPerSecond()) + Text(" 步");
-    return text;
+    StepHeaderFacts facts;
+    facts.at = cursor_.Current();
+    facts.width = trace_->Width();
+    facts.height = trace_->Height();
+    facts.anchor = anchor_;
+    facts.anchorSource = anchorSource_;
+    facts.divergence = divergence_;
+    facts.cause = cause_;
+    facts.playing = Playing();
+    facts.stepsPerSecond = StepsPerSecond();
+    return QString::fromStdString(::HeaderLine(facts));
+}
+
+std::vector<std::string> StepView::KeyEntries()
+{
+    std::vector<std::string> entries;
+    for (const StepKey& row : StepKeys)
+        if (row.keyWords) entries.push_back(std::string(row.keyWords) + " " + row.actionWords);
+    return entries;
 }
 
 QString StepView::KeyLine()
 {
     QStringList entries;
-    for (const StepKey& row : StepKeys)
-        if (row.keyWords) entries << Text(row.keyWords) + QStringLiteral(" ") + Text(row.actionWords);
+    for (const std::string& entry : KeyEntries()) entries << QString::fromStdString(entry);
     return entries.join(Text("　"));
 }
 
-StepView::Layout StepView::LayoutFor(QSize size) const
+void StepView::SetPresenting(bool presenting)
 {
-    Layout layout;
-    const int margin = 8, gap = 16;
-    const int line = fontMetrics().height();
-    const int width = size.width() - 2 * margin;
-    layout.header = QRect(margin, margin, width, 2 * line);
-    layout.captions = QRect(margin, layout.header.bottom() + 6, width, line);
-    const int listHeight = 4 * line + 4;
-    const int wordsHeight = 5 * line;
-    const int top = layout.captions.bottom() + 4;
-    const int roomWidth = std::max((width - gap) / 2, 1);
-    const int roomHeight = size.height() - top - listHeight - wordsHeight - margin;
-    const StepArea area = cursor_.Area();
-    const int columns = std::max(area.width, 1), rows = std::max(area.height, 1);
-    // Half a cell around the grid, for the arrows of shares that leave the picture.
-    layout.cell = std::max(std::min(roomWidth / (columns + 1), roomHeight / (rows + 1)), 6);
-    for (int side = 0; side < 2; ++side) {
-        const int left = margin + side * (roomWidth + gap) + (roomWidth - columns * layout.cell) / 2;
-        layout.grids[static_cast<std::size_t>(side)] =
-            QRect(left, top + layout.cell / 2, columns * layout.cell, rows * layout.cell);
+    presenting_ = presenting;
+    update();
+}
+
+StepScene StepView::Scene() const
+{
+    StepScene scene;
+    scene.text = presenting_ ? PresentationText(width(), height()) : PageText(width(), height(), WindowFontPixels);
+    if (!trace_ || cursor_.Empty()) {
+        scene.why = why_.toStdString();
+        return scene;
     }
-    layout.lists = QRect(margin, top + (rows + 1) * layout.cell + 4, width, listHeight);
-    layout.words = QRect(margin, layout.lists.bottom() + 4, width, size.height() - layout.lists.bottom() - 4 - margin);
-    return layout;
+    scene.state = state_;
+    scene.anchor = anchor_;
+    scene.header = HeaderLine().toStdString();
+    // A presentation lists only how to leave it: the keys work as ever.
+    scene.keyWords = presenting_ ? std::vector<std::string>{"F5／Esc 結束簡報"} : KeyEntries();
+    scene.presenting = presenting_;
+    return scene;
+}
+
+StepLayout StepView::CurrentLayout() const
+{
+    return LayOutStep(*measure_, Scene(), width(), height());
 }
 
 std::optional<RasterPlace> StepView::CellAt(QPoint position) const
 {
-    if (!trace_) return std::nullopt;
-    const Layout layout = LayoutFor(size());
-    const StepArea area = cursor_.Area();
-    for (const QRect& grid : layout.grids) {
-        if (!grid.contains(position)) continue;
-        return RasterPlace{area.left + (position.x() - grid.left()) / layout.cell,
-                           area.top + (position.y() - grid.top()) / layout.cell};
-    }
-    return std::nullopt;
+    if (!trace_ || cursor_.Empty()) return std::nullopt;
+    return CurrentLayout().CellAt(PlotPoint{position.x() + 0.5, position.y() + 0.5});
 }
 
 std::optional<QRect> StepView::CellRect(int side, RasterPlace p) const
 {
     if (!trace_ || !cursor_.Area().Contains(p)) return std::nullopt;
-    return CellIn(LayoutFor(size()), side, p);
+    const StepLayout layout = CurrentLayout();
+    const PlotPoint corner = layout.CellCorner(side, p);
+    const int cell = static_cast<int>(layout.cell);
+    return QRect(static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)), cell, cell);
 }
 
-QRect StepView::CellIn(const Layout& layout, int side, RasterPlace p) const
-{
-    const StepArea area = cursor_.Area();
-    const QRect& grid = layout.grids[static_cast<std::size_t>(side)];
-    return QRect(grid.left() + (p.x - area.left) * layout.cell, grid.top() + (p.y - area.top) * layout.cell,
-                 layout.cell, layout.cell);
-}
-
+// The view as the raster draws it at the screen's resolution: what
+// halftone-cli draws for the same state at the same size.
 QImage StepView::Picture()
 {
-    return grab().toImage();
-}
-
-namespace {
-
-// The bytes of a packed colour, blue, green and red, told apart by colour
-// (and by place), starting at x on the baseline of box; gives the x after.
-int DrawColorBytes(QPainter& painter, const QRect& box, int x, TColor color)
-{
-    const QColor inks[3] = {QColor(110, 110, 110), QColor(0, 120, 40), QColor(190, 20, 20)};
-    const QFontMetrics metrics = painter.fontMetrics();
-    for (int i = 0; i < 3; ++i) {
-        const QString byte =
-            QStringLiteral("%1").arg((static_cast<std::uint32_t>(color) >> (16 - 8 * i)) & 0xFF, 2, 16, QChar(u'0'));
-        painter.setPen(inks[i]);
-        painter.drawText(QRect(x, box.top(), metrics.horizontalAdvance(byte) + 1, box.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, byte.toUpper());
-        x += metrics.horizontalAdvance(byte.toUpper());
-    }
-    return x;
-}
-
-} // namespace
-
-void StepView::DrawCell(QPainter& painter, const QRect& rect, int side, RasterPlace p, const Receiving* receiving) const
-{
-    const StepCell& cell = state_.CellAt(p);
-    const bool white = side == 0 ? cell.matrixWhite : cell.pixelColorWhite;
-    painter.fillRect(rect, cell.decided ? (white ? QColor(Qt::white) : QColor(Qt::black)) : PendingFill);
-    const int size = rect.width();
-    if (size < 14) return;
-    QFont big = font(), small = font();
-    big.setPixelSize(std::clamp(size * 3 / 10, 6, 20));
-    small.setPixelSize(std::clamp(size / 5, 6, 16));
-    const int value = side == 0 ? cell.matrixValue : static_cast<int>(cell.color & 0xFF);
-    const QColor ink = cell.decided ? (white ? FaintOnWhite : FaintOnBlack) : DarkInk;
-    // The packed colour in the small font, made smaller until "→" and six
-    // hex digits fit the cell, if that leaves it legible (9 pixels).
-    while (small.pixelSize() > 9 && QFontMetrics(small).horizontalAdvance(QStringLiteral("→BDBD0D")) >= size - 6)
-        small.setPixelSize(small.pixelSize() - 1);
-    painter.setFont(small);
-    const bool colorFits =
-        side == 1 && !cell.decided && painter.fontMetrics().horizontalAdvance(QStringLiteral("→BDBD0D")) < size - 6;
-    std::vector<std::function<void(const QRect&)>> lines;
-    if (side == 1 && receiving && colorFits) {
-        // A receiving TBitmap cell: its packed colour before and after the share.
-        lines.push_back([&, color = cell.color](const QRect& box) {
-            const int width = painter.fontMetrics().horizontalAdvance(QStringLiteral("FFFFFF"));
-            DrawColorBytes(painter, box, box.center().x() - width / 2, color);
-        });
-        lines.push_back([&, after = receiving->after](const QRect& box) {
-            const int width = painter.fontMetrics().horizontalAdvance(QStringLiteral("→FFFFFF"));
-            const int x = box.center().x() - width / 2;
-            painter.setPen(DarkInk);
-            painter.drawText(QRect(x, box.top(), width, box.height()), Qt::AlignLeft | Qt::AlignVCenter, Text("→"));
-            DrawColorBytes(painter, box, x + painter.fontMetrics().horizontalAdvance(Text("→")), after);
-        });
-    } else {
-        lines.push_back([&](const QRect& box) {
-            painter.setFont(big);
-            painter.setPen(ink);
-            painter.drawText(box, Qt::AlignCenter, QString::number(value));
-            painter.setFont(small);
-        });
-        if (colorFits)
-            lines.push_back([&, color = cell.color](const QRect& box) {
-                const int width = painter.fontMetrics().horizontalAdvance(QStringLiteral("FFFFFF"));
-                DrawColorBytes(painter, box, box.center().x() - width / 2, color);
-            });
-    }
-    if (receiving)
-        lines.push_back([&, change = receiving->change](const QRect& box) {
-            QFont bold = small;
-            bold.setBold(true);
-            painter.setFont(bold);
-            painter.setPen(QColor(0, 60, 160));
-            painter.drawText(box, Qt::AlignCenter, ChangeText(change));
-            painter.setFont(small);
-        });
-    const int count = static_cast<int>(lines.size());
-    for (int i = 0; i < count; ++i)
-        lines[static_cast<std::size_t>(i)](
-            QRect(rect.left(), rect.top() + 2 + i * (size - 4) / count, size, (size - 4) / count));
-    // The wraps the cell has received so far, small in its corner.
-    if (side == 1 && cell.received) {
-        const double mark = std::max(5.0, size / 7.0);
-        double x = rect.left() + 2;
-        for (const WrapKind kind : {WrapKind::Carried, WrapKind::Borrowed, WrapKind::Negative}) {
-            if (!HasMark(cell.received, kind)) continue;
-            DrawWrapShape(painter, QRectF(x, rect.top() + 2, mark, mark), kind);
-            x += mark + 1;
+    const double ratio = devicePixelRatioF();
+    const int pixelsWide = static_cast<int>(std::lround(width() * ratio)),
+              pixelsHigh = static_cast<int>(std::lround(height() * ratio));
+    const StepScene scene = Scene();
+    TBitmap bitmap;
+    RasterCanvas canvas(bitmap, std::max(pixelsWide, 1), std::max(pixelsHigh, 1));
+    DrawStep(canvas, scene, ScaledLayout(LayOutStep(*measure_, scene, width(), height()), ratio));
+    QImage picture(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const Rgb c = PixelAt(bitmap, x, y);
+            line[x] = qRgb(c.red, c.green, c.blue);
         }
     }
-}
-
-void StepView::DrawShares(QPainter& painter, const Layout& layout, int side) const
-{
-    const StepArea area = cursor_.Area();
-    const QRect& grid = layout.grids[static_cast<std::size_t>(side)];
-    const RasterPlace at = state_.step.at;
-    const double cell = layout.cell;
-    const QPointF centre(grid.left() + (at.x - area.left + 0.5) * cell, grid.top() + (at.y - area.top + 0.5) * cell);
-    for (std::size_t i = 0; i < state_.step.matrix.shares.size(); ++i) {
-        const MatrixShare& toCell = state_.step.matrix.shares[i];
-        const PixelColorShare& toColor = state_.step.pixelColor.shares[i];
-        const QPointF direction = Offset(toCell.direction);
-        const QPointF target = centre + direction * cell;
-        // From the pixel's edge to the receiving cell's edge.
-        const QPointF from = centre + direction * cell * 0.5, to = target - direction * cell * 0.12;
-        const WrapKind wrap = side == 1 ? toColor.wrap : WrapKind::None;
-        const QColor ink = wrap != WrapKind::None ? MarkColor(wrap) : QColor(0, 60, 160);
-        DrawArrow(painter, from - direction * cell * 0.12, to, toCell.outside, ink, wrap != WrapKind::None ? 3 : 2);
-        if (toCell.outside) {
-            // Beyond the picture's edge: the share is lost.
-            painter.setFont(font());
-            DrawLabel(painter, target, Text("圖外"), DarkInk);
-            continue;
-        }
-        if (wrap == WrapKind::None) continue;
-        // The receiving cell: the wrap's colour round it and its shape.
-        const QRectF box(target.x() - cell / 2, target.y() - cell / 2, cell, cell);
-        painter.save();
-        painter.setPen(QPen(ink, 3));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(box.adjusted(1.5, 1.5, -1.5, -1.5));
-        painter.restore();
-        const double mark = std::max(8.0, cell / 4.5);
-        DrawWrapShape(painter, QRectF(box.right() - mark - 4, box.bottom() - mark - 4, mark, mark), wrap);
-    }
-}
-
-void StepView::DrawSide(QPainter& painter, const Layout& layout, int side) const
-{
-    const StepArea area = cursor_.Area();
-    const QRect& grid = layout.grids[static_cast<std::size_t>(side)];
-    std::vector<std::pair<RasterPlace, Receiving>> receiving;
-    for (std::size_t i = 0; i < state_.step.matrix.shares.size(); ++i) {
-        const MatrixShare& toCell = state_.step.matrix.shares[i];
-        const PixelColorShare& toColor = state_.step.pixelColor.shares[i];
-        if (toCell.outside || !area.Contains(toCell.to)) continue;
-        receiving.emplace_back(toCell.to,
-                               side == 0 ? Receiving{toCell.after - toCell.before, 0}
-                                         : Receiving{toColor.after - toColor.before, toColor.after});
-    }
-    for (int y = area.top; y < area.top + area.height; ++y) {
-        for (int x = area.left; x < area.left + area.width; ++x) {
-            const auto found = std::find_if(receiving.begin(), receiving.end(), [&](const auto& r) {
-                return r.first == RasterPlace{x, y};
-            });
-            DrawCell(painter, CellIn(layout, side, {x, y}), side, {x, y},
-                     found != receiving.end() ? &found->second : nullptr);
-        }
-    }
-    painter.setFont(font());
-    painter.setPen(QPen(GridLine, 1));
-    for (int i = 0; i <= area.width; ++i)
-        painter.drawLine(grid.left() + i * layout.cell, grid.top(), grid.left() + i * layout.cell, grid.bottom() + 1);
-    for (int i = 0; i <= area.height; ++i)
-        painter.drawLine(grid.left(), grid.top() + i * layout.cell, grid.right() + 1, grid.top() + i * layout.cell);
-    // The anchor: a small diamond in its corner.
-    if (area.Contains(anchor_)) {
-        const QRect a = CellIn(layout, side, anchor_);
-        const double d = std::max(4.0, layout.cell / 8.0);
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Outline, 1));
-        painter.setBrush(QColor(200, 0, 120));
-        const QPointF c(a.left() + d + 2, a.bottom() - d - 2);
-        painter.drawPolygon(QPolygonF({c + QPointF(0, -d), c + QPointF(d, 0), c + QPointF(0, d), c + QPointF(-d, 0)}));
-        painter.restore();
-    }
-    // The pixel in turn.
-    const QRect current = CellIn(layout, side, state_.step.at);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::black, 4));
-    painter.drawRect(current.adjusted(1, 1, -1, -1));
-    painter.setPen(QPen(Outline, 2));
-    painter.drawRect(current.adjusted(1, 1, -1, -1));
-    painter.setFont(font());
-    DrawShares(painter, layout, side);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
 }
 
 void StepView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    painter.setPen(DarkInk);
-    const Layout layout = LayoutFor(size());
-    if (!trace_ || cursor_.Empty()) {
-        painter.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap, why_);
-    } else {
-        painter.drawText(layout.header, Qt::AlignLeft | Qt::AlignTop, HeaderLine());
-        const int half = (layout.captions.width() - 16) / 2;
-        painter.drawText(QRect(layout.captions.left(), layout.captions.top(), half, layout.captions.height()),
-                         Qt::AlignCenter, Text("Matrix（處理正確）：灰階加上收到的誤差"));
-        painter.drawText(
-            QRect(layout.captions.left() + half + 16, layout.captions.top(), half, layout.captions.height()),
-            Qt::AlignCenter, Text("TBitmap（處理錯誤）：紅色位元組；包裝色 藍 綠 紅"));
-        for (int side = 0; side < 2; ++side) DrawSide(painter, layout, side);
-        // Under each grid, the shares given, before and after.
-        painter.setPen(DarkInk);
-        const int line = fontMetrics().height();
-        for (int side = 0; side < 2; ++side) {
-            const int left = side == 0 ? layout.lists.left() : layout.lists.left() + half + 16;
-            int y = layout.lists.top();
-            for (std::size_t i = 0; i < state_.step.matrix.shares.size(); ++i) {
-                const QString words =
-                    side == 0 ? ShareLine(state_.step.matrix.shares[i]) : ShareLine(state_.step.pixelColor.shares[i]);
-                painter.drawText(QRect(left, y, half, line), Qt::AlignLeft | Qt::AlignVCenter,
-                                 fontMetrics().elidedText(words, Qt::ElideRight, half));
-                y += line;
-            }
-        }
-        // The step in words, in bold, then the marks' key and the keys.
-        QFont bold = font();
-        bold.setBold(true);
-        painter.setFont(bold);
-        const QRect said = painter.boundingRect(layout.words, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Line());
-        painter.drawText(layout.words, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Line());
-        painter.setFont(font());
-        painter.drawText(layout.words.adjusted(0, said.height() + 4, 0, 0),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                         Text("▲ 進位　▼ 借位　✕ 負色　◆ 錨點　　") + KeyLine());
-    }
+    PainterCanvas canvas(painter, font());
+    const StepScene scene = Scene();
+    DrawStep(canvas, scene, LayOutStep(*measure_, scene, width(), height()));
     if (stepPaintPending_) {
         stepPaintPending_ = false;
         timing::Log("step-paint-end");
@@ -613,7 +316,8 @@ bool StepView::event(QEvent* event)
     // The view's own Ctrl keys before the window's shortcuts for them.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (ActionOf(*key) && key->modifiers() & Qt::ControlModifier) {
+        if ((ActionOf(*key) && key->modifiers() & Qt::ControlModifier) ||
+            (presenting_ && key->key() == Qt::Key_Escape)) {
             event->accept();
             return true;
         }
@@ -623,6 +327,11 @@ bool StepView::event(QEvent* event)
 
 void StepView::keyPressEvent(QKeyEvent* event)
 {
+    if (presenting_ && event->key() == Qt::Key_Escape) {
+        if (OnLeavePresentation) OnLeavePresentation();
+        event->accept();
+        return;
+    }
     const std::optional<StepAction> action = ActionOf(*event);
     if (!action) {
         QWidget::keyPressEvent(event);

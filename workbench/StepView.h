@@ -1,20 +1,18 @@
-// The step view (逐步擴散, Ctrl+9): both diffusions side by side, Matrix on
-// the left and TBitmap on the right, over a small area of cells around the
-// pixel in turn. Each cell shows the value its command holds there (a decided
-// one its decision, its value kept faintly); the pixel in turn is outlined
-// and its four shares are drawn as arrows labelled with what they change, a
-// wrapped one marked on its cell by the wrap view's colour and a shape; a
-// line in words spells out the step for both commands.
+// The step view (逐步擴散, Ctrl+9) in the window: its keys, the pointer, play
+// and the presentation; what it shows is drawn by the portable step drawing
+// (steps/StepDrawing.h) through the window's painter, and saved or copied
+// as the raster halftone-cli draws, so that both are the same picture.
 //
 // Every state shown is a fresh replay from the decision trace
 // (halftone/DiffusionSteps.h), so a step back shows what a step forward
 // showed. The keys are one table, from which the view's key line is made.
 #pragma once
 
-#include "StepCursor.h"
+#include "steps/StepCursor.h"
 
 #include "halftone/DiffusionSteps.h"
 #include "halftone/DivergenceCause.h"
+#include "steps/StepDrawing.h"
 
 #include <QImage>
 #include <QString>
@@ -25,6 +23,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
+
+class RasterCanvas;
+class TBitmap;
 
 enum class StepAction {
     Forward,
@@ -45,15 +48,13 @@ enum class StepAction {
     Unpin, // whatever is pinned
 };
 
-// Where the anchor came from, as the view names it.
-enum class AnchorSource { Pinned, Pointer, Spot, FirstWrap, FirstPixel };
-
 // Steps a second while playing, slowest first.
 inline constexpr std::array<int, 6> StepSpeeds{1, 2, 5, 10, 20, 50};
 
 class StepView final : public QWidget {
 public:
     explicit StepView(QWidget* parent = nullptr);
+    ~StepView() override;
 
     // The picture to step through: its trace and the wraps observed with it.
     void SetPicture(std::shared_ptr<const DecisionTrace> trace, std::shared_ptr<const WrapObservation> wraps);
@@ -74,6 +75,13 @@ public:
     QString Line() const;
     QString HeaderLine() const;
     static QString KeyLine();
+    static std::vector<std::string> KeyEntries();
+    // Presenting: every element of the view scaled together to fill a screen.
+    void SetPresenting(bool presenting);
+    bool Presenting() const { return presenting_; }
+    // What is drawn, and where, at the view's present size (window points).
+    StepScene Scene() const;
+    StepLayout CurrentLayout() const;
     bool Playing() const { return timer_.isActive(); }
     int StepsPerSecond() const { return StepSpeeds[static_cast<std::size_t>(speed_)]; }
     // The cell of the picture under position (widget coordinates), if any.
@@ -87,6 +95,8 @@ public:
     std::function<void()> OnUnpin;
     std::function<void(std::optional<RasterPlace>)> OnPointer;
     std::function<void()> OnPainted;
+    // Esc while presenting.
+    std::function<void()> OnLeavePresentation;
 
 protected:
     bool event(QEvent* event) override;
@@ -97,24 +107,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    struct Layout {
-        int cell = 0;
-        std::array<QRect, 2> grids; // the cells of each side
-        QRect header, captions, lists, words;
-    };
-    Layout LayoutFor(QSize size) const;
-    QRect CellIn(const Layout& layout, int side, RasterPlace p) const;
     void Refresh();
     void GoTo(std::optional<RasterPlace> place);
     void Tick();
-    void DrawSide(QPainter& painter, const Layout& layout, int side) const;
-    // What the pixel in turn's share does to a cell it reaches.
-    struct Receiving {
-        int change = 0;   // to the value as stored
-        TColor after = 0; // the packed colour after it (TBitmap)
-    };
-    void DrawCell(QPainter& painter, const QRect& rect, int side, RasterPlace p, const Receiving* receiving) const;
-    void DrawShares(QPainter& painter, const Layout& layout, int side) const;
 
     std::shared_ptr<const DecisionTrace> trace_;
     std::shared_ptr<const WrapObservation> wraps_;
@@ -128,4 +123,9 @@ private:
     QTimer timer_;
     int speed_ = 2;
     bool stepPaintPending_ = false;
+    bool presenting_ = false;
+    // Measures the words for every layout with the raster's font, so that
+    // the painter and the saved picture break lines alike.
+    std::unique_ptr<TBitmap> measureBitmap_;
+    std::unique_ptr<RasterCanvas> measure_;
 };

@@ -8,7 +8,7 @@ namespace {
 using enum WorkbenchAction;
 
 // Save and Copy take the platform's standard keys, which are these here.
-constexpr std::array<WindowActionRow, 9> Rows{{
+constexpr std::array<WindowActionRow, 10> Rows{{
     {.action = Save,
      .menu = ActionMenu::File,
      .caption = "另存結果(&S)…",
@@ -97,6 +97,17 @@ constexpr std::array<WindowActionRow, 9> Rows{{
      .separatorBefore = false,
      .help = "數據: the figures panel, shown or hidden",
      .hint = "數據"},
+    {.action = Presentation,
+     .menu = ActionMenu::View,
+     .caption = "簡報模式(&L)",
+     .keys = {"F5", nullptr},
+     .platformKeys = false,
+     .handler = &MenuHandlers::presentation,
+     .enabled = WhenEnabled::Always,
+     .checkable = true,
+     .separatorBefore = false,
+     .help = "簡報模式: the step view alone, full screen, large (F5 or Esc leaves)",
+     .hint = nullptr},
     {.action = WheelZoom,
      .menu = ActionMenu::None,
      .caption = nullptr,

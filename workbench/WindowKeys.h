@@ -14,7 +14,18 @@
 #include <span>
 #include <string>
 
-enum class WorkbenchAction { Save, Copy, ZoomIn, ZoomOut, NaturalSize, Fit, WorstSpot, FiguresPanel, WheelZoom };
+enum class WorkbenchAction {
+    Save,
+    Copy,
+    ZoomIn,
+    ZoomOut,
+    NaturalSize,
+    Fit,
+    WorstSpot,
+    FiguresPanel,
+    Presentation,
+    WheelZoom
+};
 
 // Where an action's item stands: in 檔案(&F) between the load item and the
 // separator above exit, in 檢視(&V) after the views, or nowhere (a key the
@@ -35,7 +46,7 @@ struct MenuHandlers {
     std::function<void()> refused;
     std::function<void(View)> show;
     std::function<void()> zoomIn, zoomOut, naturalSize, fit;
-    std::function<void()> worstSpot, figuresPanel;
+    std::function<void()> worstSpot, figuresPanel, presentation;
     // A 示範圖 picture loaded as a file would be, named.
     std::function<void(const std::string&)> sampleLoaded;
 };

@@ -45,6 +45,8 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -105,6 +107,14 @@ struct Workbench::Impl {
     // 到最大差異處 and the figures panel.
     void GoToNextSpot();
     void ToggleFigures();
+    // The presentation, and what it hid to give back when it ends.
+    void TogglePresentation();
+    struct Hidden {
+        Qt::WindowStates windowState;
+        bool menuBar = false, statusBar = false, figures = false;
+        View view = View::Specified;
+    };
+    std::optional<Hidden> presentation;
     void UpdateFigures();
     void UpdateReadout();
 
@@ -227,6 +237,9 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
             Traced().generation);
     };
     area.stepView->OnUnpin = [this] { Pin(std::nullopt, {}); };
+    area.stepView->OnLeavePresentation = [this] {
+        if (presentation) TogglePresentation();
+    };
     area.stepView->OnPointer = [this](std::optional<RasterPlace> p) {
         if (!p) return ShowPointer(std::nullopt, {}, 0);
         ShowPointer(PointedPixel{0, p->x, p->y},
@@ -268,6 +281,7 @@ void Workbench::Impl::AddMenus()
     handlers.fit = [this] { Zoom([this] { area.viewer->FitToWindow(); }); };
     handlers.worstSpot = [this] { GoToNextSpot(); };
     handlers.figuresPanel = [this] { ToggleFigures(); };
+    handlers.presentation = [this] { TogglePresentation(); };
     handlers.sampleLoaded = [this](const std::string& name) { AfterLoad(name); };
     MenuActions made = AddWorkbenchMenus(*window, parts, handlers);
     actions = std::move(made.actions);
@@ -310,8 +324,9 @@ void Workbench::Impl::AfterLoad(const std::string& path)
 {
     held.Load(path, dynamic_cast<const TBitmap*>(parts.source.Picture()->Graphic()));
     // The spectra depend on no picture; their curve waits while the person
-    // works on the new one.
-    area.spectrum->PauseCurve();
+    // works on the new one, unless the spectra page is what they look at.
+    const bool spectraShown = area.PageShown() && view == View::Spectra;
+    if (!spectraShown) area.spectrum->PauseCurve();
     findings.Release();
     spotWalk.Forget();
     doneNote.reset();
@@ -324,7 +339,13 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     // pictures of panes nobody sees go too: a view shown again takes its
     // pictures afresh.
     if (!area.PageShown()) area.viewer->Clear();
-    if (!area.PageShown() || RowOf(view).placement != Placement::Cells) area.stepView->Clear(QString());
+    // The step view on screen stops playing the earlier picture and starts
+    // on the new one (its trace is asked for), so that nothing it plays or
+    // pins belongs to a picture no longer loaded.
+    if (!area.PageShown() || RowOf(view).placement != Placement::Cells)
+        area.stepView->Clear(QString());
+    else
+        ShowSteps();
     for (const std::optional<KeptResult>* result : {&held.matrix, &held.pixelColor}) {
         if (!*result) continue;
         const auto& panes = area.viewer->Panes();
@@ -524,6 +545,34 @@ void Workbench::Impl::GoToNextSpot()
         spotWalk.NoteShown(*spots);
     }
     UpdateStatus();
+}
+
+void Workbench::Impl::TogglePresentation()
+{
+    QWidget* status = window->statusBar();
+    if (presentation) {
+        const Hidden was = *presentation;
+        presentation.reset();
+        area.stepView->SetPresenting(false);
+        window->menuBar()->setVisible(was.menuBar);
+        status->setVisible(was.statusBar);
+        area.figures->setVisible(was.figures);
+        if (was.view != View::Steps) Show(was.view);
+        window->setWindowState(was.windowState);
+        actions[Action::Presentation]->setChecked(false);
+        return;
+    }
+    presentation = Hidden{window->windowState(), window->menuBar()->isVisible(), status->isVisible(),
+                          area.figures->isVisible(), view};
+    if (view != View::Steps) Show(View::Steps);
+    window->menuBar()->hide();
+    status->hide();
+    area.figures->hide();
+    area.ShowKeyBelow(KeyBelow::None);
+    area.stepView->SetPresenting(true);
+    window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+    area.stepView->setFocus();
+    actions[Action::Presentation]->setChecked(true);
 }
 
 void Workbench::Impl::ToggleFigures()
@@ -743,5 +792,15 @@ SpectrumView& Workbench::Spectrum()
 QImage Workbench::ViewPicture() const
 {
     WaitCursor wait;
-    return PictureTaker(impl_->Screen())();
+    return PictureTaker(impl_->Screen())(NaturalSize);
+}
+
+void Workbench::TogglePresentation()
+{
+    impl_->TogglePresentation();
+}
+
+bool Workbench::Presenting() const
+{
+    return impl_->presentation.has_value();
 }

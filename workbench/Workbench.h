@@ -68,6 +68,10 @@ public:
     bool Working() const;
     // The 頻譜 view's page.
     SpectrumView& Spectrum();
+    // The step view alone, full screen and large (F5, 簡報模式); again, or
+    // Esc, gives the window back as it was.
+    void TogglePresentation();
+    bool Presenting() const;
     // What the view shows, as Copy takes it and Save writes it (natural size).
     QImage ViewPicture() const;
 

@@ -24,6 +24,9 @@ public:
         ++pictures;
         drawn.push_back({left, top, picture});
     }
+    void WriteSized(PlotPoint, std::string_view, Rgb, double, TextAnchor) override { }
+    double TextWidth(std::string_view, double) override { return 0; }
+    void Polygon(std::span<const PlotPoint>, Rgb) override { }
 
     bool Wrote(const std::string& text) const
     {

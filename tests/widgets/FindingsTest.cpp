@@ -188,7 +188,16 @@ TEST_F(FindingsTest, FiguresPanelReadsOutWhatEachDecisionSaw)
               "　此點收到 1 份誤差：借位 1，進位 0，負色 0\n"
               "兩者不同：此點自己收到的誤差溢位了（進位、借位或負色）\n"
               "TBitmap：紅 10 - 56 = -46 → 低於 0，存成 210，綠 10 → 9（借位）；判斷讀到 210 > 128 → 白，誤差 -45"
-              "　｜　Matrix：10 - 55 = -45 ≤ 128 → 黑，誤差 -45");
+              "　｜　Matrix：10 - 55 = -45 ≤ 128 → 黑，誤差 -45\n"
+              // Every share of the picture's last pixel is aimed outside it.
+              "Matrix 右 7/16 × -45 = -19.6875：圖外，這份誤差丟掉\n"
+              "TBitmap 右 7/16 × -45 = -19.6875：圖外，這份誤差丟掉\n"
+              "Matrix 左下 3/16 × -45 = -8.4375：圖外，這份誤差丟掉\n"
+              "TBitmap 左下 3/16 × -45 = -8.4375：圖外，這份誤差丟掉\n"
+              "Matrix 下 5/16 × -45 = -14.0625：圖外，這份誤差丟掉\n"
+              "TBitmap 下 5/16 × -45 = -14.0625：圖外，這份誤差丟掉\n"
+              "Matrix 右下 1/16 × -45 = -2.8125：圖外，這份誤差丟掉\n"
+              "TBitmap 右下 1/16 × -45 = -2.8125：圖外，這份誤差丟掉");
     // The same pixel is marked in every pane.
     const std::vector<QRect> marked = workbench_->Viewer().CrosshairSquares();
     ASSERT_EQ(marked.size(), 3u);

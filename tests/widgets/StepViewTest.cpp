@@ -291,6 +291,77 @@ TEST_F(StepViewTest, PlaysAndSizesItsCells)
               qRgb(222, 230, 238));
 }
 
+// A load while the view plays: the play stops at once, and the view starts
+// on the new picture, so that Enter pins a pixel of the picture loaded.
+TEST_F(StepViewTest, ALoadStopsThePlayAndTheViewTakesTheNewPicture)
+{
+    ChooseSample(Form1->Window(), "灰階漸層(&G)");
+    Press(Qt::Key_9);
+    WaitForFindings(*workbench_);
+    StepView& steps = workbench_->Steps();
+    ASSERT_NE(steps.Trace(), nullptr);
+    EXPECT_EQ(steps.Trace()->Width(), 256);
+    Press(Qt::Key_Space, Qt::NoModifier);
+    ASSERT_TRUE(steps.Playing());
+    ChooseSample(Form1->Window(), "淺色平面與暗方塊(&L)");
+    EXPECT_FALSE(steps.Playing());
+    WaitForFindings(*workbench_);
+    ASSERT_NE(steps.Trace(), nullptr);
+    EXPECT_EQ(steps.Trace()->Width(), 64);
+    EXPECT_EQ(steps.Trace()->Height(), 48);
+    EXPECT_FALSE(steps.Playing());
+    const RasterPlace current = steps.Current();
+    EXPECT_TRUE(current.x < 64 && current.y < 48) << current.x << "," << current.y;
+}
+
+// The view on screen is drawn by the portable drawing through the window's
+// painter; Save and Copy take the same drawing through the raster that
+// halftone-cli uses. Laid out once, the two put every cell at the same
+// place with the same fill, and differ only in how their glyphs and slanted
+// lines are smoothed.
+TEST_F(StepViewTest, ThePainterAndTheRasterDrawTheSameView)
+{
+    const std::string path = PathOf("bands.bmp");
+    WriteGreyPicture(path, 40, 24,
+                     [](int x, int y) { return (y / 3) % 2 == 0 ? 240 + (x * 7 + y) % 16 : (x * 37) % 256; });
+    LoadThroughDialog(path);
+    Press(Qt::Key_9);
+    WaitForFindings(*workbench_);
+    StepView& steps = workbench_->Steps();
+    Press(Qt::Key_W, Qt::NoModifier);
+    Press(Qt::Key_W, Qt::NoModifier);
+    const double ratio = steps.devicePixelRatioF();
+    const QImage painted = steps.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage raster = steps.Picture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(painted.size(), raster.size());
+    const StepArea area = steps.Area();
+    int cells = 0;
+    for (int side = 0; side < 2; ++side)
+        for (int y = area.top; y < area.top + area.height; ++y)
+            for (int x = area.left; x < area.left + area.width; ++x) {
+                // Away from the pixel in turn, the cells its shares reach
+                // (frames, arrows) and the marks of the wraps a cell has
+                // received (its top-left corner).
+                const auto& shares = steps.State().step.matrix.shares;
+                if (RasterPlace{x, y} == steps.Current() ||
+                    std::any_of(shares.begin(), shares.end(), [&](const MatrixShare& share) {
+                        return share.to == RasterPlace{x, y};
+                    })) {
+                    ++cells;
+                    continue;
+                }
+                const QRect cell = *steps.CellRect(side, {x, y});
+                const QPoint inside = (cell.topRight() + QPoint(-3, 3)) * ratio;
+                EXPECT_EQ(painted.pixel(inside), raster.pixel(inside)) << side << " " << x << ", " << y;
+                ++cells;
+            }
+    EXPECT_EQ(cells, 2 * area.width * area.height);
+    std::int64_t same = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x) same += painted.pixel(x, y) == raster.pixel(x, y);
+    EXPECT_GT(static_cast<double>(same) / (static_cast<double>(painted.width()) * painted.height()), 0.75);
+}
+
 TEST_F(StepViewTest, WithoutAPictureItSaysWhatToDo)
 {
     Press(Qt::Key_9);

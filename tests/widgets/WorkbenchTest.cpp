@@ -233,7 +233,7 @@ TEST_F(WorkbenchTest, EachKeyShowsItsView)
         if (action->isCheckable()) keys.push_back(action->shortcut().toString().toStdString());
     EXPECT_EQ(keys,
               (std::vector<std::string>{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+6", "Ctrl+7", "Ctrl+8",
-                                        "Ctrl+9", "Ctrl+F", "Ctrl+I"}));
+                                        "Ctrl+9", "Ctrl+F", "Ctrl+I", "F5"}));
     // The maps and pictures are the halftones' size; the plot has its own.
     Press(Qt::Key_5);
     for (const ViewerPane& pane : workbench_->Viewer().Panes()) {

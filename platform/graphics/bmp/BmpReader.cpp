@@ -4,8 +4,8 @@
 #include "platform/graphics/foundation/ByteReader.h"
 #include "platform/graphics/foundation/CheckedSize.h"
 #include "platform/graphics/foundation/Exceptions.h"
-#include "platform/graphics/foundation/HelperThread.h"
 #include "platform/graphics/foundation/MemoryBudget.h"
+#include "platform/graphics/foundation/RowHalves.h"
 #include "platform/graphics/foundation/Messages.h"
 #include "PixelCodec.h"
 #include "platform/graphics/foundation/TextRules.h"
@@ -15,8 +15,6 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <optional>
-#include <system_error>
 #include <string>
 #include <vector>
 
@@ -149,66 +147,27 @@ std::int32_t ReadStoredRows(const ByteSource& file, const BmpLayout& layout, con
     return missing;
 }
 
-// Pixel data from this much on is read by two threads, each half of the rows:
-// the system copies a file's bytes and clears fresh pages for them at about
-// the same speed on each processor.
-constexpr std::uint64_t TwoReadersFrom = std::uint64_t{16} << 20;
-
-// The second half of a read, on a helper thread: only reads and counts.
-struct SecondReader {
-    const ByteSource& file;
-    const BmpLayout& layout;
-    const BmpReadOptions& options;
-    BitmapImage& image;
-    StoredRange range;
-    std::vector<std::uint8_t*>& rows;
-    std::int32_t missing = 0;
-    std::exception_ptr failure;
-
-    static void Run(void* self)
-    {
-        auto& reader = *static_cast<SecondReader*>(self);
-        try {
-            reader.missing =
-                ReadStoredRows(reader.file, reader.layout, reader.options, reader.image, reader.range, reader.rows);
-        } catch (...) {
-            reader.failure = std::current_exception();
-        }
-    }
-};
-
 // Reads the stored rows of range, on two threads when there are enough of
-// them (the file must then allow reads from two threads at once, as files
-// and bytes in memory do); gives how many lacked some of their pixel bytes.
+// them (ForRowHalves; the system copies a file's bytes and clears fresh pages
+// for them at about the same speed on each processor, and the file must then
+// allow reads from two threads at once, as files and bytes in memory do);
+// gives how many lacked some of their pixel bytes.
 std::int32_t ReadStoredRowsSplit(const ByteSource& file, const BmpLayout& layout, const BmpReadOptions& options,
                                  BitmapImage& image, StoredRange range)
 {
     const auto runRows = static_cast<std::size_t>(std::max<std::size_t>(1, RowRunBytes / image.stride));
-    std::vector<std::uint8_t*> rows, secondRows;
-    rows.reserve(runRows);
     const std::uint64_t bytes = static_cast<std::uint64_t>(range.end - range.begin) * image.stride;
-    if (bytes < TwoReadersFrom) return ReadStoredRows(file, layout, options, image, range, rows);
-    secondRows.reserve(runRows);
-    const std::int64_t middle = range.begin + (range.end - range.begin) / 2;
-    SecondReader second{file, layout, options, image, {middle, range.end}, secondRows, 0, nullptr};
-    std::optional<HelperThread> helper;
-    try {
-        helper.emplace(&SecondReader::Run, &second);
-    } catch (const std::system_error&) {
-        // No thread to be had: this one reads it all.
-        return ReadStoredRows(file, layout, options, image, range, rows);
-    }
-    std::int32_t missing = 0;
-    std::exception_ptr failure;
-    try {
-        missing = ReadStoredRows(file, layout, options, image, {range.begin, middle}, rows);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    helper.reset(); // waits for the second half
-    if (failure) std::rethrow_exception(failure);
-    if (second.failure) std::rethrow_exception(second.failure);
-    return missing + second.missing;
+    // Each thread's room for a run's row addresses, and its count; the
+    // lower half's room is reserved only when there is a lower half.
+    std::vector<std::uint8_t*> rows[2];
+    std::int32_t missing[2] = {0, 0};
+    rows[0].reserve(runRows);
+    if (bytes >= TwoThreadsFromBytes) rows[1].reserve(runRows);
+    ForRowHalves(range.begin, range.end, bytes, [&](RowHalf half, std::int64_t first, std::int64_t end) {
+        const auto part = static_cast<std::size_t>(half);
+        missing[part] = ReadStoredRows(file, layout, options, image, {first, end}, rows[part]);
+    });
+    return missing[0] + missing[1];
 }
 
 // Rows as stored, each a whole multiple of 4 bytes, read into their places

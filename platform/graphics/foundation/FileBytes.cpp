@@ -81,6 +81,11 @@ std::size_t OpenedFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::si
 std::size_t OpenedFile::ReadPiecesAt(std::uint64_t offset, std::span<std::uint8_t* const> pieces,
                                      std::size_t pieceBytes) const
 {
+#if defined(__EMSCRIPTEN__)
+    // That C library's preadv reads every piece from the same offset: one
+    // read a piece instead.
+    return ByteSource::ReadPiecesAt(offset, pieces, pieceBytes);
+#endif
     const std::size_t total = pieces.size() * pieceBytes;
     // On the stack: a reader on a helper thread allocates nothing.
     constexpr std::size_t PiecesPerCall = 256;

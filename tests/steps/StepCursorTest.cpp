@@ -1,5 +1,5 @@
 // Where the step view stands and which cells it shows, without a window.
-#include "workbench/StepCursor.h"
+#include "steps/StepCursor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 // The step view's words for pixels worked on paper: how the shares a pixel
-// received made the value its decision read, in both commands.
+// received made the value its decision read, in both commands, and each
+// share's whole arithmetic with its weight and its truncation.
 #include "tests/halftone/HalftoneFixtures.h"
 
 #include "halftone/DiffusionSteps.h"
-#include "workbench/StepTexts.h"
+#include "steps/StepWords.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ class StepLineWords : public testing::TestWithParam<LineCase> { };
 TEST_P(StepLineWords, SpellOutTheStepWithTheCommandsNumbers)
 {
     const LineCase& c = GetParam();
-    EXPECT_EQ(StepLine(StateOf(c.greys, c.at)).toStdString(), c.line);
+    EXPECT_EQ(StepLine(StateOf(c.greys, c.at)), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,24 +91,75 @@ INSTANTIATE_TEST_SUITE_P(
                  "　｜　Matrix：250 + 2 = 252 > 128 → 白，誤差 -3"}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
-TEST(StepTextsTest, SharesGivenAndCauses)
+TEST(StepWordsTest, SharesGivenAndCauses)
 {
     const StepState first = StateOf({{129, 10, 128, 200}, {0, 254, 5, 250}, {250, 0, 240, 3}}, {0, 0});
     ASSERT_EQ(first.step.pixelColor.shares.size(), 3u);
-    EXPECT_EQ(ShareLine(first.step.matrix.shares[0]).toStdString(), "右 (1, 0)：10 → -45（-55）");
-    EXPECT_EQ(ShareLine(first.step.pixelColor.shares[0]).toStdString(), "右 (1, 0)：0x0A0A0A → 0x0A09D2（-56）借位");
-    EXPECT_EQ(ShareLine(first.step.pixelColor.shares[1]).toStdString(),
-              "下 (0, 1)：0x000000 → 0x000000（+0）負色：算出 -39，存成黑");
-    EXPECT_EQ(ShareLine(first.step.matrix.shares[2]).toStdString(), "右下 (1, 1)：254 → 246（-8）");
+    EXPECT_EQ(ShareLine(first.step.matrix.shares[0]), "右 (1, 0)：10 → -45（-55）");
+    EXPECT_EQ(ShareLine(first.step.pixelColor.shares[0]), "右 (1, 0)：0x0A0A0A → 0x0A09D2（-56）借位");
+    EXPECT_EQ(ShareLine(first.step.pixelColor.shares[1]), "下 (0, 1)：0x000000 → 0x000000（+0）負色：算出 -39，存成黑");
+    EXPECT_EQ(ShareLine(first.step.matrix.shares[2]), "右下 (1, 1)：254 → 246（-8）");
     const StepState edge = StateOf({{129, 10, 128, 200}, {0, 254, 5, 250}, {250, 0, 240, 3}}, {3, 0});
-    EXPECT_EQ(ShareLine(edge.step.pixelColor.shares[0]).toStdString(), "右 (4, 0)：圖外，這份誤差丟掉");
-    EXPECT_EQ(ShareLine(edge.step.pixelColor.shares[2]).toStdString(), "下 (3, 1)：0xFAFB00 → 0xFAFAFD（-3）借位");
+    EXPECT_EQ(ShareLine(edge.step.pixelColor.shares[0]), "右 (4, 0)：圖外，這份誤差丟掉");
+    EXPECT_EQ(ShareLine(edge.step.pixelColor.shares[2]), "下 (3, 1)：0xFAFB00 → 0xFAFAFD（-3）借位");
 
     DivergenceCause upstream;
     upstream.kind = CauseKind::UpstreamWrap;
     upstream.wrapped = RasterPlace{1, 0};
-    EXPECT_EQ(CauseLine(upstream).toStdString(), "兩者不同：此點沒收到溢位的誤差，原因在上游；最近的溢位點在 (1, 0)");
-    EXPECT_EQ(CauseLine(DivergenceCause{}).toStdString(), "兩個指令在此點的決定相同");
+    EXPECT_EQ(CauseLine(upstream), "兩者不同：此點沒收到溢位的誤差，原因在上游；最近的溢位點在 (1, 0)");
+    EXPECT_EQ(CauseLine(DivergenceCause{}), "兩個指令在此點的決定相同");
+}
+
+// The picture of the steps' hand-worked table, pixel (0, 0): grey 129 turns
+// white with error -126 in both commands, and gives 7/16, 5/16 and 1/16 of
+// it (no lower-left share at x = 0).
+TEST(StepWordsTest, EachShareSpellsItsWeightAndItsTruncation)
+{
+    const StepState first = StateOf({{129, 10, 128, 200}, {0, 254, 5, 250}, {250, 0, 240, 3}}, {0, 0});
+    ASSERT_EQ(first.step.matrix.shares.size(), 3u);
+    // -126 x 7/16 = -55.125. Matrix: 10 - 55.125 = -45.125, toward 0: -45, a
+    // share of -55. TBitmap: 0x0A0A0A - 55.125 is positive, rounded down: a
+    // share of -56, borrowed from green.
+    EXPECT_EQ(MatrixShareArithmetic(first.step, 0),
+              "右 7/16 × -126 = -55.125：10 - 55.125 = -45.125 → -45（小數捨去，向 0 取整：負數變大）");
+    EXPECT_EQ(PixelColorShareArithmetic(first.step, 0),
+              "右 0x0A0A0A + 7/16 × -126 = 0x0A0A0A - 55.125 → 0x0A09D2：紅 0x0A - 56 = -46，存成 0xD2，"
+              "綠 0x0A → 0x09（借位）；Matrix 是 -55：它的和 -45.125 低於 0，向 0 取整是進一；"
+              "包裝色整體仍是正數，小數捨去是退一，成了 -56");
+    // -126 x 5/16 = -39.375 on grey 0: Matrix -39; TBitmap's -39 is a
+    // negative colour, stored black.
+    EXPECT_EQ(MatrixShareArithmetic(first.step, 1),
+              "下 5/16 × -126 = -39.375：0 - 39.375 = -39.375 → -39（小數捨去，向 0 取整：負數變大）");
+    EXPECT_EQ(PixelColorShareArithmetic(first.step, 1),
+              "下 0x000000 + 5/16 × -126 = 0x000000 - 39.375 = -39.375 → -39：負的色值存成黑 0x000000，"
+              "此點原有的值和收到的誤差都丟掉，之後的誤差從 0 加起");
+    // -126 x 1/16 = -7.875 on 254: both round the positive sum down, -8.
+    EXPECT_EQ(MatrixShareArithmetic(first.step, 2),
+              "右下 1/16 × -126 = -7.875：254 - 7.875 = 246.125 → 246（小數捨去）");
+    EXPECT_EQ(PixelColorShareArithmetic(first.step, 2),
+              "右下 0xFEFEFE + 1/16 × -126 = 0xFEFEFE - 7.875 → 0xFEFEF6：紅 0xFE - 8 = 0xF6");
+
+    // A carry: grey 10 turns black with error 10; 7/16 of it is 4.375.
+    const StepState carry = StateOf({{10, 254, 128}}, {0, 0});
+    EXPECT_EQ(MatrixShareArithmetic(carry.step, 0), "右 7/16 × 10 = 4.375：254 + 4.375 = 258.375 → 258（小數捨去）");
+    EXPECT_EQ(PixelColorShareArithmetic(carry.step, 0),
+              "右 0xFEFEFE + 7/16 × 10 = 0xFEFEFE + 4.375 → 0xFEFF02：紅 0xFE + 4 = 0x102，存成 0x02，"
+              "綠 0xFE → 0xFF（進位）");
+    // A share aimed outside the picture: pixel 2 reads 128 + 7/16 x 3 = 129,
+    // white, error -126.
+    const StepState edge = StateOf({{10, 254, 128}}, {2, 0});
+    EXPECT_EQ(MatrixShareArithmetic(edge.step, 0), "右 7/16 × -126 = -55.125：圖外，這份誤差丟掉");
+}
+
+TEST(StepWordsTest, SixteenthsAreWrittenExactly)
+{
+    struct Case {
+        std::int64_t sixteenths;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "0"}, Case{16, "1"}, Case{-16, "-1"}, Case{1, "0.0625"}, Case{-7, "-0.4375"},
+                          Case{24, "1.5"}, Case{882, "55.125"}, Case{-630, "-39.375"}})
+        EXPECT_EQ(SixteenthsText(c.sixteenths), c.text) << c.sixteenths;
 }
 
 } // namespace

@@ -1,0 +1,525 @@
+#include "StepDrawing.h"
+
+#include "compare/WrapPicture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+// Black and white for decided cells, a light blue grey for those still to
+// come; the kept value of a decided cell smaller, in a grey that still has
+// 4.5 : 1 or more against its cell; the pixel in turn outlined in black and
+// yellow, which stand out on either.
+constexpr Rgb PendingFill{222, 230, 238};
+constexpr Rgb GridLine{150, 160, 170};
+constexpr Rgb DarkInk{16, 16, 16};
+constexpr Rgb KeptOnWhite{100, 100, 100}; // 5.9 : 1 on white
+constexpr Rgb KeptOnBlack{150, 150, 150}; // 7.2 : 1 on black
+constexpr Rgb ShareInk{0, 60, 160};
+constexpr Rgb Outline{255, 212, 0};
+constexpr Rgb AnchorFill{200, 0, 120};
+// The bytes of a packed colour: blue, green, red.
+constexpr std::array<Rgb, 3> ByteInks{Rgb{90, 90, 90}, Rgb{0, 110, 35}, Rgb{180, 20, 20}};
+
+const char* const MatrixCaption = "Matrix（處理正確）：灰階加上收到的誤差";
+const char* const PixelColorCaption = "TBitmap（處理錯誤）：紅色位元組；包裝色 藍 綠 紅";
+const char* const WidestColor = "→BDBD0D";
+
+Rgb MarkColor(WrapKind kind)
+{
+    return WrapMarkColor(static_cast<WrapMarks>(kind)).value_or(Rgb{128, 128, 128});
+}
+
+PlotPoint Offset(ShareDirection direction)
+{
+    switch (direction) {
+    case ShareDirection::Right: return {1, 0};
+    case ShareDirection::LowerLeft: return {-1, 1};
+    case ShareDirection::Below: return {0, 1};
+    case ShareDirection::LowerRight: return {1, 1};
+    }
+    return {};
+}
+
+PlotPoint Along(PlotPoint from, PlotPoint direction, double distance)
+{
+    return {from.x + direction.x * distance, from.y + direction.y * distance};
+}
+
+// The bytes of one UTF-8 character starting at text[i].
+std::size_t CharacterLength(const std::string& text, std::size_t i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    return std::min(length, text.size() - i);
+}
+
+// A line may break after these.
+bool BreaksAfter(const std::string& character)
+{
+    static const std::array<const char*, 8> marks{" ", "，", "；", "：", "　", "、", "）", "｜"};
+    return std::any_of(marks.begin(), marks.end(), [&](const char* mark) { return character == mark; });
+}
+
+void Rectangle(PlotCanvas& canvas, double left, double top, double size, Rgb color, double width)
+{
+    const std::array<PlotPoint, 5> corners{
+        {{left, top}, {left + size, top}, {left + size, top + size}, {left, top + size}, {left, top}}};
+    canvas.Lines(corners, color, width, LineStyle::Solid);
+}
+
+// A wrap's shape, so that the kinds differ without their colours: a
+// triangle up for a carry (into green), down for a borrow (from green), a
+// cross for a negative colour; dark round its edge.
+void WrapShape(PlotCanvas& canvas, double left, double top, double size, WrapKind kind)
+{
+    const double right = left + size, bottom = top + size, middle = left + size / 2;
+    const Rgb color = MarkColor(kind);
+    if (kind == WrapKind::Negative) {
+        const std::array<PlotPoint, 2> one{{{left, top}, {right, bottom}}}, other{{{right, top}, {left, bottom}}};
+        for (const auto& [ink, width] : {std::pair{DarkInk, std::max(2.5, size / 3)}, std::pair{color, size / 5}}) {
+            canvas.Lines(one, ink, width, LineStyle::Solid);
+            canvas.Lines(other, ink, width, LineStyle::Solid);
+        }
+        return;
+    }
+    const bool up = kind == WrapKind::Carried;
+    const auto triangle = [&](double inset) {
+        return up ? std::array<PlotPoint, 3>{{{middle, top + inset},
+                                              {right - inset, bottom - inset / 2},
+                                              {left + inset, bottom - inset / 2}}}
+                  : std::array<PlotPoint, 3>{
+                        {{left + inset, top + inset / 2}, {right - inset, top + inset / 2}, {middle, bottom - inset}}};
+    };
+    canvas.Polygon(triangle(0), DarkInk);
+    canvas.Polygon(triangle(std::max(1.0, size / 8)), color);
+}
+
+void Arrow(PlotCanvas& canvas, PlotPoint from, PlotPoint to, bool dashed, Rgb ink, double width, double head)
+{
+    const double dx = to.x - from.x, dy = to.y - from.y, length = std::hypot(dx, dy);
+    if (length <= 0) return;
+    const PlotPoint unit{dx / length, dy / length}, side{-unit.y, unit.x};
+    const PlotPoint base = Along(to, unit, -head);
+    const std::array<PlotPoint, 2> shaft{{from, base}};
+    canvas.Lines(shaft, ink, width, dashed ? LineStyle::Dashed : LineStyle::Solid);
+    const std::array<PlotPoint, 3> tip{{to, Along(base, side, head / 2), Along(base, side, -head / 2)}};
+    canvas.Polygon(tip, ink);
+}
+
+// A label on a white ground, centred at centre.
+void Label(PlotCanvas& canvas, PlotPoint centre, const std::string& text, double pixels)
+{
+    const double width = canvas.TextWidth(text, pixels) + pixels / 2, height = pixels * 1.4;
+    canvas.Fill(centre.x - width / 2, centre.y - height / 2, width, height, RgbWhite);
+    canvas.WriteSized(centre, text, DarkInk, pixels, TextAnchor::Centre);
+}
+
+std::string ByteText(TColor color, int i)
+{
+    static const char* const digits = "0123456789ABCDEF";
+    const unsigned byte = (static_cast<std::uint32_t>(color) >> (16 - 8 * i)) & 0xFFu;
+    return {digits[byte >> 4], digits[byte & 15]};
+}
+
+// A packed colour's bytes, each in its ink, centred at centre, after prefix.
+void ColorBytes(PlotCanvas& canvas, PlotPoint centre, const std::string& prefix, TColor color, double pixels)
+{
+    std::array<std::string, 3> bytes;
+    double width = canvas.TextWidth(prefix, pixels);
+    for (int i = 0; i < 3; ++i) {
+        bytes[static_cast<std::size_t>(i)] = ByteText(color, i);
+        width += canvas.TextWidth(bytes[static_cast<std::size_t>(i)], pixels);
+    }
+    double x = centre.x - width / 2;
+    if (!prefix.empty()) {
+        canvas.WriteSized({x, centre.y}, prefix, DarkInk, pixels, TextAnchor::Left);
+        x += canvas.TextWidth(prefix, pixels);
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        canvas.WriteSized({x, centre.y}, bytes[i], ByteInks[i], pixels, TextAnchor::Left);
+        x += canvas.TextWidth(bytes[i], pixels);
+    }
+}
+
+// A cell's value, and its smaller lines: never smaller than the page's text.
+double CellNumberText(double cell, double text)
+{
+    return std::max(text, cell * 0.3);
+}
+
+double CellSmallText(double cell, double text)
+{
+    return std::max(text, std::min(cell * 0.2, CellNumberText(cell, text)));
+}
+
+// What the pixel in turn's share does to a cell it reaches.
+struct Receiving {
+    int change = 0;   // to the value as stored
+    TColor after = 0; // the packed colour after it (TBitmap)
+};
+
+void DrawCell(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layout, int side, RasterPlace p,
+              const Receiving* receiving)
+{
+    const StepCell& cell = scene.state->CellAt(p);
+    const PlotPoint corner = layout.CellCorner(side, p);
+    const double size = layout.cell;
+    const bool white = side == 0 ? cell.matrixWhite : cell.pixelColorWhite;
+    canvas.Fill(corner.x, corner.y, size, size, cell.decided ? (white ? RgbWhite : RgbBlack) : PendingFill);
+    const double text = layout.text;
+    if (size < text * 1.6) return;
+    const double number = CellNumberText(size, text);
+    const double small = CellSmallText(size, text);
+    const int value = side == 0 ? cell.matrixValue : static_cast<int>(cell.color & 0xFF);
+    struct Line {
+        enum Kind { Value, Color, After, Change } kind;
+        double pixels;
+    };
+    std::vector<Line> lines;
+    const bool colorFits = side == 1 && !cell.decided && layout.colorsFit;
+    if (side == 1 && receiving && colorFits) {
+        lines = {{Line::Color, small}, {Line::After, small}};
+    } else {
+        lines.push_back({Line::Value, cell.decided ? std::max(text, number * 0.8) : number});
+        if (colorFits) lines.push_back({Line::Color, small});
+    }
+    if (receiving) lines.push_back({Line::Change, small});
+    // Lines that do not fit the cell's height give way, the packed colour first.
+    const auto height = [&] {
+        double sum = 0;
+        for (const Line& line : lines) sum += line.pixels * 1.25;
+        return sum;
+    };
+    if (height() > size - 4) {
+        std::erase_if(lines, [](const Line& line) { return line.kind == Line::Color || line.kind == Line::After; });
+        if (std::none_of(lines.begin(), lines.end(), [](const Line& line) { return line.kind == Line::Value; }))
+            lines.insert(lines.begin(), {Line::Value, number});
+    }
+    while (lines.size() > 1 && height() > size - 4) lines.erase(lines.begin());
+    const double room = (size - 4) / static_cast<double>(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const PlotPoint centre{corner.x + size / 2, corner.y + 2 + room * (static_cast<double>(i) + 0.5)};
+        switch (lines[i].kind) {
+        case Line::Value:
+            canvas.WriteSized(centre, std::to_string(value),
+                              cell.decided ? (white ? KeptOnWhite : KeptOnBlack) : DarkInk, lines[i].pixels,
+                              TextAnchor::Centre);
+            break;
+        case Line::Color: ColorBytes(canvas, centre, "", cell.color, lines[i].pixels); break;
+        case Line::After: ColorBytes(canvas, centre, "→", receiving->after, lines[i].pixels); break;
+        case Line::Change:
+            canvas.WriteSized(centre, ChangeText(receiving->change), ShareInk, lines[i].pixels, TextAnchor::Centre);
+            break;
+        }
+    }
+    // The wraps the cell has received so far, small in its top-left corner.
+    if (side == 1 && cell.received) {
+        const double mark = std::max(5.0, size / 7.0);
+        double x = corner.x + 2;
+        for (const WrapKind kind : {WrapKind::Carried, WrapKind::Borrowed, WrapKind::Negative}) {
+            if (!HasMark(cell.received, kind)) continue;
+            WrapShape(canvas, x, corner.y + 2, mark, kind);
+            x += mark + 1;
+        }
+    }
+}
+
+void DrawShares(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layout, int side)
+{
+    const DiffusionStep& step = scene.state->step;
+    const double cell = layout.cell;
+    const PlotPoint corner = layout.CellCorner(side, step.at);
+    const PlotPoint centre{corner.x + cell / 2, corner.y + cell / 2};
+    const double width = std::max(2.0, layout.text / 6);
+    for (std::size_t i = 0; i < step.matrix.shares.size(); ++i) {
+        const MatrixShare& toCell = step.matrix.shares[i];
+        const WrapKind wrap = side == 1 ? step.pixelColor.shares[i].wrap : WrapKind::None;
+        const PlotPoint direction = Offset(toCell.direction);
+        // Short, in the gap between the two cells' numbers.
+        const Rgb ink = wrap != WrapKind::None ? MarkColor(wrap) : ShareInk;
+        Arrow(canvas, Along(centre, direction, cell * 0.34), Along(centre, direction, cell * 0.66), toCell.outside, ink,
+              wrap != WrapKind::None ? width * 1.5 : width, std::max(layout.text * 0.5, width * 3));
+        const PlotPoint target = Along(centre, direction, cell);
+        if (toCell.outside) {
+            // Beyond the picture's edge: the share is lost.
+            Label(canvas, target, "圖外", layout.text);
+            continue;
+        }
+        if (wrap == WrapKind::None) continue;
+        // The receiving cell: the wrap's colour round it and its shape.
+        const double frame = std::max(3.0, layout.text / 4);
+        Rectangle(canvas, target.x - cell / 2 + frame / 2, target.y - cell / 2 + frame / 2, cell - frame, ink, frame);
+        const double mark = std::max(8.0, cell / 4.5);
+        WrapShape(canvas, target.x + cell / 2 - mark - frame - 1, target.y + cell / 2 - mark - frame - 1, mark, wrap);
+    }
+}
+
+void DrawSide(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layout, int side)
+{
+    const StepState& state = *scene.state;
+    const StepArea area = layout.area;
+    std::vector<std::pair<RasterPlace, Receiving>> receiving;
+    for (std::size_t i = 0; i < state.step.matrix.shares.size(); ++i) {
+        const MatrixShare& toCell = state.step.matrix.shares[i];
+        const PixelColorShare& toColor = state.step.pixelColor.shares[i];
+        if (toCell.outside || !area.Contains(toCell.to)) continue;
+        receiving.emplace_back(toCell.to,
+                               side == 0 ? Receiving{toCell.after - toCell.before, 0}
+                                         : Receiving{toColor.after - toColor.before, toColor.after});
+    }
+    for (int y = area.top; y < area.top + area.height; ++y)
+        for (int x = area.left; x < area.left + area.width; ++x) {
+            const auto found = std::find_if(receiving.begin(), receiving.end(), [&](const auto& r) {
+                return r.first == RasterPlace{x, y};
+            });
+            DrawCell(canvas, scene, layout, side, {x, y}, found != receiving.end() ? &found->second : nullptr);
+        }
+    const PlotPoint grid = layout.grids[static_cast<std::size_t>(side)];
+    const double right = grid.x + area.width * layout.cell, bottom = grid.y + area.height * layout.cell;
+    for (int i = 0; i <= area.width; ++i) {
+        const std::array<PlotPoint, 2> line{{{grid.x + i * layout.cell, grid.y}, {grid.x + i * layout.cell, bottom}}};
+        canvas.Lines(line, GridLine, 1, LineStyle::Solid);
+    }
+    for (int i = 0; i <= area.height; ++i) {
+        const std::array<PlotPoint, 2> line{{{grid.x, grid.y + i * layout.cell}, {right, grid.y + i * layout.cell}}};
+        canvas.Lines(line, GridLine, 1, LineStyle::Solid);
+    }
+    // The anchor: a small diamond in its bottom-left corner.
+    if (area.Contains(scene.anchor)) {
+        const PlotPoint a = layout.CellCorner(side, scene.anchor);
+        const double d = std::max(4.0, layout.cell / 8.0);
+        const PlotPoint c{a.x + d + 3, a.y + layout.cell - d - 3};
+        const auto diamond = [&](double r) {
+            return std::array<PlotPoint, 4>{{{c.x, c.y - r}, {c.x + r, c.y}, {c.x, c.y + r}, {c.x - r, c.y}}};
+        };
+        canvas.Polygon(diamond(d + 1.5), Outline);
+        canvas.Polygon(diamond(d), AnchorFill);
+    }
+    // The pixel in turn.
+    const PlotPoint current = layout.CellCorner(side, state.step.at);
+    const double outline = std::max(4.0, layout.text / 3);
+    Rectangle(canvas, current.x + outline / 2, current.y + outline / 2, layout.cell - outline, RgbBlack, outline);
+    Rectangle(canvas, current.x + outline / 2, current.y + outline / 2, layout.cell - outline, Outline, outline / 2);
+    DrawShares(canvas, scene, layout, side);
+}
+
+void WriteLines(PlotCanvas& canvas, const std::vector<std::string>& lines, double left, double top,
+                const StepLayout& layout, Rgb ink)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        canvas.WriteSized({left, top + layout.line * (static_cast<double>(i) + 0.5)}, lines[i], ink, layout.text,
+                          TextAnchor::Left);
+}
+
+} // namespace
+
+std::vector<Rgb> StepDrawingColors()
+{
+    std::vector<Rgb> colors{RgbWhite,    RgbBlack,    PendingFill, GridLine, DarkInk,
+                            KeptOnWhite, KeptOnBlack, ShareInk,    Outline,  AnchorFill};
+    colors.insert(colors.end(), ByteInks.begin(), ByteInks.end());
+    for (const WrapKind kind : {WrapKind::Carried, WrapKind::Borrowed, WrapKind::Negative})
+        colors.push_back(MarkColor(kind));
+    return colors;
+}
+
+StepScene SceneOf(const StepState& state, const StepHeaderFacts& facts, std::vector<std::string> keyWords, double text)
+{
+    StepScene scene;
+    scene.state = state;
+    scene.anchor = facts.anchor;
+    scene.header = HeaderLine(facts);
+    scene.keyWords = std::move(keyWords);
+    scene.text = text;
+    return scene;
+}
+
+double PageText(double width, double height, double windowText)
+{
+    return std::max(windowText, std::min(width / 90, height / 52));
+}
+
+double PresentationText(double width, double height)
+{
+    // Digits stand about 0.73 of the character height: 28 units give 20.
+    return std::max(11.0, std::min(width / 36, height / 27));
+}
+
+PlotPoint StepLayout::CellCorner(int side, RasterPlace p) const
+{
+    const PlotPoint grid = grids[static_cast<std::size_t>(side)];
+    return {grid.x + (p.x - area.left) * cell, grid.y + (p.y - area.top) * cell};
+}
+
+std::optional<RasterPlace> StepLayout::CellAt(PlotPoint point) const
+{
+    for (const PlotPoint& grid : grids) {
+        const double x = (point.x - grid.x) / cell, y = (point.y - grid.y) / cell;
+        if (cell <= 0 || x < 0 || y < 0 || x >= area.width || y >= area.height) continue;
+        return RasterPlace{area.left + static_cast<int>(x), area.top + static_cast<int>(y)};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> BreakText(PlotCanvas& canvas, const std::string& text, double pixels, double width)
+{
+    std::vector<std::string> lines;
+    std::map<std::string, double> widths;
+    std::string line;
+    double used = 0;
+    std::size_t lastBreak = std::string::npos; // in line, after a break mark
+    double usedAtBreak = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::string character = text.substr(i, CharacterLength(text, i));
+        i += character.size();
+        if (character == "\n") {
+            lines.push_back(line);
+            line.clear();
+            used = 0;
+            lastBreak = std::string::npos;
+            continue;
+        }
+        auto [found, fresh] = widths.try_emplace(character, 0.0);
+        if (fresh) found->second = canvas.TextWidth(character, pixels);
+        if (!line.empty() && used + found->second > width) {
+            if (lastBreak != std::string::npos && lastBreak > 0) {
+                lines.push_back(line.substr(0, lastBreak));
+                line.erase(0, lastBreak);
+                used -= usedAtBreak;
+            } else {
+                lines.push_back(line);
+                line.clear();
+                used = 0;
+            }
+            lastBreak = std::string::npos;
+        }
+        line += character;
+        used += found->second;
+        if (BreaksAfter(character)) {
+            lastBreak = line.size();
+            usedAtBreak = used;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> BreakEntries(PlotCanvas& canvas, const std::vector<std::string>& entries,
+                                      const std::string& gap, double pixels, double width)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (const std::string& entry : entries) {
+        const std::string longer = line.empty() ? entry : line + gap + entry;
+        if (!line.empty() && canvas.TextWidth(longer, pixels) > width) {
+            lines.push_back(line);
+            line = entry;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+StepLayout LayOutStep(PlotCanvas& canvas, const StepScene& scene, double width, double height)
+{
+    StepLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.text = scene.text;
+    layout.line = std::ceil(scene.text * (scene.presenting ? 1.25 : 1.4));
+    layout.margin = std::ceil(scene.text * 0.7);
+    const double inner = std::max(1.0, width - 2 * layout.margin), gap = scene.text * 1.5;
+    const double pause = std::ceil(scene.text * (scene.presenting ? 0.2 : 0.4));
+    if (!scene.state) {
+        layout.words = BreakText(canvas, scene.why, scene.text, inner);
+        layout.wordsTop = (height - layout.line * static_cast<double>(layout.words.size())) / 2;
+        return layout;
+    }
+    const StepState& state = *scene.state;
+    layout.area = state.area;
+    const double half = (inner - gap) / 2;
+    layout.header = BreakText(canvas, scene.header, scene.text, inner);
+    const auto left = BreakText(canvas, scene.presenting ? "Matrix（處理正確）" : MatrixCaption, scene.text, half);
+    const auto right =
+        BreakText(canvas, scene.presenting ? "TBitmap（處理錯誤）" : PixelColorCaption, scene.text, half);
+    layout.captions = left;
+    layout.captions.resize(std::max(left.size(), right.size()));
+    layout.captions.insert(layout.captions.end(), right.begin(), right.end());
+    layout.captions.resize(2 * std::max(left.size(), right.size()));
+    const auto add = [&](std::vector<std::string>& to, const std::string& text) {
+        for (std::string& line : BreakText(canvas, text, scene.text, inner)) to.push_back(std::move(line));
+    };
+    for (std::size_t i = 0; i < state.step.matrix.shares.size(); ++i) {
+        if (scene.presenting) {
+            add(layout.shares, ShareSummary(state.step, i));
+            continue;
+        }
+        add(layout.shares, "Matrix " + MatrixShareArithmetic(state.step, i));
+        add(layout.shares, "TBitmap " + PixelColorShareArithmetic(state.step, i));
+    }
+    for (const std::string& line : BreakText(canvas, MatrixArithmetic(state), scene.text, inner))
+        layout.words.push_back(line);
+    for (const std::string& line : BreakText(canvas, PixelColorArithmetic(state), scene.text, inner))
+        layout.words.push_back(line);
+    std::vector<std::string> entries = MarkKeyEntries();
+    entries.insert(entries.end(), scene.keyWords.begin(), scene.keyWords.end());
+    layout.key = BreakEntries(canvas, entries, "　", scene.text, inner);
+
+    const auto lines = [&](const std::vector<std::string>& v) { return layout.line * static_cast<double>(v.size()); };
+    const double captionLines = lines(layout.captions) / 2;
+    const double fixed = lines(layout.header) + captionLines + lines(layout.shares) + lines(layout.words) +
+        lines(layout.key) + 4 * pause;
+    const double room = height - 2 * layout.margin - fixed;
+    const int columns = std::max(state.area.width, 1), rows = std::max(state.area.height, 1);
+    // Half a cell around each grid, for the arrows of shares that leave the picture.
+    layout.cell = std::max(6.0, std::floor(std::min(half / (columns + 1), room / (rows + 1))));
+    layout.headerTop = layout.margin;
+    layout.captionsTop = layout.headerTop + lines(layout.header) + pause;
+    const double gridTop = std::round(layout.captionsTop + captionLines + layout.cell / 2);
+    for (std::size_t side = 0; side < 2; ++side)
+        layout.grids[side] = {
+            std::round(layout.margin + static_cast<double>(side) * (half + gap) + (half - columns * layout.cell) / 2),
+            gridTop};
+    layout.colorsFit = canvas.TextWidth(WidestColor, CellSmallText(layout.cell, layout.text)) < layout.cell - 6;
+    layout.sharesTop = gridTop + (rows + 0.5) * layout.cell + pause;
+    layout.wordsTop = layout.sharesTop + lines(layout.shares) + pause;
+    layout.keyTop = layout.wordsTop + lines(layout.words) + pause;
+    return layout;
+}
+
+StepLayout ScaledLayout(StepLayout layout, double factor)
+{
+    for (double* length : {&layout.width, &layout.height, &layout.text, &layout.line, &layout.margin, &layout.cell,
+                           &layout.headerTop, &layout.captionsTop, &layout.sharesTop, &layout.wordsTop, &layout.keyTop})
+        *length *= factor;
+    for (PlotPoint& grid : layout.grids) grid = {grid.x * factor, grid.y * factor};
+    return layout;
+}
+
+void DrawStep(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layout)
+{
+    canvas.Fill(0, 0, layout.width, layout.height, RgbWhite);
+    if (!scene.state) {
+        for (std::size_t i = 0; i < layout.words.size(); ++i)
+            canvas.WriteSized({layout.width / 2, layout.wordsTop + layout.line * (static_cast<double>(i) + 0.5)},
+                              layout.words[i], DarkInk, layout.text, TextAnchor::Centre);
+        return;
+    }
+    WriteLines(canvas, layout.header, layout.margin, layout.headerTop, layout, DarkInk);
+    const std::size_t captionLines = layout.captions.size() / 2;
+    const double half = (layout.width - 2 * layout.margin - layout.text * 1.5) / 2;
+    for (std::size_t side = 0; side < 2; ++side)
+        for (std::size_t i = 0; i < captionLines; ++i)
+            canvas.WriteSized({layout.margin + static_cast<double>(side) * (half + layout.text * 1.5) + half / 2,
+                               layout.captionsTop + layout.line * (static_cast<double>(i) + 0.5)},
+                              layout.captions[side * captionLines + i], DarkInk, layout.text, TextAnchor::Centre);
+    for (int side = 0; side < 2; ++side) DrawSide(canvas, scene, layout, side);
+    WriteLines(canvas, layout.shares, layout.margin, layout.sharesTop, layout, DarkInk);
+    WriteLines(canvas, layout.words, layout.margin, layout.wordsTop, layout, DarkInk);
+    WriteLines(canvas, layout.key, layout.margin, layout.keyTop, layout, DarkInk);
+}

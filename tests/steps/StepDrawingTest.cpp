@@ -1,0 +1,277 @@
+// The step view drawn by the portable code on the raster: its layout (cells
+// found where they are drawn, nothing cut at the page's edge, the key line
+// broken only between entries), and what a reader at the back of a room
+// needs: digits measured on the rendered glyphs, and the contrast of every
+// figure with what lies behind it.
+#include "steps/StepDrawing.h"
+
+#include "compare/RasterCanvas.h"
+#include "tests/halftone/HalftoneFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The 4 x 3 picture of the steps' hand-worked table, and a wider one whose
+// grids hold 12 x 8 cells: grey ramps with a light band, where the
+// pixel-colour command carries and borrows.
+std::unique_ptr<DecisionTrace> TraceOf(int width, int height, const std::function<int(int, int)>& grey)
+{
+    TPicture picture;
+    FillWithGreys(picture, width, height, grey);
+    return std::make_unique<DecisionTrace>(*picture.Bitmap());
+}
+
+int RampGrey(int x, int y)
+{
+    return (y / 3) % 2 == 0 ? 240 + (x * 7 + y) % 16 : (x * 37 + y * 11) % 256;
+}
+
+StepScene SceneAt(const DecisionTrace& trace, RasterPlace at, StepArea area, double text, bool presenting = false)
+{
+    StepHeaderFacts facts;
+    facts.at = at;
+    facts.width = trace.Width();
+    facts.height = trace.Height();
+    facts.stepsPerSecond = 5;
+    StepScene scene =
+        SceneOf(StateAt(trace, at, area), facts,
+                presenting ? std::vector<std::string>{"F5／Esc 結束簡報"}
+                           : std::vector<std::string>{"→ 下一點", "← 上一點", "空白鍵 播放／暫停", "Esc 放開"},
+                text);
+    scene.presenting = presenting;
+    return scene;
+}
+
+// Relative luminance and contrast ratio as WCAG defines them.
+double Luminance(Rgb c)
+{
+    const auto channel = [](std::uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
+}
+
+double Contrast(Rgb a, Rgb b)
+{
+    const double x = Luminance(a) + 0.05, y = Luminance(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
+}
+
+// Draws on a raster and keeps what was filled and written, so a test can
+// ask what lies behind each text and how tall its digits come out.
+class ProbeCanvas final : public PlotCanvas {
+public:
+    ProbeCanvas(TBitmap& bitmap, int width, int height)
+        : raster_(bitmap, width, height)
+    {
+    }
+    struct Filled {
+        double left, top, width, height;
+        Rgb color;
+    };
+    struct Written {
+        PlotPoint at;
+        std::string text;
+        Rgb color;
+        double pixels;
+    };
+    void Fill(double left, double top, double width, double height, Rgb color) override
+    {
+        fills.push_back({left, top, width, height, color});
+        raster_.Fill(left, top, width, height, color);
+    }
+    void Lines(std::span<const PlotPoint> points, Rgb color, double width, LineStyle style) override
+    {
+        raster_.Lines(points, color, width, style);
+    }
+    void Write(PlotPoint at, const Words& words, Rgb color, TextSize size, TextAnchor anchor) override
+    {
+        raster_.Write(at, words, color, size, anchor);
+    }
+    void Picture(double left, double top, const GreyPicture& picture) override { raster_.Picture(left, top, picture); }
+    void WriteSized(PlotPoint at, std::string_view utf8, Rgb color, double pixels, TextAnchor anchor) override
+    {
+        written.push_back({at, std::string(utf8), color, pixels});
+        raster_.WriteSized(at, utf8, color, pixels, anchor);
+    }
+    double TextWidth(std::string_view utf8, double pixels) override { return raster_.TextWidth(utf8, pixels); }
+    void Polygon(std::span<const PlotPoint> points, Rgb color) override { raster_.Polygon(points, color); }
+
+    // The colour of the last fill under point.
+    Rgb GroundAt(PlotPoint point) const
+    {
+        for (auto f = fills.rbegin(); f != fills.rend(); ++f)
+            if (point.x >= f->left && point.y >= f->top && point.x < f->left + f->width && point.y < f->top + f->height)
+                return f->color;
+        return RgbWhite;
+    }
+
+    std::vector<Filled> fills;
+    std::vector<Written> written;
+
+private:
+    RasterCanvas raster_;
+};
+
+// The digits of text, drawn alone at pixels on a blank raster: the height
+// of their ink in pixels (0 without digits).
+int DigitHeight(const std::string& text, double pixels)
+{
+    std::string digits;
+    for (const char c : text)
+        if (c >= '0' && c <= '9') digits += c;
+    if (digits.empty()) return 0;
+    const int side = static_cast<int>(pixels * 4) + 8;
+    TBitmap bitmap;
+    RasterCanvas canvas(bitmap, side * static_cast<int>(digits.size()), side);
+    canvas.WriteSized({4, side / 2.0}, digits, RgbBlack, pixels, TextAnchor::Left);
+    int top = side, bottom = -1;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if (PixelAt(bitmap, x, y).red < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return bottom < 0 ? 0 : bottom - top + 1;
+}
+
+struct Drawn {
+    TBitmap bitmap;
+    std::unique_ptr<ProbeCanvas> canvas;
+    StepLayout layout;
+};
+
+std::unique_ptr<Drawn> Draw(const StepScene& scene, int width, int height, double scale = 1)
+{
+    auto drawn = std::make_unique<Drawn>();
+    drawn->canvas =
+        std::make_unique<ProbeCanvas>(drawn->bitmap, static_cast<int>(width * scale), static_cast<int>(height * scale));
+    TBitmap measureBitmap;
+    RasterCanvas measure(measureBitmap, 1, 1);
+    drawn->layout = ScaledLayout(LayOutStep(measure, scene, width, height), scale);
+    DrawStep(*drawn->canvas, scene, drawn->layout);
+    return drawn;
+}
+
+TEST(StepDrawingTest, EveryCellIsFoundWhereItIsDrawnAndShowsItsState)
+{
+    const auto trace = TraceOf(40, 30, RampGrey);
+    const StepScene scene = SceneAt(*trace, {9, 5}, {4, 2, 12, 8}, 11);
+    const auto drawn = Draw(scene, 1000, 640);
+    const StepLayout& layout = drawn->layout;
+    ASSERT_GE(layout.cell, 20);
+    for (int side = 0; side < 2; ++side)
+        for (int y = 2; y < 10; ++y)
+            for (int x = 4; x < 16; ++x) {
+                const PlotPoint corner = layout.CellCorner(side, {x, y});
+                EXPECT_EQ(layout.CellAt({corner.x + layout.cell / 2, corner.y + layout.cell / 2}), (RasterPlace{x, y}));
+                // Inside its grid lines, a cell has its fill: white or black
+                // decided, light blue grey still to come.
+                const StepCell& cell = scene.state->CellAt({x, y});
+                const bool white = side == 0 ? cell.matrixWhite : cell.pixelColorWhite;
+                const Rgb expected = !cell.decided ? Rgb{222, 230, 238} : white ? RgbWhite : RgbBlack;
+                // Away from the pixel in turn and the cells its shares
+                // reach (their frames, arrows), and from the marks of the
+                // wraps a cell has received (its top-left corner).
+                const auto& shares = scene.state->step.matrix.shares;
+                if (RasterPlace{x, y} == scene.state->step.at ||
+                    std::any_of(shares.begin(), shares.end(), [&](const MatrixShare& s) {
+                        return s.to == RasterPlace{x, y};
+                    }))
+                    continue;
+                EXPECT_EQ(PixelAt(drawn->bitmap, static_cast<int>(corner.x + layout.cell) - 3,
+                                  static_cast<int>(corner.y) + 3),
+                          expected)
+                    << side << " " << x << ", " << y;
+            }
+    // The two grids stand apart, both inside the page.
+    EXPECT_LT(layout.grids[0].x + 12 * layout.cell, layout.grids[1].x);
+    EXPECT_LE(layout.grids[1].x + 12 * layout.cell, layout.width);
+}
+
+TEST(StepDrawingTest, LinesBreakOnlyWhereTheyMay)
+{
+    TBitmap bitmap;
+    RasterCanvas canvas(bitmap, 1, 1);
+    const std::vector<std::string> entries{"▲ 進位", "▼ 借位", "Esc 放開", "A 回錨點",
+                                           "Ctrl+ + - 0 格子放大、縮小、預設"};
+    const double width = canvas.TextWidth("▲ 進位　▼ 借位　Esc 放開", 11) + 1;
+    const std::vector<std::string> lines = BreakEntries(canvas, entries, "　", 11, width);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"▲ 進位　▼ 借位　Esc 放開", "A 回錨點", "Ctrl+ + - 0 格子放大、縮小、預設"}));
+    // Text breaks after a mark of punctuation where there is one, and every
+    // line fits.
+    const std::string text = "TBitmap：紅 10 - 56 = -46 → 低於 0，存成 210，綠 10 → 9（借位）";
+    const double narrow = canvas.TextWidth("TBitmap：紅 10 - 56 = -46", 11) + 2;
+    std::string joined;
+    const std::vector<std::string> broken = BreakText(canvas, text, 11, narrow);
+    ASSERT_GT(broken.size(), 1u);
+    for (std::size_t i = 0; i < broken.size(); ++i) {
+        EXPECT_LE(canvas.TextWidth(broken[i], 11), narrow) << broken[i];
+        const std::string& line = broken[i];
+        if (i + 1 < broken.size()) {
+            EXPECT_TRUE(line.back() == ' ' || line.ends_with("，") || line.ends_with("：")) << line;
+        }
+        joined += line;
+    }
+    EXPECT_EQ(joined, text);
+}
+
+// A presentation at 1024 x 768, and the same at twice the pixels: every text
+// of the view has digits 20 device pixels tall or more, every line lies
+// inside the page, and every text that carries a figure stands out from
+// what is behind it by 4.5 : 1 or more.
+TEST(StepDrawingTest, APresentationCanBeReadFromTheBackOfARoom)
+{
+    const auto trace = TraceOf(40, 30, RampGrey);
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const StepScene scene = SceneAt(*trace, {9, 5}, {6, 3, 6, 4}, PresentationText(1024, 768), true);
+        const auto drawn = Draw(scene, 1024, 768, scale);
+        int smallest = 1000;
+        std::string smallestText;
+        for (const ProbeCanvas::Written& w : drawn->canvas->written) {
+            const int height = DigitHeight(w.text, w.pixels);
+            if (height > 0 && height < smallest) {
+                smallest = height;
+                smallestText = w.text;
+            }
+            if (height > 0) {
+                EXPECT_GE(Contrast(w.color, drawn->canvas->GroundAt(w.at)), 4.5) << w.text;
+            }
+            EXPECT_LE(w.at.y, 768 * scale) << w.text;
+        }
+        EXPECT_GE(smallest, 20 * scale) << smallestText;
+        std::printf("presentation at scale %.0f: smallest digits %d px (%s)\n", scale, smallest, smallestText.c_str());
+        // The whole state on one screen: both grids of 6 x 4 cells, the
+        // arithmetic and the four shares' lines, the key line last.
+        const StepLayout& layout = drawn->layout;
+        EXPECT_LE(layout.keyTop + layout.line * static_cast<double>(layout.key.size()), 768 * scale);
+        EXPECT_GE(layout.cell, 2 * layout.text);
+    }
+}
+
+// The window's own text at 1024 x 768, and the view's text grows with its page.
+TEST(StepDrawingTest, TheViewGrowsWithItsPage)
+{
+    EXPECT_EQ(PageText(800, 500, 11), 11);
+    EXPECT_GT(PageText(2000, 1400, 11), 20);
+    const auto trace = TraceOf(40, 30, RampGrey);
+    const auto small = Draw(SceneAt(*trace, {9, 5}, {4, 2, 12, 8}, PageText(1000, 600, 11)), 1000, 600);
+    const auto large = Draw(SceneAt(*trace, {9, 5}, {4, 2, 12, 8}, PageText(2000, 1300, 11)), 2000, 1300);
+    EXPECT_GT(large->layout.cell, 1.8 * small->layout.cell);
+    int smallest = 1000;
+    for (const ProbeCanvas::Written& w : small->canvas->written)
+        if (const int height = DigitHeight(w.text, w.pixels); height > 0) smallest = std::min(smallest, height);
+    std::printf("window at 1000 x 600: smallest digits %d px\n", smallest);
+    EXPECT_GE(smallest, DigitHeight("0", 11));
+}
+
+} // namespace

@@ -1,0 +1,383 @@
+// What the web page asks of the program's own C++: a picture opened as the
+// window opens it (a BMP through the loader, with its messages; pixels the
+// browser decoded; a sample), both halftone commands and their difference,
+// and the step view's facts. Everything crosses as JSON text or as RGBA
+// bytes for a canvas; the page keeps no numbers of its own.
+#include "PageLimits.h"
+#include "StepFactsJson.h"
+
+#include "compare/DifferenceMap.h"
+#include "compare/PackedHalftone.h"
+#include "halftone/DecisionTrace.h"
+#include "halftone/DiffusionSteps.h"
+#include "halftone/DivergenceCause.h"
+#include "halftone/Matrices.h"
+#include "halftone/MatrixHalftone.h"
+#include "halftone/PixelColorHalftone.h"
+#include "halftone/Wraps.h"
+#include "platform/graphics/bmp/BmpReader.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/FailureText.h"
+#include "platform/graphics/foundation/FileBytes.h"
+#include "platform/graphics/foundation/Notices.h"
+#include "platform/graphics/foundation/TextRules.h"
+#include "platform/graphics/picture/Picture.h"
+#include "samples/SamplePictures.h"
+#include "steps/StepCursor.h"
+
+#include <emscripten/bind.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Everything the page has open: one picture, as the window holds one.
+struct OpenPicture {
+    TPicture source;
+    TPicture matrix, pixelColor;
+    std::unique_ptr<TBitmap> difference = std::make_unique<TBitmap>();
+    std::unique_ptr<DecisionTrace> trace;
+    WrapObservation wraps;
+    std::optional<RasterPlace> divergence;
+    StepCursor cursor;
+    std::vector<std::uint8_t> rgba; // the last picture handed to the page
+};
+
+OpenPicture& Held()
+{
+    static OpenPicture held;
+    return held;
+}
+
+// Drops what was worked out from the last picture, so that memory goes back
+// before the next one is worked on.
+void ForgetResults()
+{
+    OpenPicture& held = Held();
+    held.matrix.Assign(nullptr);
+    held.pixelColor.Assign(nullptr);
+    held.difference = std::make_unique<TBitmap>();
+    held.trace.reset();
+    held.wraps = WrapObservation();
+    held.divergence.reset();
+    held.cursor = StepCursor();
+}
+
+// The error box's text for the failure being handled.
+std::string FailureMessage()
+{
+    return ErrorBoxText(MessageOfCurrentFailure());
+}
+
+std::string PlaceJson(const std::optional<RasterPlace>& place)
+{
+    if (!place) return "null";
+    return "{\"x\":" + std::to_string(place->x) + ",\"y\":" + std::to_string(place->y) + "}";
+}
+
+// "" when the picture was opened, else what the page shows.
+std::string Opened(const std::function<void(TPicture&)>& open)
+{
+    ForgetResults();
+    try {
+        open(Held().source);
+        return "";
+    } catch (...) {
+        return FailureMessage();
+    }
+}
+
+// A file the page was given, already in the module's file system at path
+// (under its own name, as the loader's messages name it): loaded as the
+// window's load command loads it. A BMP's header is read first, so that a
+// picture beyond the page's limit is refused before its pixels are.
+std::string OpenFile(const std::string& path)
+{
+    std::string extension = PictureFileExtension(path);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "bmp") {
+        try {
+            const BmpLayout layout = ReadBmpHeaders(OpenedFile(path));
+            if (const std::string refused = RefusedSize(layout.width, layout.height); !refused.empty()) return refused;
+        } catch (...) {
+            // The load below meets the same failure and gives its message.
+        }
+    }
+    return Opened([&](TPicture& source) { source.LoadFromFile(path); });
+}
+
+// Pixels the browser decoded (a PNG or JPEG), RGBA row by row from the top:
+// pixelRoom(width, height) gives the room for them in the module's memory
+// (or the refusal, before anything is allocated), the page copies them in,
+// and openPixelRoom takes them as a 24-bit bitmap, each pixel over white, as
+// halftone-cli's PNG reader takes a transparent one.
+struct RoomSize {
+    int width = 0, height = 0;
+};
+
+RoomSize& PixelRoomSize()
+{
+    static RoomSize size;
+    return size;
+}
+
+std::vector<std::uint8_t>& PixelRoom()
+{
+    static std::vector<std::uint8_t> room;
+    return room;
+}
+
+emscripten::val MakePixelRoom(int width, int height)
+{
+    std::vector<std::uint8_t>& room = PixelRoom();
+    room = {};
+    if (const std::string refused = RefusedSize(width, height); !refused.empty()) return emscripten::val(refused);
+    if (width <= 0 || height <= 0) return emscripten::val(ErrorBoxText("Bitmap image is not valid"));
+    ForgetResults();
+    Held().source.Assign(nullptr);
+    try {
+        room.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    } catch (...) {
+        return emscripten::val(FailureMessage());
+    }
+    PixelRoomSize() = {width, height};
+    return emscripten::val(emscripten::typed_memory_view(room.size(), room.data()));
+}
+
+std::string OpenPixelRoom()
+{
+    std::vector<std::uint8_t>& room = PixelRoom();
+    const int width = PixelRoomSize().width, height = PixelRoomSize().height;
+    if (room.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 || room.empty())
+        return ErrorBoxText("Bitmap image is not valid");
+    const std::string message = Opened([&](TPicture& source) {
+        TBitmap bitmap;
+        bitmap.SetSize(width, height, TPixelFormat::pf24bit);
+        const std::uint8_t* pixel = room.data();
+        const auto overWhite = [](int color, int alpha) {
+            return static_cast<std::uint8_t>((color * alpha + 255 * (255 - alpha) + 127) / 255);
+        };
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* bgr = bitmap.Row24Bit(y);
+            for (int x = 0; x < width; ++x, pixel += 4, bgr += 3) {
+                if (pixel[3] == 255) { // opaque, as most are: the colour as it is
+                    bgr[0] = pixel[2];
+                    bgr[1] = pixel[1];
+                    bgr[2] = pixel[0];
+                    continue;
+                }
+                bgr[0] = overWhite(pixel[2], pixel[3]);
+                bgr[1] = overWhite(pixel[1], pixel[3]);
+                bgr[2] = overWhite(pixel[0], pixel[3]);
+            }
+        }
+        source.Assign(&bitmap);
+    });
+    room = {};
+    return message;
+}
+
+std::string OpenSample(const std::string& name)
+{
+    const SamplePicture* sample = SampleNamed(name);
+    if (!sample) return "No sample named " + name;
+    return Opened([&](TPicture& source) {
+        TBitmap bitmap;
+        DrawSample(*sample, bitmap);
+        source.Assign(&bitmap);
+    });
+}
+
+// [{"name":…,"title":…}, …] in the menu's order.
+std::string SamplesJson()
+{
+    std::string json = "[";
+    for (const SamplePicture& sample : SamplePictures()) {
+        if (json.size() > 1) json += ',';
+        json += "{\"name\":" + JsonText(sample.name) + ",\"title\":" + JsonText(sample.title) +
+            ",\"width\":" + std::to_string(sample.width) + ",\"height\":" + std::to_string(sample.height) + "}";
+    }
+    return json + "]";
+}
+
+// Both halftone commands on the open picture and their difference.
+// {"message":…} when a command refused (its notice) or failed; else the
+// sizes and counts. (The step view's trace is traceSteps: the page paints
+// between the two, so that neither holds it long.)
+std::string MakeHalftones()
+{
+    OpenPicture& held = Held();
+    std::string notice;
+    const NoticeHandler before = SetNoticeHandler([&](const std::string& text) { notice = text; });
+    try {
+        ForgetResults();
+        const bool made = MatrixHalftone(held.source, held.matrix) && PixelColorHalftone(held.source, held.pixelColor);
+        SetNoticeHandler(before);
+        if (!made) return "{\"message\":" + JsonText(notice) + "}";
+        const HalftoneComparison counts =
+            CompareHalftones(*held.matrix.Bitmap(), *held.pixelColor.Bitmap(), *held.difference);
+        held.trace = std::make_unique<DecisionTrace>(*held.source.Bitmap(), &held.wraps);
+        held.divergence = FirstDivergence(*held.trace, held.wraps);
+        held.cursor = StepCursor(held.trace->Width(), held.trace->Height());
+        return "{\"width\":" + std::to_string(held.trace->Width()) +
+            ",\"height\":" + std::to_string(held.trace->Height()) +
+            ",\"matrix_white\":" + std::to_string(counts.matrixWhite) +
+            ",\"pixel_white\":" + std::to_string(counts.pixelWhite) +
+            ",\"differing\":" + std::to_string(counts.differing) +
+            ",\"first_divergence\":" + PlaceJson(held.divergence) + "}";
+    } catch (...) {
+        SetNoticeHandler(before);
+        ForgetResults();
+        return "{\"message\":" + JsonText(FailureMessage()) + "}";
+    }
+}
+
+// The decision trace of the open picture (after makeHalftones), from which
+// the step view replays its states; the view stands at the first pixel.
+// "" or the failure's message.
+std::string TraceSteps()
+{
+    OpenPicture& held = Held();
+    try {
+        held.trace = std::make_unique<DecisionTrace>(*held.source.Bitmap(), &held.wraps);
+        held.divergence = FirstDivergence(*held.trace, held.wraps);
+        held.cursor = StepCursor(held.trace->Width(), held.trace->Height());
+        return "";
+    } catch (...) {
+        held.trace.reset();
+        return FailureMessage();
+    }
+}
+
+// One of the pictures as RGBA bytes for a canvas (0 the picture as opened,
+// 1 the matrix halftone, 2 the pixel-colour halftone, 3 their difference);
+// a view into the module's memory, valid until the next call.
+emscripten::val PictureRgba(int which)
+{
+    OpenPicture& held = Held();
+    TBitmap* const pictures[] = {held.source.Bitmap(), held.matrix.Bitmap(), held.pixelColor.Bitmap(),
+                                 held.difference.get()};
+    if (which < 0 || which > 3) return emscripten::val::null();
+    TBitmap rgb;
+    rgb.Assign(*pictures[which]);
+    rgb.ConvertTo24Bit();
+    const int width = rgb.Width(), height = rgb.Height();
+    held.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 255);
+    std::uint8_t* out = held.rgba.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* bgr = rgb.ConstRow24Bit(y);
+        for (int x = 0; x < width; ++x, bgr += 3, out += 4) {
+            out[0] = bgr[2];
+            out[1] = bgr[1];
+            out[2] = bgr[0];
+        }
+    }
+    return emscripten::val(emscripten::typed_memory_view(held.rgba.size(), held.rgba.data()));
+}
+
+// halftone-cli steps --json's lines for count steps from (x, y).
+std::string StepsJson(int x, int y, int count)
+{
+    const OpenPicture& held = Held();
+    if (!held.trace || !held.trace->Contains(x, y) || count < 0) return "";
+    std::string lines;
+    ForEachStep(*held.trace, {x, y}, count, [&](const DiffusionStep& step) { lines += StepJsonLine(step); });
+    return lines;
+}
+
+// The step view's state where its cursor stands, after action ("" for
+// none): "forward", "back", "row_forward", "row_back", "next_wrap",
+// "previous_wrap", "first_divergence", "fewer_cells", "more_cells",
+// "default_cells", or "goto" to (x, y). "null" without a picture. playing
+// and stepsPerSecond are the page's, for the header's words.
+std::string Step(const std::string& action, int x, int y, bool playing, int stepsPerSecond)
+{
+    OpenPicture& held = Held();
+    if (!held.trace || held.cursor.Empty()) return "null";
+    StepCursor& cursor = held.cursor;
+    const RasterPlace at = cursor.Current();
+    if (action == "forward")
+        cursor.Forward();
+    else if (action == "back")
+        cursor.Back();
+    else if (action == "row_forward")
+        cursor.RowForward();
+    else if (action == "row_back")
+        cursor.RowBack();
+    else if (action == "next_wrap") {
+        if (const auto next = NextWrapStep(*held.trace, held.wraps, at)) cursor.GoTo(*next);
+    } else if (action == "previous_wrap") {
+        if (const auto previous = PreviousWrapStep(*held.trace, held.wraps, at)) cursor.GoTo(*previous);
+    } else if (action == "first_divergence") {
+        if (held.divergence) cursor.GoTo(*held.divergence);
+    } else if (action == "fewer_cells")
+        cursor.SetSizeIndex(cursor.SizeIndex() - 1);
+    else if (action == "more_cells")
+        cursor.SetSizeIndex(cursor.SizeIndex() + 1);
+    else if (action == "default_cells")
+        cursor.SetSizeIndex(DefaultStepAreaSize);
+    else if (action == "goto" && held.trace->Contains(x, y))
+        cursor.GoTo({x, y});
+    const StepState state = StateAt(*held.trace, cursor.Current(), cursor.Area());
+    const DivergenceCause cause =
+        CauseAt(held.wraps, state.step.at, state.step.matrix.white, state.step.pixelColor.white);
+    return StepStateJson(state, cause,
+                         {held.trace->Width(), held.trace->Height(), held.divergence, playing, stepsPerSecond});
+}
+
+// For bench/web: each halftone command on the open picture, repeats times,
+// as the window runs it (on fresh memory, as halftone_bench does): the
+// fastest run of each in milliseconds, {"matrix_ms":…,"pixel_color_ms":…}.
+std::string BenchHalftones(int repeats)
+{
+    OpenPicture& held = Held();
+    ForgetResults();
+    const auto fastest = [&](bool (*command)(TPicture&, TPicture&)) {
+        double best = 1e300;
+        for (int i = 0; i < repeats; ++i) {
+            TPicture result;
+            Matrices.FitPicture(1, 1);
+            const auto start = std::chrono::steady_clock::now();
+            command(held.source, result);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            best = std::min(best, took.count());
+        }
+        return best;
+    };
+    const double matrix = fastest(&MatrixHalftone), pixelColor = fastest(&PixelColorHalftone);
+    return "{\"matrix_ms\":" + std::to_string(matrix) + ",\"pixel_color_ms\":" + std::to_string(pixelColor) + "}";
+}
+
+std::string Version()
+{
+    return HALFTONE_VERSION;
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(halftone)
+{
+    emscripten::function("openFile", &OpenFile);
+    emscripten::function("pixelRoom", &MakePixelRoom);
+    emscripten::function("openPixelRoom", &OpenPixelRoom);
+    emscripten::function("openSample", &OpenSample);
+    emscripten::function("samples", &SamplesJson);
+    emscripten::function("makeHalftones", &MakeHalftones);
+    emscripten::function("traceSteps", &TraceSteps);
+    emscripten::function("pictureRgba", &PictureRgba);
+    emscripten::function("stepsJson", &StepsJson);
+    emscripten::function("step", &Step);
+    emscripten::function("limitsJson", &LimitsJson);
+    emscripten::function("markKey", &MarkKeyJson);
+    emscripten::function("version", &Version);
+    emscripten::function("benchHalftones", &BenchHalftones);
+}

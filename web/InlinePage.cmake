@@ -1,0 +1,17 @@
+cmake_minimum_required(VERSION 3.25)
+# Writes OUT: SOURCE_DIR/halftone.html with its markers replaced by the
+# files they name (the style, the page's script, the module built as
+# MODULE) and @VERSION@ by the program's version.
+file(READ ${SOURCE_DIR}/halftone.html page)
+file(READ ${SOURCE_DIR}/page.css style)
+file(READ ${SOURCE_DIR}/page.js script)
+file(READ ${MODULE} module)
+# Inside a script element, "</script" would end it early.
+foreach(part script module)
+  string(REPLACE "</script" "<\\/script" ${part} "${${part}}")
+endforeach()
+string(REPLACE "/*@STYLE@*/" "${style}" page "${page}")
+string(REPLACE "/*@MODULE@*/" "${module}" page "${page}")
+string(REPLACE "/*@PAGE@*/" "${script}" page "${page}")
+string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
+file(WRITE ${OUT} "${page}")

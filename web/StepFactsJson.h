@@ -1,0 +1,32 @@
+// The step view's facts as JSON for the page: a step as halftone-cli steps
+// --json prints it (the same function writes both), and the state of the
+// view's area around the pixel in turn.
+#pragma once
+
+#include "halftone/DiffusionSteps.h"
+#include "halftone/DivergenceCause.h"
+
+#include <optional>
+#include <string>
+
+// text as a JSON string, quotes included.
+std::string JsonText(const std::string& text);
+
+// One line of halftone-cli steps --json, its newline included.
+std::string StepJsonLine(const DiffusionStep& step);
+
+// {"step":…,"index":…,"pixels":…,"area":{…},"cells":[…],"matrix_received":[…],
+//  "pixel_color_received":[…],"cause":{…},"first_divergence":…,"words":{…}}
+// with the window's words for it (steps/StepWords.h): "header", "line", and
+// each share's whole arithmetic in "matrix_shares" and "pixel_shares"; the
+// header says whether the view plays and how fast.
+struct StepViewFacts {
+    int width = 0, height = 0;
+    std::optional<RasterPlace> divergence;
+    bool playing = false;
+    int stepsPerSecond = 0;
+};
+std::string StepStateJson(const StepState& state, const DivergenceCause& cause, const StepViewFacts& view);
+
+// The marks' entries of the step view's key line, as a JSON list of strings.
+std::string MarkKeyJson();

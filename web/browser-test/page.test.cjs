@@ -1,0 +1,259 @@
+// The page in the system's Chromium, headless, driven as a person would:
+// a sample chosen, a BMP opened through the file picker, both canvases read
+// back against halftone-cli's halftones, real key presses each landing on
+// the state halftone-cli's steps gives, a bad file's message, a picture
+// beyond the limit refused. Saves a screenshot of the page for the README.
+//   node page.test.cjs HALFTONE_CLI HALFTONE_HTML [SCREENSHOT]
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {execFileSync} = require('node:child_process');
+const puppeteer = require('puppeteer-core');
+
+const [cli, html, screenshot] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!cli || !html) {
+  console.error('usage: node page.test.cjs HALFTONE_CLI HALFTONE_HTML [SCREENSHOT]');
+  process.exit(2);
+}
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'halftone-page-'));
+
+function run(...args) {
+  return execFileSync(cli, args, {encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 1 << 28});
+}
+
+function readPpm(file) {
+  const bytes = fs.readFileSync(file);
+  const header = bytes.toString('latin1', 0, 64).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  return {width: +header[1], height: +header[2], rgb: bytes.subarray(header[0].length)};
+}
+
+// halftone-cli's halftone of bmp by command, as RGB bytes.
+function cliPicture(command, bmp) {
+  const out = path.join(work, `${path.basename(bmp)}-${command}.ppm`);
+  run(command, bmp, out);
+  return readPpm(out);
+}
+
+// halftone-cli steps --json at (x, y): the step the view should show there.
+function cliStep(bmp, x, y) {
+  return JSON.parse(run('steps', '--json', bmp, `${x}`, `${y}`));
+}
+
+let browser, page, log = [];
+
+test.before(async () => {
+  browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    userDataDir: path.join(work, 'profile'),
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--window-size=1280,1000'],
+    defaultViewport: {width: 1280, height: 1000},
+  });
+  page = await browser.newPage();
+  page.on('console', (message) => log.push(`console: ${message.text()}`));
+  page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
+  const started = Date.now();
+  await page.goto(`file://${html}`);
+  await page.waitForSelector('body[data-ready="true"]', {timeout: 30000});
+  console.log(`# page ready ${Date.now() - started} ms after it started loading`);
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  fs.rmSync(work, {recursive: true, force: true});
+});
+
+test.afterEach((t) => {
+  if (log.length) console.log(log.map((l) => `# ${l}`).join('\n'));
+  log = [];
+});
+
+// Waits until the page has worked out the picture whose status starts so.
+async function waitForPicture(describe) {
+  await page.waitForFunction((d) => !document.getElementById('work').hidden &&
+    document.getElementById('status').textContent.startsWith(d) && !page.busy, {timeout: 60000}, describe);
+}
+
+async function canvasRgb(id) {
+  const data = await page.evaluate((canvasId) => {
+    const canvas = document.getElementById(canvasId);
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < rgba.length; i += 4) binary += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+    return {width: canvas.width, height: canvas.height, rgb: btoa(binary)};
+  }, id);
+  return {width: data.width, height: data.height, rgb: Buffer.from(data.rgb, 'base64')};
+}
+
+async function assertCanvasesEqualCli(bmp) {
+  for (const [id, command] of [['matrix', 'matrix'], ['pixelColor', 'pixel'], ['difference', 'compare']]) {
+    const expected = cliPicture(command, bmp);
+    const shown = await canvasRgb(id);
+    assert.deepStrictEqual([shown.width, shown.height], [expected.width, expected.height], `${id}: size`);
+    assert.ok(shown.rgb.equals(expected.rgb), `${id}: the canvas equals halftone-cli ${command}`);
+  }
+}
+
+async function stateAt() {
+  return page.evaluate(() => page.state);
+}
+
+async function press(key, modifier) {
+  if (modifier) await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  if (modifier) await page.keyboard.up(modifier);
+}
+
+async function openThroughPicker(file) {
+  const picker = await page.$('#picker');
+  await picker.uploadFile(file);
+}
+
+test('a sample chosen from 示範圖 shows both halftones and the difference as halftone-cli makes them', async () => {
+  const bmp = path.join(work, 'chart.bmp');
+  run('sample', 'chart', bmp);
+  const options = await page.$$eval('#samples option', (all) => all.map((o) => o.textContent));
+  assert.ok(options.includes('測試圖（800 × 600）'), options.join(', '));
+  await page.select('#samples', 'chart');
+  await waitForPicture('測試圖');
+  await assertCanvasesEqualCli(bmp);
+  const captions = await page.$$eval('#pictures figcaption', (all) => all.map((c) => c.textContent));
+  assert.deepStrictEqual(captions, ['Matrix 結果', 'TBitmap 結果', '差異：逐點']);
+});
+
+test('the step view\'s keys land on the states halftone-cli\'s steps gives', async () => {
+  const bmp = path.join(work, 'chart.bmp');
+  const compare = JSON.parse(run('compare', '--json', bmp, path.join(work, 'c.ppm')));
+  const [dx, dy] = compare.first_divergence;
+  await page.click('#steps h2');
+  // Each key, the pixel it must land on.
+  const wrapAfter = (x, y) => {
+    const lines = run('steps', '--json', '--count', '20000', bmp, `${x}`, `${y}`).trim().split('\n').slice(1);
+    const found = lines.map((l) => JSON.parse(l)).find((s) => s.pixel_color.shares.some((sh) => sh.wrap !== 'none'));
+    return {x: found.x, y: found.y};
+  };
+  const keys = [
+    {key: 'ArrowRight', at: {x: 1, y: 0}},
+    {key: 'ArrowRight', at: {x: 2, y: 0}},
+    {key: 'ArrowDown', at: {x: 2, y: 1}},
+    {key: 'ArrowLeft', at: {x: 1, y: 1}},
+    {key: 'ArrowUp', at: {x: 1, y: 0}},
+    {key: 'KeyD', at: {x: dx, y: dy}},
+    {key: 'KeyW', at: wrapAfter(dx, dy)},
+  ];
+  for (const {key, at} of keys) {
+    await press(key);
+    const state = await stateAt();
+    assert.deepStrictEqual(state.step.at, at, `${key}`);
+    const expected = cliStep(bmp, at.x, at.y);
+    assert.strictEqual(state.step.matrix.value, expected.matrix.value, `${key}: the matrix value read`);
+    assert.strictEqual(state.step.pixel_color.red, expected.pixel_color.red, `${key}: the red byte read`);
+    assert.strictEqual(state.step.matrix.white, expected.matrix.white, `${key}: the matrix decision`);
+    assert.strictEqual(state.step.pixel_color.white, expected.pixel_color.white, `${key}: the pixel decision`);
+  }
+  // At the first divergence the red byte's sum carries: the window's words,
+  // worked out by hand (178 + 79 = 257, stored 1, green 178 → 179).
+  await press('KeyD');
+  assert.strictEqual(await page.$eval('#stepLine', (e) => e.textContent),
+    'TBitmap：紅 178 + 79 = 257 → 超過 255，存成 1，綠 178 → 179（進位）；' +
+    '判斷讀到 1 ≤ 128 → 黑，誤差 1　｜　Matrix：178 + 79 = 257 > 128 → 白，誤差 2');
+  await press('KeyW');
+  // The header says where the view stands and where the two first part.
+  const header = await page.$eval('#stepHeader', (e) => e.textContent);
+  assert.ok(header.includes(`第一個分歧 (${dx}, ${dy})`), header);
+  // Shift+W goes back to the wrap before, here the first divergence's own
+  // wrapped share or one before it: never past the pixel W came from.
+  const wrapped = await stateAt();
+  await press('KeyW', 'Shift');
+  const back = await stateAt();
+  assert.ok(back.index < wrapped.index, 'Shift+W goes back');
+  // Space plays: the pixel in turn moves on by itself until Space again.
+  const before = (await stateAt()).index;
+  await press('Space');
+  await page.waitForFunction((i) => page.state.index >= i + 2, {timeout: 10000}, before);
+  await press('Space');
+  assert.strictEqual(await page.evaluate(() => page.timer), null, 'Space stops the play');
+  const line = await page.$eval('#stepHeader', (e) => e.textContent);
+  assert.ok(line.includes('暫停；播放時每秒 5 步'), line);
+});
+
+test('a click on a picture or on a cell takes the step view there', async () => {
+  // The difference map at 100 %: the pixel under the click.
+  const box = await (await page.$('#difference')).boundingBox();
+  await page.mouse.click(box.x + 300.5, box.y + 20.5);
+  assert.deepStrictEqual((await stateAt()).step.at, {x: 300, y: 20});
+  // The cell right of the pixel in turn, in the TBitmap grid.
+  const grid = await page.evaluate(() => page.grid);
+  const state = await stateAt();
+  const canvas = await (await page.$('#stepCanvas')).boundingBox();
+  const column = state.step.at.x + 1 - state.area.left, row = state.step.at.y - state.area.top;
+  await page.mouse.click(canvas.x + grid.lefts[1] + (column + 0.5) * grid.cell,
+    canvas.y + grid.top + (row + 0.5) * grid.cell);
+  assert.deepStrictEqual((await stateAt()).step.at, {x: 301, y: 20});
+});
+
+test('a BMP opened through the file picker shows halftone-cli\'s halftones', async () => {
+  const bmp = path.join(work, 'bands.bmp');
+  run('sample', 'bands', bmp);
+  await openThroughPicker(bmp);
+  await waitForPicture('bands.bmp');
+  await assertCanvasesEqualCli(bmp);
+  assert.deepStrictEqual((await stateAt()).step.at, {x: 0, y: 0});
+});
+
+test('a PNG dropped on the page goes through the browser\'s decoder to the same halftones', async () => {
+  const bmp = path.join(work, 'grey-ramp.bmp');
+  run('sample', 'grey-ramp', bmp);
+  const png = path.join(work, 'grey-ramp.png');
+  run('convert', bmp, png);
+  const bytes = fs.readFileSync(png).toString('base64');
+  await page.evaluate((base64) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], 'grey-ramp.png', {type: 'image/png'}));
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, bytes);
+  await waitForPicture('grey-ramp.png');
+  await assertCanvasesEqualCli(png);
+});
+
+test('a bad file gets the loader\'s message; a picture beyond the limit is refused', async () => {
+  const good = path.join(work, 'bands.bmp');
+  const bad = path.join(work, 'cut.bmp');
+  fs.writeFileSync(bad, fs.readFileSync(good).subarray(0, 20));
+  await openThroughPicker(bad);
+  await page.waitForFunction(() => !document.getElementById('message').hidden, {timeout: 20000});
+  assert.strictEqual(await page.$eval('#message', (e) => e.textContent), 'Stream read error.');
+  const header = Buffer.alloc(54);
+  header.write('BM', 0, 'latin1');
+  header.writeUInt32LE(54, 10);
+  header.writeUInt32LE(40, 14);
+  header.writeInt32LE(5000, 18);
+  header.writeInt32LE(5000, 22);
+  header.writeUInt16LE(1, 26);
+  header.writeUInt16LE(24, 28);
+  const large = path.join(work, 'large.bmp');
+  fs.writeFileSync(large, header);
+  await openThroughPicker(large);
+  await page.waitForFunction(() => document.getElementById('message').textContent.startsWith('這張圖有'),
+    {timeout: 20000});
+  assert.strictEqual(await page.$eval('#message', (e) => e.textContent),
+    '這張圖有 5000 × 5000 像素，太大了：網頁版最多處理 4096 × 4096 = 16,777,216 像素，每邊最多 16384 像素。請先把圖縮小。');
+});
+
+test('the page as a student sees it, for the README', async () => {
+  if (!screenshot) return;
+  await page.select('#samples', 'chart');
+  await waitForPicture('測試圖');
+  await page.click('#steps h2');
+  await press('KeyD');
+  await page.$eval('#message', (e) => { e.hidden = true; });
+  await page.screenshot({path: screenshot, fullPage: true});
+  assert.ok(fs.statSync(screenshot).size > 10000);
+});

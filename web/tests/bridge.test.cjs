@@ -1,0 +1,197 @@
+// The page's module under Node, against halftone-cli built from the same
+// sources: both halftones and the difference byte for byte, steps --json
+// line for line, and the page's refusals.
+//   node web/tests/bridge.test.cjs HALFTONE_CLI BUILT_HALFTONE_JS
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {execFileSync} = require('node:child_process');
+
+const [cli, modulePath] = process.argv.slice(2);
+if (!cli || !modulePath) {
+  console.error('usage: node bridge.test.cjs HALFTONE_CLI HALFTONE_JS');
+  process.exit(2);
+}
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'halftone-bridge-'));
+process.on('exit', () => fs.rmSync(work, {recursive: true, force: true}));
+
+function run(...args) {
+  return execFileSync(cli, args, {encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 1 << 28});
+}
+
+function runFailing(...args) {
+  try {
+    execFileSync(cli, args, {encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe']});
+  } catch (failure) {
+    return failure.stderr;
+  }
+  assert.fail(`halftone-cli ${args.join(' ')} succeeded`);
+}
+
+// A binary PPM's RGB bytes and size.
+function readPpm(file) {
+  const bytes = fs.readFileSync(file);
+  const header = bytes.toString('latin1', 0, 64).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  assert.ok(header, `${file} is a binary PPM`);
+  return {width: +header[1], height: +header[2], rgb: bytes.subarray(header[0].length)};
+}
+
+function rgbOf(rgba) {
+  const rgb = Buffer.alloc((rgba.length / 4) * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+    rgb[j] = rgba[i];
+    rgb[j + 1] = rgba[i + 1];
+    rgb[j + 2] = rgba[i + 2];
+  }
+  return rgb;
+}
+
+let halftone;
+test.before(async () => {
+  halftone = await require(path.resolve(modulePath))();
+});
+
+// The page's pictures 1, 2, 3 against the commands matrix, pixel, compare.
+function assertPicturesEqualCli(name, bmp) {
+  const commands = [['matrix', 1], ['pixel', 2], ['compare', 3]];
+  for (const [command, which] of commands) {
+    const out = path.join(work, `${name}-${command}.ppm`);
+    run(command, bmp, out);
+    const expected = readPpm(out);
+    const rgb = rgbOf(halftone.pictureRgba(which));
+    assert.strictEqual(rgb.length, expected.rgb.length, `${name} ${command}: size`);
+    assert.ok(rgb.equals(expected.rgb), `${name} ${command}: the page's picture equals halftone-cli's`);
+  }
+}
+
+function openInModule(file) {
+  halftone.FS.writeFile('/' + path.basename(file), fs.readFileSync(file));
+  return halftone.openFile('/' + path.basename(file));
+}
+
+test('every sample, opened by name and as a BMP through the loader, halftones as halftone-cli does', () => {
+  const samples = JSON.parse(halftone.samples());
+  assert.deepStrictEqual(samples.map((s) => s.name), ['chart', 'light-field', 'grey-ramp', 'red-ramp', 'bands']);
+  for (const sample of samples) {
+    const bmp = path.join(work, `${sample.name}.bmp`);
+    run('sample', sample.name, bmp);
+    assert.strictEqual(halftone.openSample(sample.name), '');
+    const made = JSON.parse(halftone.makeHalftones());
+    assert.strictEqual(made.width, sample.width);
+    assertPicturesEqualCli(sample.name, bmp);
+    const compare = JSON.parse(run('compare', '--json', bmp, path.join(work, 'c.ppm')));
+    assert.strictEqual(made.differing, compare.differing, `${sample.name}: differing`);
+    assert.deepStrictEqual(made.first_divergence && [made.first_divergence.x, made.first_divergence.y],
+      compare.first_divergence, `${sample.name}: first divergence`);
+    assert.strictEqual(openInModule(bmp), '');
+    JSON.parse(halftone.makeHalftones());
+    assertPicturesEqualCli(sample.name, bmp);
+  }
+});
+
+test('pixels decoded elsewhere take the 24-bit path: a picture given as RGBA halftones as its BMP does', () => {
+  const bmp = path.join(work, 'red-ramp.bmp');
+  run('sample', 'red-ramp', bmp);
+  const ppm = path.join(work, 'red-ramp.ppm');
+  run('convert', bmp, ppm);
+  const {width, height, rgb} = readPpm(ppm);
+  const rgba = new Uint8Array(width * height * 4);
+  for (let i = 0, j = 0; j < rgb.length; i += 4, j += 3) {
+    rgba.set(rgb.subarray(j, j + 3), i);
+    rgba[i + 3] = 255;
+  }
+  assert.strictEqual(halftone.openPixels(width, height, rgba), '');
+  JSON.parse(halftone.makeHalftones());
+  assertPicturesEqualCli('red-ramp-rgba', bmp);
+});
+
+test('steps --json sequences are halftone-cli\'s, line for line', () => {
+  const cases = [
+    {sample: 'chart', x: 0, y: 0, count: 64},
+    {sample: 'chart', x: 555, y: 1, count: 400},
+    {sample: 'light-field', x: 0, y: 0, count: 64 * 48},
+    {sample: 'bands', x: 60, y: 5, count: 200},
+  ];
+  for (const {sample, x, y, count} of cases) {
+    const bmp = path.join(work, `${sample}.bmp`);
+    run('sample', sample, bmp);
+    assert.strictEqual(openInModule(bmp), '');
+    JSON.parse(halftone.makeHalftones());
+    assert.strictEqual(halftone.traceSteps(), '');
+    const expected = run('steps', '--json', '--count', `${count}`, bmp, `${x}`, `${y}`);
+    assert.strictEqual(halftone.stepsJson(x, y, count), expected, `${sample} from ${x}, ${y}`);
+  }
+});
+
+test('the step view\'s moves land where halftone-cli\'s facts say', () => {
+  const bmp = path.join(work, 'chart.bmp');
+  run('sample', 'chart', bmp);
+  assert.strictEqual(openInModule(bmp), '');
+  const made = JSON.parse(halftone.makeHalftones());
+  assert.strictEqual(halftone.traceSteps(), '');
+  const state = (action) => JSON.parse(halftone.step(action, 0, 0, false, 5));
+  assert.deepStrictEqual(state('').step.at, {x: 0, y: 0});
+  assert.deepStrictEqual(state('forward').step.at, {x: 1, y: 0});
+  assert.deepStrictEqual(state('row_forward').step.at, {x: 1, y: 1});
+  const first = state('first_divergence');
+  assert.deepStrictEqual(first.step.at, made.first_divergence);
+  // The step there is the one steps prints, and the decisions differ.
+  const line = JSON.parse(run('steps', '--json', bmp, `${first.step.at.x}`, `${first.step.at.y}`));
+  assert.strictEqual(first.step.matrix.white, line.matrix.white);
+  assert.strictEqual(first.step.pixel_color.white, line.pixel_color.white);
+  assert.notStrictEqual(line.matrix.white, line.pixel_color.white);
+  // There the red byte's sum, 178 + 79 = 257, carries into green: the
+  // window's words for it, worked out by hand from the grey and the shares.
+  assert.deepStrictEqual(first.step.at, {x: 560, y: 1});
+  assert.strictEqual(first.words.line, 'TBitmap：紅 178 + 79 = 257 → 超過 255，存成 1，綠 178 → 179（進位）；' +
+    '判斷讀到 1 ≤ 128 → 黑，誤差 1　｜　Matrix：178 + 79 = 257 > 128 → 白，誤差 2');
+  // W: the next pixel whose own step gives a wrapped share.
+  const wrap = state('next_wrap').step.at;
+  const steps = run('steps', '--json', '--count', '100000', bmp, `${first.step.at.x}`, `${first.step.at.y}`)
+    .trim().split('\n').map((l) => JSON.parse(l)).slice(1);
+  const expected = steps.find((s) => s.pixel_color.shares.some((share) => share.wrap && share.wrap !== 'none'));
+  assert.deepStrictEqual(wrap, {x: expected.x, y: expected.y});
+});
+
+test('a bad file gets the loader\'s message, as halftone-cli gives it', () => {
+  const good = path.join(work, 'light-field.bmp');
+  run('sample', 'light-field', good);
+  const bad = path.join(work, 'cut.bmp');
+  fs.writeFileSync(bad, fs.readFileSync(good).subarray(0, 20));
+  const cliWords = runFailing('matrix', bad, path.join(work, 'x.ppm'));
+  assert.strictEqual(cliWords.trim(), `halftone-cli: ${bad}: Stream read error.`);
+  assert.strictEqual(openInModule(bad), 'Stream read error.');
+  // An empty file loads as an empty picture, which the halftone commands
+  // refuse with their notice.
+  const empty = path.join(work, 'empty.bmp');
+  fs.writeFileSync(empty, '');
+  assert.strictEqual(runFailing('matrix', empty, path.join(work, 'x.ppm')).trim(), `halftone-cli: ${empty}: 請載入圖檔!!`);
+  assert.strictEqual(openInModule(empty), '');
+  assert.deepStrictEqual(JSON.parse(halftone.makeHalftones()), {message: '請載入圖檔!!'});
+});
+
+test('a picture beyond the page\'s limit is refused by its size alone, at the limit and one past it', () => {
+  const header = (width, height) => {
+    const h = Buffer.alloc(54);
+    h.write('BM', 0, 'latin1');
+    h.writeUInt32LE(54, 10);
+    h.writeUInt32LE(40, 14);
+    h.writeInt32LE(width, 18);
+    h.writeInt32LE(height, 22);
+    h.writeUInt16LE(1, 26);
+    h.writeUInt16LE(24, 28);
+    return h;
+  };
+  const refusal = '這張圖有 4096 × 4097 像素，太大了：網頁版最多處理 4096 × 4096 = 16,777,216 像素，' +
+    '每邊最多 16384 像素。請先把圖縮小。';
+  fs.writeFileSync(path.join(work, 'over.bmp'), header(4096, 4097));
+  assert.strictEqual(openInModule(path.join(work, 'over.bmp')), refusal);
+  assert.match(halftone.openPixels(16385, 1, new Uint8Array(0)), /^這張圖有 16385 × 1 像素，太大了/);
+  // At the limit the header alone is fine (its pixels, missing, are 0).
+  fs.writeFileSync(path.join(work, 'at.bmp'), header(4096, 4096));
+  assert.strictEqual(openInModule(path.join(work, 'at.bmp')), '');
+});
