@@ -58,10 +58,15 @@ namespace {
 // the pixel above, the lower-left share of the pixel up-right, then the
 // right share of the pixel to its left (DecideStep gathers them so); and
 // the row above must have decided one column further right than the cell's.
-static_assert(ReceivingOrder() ==
-                  std::array{ShareDirection::LowerRight, ShareDirection::Below, ShareDirection::LowerLeft,
-                             ShareDirection::Right},
-              "DecideStep gathers a cell's shares in this order, from these neighbours");
+constexpr bool GathersInReceivingOrder()
+{
+    constexpr ShareDirection gathered[] = {ShareDirection::LowerRight, ShareDirection::Below, ShareDirection::LowerLeft,
+                                           ShareDirection::Right};
+    for (std::size_t i = 0; i < ReceivingOrder().size(); ++i)
+        if (ReceivingOrder()[i] != gathered[i]) return false;
+    return true;
+}
+static_assert(GathersInReceivingOrder(), "DecideStep gathers a cell's shares in this order, from these neighbours");
 // A matrix cell's 16 x value + k x error, and every value and weighted
 // error on the way, stay inside the 16-bit lanes.
 static_assert(HighestValue * WeightDenominator + MaxShare <= std::numeric_limits<InMatrixCell>::max() &&
