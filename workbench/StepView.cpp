@@ -285,6 +285,7 @@ QImage StepView::Picture()
     const StepScene scene = Scene();
     TBitmap bitmap;
     RasterCanvas canvas(bitmap, std::max(pixelsWide, 1), std::max(pixelsHigh, 1));
+    canvas.SetTextLevels(StepTextLevels);
     DrawStep(canvas, scene, ScaledLayout(LayOutStep(*measure_, scene, width(), height()), ratio));
     QImage picture(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
     for (int y = 0; y < bitmap.Height(); ++y) {
