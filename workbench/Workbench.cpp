@@ -6,6 +6,8 @@
 #include "FigureTexts.h"
 #include "Findings.h"
 #include "FiguresPanel.h"
+#include "LessonExport.h"
+#include "LessonExportDialog.h"
 #include "FittingLabel.h"
 #include "HeldPictures.h"
 #include "KeptPictures.h"
@@ -45,6 +47,8 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QScrollArea>
@@ -137,6 +141,9 @@ struct Workbench::Impl {
     void UpdateTakeActions();
     void Save();
     void Copy();
+    // 匯出逐步…: asks, then writes off the window's thread with a progress bar and a cancel.
+    void ExportLesson();
+    std::unique_ptr<LessonExport> lessonExport;
     void Done(QString note);
 
     WorkbenchParts parts;
@@ -271,6 +278,7 @@ void Workbench::Impl::AddMenus()
     MenuHandlers handlers;
     handlers.save = [this] { Save(); };
     handlers.copy = [this] { Copy(); };
+    handlers.exportLesson = [this] { ExportLesson(); };
     handlers.refused = [this] {
         if (const auto why = NothingToTake()) Done(*why);
     };
@@ -658,6 +666,39 @@ void Workbench::Impl::Done(QString note)
 {
     doneNote = std::move(note);
     UpdateStatus();
+}
+
+void Workbench::Impl::ExportLesson()
+{
+    if (lessonExport) return;
+    if (view != View::Steps) Show(View::Steps);
+    const StepView& steps = *area.stepView;
+    if (!steps.Trace() || !TraceReady())
+        return Done(QString::fromUtf8("匯出逐步：先載入圖檔，等逐步擴散（Ctrl+9）算好軌跡"));
+    const std::optional<LessonExportChoice> choice =
+        AskForLesson(window, steps.Current(), steps.width(), steps.height());
+    if (!choice) return;
+    lessonExport = std::make_unique<LessonExport>(Traced().trace, Traced().wraps, *choice);
+    lessonExport->Start();
+    auto* progress = new QProgressDialog(QString::fromUtf8("匯出逐步…"), QString::fromUtf8("取消"), 0,
+                                         static_cast<int>(lessonExport->Total()), window);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(300);
+    auto* timer = new QTimer(progress);
+    QObject::connect(progress, &QProgressDialog::canceled, progress, [this] { lessonExport->Cancel(); });
+    QObject::connect(timer, &QTimer::timeout, progress, [this, progress, path = choice->path] {
+        progress->setValue(static_cast<int>(lessonExport->Done()));
+        if (!lessonExport->Finished()) return;
+        const std::optional<std::string> failure = lessonExport->Failure();
+        const bool cancelled = lessonExport->Cancelled();
+        const std::int64_t total = lessonExport->Total();
+        lessonExport.reset();
+        progress->deleteLater();
+        if (failure) return Done(QString::fromUtf8("匯出逐步失敗：") + QString::fromStdString(*failure));
+        Done(cancelled ? QString::fromUtf8("匯出逐步已取消，沒有留下檔案")
+                       : QString::fromUtf8("已匯出 %1 步到 ").arg(total) + QString::fromStdString(path));
+    });
+    timer->start(50);
 }
 
 void Workbench::Impl::Copy()

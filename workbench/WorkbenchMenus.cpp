@@ -44,8 +44,11 @@ void AddSaveAndCopy(QMainWindow& window, const WorkbenchParts& parts, const Menu
         Item(window, QString::fromUtf8("另存結果(&S)…"), {QKeySequence::Save}, handlers.save);
     made.actions[WorkbenchAction::Copy] =
         Item(window, QString::fromUtf8("複製畫面(&C)"), {QKeySequence::Copy}, handlers.copy);
+    made.actions[WorkbenchAction::ExportLesson] =
+        Item(window, QString::fromUtf8("匯出逐步(&E)…"), {}, handlers.exportLesson);
     file->insertAction(before, made.actions[WorkbenchAction::Save]);
     file->insertAction(before, made.actions[WorkbenchAction::Copy]);
+    file->insertAction(before, made.actions[WorkbenchAction::ExportLesson]);
     // While an item cannot act it is disabled; its key then says why.
     made.saveRefused = Item(window, QString(), {QKeySequence::Save}, handlers.refused);
     made.copyRefused = Item(window, QString(), {QKeySequence::Copy}, handlers.refused);

@@ -15,7 +15,7 @@ class QAction;
 class QMainWindow;
 
 struct MenuHandlers {
-    std::function<void()> save, copy;
+    std::function<void()> save, copy, exportLesson;
     // Save's or Copy's key while its item is disabled.
     std::function<void()> refused;
     std::function<void(View)> show;

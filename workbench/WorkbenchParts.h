@@ -22,4 +22,15 @@ struct WorkbenchParts {
 };
 
 // The items beside the views' own.
-enum class WorkbenchAction { Save, Copy, ZoomIn, ZoomOut, NaturalSize, Fit, WorstSpot, FiguresPanel, Presentation };
+enum class WorkbenchAction {
+    Save,
+    Copy,
+    ZoomIn,
+    ZoomOut,
+    NaturalSize,
+    Fit,
+    WorstSpot,
+    FiguresPanel,
+    Presentation,
+    ExportLesson
+};
