@@ -361,7 +361,8 @@ constexpr std::array Table{
                  "decision read, decided and passed on, and the shares it gave, right, lower-left (not at column "
                  "0), below and lower-right, each with the receiving value before and after (the pixel-colour "
                  "halftone's as stored, with the wrap the share made: none, carried, borrowed or negative) or "
-                 "outside the picture. With --json one JSON object a line. X or Y outside the picture fails.",
+                 "outside the picture. With --json one JSON object a line, each share with its weight in sixteenths "
+                 "(weight: 7, 3, 5 or 1). X or Y outside the picture fails.",
                  PictureKind::Color, true, Operands::InPixel, Steps, DecisionTraceNeed, true},
     CommandEntry{"lesson", "the step view's frames from one pixel, as an animated GIF or PNG frames",
                  "Takes IN X Y and OUT.gif, or --output-dir DIR: draws the window's step view (逐步擴散) at "

@@ -96,7 +96,7 @@ void StepView::SetPicture(std::shared_ptr<const DecisionTrace> trace, std::share
     wraps_ = std::move(wraps);
     why_.clear();
     cursor_ = trace_ ? StepCursor(trace_->Width(), trace_->Height()) : StepCursor();
-    cursor_.SetSizeIndex(DefaultStepAreaSize);
+    cursor_.SetSizeIndex(presenting_ ? PresentationAreaSize : DefaultStepAreaSize);
     divergence_ = trace_ && wraps_ ? FirstDivergence(*trace_, *wraps_) : std::nullopt;
     anchor_ = {};
     anchorSource_ = AnchorSource::FirstPixel;
@@ -234,8 +234,17 @@ QString StepView::KeyLine()
 
 void StepView::SetPresenting(bool presenting)
 {
+    if (presenting == presenting_) return;
     presenting_ = presenting;
-    update();
+    // A presentation shows 6 x 4 cells, large enough for their numbers at
+    // its text size; leaving it gives the view back the size it had.
+    if (presenting) {
+        sizeBeforePresenting_ = cursor_.SizeIndex();
+        cursor_.SetSizeIndex(PresentationAreaSize);
+    } else {
+        cursor_.SetSizeIndex(sizeBeforePresenting_);
+    }
+    Refresh();
 }
 
 StepScene StepView::Scene() const
@@ -248,7 +257,9 @@ StepScene StepView::Scene() const
     }
     scene.state = state_;
     scene.anchor = anchor_;
-    scene.header = HeaderLine().toStdString();
+    // A presentation's header: the pixel in turn and its cause, in a line
+    // or two, so that the cells keep room for their numbers.
+    scene.header = presenting_ ? PlaceText(cursor_.Current()) + "　" + CauseLine(cause_) : HeaderLine().toStdString();
     // A presentation lists only how to leave it: the keys work as ever.
     scene.keyWords = presenting_ ? std::vector<std::string>{"F5／Esc 結束簡報"} : KeyEntries();
     scene.presenting = presenting_;

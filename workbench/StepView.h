@@ -48,6 +48,9 @@ enum class StepAction {
     Unpin, // whatever is pinned
 };
 
+// The presentation's cells: 6 x 4 (StepAreaSizes).
+inline constexpr int PresentationAreaSize = 1;
+
 // Steps a second while playing, slowest first.
 inline constexpr std::array<int, 6> StepSpeeds{1, 2, 5, 10, 20, 50};
 
@@ -124,6 +127,7 @@ private:
     int speed_ = 2;
     bool stepPaintPending_ = false;
     bool presenting_ = false;
+    int sizeBeforePresenting_ = DefaultStepAreaSize;
     // Measures the words for every layout with the raster's font, so that
     // the painter and the saved picture break lines alike.
     std::unique_ptr<TBitmap> measureBitmap_;

@@ -86,6 +86,10 @@ TEST(CliLesson, RunsToTheNextDivergenceOrWrapAndPrintsItsStepsAsJson)
     ASSERT_EQ(lines.size(), 2u) << divergence.out;
     EXPECT_EQ(lines[0].rfind("{\"x\":0,\"y\":0,", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("{\"x\":1,\"y\":0,", 0), 0u) << lines[1];
+    // Pixel 0's shares: right 7/16, below 5/16, lower-right 1/16 (none lower-left at x = 0).
+    EXPECT_NE(lines[0].find("\"shares\":[{\"x\":1,\"y\":0,\"weight\":7,"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("{\"x\":0,\"y\":1,\"weight\":5,"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("{\"x\":1,\"y\":1,\"weight\":1,"), std::string::npos) << lines[0];
     // No step after pixel 1 wraps: a message, and no file.
     const CliRun wrap = Cli(dir, {"lesson", "--to", "next-wrap", row, "1", "0", PathIn(dir, "w.gif")});
     EXPECT_EQ(wrap.exitCode, 1);

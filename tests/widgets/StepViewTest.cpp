@@ -14,6 +14,9 @@
 #include "workbench/StepView.h"
 
 #include <QAction>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QMenu>
 
 #include <cmath>
@@ -337,6 +340,42 @@ TEST_F(StepViewTest, ThePainterAndTheRasterDrawTheSameView)
     for (int y = 0; y < painted.height(); ++y)
         for (int x = 0; x < painted.width(); ++x) same += painted.pixel(x, y) == raster.pixel(x, y);
     EXPECT_GT(static_cast<double>(same) / (static_cast<double>(painted.width()) * painted.height()), 0.75);
+}
+
+// F5: the step view alone, full screen, its cells 6 x 4 and its text large;
+// Esc gives the window back as it was, the view's cells too.
+TEST_F(StepViewTest, F5PresentsTheStepViewAloneAndEscGivesTheWindowBack)
+{
+    ChooseSample(Form1->Window(), "灰階漸層(&G)");
+    Press(Qt::Key_1);
+    auto* window = qobject_cast<QMainWindow*>(Form1->Window());
+    ASSERT_NE(window, nullptr);
+    const bool figuresShown = workbench_->Figures().isVisible();
+    Press(Qt::Key_F5, Qt::NoModifier);
+    StepView& steps = workbench_->Steps();
+    EXPECT_TRUE(workbench_->Presenting());
+    EXPECT_EQ(workbench_->CurrentView(), View::Steps);
+    EXPECT_TRUE(steps.Presenting());
+    EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    EXPECT_FALSE(window->statusBar()->isVisible());
+    WaitForFindings(*workbench_);
+    EXPECT_EQ(steps.Area().width, 6);
+    EXPECT_EQ(steps.Area().height, 4);
+    EXPECT_GE(steps.Scene().text, 11.0);
+    // The keys work as ever.
+    const RasterPlace before = steps.Current();
+    Press(Qt::Key_Right, Qt::NoModifier);
+    EXPECT_NE(steps.Current(), before);
+    Press(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(workbench_->Presenting());
+    EXPECT_FALSE(steps.Presenting());
+    EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    EXPECT_TRUE(window->statusBar()->isVisible());
+    EXPECT_EQ(workbench_->Figures().isVisible(), figuresShown);
+    EXPECT_EQ(workbench_->CurrentView(), View::Original);
+    EXPECT_EQ(steps.Area().width, 12);
 }
 
 TEST_F(StepViewTest, WithoutAPictureItSaysWhatToDo)
