@@ -1,12 +1,14 @@
 #include "Periodogram.h"
 
 #include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
 #include "platform/graphics/foundation/Messages.h"
 
 #include <fftw3.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -47,6 +49,23 @@ constexpr std::size_t Centred(std::ptrdiff_t f)
 }
 static_assert((N & (N - 1)) == 0, "the centring takes N to be a power of two");
 
+// FFTW ends the process when one of its allocations fails (its own
+// assertion, in the planner as in fftw_alloc_*), so the room for them is
+// made sure of before FFTW is called: the budget asked, then the bytes
+// allocated once and given back, which under a limit on the address space
+// is the one sure test. The planner's own tables for this one size take a
+// few hundred kilobytes; PlanningRoom leaves it ample margin.
+constexpr std::uint64_t BufferBytes = N * N * sizeof(double) + N * OutputColumns * sizeof(fftw_complex);
+constexpr std::uint64_t PlanningRoom = std::uint64_t{4} << 20;
+
+void RequireRoomForFftw(std::uint64_t bytes)
+{
+    if (!MemoryNeed().Add(bytes).Fits()) throw EOutOfMemory(SOutOfMemory);
+    void* const probe = std::malloc(static_cast<std::size_t>(bytes));
+    if (!probe) throw EOutOfMemory(SOutOfMemory);
+    std::free(probe);
+}
+
 } // namespace
 
 struct PeriodogramAverager::Buffers {
@@ -59,8 +78,17 @@ struct PeriodogramAverager::Buffers {
     }
 };
 
+std::unique_ptr<PeriodogramAverager::Buffers> PeriodogramAverager::MakeBuffers()
+{
+    // The plan is made here, with the room checked, not at the first window.
+    RequireRoomForFftw(BufferBytes + PlanningRoom);
+    WindowPlan();
+    RequireRoomForFftw(BufferBytes);
+    return std::make_unique<Buffers>();
+}
+
 PeriodogramAverager::PeriodogramAverager()
-    : buffers_(std::make_unique<Buffers>())
+    : buffers_(MakeBuffers())
     , sum_(N * N, 0.0)
 {
     if (!buffers_->in || !buffers_->out) throw EOutOfMemory(SOutOfMemory);

@@ -64,6 +64,9 @@ public:
 
 private:
     struct Buffers;
+    // FFTW's arrays and the plan, after the room for them is made sure of:
+    // raises EOutOfMemory "Out of memory" where FFTW would end the process.
+    static std::unique_ptr<Buffers> MakeBuffers();
     std::unique_ptr<Buffers> buffers_;
     std::vector<double> sum_; // of |DFT|^2, centred as in AveragedPeriodogram
     double meanSum_ = 0;

@@ -96,6 +96,45 @@ std::string FollowLinks(const std::string& path)
     }
 }
 
+// N of "prefixN" when the rest is a number, as the system reads the names in
+// /proc/self/fd.
+std::optional<int> NumberAfter(const std::string& name, const std::string& prefix)
+{
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 || name.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    int number = 0;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return std::nullopt;
+        number = number * 10 + (name[i] - '0');
+    }
+    return number;
+}
+
+// The descriptor that name itself spells, without following anything.
+std::optional<int> DescriptorSpelled(const std::string& name)
+{
+    if (name == "/dev/stdin") return 0;
+    if (name == "/dev/stdout") return 1;
+    if (name == "/dev/stderr") return 2;
+    const std::string ownProcess = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    for (const std::string& folder : {std::string("/dev/fd/"), std::string("/proc/self/fd/"), ownProcess})
+        if (const std::optional<int> number = NumberAfter(name, folder)) return number;
+    return std::nullopt;
+}
+
+// Writes into descriptor, which the shell (or whoever started the process)
+// opened, as "-" writes to standard output: the descriptor's offset and
+// append mode hold, and it stays open.
+void WriteIntoDescriptor(const std::string& path, int descriptor, const std::function<void(ByteSink&)>& write)
+{
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0) ThrowCreateError(path, EBADF);
+    if ((flags & O_ACCMODE) == O_RDONLY) ThrowCreateError(path, EBADF);
+    DescriptorSink sink(descriptor);
+    write(sink);
+    sink.Flush();
+}
+
 // Writes straight into a target that is not a regular file.
 void WriteDirectly(const std::string& path, const std::string& target, const std::function<void(ByteSink&)>& write)
 {
@@ -200,6 +239,23 @@ std::string TemporaryNameFor(const std::string& target, long pid)
     return (file.parent_path() / name).string();
 }
 
+std::optional<int> DescriptorNamed(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    fs::path current = path;
+    for (int links = 0; links <= MaxSymbolicLinks; ++links) {
+        if (const std::optional<int> descriptor = DescriptorSpelled(current.lexically_normal().string()))
+            return descriptor;
+        struct stat info { };
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::nullopt;
+        std::error_code error;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error) return std::nullopt;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
 std::string WriteErrorText(int errorNumber)
 {
     return std::string(SWriteError) + ": " + Reason(errorNumber);
@@ -250,9 +306,14 @@ void WriteFileWhole(const std::string& path, const std::function<void(ByteSink&)
         struct stat own { };
         if (::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) ThrowCreateError(path, SLinkRefused);
     }
+    if (links == LinkRule::Follow)
+        if (const std::optional<int> descriptor = DescriptorNamed(path)) {
+            WriteIntoDescriptor(path, *descriptor, write);
+            return;
+        }
     // A name that leads to a pipe, device or terminal is opened as named: the
-    // system follows the links of /proc/self/fd (/dev/stderr, /dev/fd/3) to
-    // the open pipe, whose link text ("pipe:[1234]") names no file.
+    // system follows the links of /proc/PID/fd (another process's) to the
+    // open pipe, whose link text ("pipe:[1234]") names no file.
     struct stat reached { };
     if (links == LinkRule::Follow && ::stat(path.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode) &&
         !S_ISDIR(reached.st_mode)) {

@@ -7,6 +7,11 @@
 // - a symbolic link is followed, and the temporary file goes beside the file
 //   it points to, so the link stays a link; a batch, which writes only
 //   inside its folder, refuses a link instead (LinkRule::Refuse);
+// - a name of a descriptor this process has open (/dev/stdout, /dev/stderr,
+//   /dev/fd/N, /proc/self/fd/N), or a link that leads to one, is written
+//   into that descriptor as the shell opened it: at its offset, appended
+//   where it appends, so that `>> log` and `{ echo H; ...; echo T; } > f`
+//   keep what the shell asked for; never reopened, never renamed over;
 // - a target that exists and is not a regular file (a device such as
 //   /dev/null, a pipe, a terminal) is written directly, never renamed over;
 //   it is opened without waiting, so a pipe that no process reads fails at
@@ -22,6 +27,7 @@
 #include "ByteSink.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // Calls write with a sink for path and puts the result in place. Raises
@@ -32,6 +38,11 @@
 enum class LinkRule { Follow, Refuse };
 void WriteFileWhole(const std::string& path, const std::function<void(ByteSink&)>& write,
                     LinkRule links = LinkRule::Follow);
+
+// The descriptor that path names (/dev/stdin, /dev/stdout and /dev/stderr
+// for 0, 1 and 2, /dev/fd/N, /proc/self/fd/N, /proc/PID/fd/N of this
+// process), directly or through symbolic links; whether or not it is open.
+std::optional<int> DescriptorNamed(const std::string& path);
 
 // Shown after "Cannot create file %s: " for a pipe with no reader and for a
 // link in a batch's folder.

@@ -92,38 +92,63 @@ bool LooksLikeNegativeNumber(std::string_view argument)
         argument.find_first_not_of("0123456789", 1) == std::string_view::npos;
 }
 
-// X or Y: a whole number from 0 to MaxCoordinate (leading zeros allowed);
-// otherwise the problem, naming the axis and what is wrong.
+// One rule for every number on the command line: ASCII digits, leading
+// zeros allowed, a minus sign for a number below 0; read without overflow,
+// so a number too large is known as such however many digits it has.
+struct WholeNumber {
+    enum class Kind { Value, NotWhole, BelowZero, AboveMost };
+    Kind kind = Kind::NotWhole;
+    std::int64_t value = 0;
+};
+
+WholeNumber ReadWholeNumber(const std::string& text, std::int64_t most)
+{
+    if (LooksLikeNegativeNumber(text)) {
+        if (text.find_first_not_of('0', 1) == std::string::npos) return {WholeNumber::Kind::Value, 0}; // -0 is 0
+        return {WholeNumber::Kind::BelowZero};
+    }
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
+    std::int64_t value = 0;
+    for (const char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > most) return {WholeNumber::Kind::AboveMost};
+    }
+    return {WholeNumber::Kind::Value, value};
+}
+
+// X or Y: a whole number from 0 to MaxCoordinate; otherwise the problem,
+// naming the axis and what is wrong.
 std::variant<int, std::string> Coordinate(const std::string& text, const char* axis, const char* line)
 {
     const std::string name = axis;
-    if (LooksLikeNegativeNumber(text)) {
-        if (text.find_first_not_of('0', 1) == std::string::npos) return 0; // -0 is 0
+    const WholeNumber number = ReadWholeNumber(text, MaxCoordinate);
+    switch (number.kind) {
+    case WholeNumber::Kind::Value: return static_cast<int>(number.value);
+    case WholeNumber::Kind::BelowZero:
         return name + " must be 0 or more (" + line + "s count from 0): " + ShownName(text);
+    case WholeNumber::Kind::AboveMost:
+        return name + " must be at most " + std::to_string(MaxCoordinate) + " (a picture has at most " +
+            std::to_string(MaxCoordinate + 1) + " " + line + "s): " + ShownName(text);
+    case WholeNumber::Kind::NotWhole: break;
     }
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-        return name + " must be a whole number, the " + line + " of a pixel from 0: '" + ShownName(text) + "'";
-    long long value = 0;
-    for (const char c : text) {
-        value = value * 10 + (c - '0');
-        if (value > MaxCoordinate)
-            return name + " must be at most " + std::to_string(MaxCoordinate) + " (a picture has at most " +
-                std::to_string(MaxCoordinate + 1) + " " + line + "s): " + ShownName(text);
-    }
-    return static_cast<int>(value);
+    return name + " must be a whole number, the " + line + " of a pixel from 0: '" + ShownName(text) + "'";
 }
 
-// --count's K: a whole number from 1.
-std::optional<std::int64_t> Count(const std::string& text)
+// The most pixels a picture has (PictureLimits.h), and so the most steps
+// --count can ask for.
+constexpr std::int64_t MostSteps = std::int64_t{1} << 27;
+
+// --count's K: a whole number from 1 to MostSteps; otherwise the problem.
+std::variant<std::int64_t, std::string> Count(const std::optional<std::string>& text)
 {
-    if (text.empty() || text.size() > 18) return std::nullopt;
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1) return std::nullopt;
-    return value;
+    if (!text) return std::string("--count needs a whole number from 1");
+    const WholeNumber number = ReadWholeNumber(*text, MostSteps);
+    if (number.kind == WholeNumber::Kind::AboveMost)
+        return "--count must be at most " + std::to_string(MostSteps) + " (a picture has at most " +
+            std::to_string(MostSteps) + " pixels): " + ShownName(*text);
+    if (number.kind != WholeNumber::Kind::Value || number.value < 1)
+        return "--count needs a whole number from 1: " + ShownName(*text);
+    return number.value;
 }
 
 // NAME OUT: a picture the tool draws, and where it goes.
@@ -136,9 +161,9 @@ std::variant<Invocation, Problem> ParseNameAndOutput(Invocation invocation, std:
     if (operands.size() != 2)
         return Problem{name + " takes NAME OUT: one of " + SampleNamesList() + ", and OUT", command};
     if (!SampleNamed(operands[0]))
-        return Problem{"unknown picture '" + operands[0] + "': use " + SampleNamesList(), command};
+        return Problem{"unknown picture '" + ShownName(operands[0]) + "': use " + SampleNamesList(), command};
     invocation.arguments.sample = operands[0];
-    invocation.output = operands[1];
+    invocation.output = OutputOperand(operands[1]);
     return WithOutputFormat(std::move(invocation), format);
 }
 
@@ -162,14 +187,23 @@ std::variant<Invocation, Problem> ParseInputAndPixel(Invocation invocation, std:
     return invocation;
 }
 
+// A whole number from 1 of a lesson's options (a size, a delay).
+std::optional<std::int64_t> PositiveNumber(const std::string& text)
+{
+    const WholeNumber number = ReadWholeNumber(text, 1000000);
+    if (number.kind != WholeNumber::Kind::Value || number.value < 1) return std::nullopt;
+    return number.value;
+}
+
 // "1024x768": a lesson's frame size, inside its limits.
 std::variant<std::pair<int, int>, std::string> FrameSize(const std::string& text)
 {
     const std::string limits = std::to_string(MinLessonWidth) + "x" + std::to_string(MinLessonHeight) + " to " +
         std::to_string(MaxLessonWidth) + "x" + std::to_string(MaxLessonHeight);
     const std::size_t by = text.find('x');
-    const std::optional<std::int64_t> width = by == std::string::npos ? std::nullopt : Count(text.substr(0, by));
-    const std::optional<std::int64_t> height = by == std::string::npos ? std::nullopt : Count(text.substr(by + 1));
+    const std::optional<std::int64_t> width = by == std::string::npos ? std::nullopt : PositiveNumber(text.substr(0, by));
+    const std::optional<std::int64_t> height =
+        by == std::string::npos ? std::nullopt : PositiveNumber(text.substr(by + 1));
     if (!width || !height) return "--size needs WIDTHxHEIGHT in pixels, such as 1024x768: '" + ShownName(text) + "'";
     if (*width < MinLessonWidth || *height < MinLessonHeight)
         return "--size " + ShownName(text) + " is too small to hold the step view's grids: " + limits;
@@ -240,7 +274,7 @@ std::variant<Invocation, Problem> ParseSourceValue(Invocation invocation, std::v
         invocation.arguments.drawsPicture = false;
         return invocation;
     }
-    invocation.output = operands[1];
+    invocation.output = OutputOperand(operands[1]);
     return WithOutputFormat(std::move(invocation), format);
 }
 
@@ -255,9 +289,11 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
     bool optionsEnded = false, countGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        // X, Y and S below 0 are numbers out of range, not options.
+        const bool takesNumbers = command.operands == Operands::InPixel || command.operands == Operands::Source ||
+            command.operands == Operands::Lesson;
         const bool looksLikeOption = !optionsEnded && argument.size() > 1 && argument[0] == '-' &&
-            !((command.operands == Operands::InPixel || command.operands == Operands::Lesson) &&
-              LooksLikeNegativeNumber(argument));
+            !(takesNumbers && LooksLikeNegativeNumber(argument));
         if (!looksLikeOption) {
             operands.push_back(argument);
             continue;
@@ -289,12 +325,9 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
         if (const OptionValue count = TakeValue("--count", arguments, i); count.matched) {
             if (!command.takesCount)
                 return Problem{"--count is for steps and lesson, not " + std::string(command.name), &command};
-            const std::optional<std::int64_t> k = count.value ? Count(*count.value) : std::nullopt;
-            if (!k)
-                return Problem{"--count needs a whole number from 1" +
-                                   (count.value ? ": " + *count.value : std::string()),
-                               &command};
-            invocation.arguments.count = *k;
+            const auto k = Count(count.value);
+            if (const auto* problem = std::get_if<std::string>(&k)) return Problem{*problem, &command};
+            invocation.arguments.count = std::get<std::int64_t>(k);
             countGiven = true;
             continue;
         }
@@ -318,7 +351,7 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
                 continue;
             }
             if (const OptionValue delay = TakeValue("--delay", arguments, i); delay.matched) {
-                const std::optional<std::int64_t> ms = delay.value ? Count(*delay.value) : std::nullopt;
+                const std::optional<std::int64_t> ms = delay.value ? PositiveNumber(*delay.value) : std::nullopt;
                 if (!ms || *ms < 20 || *ms > 60000)
                     return Problem{"--delay needs a whole number of milliseconds from 20 to 60000" +
                                        (delay.value ? ": " + ShownName(*delay.value) : std::string()),

@@ -12,7 +12,9 @@
 #include "platform/graphics/foundation/Exceptions.h"
 
 #include <functional>
+#include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +29,20 @@ bool Stage(const std::string& fileName, const std::function<void()>& stage)
         ReportFailure(fileName, CliMessageOfCurrentFailure());
     }
     return false;
+}
+
+// Whether OUT is standard output, by "-" or by another name of the file it
+// has open (/dev/stdout, /dev/fd/3 opened as 3>&1): the figures then go to
+// standard error, so that they never interleave with the picture.
+bool PictureGoesToStandardOutput(const std::string& output)
+{
+    if (output == StandardStream) return true;
+    const std::optional<int> descriptor = DescriptorNamed(output);
+    if (!descriptor) return false;
+    struct stat named {
+    }, standardOutput{};
+    return ::fstat(*descriptor, &named) == 0 && ::fstat(STDOUT_FILENO, &standardOutput) == 0 &&
+        named.st_dev == standardOutput.st_dev && named.st_ino == standardOutput.st_ino;
 }
 
 void WriteResult(const Job& job, const CommandResult& result)
@@ -94,7 +110,7 @@ int RunJob(const Job& job)
     if (!Stage(outputName, [&] { WriteResult(job, result); })) return ExitFailure;
     if (!printsFigures) return ExitDone;
     const std::string counts = FiguresText(result, job);
-    if (job.output == StandardStream) {
+    if (PictureGoesToStandardOutput(job.output)) {
         PrintToStandardError(counts);
         return ExitDone;
     }

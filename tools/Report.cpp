@@ -54,6 +54,8 @@ std::string FailureLine(const std::string& fileName, const std::string& message)
     const std::string path = fileName.empty() ? std::string() : FullPath(fileName);
     const std::size_t at = path.empty() ? std::string::npos : text.find(path);
     std::string line = std::string(ProgramName) + ": ";
+    // A command that reads no file (spectrum, sample) has no name to show.
+    if (fileName.empty()) return line + OnOneLine(text) + "\n";
     if (at == std::string::npos) return line + ShownName(fileName) + ": " + OnOneLine(text) + "\n";
     return line + OnOneLine(text.substr(0, at)) + ShownName(path) + OnOneLine(text.substr(at + path.size())) + "\n";
 }

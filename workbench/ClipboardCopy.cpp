@@ -9,7 +9,11 @@
 #include <QMimeData>
 
 #include "platform/graphics/foundation/Cancellation.h"
-#include "platform/widgets/Application.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/FailureText.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
+#include "platform/graphics/foundation/Messages.h"
+#include "platform/graphics/foundation/TextRules.h"
 
 #include <cmath>
 
@@ -18,6 +22,16 @@ namespace {
 QString Text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// The failure's message as the error box would show it ("Out of memory.").
+QString FailureMessage(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (...) {
+        return QString::fromStdString(ErrorBoxText(MessageOfCurrentFailure()));
+    }
 }
 
 QString SizeText(QSize size)
@@ -65,21 +79,38 @@ QSize CopySize(QSize size)
     return result;
 }
 
-CopiedPicture PrepareCopy(const std::function<QImage()>& take)
+CopiedPicture PrepareCopy(const PictureTake& take)
 {
-    QImage picture = take();
     CopiedPicture copied;
-    if (picture.isNull()) return copied;
-    copied.original = picture.size();
-    copied.size = CopySize(picture.size());
-    // Averaged down, so that a halftone keeps its tone.
+    const QImage taken = take([&copied](QSize natural) {
+        copied.original = natural;
+        copied.size = CopySize(natural);
+        return copied.size;
+    });
+    if (taken.isNull()) return {};
+    if (!copied.original.isValid()) {
+        // A taker that has its picture already and asked no size.
+        copied.original = taken.size();
+        copied.size = CopySize(taken.size());
+    }
+    // A picture that came at another size than asked is averaged down here,
+    // so that a halftone keeps its tone.
+    const QImage picture = ReducedImage(taken, copied.size);
     StopIfCancelled();
-    if (copied.Reduced()) picture = picture.scaled(copied.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    StopIfCancelled();
+    // Room for the PNG at its largest (stored, not compressed) is taken at
+    // once, so that the encoder never runs out part way.
+    const std::int64_t pixels = static_cast<std::int64_t>(picture.width()) * picture.height();
+    const MemoryNeed encoding = MemoryNeed()
+                                    .AddPerPixel(picture.width(), picture.height(), 4)
+                                    .Add(static_cast<std::uint64_t>(picture.height() + pixels / 1000 + 65536));
+    RequireMemory(encoding);
+    copied.png.reserve(static_cast<qsizetype>(encoding.Bytes()));
     CancellableBuffer buffer(&copied.png);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const bool encoded = picture.save(&buffer, "PNG");
     StopIfCancelled();
+    if (!encoded) throw EOutOfMemory(SOutOfMemory);
+    copied.png.squeeze();
     return copied;
 }
 
@@ -99,10 +130,15 @@ QString CopiedText(const CopiedPicture& copied)
 {
     if (!copied.Reduced()) return Text("已複製畫面（") + SizeText(copied.size) + Text("）");
     return Text("已複製縮小的畫面（") + SizeText(copied.size) + Text("，原為 ") + SizeText(copied.original) +
-        Text("：超過 4096 × 4096 像素的畫面縮小後複製）");
+        Text("：像素多於 4096 × 4096 的畫面縮小後複製）");
 }
 
-void ClipboardCopier::Copy(std::function<QImage()> take, std::function<void(std::optional<QString>)> note)
+QString CopyFailedText(const QString& message)
+{
+    return Text("無法複製畫面：") + message;
+}
+
+void ClipboardCopier::Copy(PictureTake take, std::function<void(std::optional<QString>)> note)
 {
     const int copy = ++copies_;
     if (job_) jobs_.Cancel(*job_);
@@ -118,7 +154,6 @@ void ClipboardCopier::Copy(std::function<QImage()> take, std::function<void(std:
                                       [this, copy, note](std::exception_ptr failure) {
                                           if (copy != copies_) return;
                                           job_.reset();
-                                          note(std::nullopt);
-                                          RunGuarded(nullptr, [failure] { std::rethrow_exception(failure); });
+                                          note(CopyFailedText(FailureMessage(failure)));
                                       });
 }

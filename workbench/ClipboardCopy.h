@@ -1,10 +1,16 @@
 // Copy (複製畫面): the view's picture goes to the clipboard as PNG bytes,
 // made off the main thread. Qt would otherwise hand the clipboard a QImage
 // and encode it on the main thread whenever another program pastes, which
-// holds the window up for seconds on a large picture. A picture above
-// CopyPixelLimit is reduced to fit within it first (a paste of hundreds of
-// megabytes helps nobody), and the status bar says so.
+// holds the window up for seconds on a large picture. A picture of more
+// pixels than CopyPixelLimit is made reduced to at most that many (a paste
+// of hundreds of megabytes helps nobody), never made at natural size first,
+// and the status bar says so. Every allocation of the copy asks the memory
+// budget first; a copy that does not fit says "Out of memory." in the
+// status bar and the window goes on. Closing the window or a new Copy
+// cancels it within a row of the picture or a piece of its PNG.
 #pragma once
+
+#include "DisplayImage.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -17,7 +23,8 @@
 
 class BackgroundJobs;
 
-// The most pixels a copied picture has: 4096 x 4096.
+// The most pixels a copied picture has: as many as 4096 x 4096 has (a wide
+// picture keeps its shape and may be wider than 4096).
 inline constexpr std::int64_t CopyPixelLimit = std::int64_t{4096} * 4096;
 
 struct CopiedPicture {
@@ -31,10 +38,11 @@ struct CopiedPicture {
 // scaled down, both sides by one factor, to the largest size within it.
 QSize CopySize(QSize size);
 
-// Takes the picture and encodes it; for a thread of its own. A null picture
-// gives an empty CopiedPicture. Raises ECancelled when the thread's flag is
-// set before it is done (Cancellation.h).
-CopiedPicture PrepareCopy(const std::function<QImage()>& take);
+// Takes the picture at CopySize of its natural size and encodes it; for a
+// thread of its own. A null picture gives an empty CopiedPicture. Raises
+// EOutOfMemory "Out of memory" when the picture or its PNG does not fit,
+// ECancelled when the thread's flag is set before it is done (Cancellation.h).
+CopiedPicture PrepareCopy(const PictureTake& take);
 
 // Offers the bytes on the clipboard as "image/png" (main thread).
 void PutOnClipboard(const CopiedPicture& copied);
@@ -42,6 +50,8 @@ void PutOnClipboard(const CopiedPicture& copied);
 // What the status bar says while copying and after.
 QString CopyingText();
 QString CopiedText(const CopiedPicture& copied);
+// A copy that failed, with the failure's message ("Out of memory.").
+QString CopyFailedText(const QString& message);
 
 // Copies one picture at a time: a Copy drops an earlier one still encoding.
 class ClipboardCopier {
@@ -52,9 +62,8 @@ public:
     }
 
     // Copies what take makes (on a thread of its own); note gets what the
-    // status bar is to say while copying and after (nothing once it failed:
-    // the failure is shown as any other).
-    void Copy(std::function<QImage()> take, std::function<void(std::optional<QString>)> note);
+    // status bar is to say while copying and after, a failure included.
+    void Copy(PictureTake take, std::function<void(std::optional<QString>)> note);
 
 private:
     BackgroundJobs& jobs_;

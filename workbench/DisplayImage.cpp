@@ -5,6 +5,10 @@
 #include "compare/DifferenceMap.h"
 #include "compare/MarkShapes.h"
 #include "compare/WrapPicture.h"
+#include "platform/graphics/foundation/Cancellation.h"
+#include "platform/graphics/foundation/Exceptions.h"
+#include "platform/graphics/foundation/MemoryBudget.h"
+#include "platform/graphics/foundation/Messages.h"
 #include "platform/graphics/picture/Bitmap.h"
 
 #include <QPainter>
@@ -15,15 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The halftone's bits seen as an image without a copy.
-QImage MonoView(const OneBitPicture& bits)
-{
-    QImage image(bits.Row(0), bits.Width(), bits.Height(), static_cast<qsizetype>(bits.RowBytes()),
-                 QImage::Format_Mono);
-    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    return image;
-}
 
 constexpr QRgb Black = 0xFF000000, White = 0xFFFFFFFF;
 constexpr QRgb OnlyPixelColor =
@@ -64,8 +59,10 @@ QImage AreaAverage(int sourceWidth, int sourceHeight, int width, int height, Add
             static_cast<std::uint32_t>(columns[static_cast<std::size_t>(c) + 1] - columns[static_cast<std::size_t>(c)]);
     }
     QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) return image; // no room: the caller says so
     std::vector<std::uint32_t> sums(Channels * static_cast<std::size_t>(width));
     for (int r = 0; r < height; ++r) {
+        StopIfCancelled();
         std::fill(sums.begin(), sums.end(), 0u);
         const int first = rows[static_cast<std::size_t>(r)], last = rows[static_cast<std::size_t>(r) + 1];
         for (int y = first; y < last; ++y) addRow(y, sums.data(), columnOf.data());
@@ -141,8 +138,10 @@ QImage DisplayImage::ReducedWraps(int width, int height) const
             const std::uint8_t* const bits = halftone_->Row(y);
             for (int x = 0; x < width_; ++x) sums[columnOf[x]] += Bit(bits, x) ? 255u : FadedBlack.red;
         });
+    if (image.isNull()) return image;
     const std::vector<int> columns = Spans(width_, width), rows = Spans(height_, height);
     for (int r = 0; r < height; ++r) {
+        StopIfCancelled();
         auto* const row = reinterpret_cast<QRgb*>(image.scanLine(r));
         const int top = rows[static_cast<std::size_t>(r)], bottom = rows[static_cast<std::size_t>(r) + 1];
         for (int c = 0; c < width; ++c) {
@@ -202,32 +201,66 @@ QRgb DisplayImage::PixelAt(int x, int y) const
 
 QImage DisplayImage::NaturalImage() const
 {
-    if (wraps_) {
-        QImage image(width_, height_, QImage::Format_RGB32);
-        for (int y = 0; y < height_; ++y) {
-            auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    QImage image = NewImage(width_, height_);
+    for (int y = 0; y < height_; ++y) {
+        StopIfCancelled();
+        auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (wraps_) {
             const WrapMarks* const marks =
                 &wraps_->marks[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
             for (int x = 0; x < width_; ++x) row[x] = WrapAt(halftone_->Row(y), marks, x);
-        }
-        return image;
-    }
-    if (second_) {
-        QImage image(width_, height_, QImage::Format_RGB32);
-        for (int y = 0; y < height_; ++y) {
-            auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        } else if (second_) {
             for (int x = 0; x < width_; ++x) row[x] = DifferenceAt(halftone_->Row(y), second_->Row(y), x);
+        } else if (halftone_) {
+            const std::uint8_t* const bits = halftone_->Row(y);
+            for (int x = 0; x < width_; ++x) row[x] = Bit(bits, x) ? White : Black;
+        } else {
+            const std::uint8_t* const source = color_.ConstRow24Bit(y);
+            for (int x = 0; x < width_; ++x) row[x] = qRgb(source[3 * x + 2], source[3 * x + 1], source[3 * x]);
         }
-        return image;
-    }
-    if (halftone_) return MonoView(*halftone_).convertToFormat(QImage::Format_RGB32);
-    QImage image(width_, height_, QImage::Format_RGB32);
-    for (int y = 0; y < height_; ++y) {
-        const std::uint8_t* const source = color_.ConstRow24Bit(y);
-        auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width_; ++x) row[x] = qRgb(source[3 * x + 2], source[3 * x + 1], source[3 * x]);
     }
     return image;
+}
+
+QImage DisplayImage::ImageAt(QSize size) const
+{
+    size = size.boundedTo(QSize(width_, height_)).expandedTo(QSize(1, 1));
+    if (size == QSize(width_, height_)) return NaturalImage();
+    RequireMemory(MemoryNeed().AddPerPixel(size.width(), size.height(), 4));
+    QImage image = ReducedTo(size.width(), size.height());
+    if (image.isNull()) throw EOutOfMemory(SOutOfMemory);
+    return image;
+}
+
+QImage DisplayImage::ReducedTo(int width, int height) const
+{
+    if (wraps_) return ReducedWraps(width, height);
+    if (second_)
+        return AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+            const std::uint8_t* const matrix = halftone_->Row(y);
+            const std::uint8_t* const pixelColor = second_->Row(y);
+            for (int x = 0; x < width_; ++x) {
+                const QRgb color = DifferenceAt(matrix, pixelColor, x);
+                std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
+                sum[0] += static_cast<std::uint32_t>(qBlue(color));
+                sum[1] += static_cast<std::uint32_t>(qGreen(color));
+                sum[2] += static_cast<std::uint32_t>(qRed(color));
+            }
+        });
+    if (halftone_)
+        return AreaAverage<1>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+            const std::uint8_t* const bits = halftone_->Row(y);
+            for (int x = 0; x < width_; ++x) sums[columnOf[x]] += ((bits[x >> 3] >> (7 - (x & 7))) & 1) * 255u;
+        });
+    return AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
+        const std::uint8_t* const source = color_.ConstRow24Bit(y);
+        for (int x = 0; x < width_; ++x) {
+            std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
+            sum[0] += source[3 * x];
+            sum[1] += source[3 * x + 1];
+            sum[2] += source[3 * x + 2];
+        }
+    });
 }
 
 const QImage& DisplayImage::Reduced(double zoom) const
@@ -236,39 +269,7 @@ const QImage& DisplayImage::Reduced(double zoom) const
         const int width = ReducedLength(width_, zoom);
         const int height = ReducedLength(height_, zoom);
         reduced_ = QImage(); // the last one goes before the next is made
-        if (wraps_) {
-            reduced_ = ReducedWraps(width, height);
-        } else if (second_) {
-            reduced_ =
-                AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
-                    const std::uint8_t* const matrix = halftone_->Row(y);
-                    const std::uint8_t* const pixelColor = second_->Row(y);
-                    for (int x = 0; x < width_; ++x) {
-                        const QRgb color = DifferenceAt(matrix, pixelColor, x);
-                        std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
-                        sum[0] += static_cast<std::uint32_t>(qBlue(color));
-                        sum[1] += static_cast<std::uint32_t>(qGreen(color));
-                        sum[2] += static_cast<std::uint32_t>(qRed(color));
-                    }
-                });
-        } else if (halftone_) {
-            reduced_ =
-                AreaAverage<1>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
-                    const std::uint8_t* const bits = halftone_->Row(y);
-                    for (int x = 0; x < width_; ++x) sums[columnOf[x]] += ((bits[x >> 3] >> (7 - (x & 7))) & 1) * 255u;
-                });
-        } else {
-            reduced_ =
-                AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
-                    const std::uint8_t* const source = color_.ConstRow24Bit(y);
-                    for (int x = 0; x < width_; ++x) {
-                        std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
-                        sum[0] += source[3 * x];
-                        sum[1] += source[3 * x + 1];
-                        sum[2] += source[3 * x + 2];
-                    }
-                });
-        }
+        reduced_ = ReducedTo(width, height);
         reducedZoom_ = zoom;
     }
     return reduced_;
@@ -337,4 +338,35 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
     }
     if ((wraps_ || second_) && zoom >= ShapeMinimumSize) DrawShapes(tile, area, zoom, margin);
     return tile;
+}
+
+QImage NewImage(int width, int height)
+{
+    RequireMemory(MemoryNeed().AddPerPixel(width, height, 4));
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) throw EOutOfMemory(SOutOfMemory);
+    return image;
+}
+
+QImage ReducedImage(const QImage& picture, QSize size)
+{
+    size = size.boundedTo(picture.size()).expandedTo(QSize(1, 1));
+    if (picture.isNull() || size == picture.size()) return picture;
+    RequireMemory(MemoryNeed().AddPerPixel(size.width(), size.height(), 4));
+    const QImage source = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+        ? picture
+        : picture.convertToFormat(QImage::Format_RGB32);
+    if (source.isNull()) throw EOutOfMemory(SOutOfMemory);
+    QImage image = AreaAverage<3>(source.width(), source.height(), size.width(), size.height(),
+                                  [&source](int y, std::uint32_t* sums, const int* columnOf) {
+                                      const auto* const row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+                                      for (int x = 0; x < source.width(); ++x) {
+                                          std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
+                                          sum[0] += static_cast<std::uint32_t>(qBlue(row[x]));
+                                          sum[1] += static_cast<std::uint32_t>(qGreen(row[x]));
+                                          sum[2] += static_cast<std::uint32_t>(qRed(row[x]));
+                                      }
+                                  });
+    if (image.isNull()) throw EOutOfMemory(SOutOfMemory);
+    return image;
 }

@@ -18,8 +18,20 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 
+#include <functional>
 #include <memory>
+
+// A picture made when asked for (Save and Copy take them so), at the size
+// that a SizeRule gives for its natural size: Save's keeps it, Copy's
+// reduces a large one, and the picture is made at that size directly.
+using SizeRule = std::function<QSize(QSize natural)>;
+using PictureTake = std::function<QImage(const SizeRule&)>;
+inline QSize NaturalSize(QSize natural)
+{
+    return natural;
+}
 
 class DisplayImage {
 public:
@@ -52,13 +64,23 @@ public:
     }
 
     // The picture at natural size as an image (for the clipboard and saving).
+    // Raises EOutOfMemory "Out of memory" when it cannot be made, ECancelled
+    // when the thread's flag is set part way (Cancellation.h).
     QImage NaturalImage() const;
+
+    // The picture at size: at natural size NaturalImage, below it
+    // area-averaged as the view shows it reduced, made directly at that size
+    // (the natural image is never made). The memory budget is asked first;
+    // raises EOutOfMemory and ECancelled as NaturalImage does.
+    QImage ImageAt(QSize size) const;
 
     // The colour of picture pixel (x, y).
     QRgb PixelAt(int x, int y) const;
 
 private:
     const QImage& Reduced(double zoom) const;
+    // The picture area-averaged to width x height; null when it cannot be made.
+    QImage ReducedTo(int width, int height) const;
 
     QRgb DifferenceAt(const std::uint8_t* matrixRow, const std::uint8_t* pixelColorRow, int x) const;
     // The shape of the mark at pixel (x, y), of a difference or wrap picture.
@@ -77,3 +99,13 @@ private:
     mutable QImage reduced_;
     mutable double reducedZoom_ = 0;
 };
+
+// picture area-averaged to size (as DisplayImage reduces its own), made
+// directly at that size; picture itself at its own size. The memory budget
+// is asked first; raises EOutOfMemory and ECancelled as NaturalImage does.
+QImage ReducedImage(const QImage& picture, QSize size);
+
+// A new image of width x height in 32-bit RGB, the memory budget asked
+// first; raises EOutOfMemory "Out of memory" when it cannot be made, so that
+// nothing ever writes into a null image.
+QImage NewImage(int width, int height);

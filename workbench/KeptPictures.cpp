@@ -80,13 +80,14 @@ void ComparisonPictures::ReleaseMaps()
     toneMap_ = {};
 }
 
-QImage ToneMapWithKey(const KeptResult& matrix, const KeptResult& pixelColor)
+QImage ToneMapWithKey(const KeptResult& matrix, const KeptResult& pixelColor, const SizeRule& rule)
 {
     const int width = matrix.bits->Width(), height = matrix.bits->Height();
-    RequireMemory(MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, 4));
+    RequireMemory(MemoryNeed().AddBitmap(width, height, 24));
     TBitmap picture;
     DrawToneMapWithLegend(*matrix.bits, *pixelColor.bits, picture);
-    return DisplayImage(picture).NaturalImage();
+    const DisplayImage display(picture);
+    return display.ImageAt(rule(QSize(display.Width(), display.Height())));
 }
 
 void ReturnFreeMemory()

@@ -49,7 +49,7 @@ KeptResult KeepResult(const TBitmap& handed, LoadedPicture* loaded);
 
 // The tone map with its key below it, as halftone-cli writes it: what the
 // tone map view saves and copies.
-QImage ToneMapWithKey(const KeptResult& matrix, const KeptResult& pixelColor);
+QImage ToneMapWithKey(const KeptResult& matrix, const KeptResult& pixelColor, const SizeRule& rule = NaturalSize);
 
 // Gives the memory the heap keeps free back to the system, after a large
 // picture has gone.

@@ -2,6 +2,7 @@
 
 #include "Zoom.h"
 
+#include "platform/graphics/foundation/Cancellation.h"
 #include "platform/widgets/TimingLog.h"
 
 #include <QKeyEvent>
@@ -563,31 +564,51 @@ bool PictureViewer::viewportEvent(QEvent* event)
 
 QImage PictureViewer::Composed() const
 {
-    return Composer()();
+    return Composer()(::NaturalSize);
 }
 
-std::function<QImage()> PictureViewer::Composer() const
+PictureTake PictureViewer::Composer() const
 {
     if (panes_.size() == 1) {
         const std::shared_ptr<const DisplayImage> image = panes_.front().image;
-        return [image] { return image ? image->NaturalImage() : QImage(); };
+        return [image](const SizeRule& rule) {
+            return image ? image->ImageAt(rule(QSize(image->Width(), image->Height()))) : QImage();
+        };
     }
     const Extent largest = LargestPicture();
-    if (largest.width == 0 || largest.height == 0) return [] { return QImage(); };
+    if (largest.width == 0 || largest.height == 0) return [](const SizeRule&) { return QImage(); };
     // Only what the drawing needs, so that it may run off the main thread
     // (a QPainter on a QImage may).
-    return [panes = panes_, largest, background = palette().color(QPalette::Window), font = font()] {
-        const int paneWidth = std::max(largest.width, 160);
-        QImage picture(static_cast<int>(panes.size()) * paneWidth + (static_cast<int>(panes.size()) - 1) * PaneGap,
-                       CaptionHeight + largest.height, QImage::Format_RGB32);
-        picture.fill(background);
-        QPainter painter(&picture);
-        painter.setFont(font);
-        for (std::size_t i = 0; i < panes.size(); ++i) {
-            const int left = static_cast<int>(i) * (paneWidth + PaneGap);
-            DrawCaption(painter, QRect(left, 0, paneWidth, CaptionHeight), panes[i].caption);
-            if (panes[i].image) painter.drawImage(left, CaptionHeight, panes[i].image->NaturalImage());
-        }
-        return picture;
-    };
+    return
+        [panes = panes_, largest, background = palette().color(QPalette::Window), font = font()](const SizeRule& rule) {
+            const int count = static_cast<int>(panes.size());
+            const int paneWidth = std::max(largest.width, 160);
+            const QSize natural(count * paneWidth + (count - 1) * PaneGap, CaptionHeight + largest.height);
+            const QSize size = rule(natural).boundedTo(natural).expandedTo(QSize(1, 1));
+            QImage picture = NewImage(size.width(), size.height());
+            picture.fill(background);
+            // Drawn in natural coordinates, scaled onto the picture.
+            const double scaleX = static_cast<double>(size.width()) / natural.width();
+            const double scaleY = static_cast<double>(size.height()) / natural.height();
+            QPainter painter(&picture);
+            painter.scale(scaleX, scaleY);
+            painter.setFont(font);
+            for (int i = 0; i < count; ++i) {
+                StopIfCancelled();
+                const ViewerPane& pane = panes[static_cast<std::size_t>(i)];
+                const int left = i * (paneWidth + PaneGap);
+                DrawCaption(painter, QRect(left, 0, paneWidth, CaptionHeight), pane.caption);
+                if (!pane.image) continue;
+                const QSize paneNatural(pane.image->Width(), pane.image->Height());
+                if (size == natural) {
+                    painter.drawImage(left, CaptionHeight, pane.image->NaturalImage());
+                    continue;
+                }
+                const QSize paneSize(static_cast<int>(paneNatural.width() * scaleX),
+                                     static_cast<int>(paneNatural.height() * scaleY));
+                painter.drawImage(QRectF(left, CaptionHeight, paneNatural.width(), paneNatural.height()),
+                                  pane.image->ImageAt(paneSize));
+            }
+            return picture;
+        };
 }

@@ -86,8 +86,11 @@ public:
     // side by side with their captions.
     QImage Composed() const;
     // The same picture, drawn when the function is called: on any thread,
-    // after the panes have changed too (it holds what it draws).
-    std::function<QImage()> Composer() const;
+    // after the panes have changed too (it holds what it draws), at the size
+    // its rule gives: reduced, each pane is averaged down from its own
+    // picture and the captions drawn small, never the whole picture made at
+    // natural size first.
+    PictureTake Composer() const;
     // Lets go of what the panes hold.
     void Clear();
 

@@ -15,16 +15,22 @@
 namespace {
 
 // The wrap picture with its key, as halftone-cli writes it.
-std::function<QImage()> WrapsWithKey(std::shared_ptr<const OneBitPicture> bits,
-                                     std::shared_ptr<const WrapObservation> wraps)
+PictureTake WrapsWithKey(std::shared_ptr<const OneBitPicture> bits, std::shared_ptr<const WrapObservation> wraps)
 {
-    return [bits = std::move(bits), wraps = std::move(wraps)] {
+    return [bits = std::move(bits), wraps = std::move(wraps)](const SizeRule& rule) {
         const int width = bits->Width(), height = bits->Height();
-        RequireMemory(MemoryNeed().AddBitmap(width, height, 24).AddPerPixel(width, height, 4));
+        RequireMemory(MemoryNeed().AddBitmap(width, height, 24));
         TBitmap picture;
         DrawWrapPictureWithKey(*bits, *wraps, picture);
-        return DisplayImage(picture).NaturalImage();
+        const DisplayImage display(picture);
+        return display.ImageAt(rule(QSize(display.Width(), display.Height())));
     };
+}
+
+// A picture made already (small: a plot, a page, what a view draws itself).
+PictureTake Made(QImage picture)
+{
+    return [picture = std::move(picture)](const SizeRule& rule) { return ReducedImage(picture, rule(picture.size())); };
 }
 
 // Whether the picture area shows the one picture given.
@@ -35,18 +41,21 @@ bool ShowsOnly(const PictureViewer& viewer, const std::shared_ptr<const DisplayI
 
 } // namespace
 
-std::function<QImage()> PictureTaker(const ViewOnScreen& screen)
+PictureTake PictureTaker(const ViewOnScreen& screen)
 {
     const HeldPictures& held = screen.held;
     switch (RowOf(screen.StoodFor()).saved) {
     case SavedPicture::Halftone: {
         const std::optional<KeptResult>& result = held.Result(*HalftoneShown(screen.view, held.shownCommand));
-        if (!result) return [] { return QImage(); };
-        return [display = result->display] { return display->NaturalImage(); };
+        if (!result) return [](const SizeRule&) { return QImage(); };
+        return [display = result->display](const SizeRule& rule) {
+            return display->ImageAt(rule(QSize(display->Width(), display->Height())));
+        };
     }
     case SavedPicture::ToneMapWithKey:
         if (held.BothCurrent() && screen.viewer.Panes().size() == 1 && screen.viewer.Panes().front().image)
-            return [m = *held.matrix, p = *held.pixelColor] { return ToneMapWithKey(m, p); };
+            return
+                [m = *held.matrix, p = *held.pixelColor](const SizeRule& rule) { return ToneMapWithKey(m, p, rule); };
         return screen.viewer.Composer();
     case SavedPicture::WrapsWithKey:
         if (screen.findings.TraceReadyFor(held) && held.Current(held.pixelColor) &&
@@ -56,15 +65,15 @@ std::function<QImage()> PictureTaker(const ViewOnScreen& screen)
     case SavedPicture::Plot: {
         // The plot on screen has its measurement: drawing it again is quick.
         WaitCursor wait;
-        return [picture = screen.comparisons.ToneResponseAsWritten()] { return picture; };
+        return Made(screen.comparisons.ToneResponseAsWritten());
     }
     case SavedPicture::Picture:
-        if (screen.view == View::Specified) return [picture = ImageOfSpecifiedView(screen.parts)] { return picture; };
-        if (screen.view == View::Steps) return [picture = screen.steps.Picture()] { return picture; };
+        if (screen.view == View::Specified) return Made(ImageOfSpecifiedView(screen.parts));
+        if (screen.view == View::Steps) return Made(screen.steps.Picture());
         return screen.viewer.Composer();
-    case SavedPicture::SpectraPage: return [picture = screen.spectrum.Picture()] { return picture; };
+    case SavedPicture::SpectraPage: return Made(screen.spectrum.Picture());
     }
-    return [] { return QImage(); };
+    return [](const SizeRule&) { return QImage(); };
 }
 
 SaveRequest SaveRequestOf(const ViewOnScreen& screen)
@@ -79,7 +88,7 @@ SaveRequest SaveRequestOf(const ViewOnScreen& screen)
             request.halftone = result->bits;
     } else {
         WaitCursor wait;
-        request.picture = PictureTaker(screen)();
+        request.picture = PictureTaker(screen)(NaturalSize);
     }
     return request;
 }

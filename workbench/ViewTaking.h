@@ -34,7 +34,7 @@ struct ViewOnScreen {
     View StoodFor() const { return ViewStoodFor(view, held.shownCommand); }
 };
 
-std::function<QImage()> PictureTaker(const ViewOnScreen& screen);
+PictureTake PictureTaker(const ViewOnScreen& screen);
 // What Save writes (a halftone at one bit per pixel, else the picture).
 SaveRequest SaveRequestOf(const ViewOnScreen& screen);
 std::optional<QString> NothingToTake(const ViewOnScreen& screen);

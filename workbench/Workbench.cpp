@@ -333,8 +333,9 @@ void Workbench::Impl::AfterLoad(const std::string& path)
 {
     held.Load(path, dynamic_cast<const TBitmap*>(parts.source.Picture()->Graphic()));
     // The spectra depend on no picture; their curve waits while the person
-    // works on the new one.
-    area.spectrum->PauseCurve();
+    // works on the new one, unless the spectra page is what they look at.
+    const bool spectraShown = area.PageShown() && view == View::Spectra;
+    if (!spectraShown) area.spectrum->PauseCurve();
     findings.Release();
     spotWalk.Forget();
     doneNote.reset();
@@ -347,7 +348,13 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     // pictures of panes nobody sees go too: a view shown again takes its
     // pictures afresh.
     if (!area.PageShown()) area.viewer->Clear();
-    if (!area.PageShown() || view != View::Steps) area.stepView->Clear(QString());
+    // The step view on screen stops playing the earlier picture and starts
+    // on the new one (its trace is asked for), so that nothing it plays or
+    // pins belongs to a picture no longer loaded.
+    if (!area.PageShown() || view != View::Steps)
+        area.stepView->Clear(QString());
+    else
+        ShowSteps();
     for (const std::optional<KeptResult>* result : {&held.matrix, &held.pixelColor}) {
         if (!*result) continue;
         const auto& panes = area.viewer->Panes();
@@ -812,7 +819,7 @@ SpectrumView& Workbench::Spectrum()
 QImage Workbench::ViewPicture() const
 {
     WaitCursor wait;
-    return PictureTaker(impl_->Screen())();
+    return PictureTaker(impl_->Screen())(NaturalSize);
 }
 
 void Workbench::TogglePresentation()

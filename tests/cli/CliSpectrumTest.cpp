@@ -132,3 +132,33 @@ TEST(CliSpectrum, AllSourceValuesAndWhereTheCommandsDifferMost)
 }
 
 } // namespace
+
+// Under every limit on the address space around what spectrum needs, the
+// answer is its figures or "Out of memory.", never FFTW's own assertion (which
+// ends the process by SIGABRT) and never a failure that names an empty file.
+TEST(CliSpectrum, EveryMemoryLimitGivesItsFiguresOrOutOfMemory)
+{
+    if (UnderSanitizer) GTEST_SKIP() << "the sanitizer's own reservations break a limit on the address space";
+    TempDir dir;
+    constexpr rlim_t MiB = 1 << 20;
+    int refused = 0, answered = 0;
+    const auto check = [&](const Args& arguments, rlim_t limit) {
+        CliOptions options;
+        options.addressSpaceLimit = limit;
+        const CliRun run = Cli(dir, arguments, options);
+        SCOPED_TRACE(arguments[1] + " in " + std::to_string(limit / MiB) + " MiB");
+        if (run.exitCode == 0) {
+            ++answered;
+            EXPECT_FALSE(run.out.empty());
+            return;
+        }
+        ++refused;
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(run.err, "halftone-cli: Out of memory.\n");
+    };
+    for (rlim_t limit = 16 * MiB; limit <= 48 * MiB; limit += 2 * MiB) check({"spectrum", "200", "--json"}, limit);
+    // Where --all met FFTW's assertion.
+    for (rlim_t limit = 29 * MiB; limit <= 37 * MiB; limit += 2 * MiB) check({"spectrum", "--all"}, limit);
+    EXPECT_GT(refused, 0) << "the limits reach below what spectrum needs";
+    EXPECT_GT(answered, 0) << "the limits reach above what spectrum needs";
+}

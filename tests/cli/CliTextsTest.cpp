@@ -4,6 +4,7 @@
 #include "tools/CommandLine.h"
 #include "tools/FailureExplanation.h"
 #include "tools/JsonString.h"
+#include "tools/Report.h"
 #include "tools/ShownName.h"
 
 #include "platform/graphics/foundation/Exceptions.h"
@@ -140,6 +141,58 @@ std::string ProblemOf(const std::vector<std::string>& arguments)
     return problem ? problem->text : "(no problem)";
 }
 
+// steps' K, or the usage problem.
+std::string CountOf(const std::string& k)
+{
+    const auto parsed = ParseCommandLine(std::vector<std::string>{"steps", "in.bmp", "0", "0", "--count", k});
+    if (const auto* problem = std::get_if<UsageProblem>(&parsed)) return problem->text;
+    return std::to_string(std::get<Invocation>(parsed).arguments.count);
+}
+
+// spectrum's S, or the usage problem.
+std::string SourceOf(const std::string& s)
+{
+    const auto parsed = ParseCommandLine(std::vector<std::string>{"spectrum", s});
+    if (const auto* problem = std::get_if<UsageProblem>(&parsed)) return problem->text;
+    return std::to_string(std::get<Invocation>(parsed).arguments.source);
+}
+
+// X and Y above are read by the same rule: leading zeros are the number's,
+// a minus sign makes it too small, however many digits make it too large.
+TEST(Numbers, CountAndSourceFollowTheRuleOfXAndY)
+{
+    const std::string countWords = "--count needs a whole number from 1: ";
+    const std::string tooMany = "--count must be at most 134217728 (a picture has at most 134217728 pixels): ";
+    const std::vector<std::pair<std::string, std::string>> counts{
+        {"1", "1"},
+        {"0005", "5"},
+        {"134217728", "134217728"},
+        {"0000000000000000000000134217728", "134217728"},
+        {"134217729", tooMany + "134217729"},
+        {"99999999999999999999", tooMany + "99999999999999999999"},
+        {"0", countWords + "0"},
+        {"-000", countWords + "-000"},
+        {"-1", countWords + "-1"},
+        {"+1", countWords + "+1"},
+        {"", countWords},
+        {"1\n2", countWords + "1\\n2"},
+    };
+    for (const auto& [given, expected] : counts) EXPECT_EQ(CountOf(given), expected) << given;
+
+    const std::string sourceWords = "S must be a whole number from 0 to 255: ";
+    const std::vector<std::pair<std::string, std::string>> sources{
+        {"0", "0"},
+        {"007", "7"},
+        {"255", "255"},
+        {"-0", "0"},
+        {"256", sourceWords + "256"},
+        {"99999999999999999999", sourceWords + "99999999999999999999"},
+        {"-1", sourceWords + "-1"},
+        {"2\x1B[31m", sourceWords + "2\\x1B[31m"},
+    };
+    for (const auto& [given, expected] : sources) EXPECT_EQ(SourceOf(given), expected) << given;
+}
+
 TEST(UsageProblems, ShowWhatWasTypedOnOneLine)
 {
     EXPECT_EQ(ProblemOf({"flip\nflop"}), "unknown command 'flip\\nflop'");
@@ -149,6 +202,18 @@ TEST(UsageProblems, ShowWhatWasTypedOnOneLine)
               "unknown format 'p\\rng': use bmp, png, pbm, pgm or ppm");
     EXPECT_EQ(ProblemOf({"matrix", "a.bmp", "b\n.gif"}),
               "OUT must end in .bmp, .png, .pbm, .pgm or .ppm (or --format must name one): b\\n.gif");
+    EXPECT_EQ(ProblemOf({"sample", "foo\nbar\x1B[31m", "o.bmp"}),
+              "unknown picture 'foo\\nbar\\x1B[31m': use chart, light-field, grey-ramp, red-ramp or bands");
+    EXPECT_EQ(ProblemOf({"steps", "in.bmp", "0", "0", "--count", "1\n2"}),
+              "--count needs a whole number from 1: 1\\n2");
+    EXPECT_EQ(ProblemOf({"spectrum", "1\r"}), "S must be a whole number from 0 to 255: 1\\r");
+}
+
+// A command that reads no file names none in its failure.
+TEST(FailureLines, NameTheFileWhenThereIsOne)
+{
+    EXPECT_EQ(FailureLine("", "Out of memory"), "halftone-cli: Out of memory.\n");
+    EXPECT_EQ(FailureLine("a\nb.bmp", "Out of memory"), "halftone-cli: a\\nb.bmp: Out of memory.\n");
 }
 
 TEST(InputNames, NamesOfStandardInputAreReadAsDash)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -202,6 +203,91 @@ TEST(CliWrites, DevStdoutToAPipeIsWrittenAsDashIs)
     EXPECT_EQ(withoutFormat.exitCode, 2);
     EXPECT_EQ(withoutFormat.err.substr(0, withoutFormat.err.find('\n')),
               "halftone-cli: standard output (-) needs --format: bmp, png, pbm, pgm or ppm");
+}
+
+// Every command that writes a picture, with OUT last.
+const std::vector<Args>& PictureWriters()
+{
+    static const std::vector<Args> writers{
+        {"convert", "{dir}/scan.bmp"},
+        {"matrix", "{dir}/scan.bmp"},
+        {"pixel", "{dir}/scan.bmp"},
+        {"compare", "{dir}/scan.bmp"},
+        {"tone-map", "{dir}/scan.bmp"},
+        {"wraps", "{dir}/scan.bmp"},
+        {"tone-response"},
+        {"sample", "bands"},
+        {"spectrum", "250"},
+    };
+    return writers;
+}
+
+Args WithOut(const TempDir& dir, Args arguments, const std::string& out)
+{
+    for (auto& a : arguments)
+        if (a.rfind("{dir}/", 0) == 0) a = dir / a.substr(6);
+    arguments.insert(arguments.end(), {out, "--format", "bmp"});
+    return arguments;
+}
+
+// `halftone-cli ... /dev/stdout >> log`: the picture is appended to the log
+// as with -, never put in the log's place, and the figures go to standard
+// error as with -.
+TEST(CliWrites, NamesOfStandardOutputAppendToWhatTheShellOpened)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "scan.bmp", Scan());
+    for (const Args& writer : PictureWriters()) {
+        SCOPED_TRACE(writer[0]);
+        const CliRun dash = Cli(dir, WithOut(dir, writer, "-"));
+        ASSERT_EQ(dash.exitCode, 0) << dash.err;
+        ASSERT_EQ(dash.out.substr(0, 2), "BM");
+        // Every name for the first command, /dev/stdout for the others.
+        const std::vector<std::string> names = writer == PictureWriters().front()
+            ? std::vector<std::string>{"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}
+            : std::vector<std::string>{"/dev/stdout"};
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            WriteFileBytes(dir / "log.txt", {'H', '\n'});
+            CliOptions options;
+            options.standardOutput = dir / "log.txt";
+            options.appendToStandardOutput = true;
+            const CliRun run = Cli(dir, WithOut(dir, writer, name), options);
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(ReadText(dir / "log.txt"), "H\n" + dash.out);
+            EXPECT_EQ(run.err, dash.err);
+        }
+    }
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"scan.bmp", "log.txt"}));
+}
+
+// The shell's own words around the picture stay where the shell put them,
+// whichever descriptor names the file, and the figures never join them.
+TEST(CliWrites, OpenDescriptorsKeepTheShellsOrder)
+{
+    TempDir dir;
+    WriteFileBytes(dir / "scan.bmp", Scan());
+    const std::string script = std::string("{ echo H; '") + HALFTONE_CLI + "' compare '" + dir / "scan.bmp" +
+        "' /dev/stdout --format bmp; echo M; '" + HALFTONE_CLI +
+        "' sample bands /dev/fd/3 --format bmp 3>&1; echo T; } > '" + dir / "f" + "'";
+    CliOptions options;
+    options.program = "/bin/sh";
+    const CliRun run = Cli(dir, {"-c", script}, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const CliRun compare = Cli(dir, {"compare", dir / "scan.bmp", "-", "--format", "bmp"});
+    const CliRun bands = Cli(dir, {"sample", "bands", "-", "--format", "bmp"});
+    EXPECT_EQ(ReadText(dir / "f"), "H\n" + compare.out + "M\n" + bands.out + "T\n");
+    // compare's figures, on standard error only.
+    EXPECT_EQ(run.err, compare.err);
+    EXPECT_NE(run.err.find("differing"), std::string::npos) << run.err;
+}
+
+TEST(CliWrites, ADescriptorNotOpenIsNamedInTheFailure)
+{
+    TempDir dir;
+    const CliRun run = Cli(dir, {"sample", "bands", "/dev/fd/200", "--format", "bmp"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "halftone-cli: Cannot create file /dev/fd/200: Bad file descriptor.\n");
 }
 
 } // namespace

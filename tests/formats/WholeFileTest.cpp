@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -297,6 +298,33 @@ TEST(WholeFile, ReadOnlyFolderLeavesTheTargetAsItWas)
     }
     EXPECT_EQ(ReadText(out), "old contents");
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"out"}));
+}
+
+// The names of this process's descriptors, as the shell and the system spell
+// them, and a link that leads to one; anything else names a file.
+TEST(WholeFile, NamesOfOpenDescriptorsAreKnown)
+{
+    TempDir dir;
+    fs::create_symlink("/dev/stderr", dir / "err-link");
+    fs::create_symlink(dir / "err-link", dir / "link-to-link");
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    const std::vector<std::pair<std::string, std::optional<int>>> cases{
+        {"/dev/stdin", 0},
+        {"/dev/stdout", 1},
+        {"/dev/stderr", 2},
+        {"/dev/fd/7", 7},
+        {"/dev//fd/12", 12},
+        {"/proc/self/fd/3", 3},
+        {own + "4", 4},
+        {dir / "err-link", 2},
+        {dir / "link-to-link", 2},
+        {"/dev/fd/x", std::nullopt},
+        {"/dev/fd/", std::nullopt},
+        {"/dev/stdout/x", std::nullopt},
+        {"/proc/1/fd/1", ::getpid() == 1 ? std::optional<int>(1) : std::nullopt},
+        {dir / "plain.png", std::nullopt},
+    };
+    for (const auto& [name, descriptor] : cases) EXPECT_EQ(DescriptorNamed(name), descriptor) << name;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,6 +150,30 @@ TEST(SharedBudget, ANeedThatDoesNotFitBesideTheOthersIsRefusedAndToldApart)
     EXPECT_FALSE(budget->Release(0));
     budget->JoinAsWorker(1);
     EXPECT_TRUE(Takes(1000)) << "the first worker's share came back when it ended";
+}
+
+// A worker enters what it holds beside what it asks for: a command whose
+// steps each declare only their own part still enters its whole weight, so
+// that a second worker waits instead of both overrunning the room.
+TEST(SharedBudget, WhatAWorkerHoldsCountsBesideWhatItAsksFor)
+{
+    constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+    const auto budget = SharedMemoryBudget::Create(64 * MiB, 2);
+    ASSERT_NE(budget, nullptr);
+    budget->JoinAsWorker(0);
+    EXPECT_TRUE(Takes(24 * MiB));
+    // The first step's picture, held while the next step asks for its part.
+    std::vector<std::uint8_t> held(48 * MiB);
+    for (std::size_t i = 0; i < held.size(); i += 4096) held[i] = 1;
+    EXPECT_GE(budget->HeldSinceJoining(), 47 * MiB);
+    EXPECT_FALSE(Takes(24 * MiB)) << "48 MiB held and 24 more do not fit in 64";
+    EXPECT_TRUE(Takes(8 * MiB));
+    budget->JoinAsWorker(1); // the other worker, holding nothing yet
+    EXPECT_FALSE(Takes(10 * MiB)) << "the first worker's 56 MiB or more leave no room for 10";
+    budget->Release(0);
+    budget->JoinAsWorker(1);
+    EXPECT_TRUE(Takes(24 * MiB));
+    EXPECT_EQ(held[4096], 1);
 }
 
 // Each worker a process of its own, as in a batch: the ledger is the memory

@@ -30,9 +30,16 @@ namespace {
         ::close(fd);
     };
     redirect(options.standardInput.value_or("/dev/null"), O_RDONLY, STDIN_FILENO);
-    redirect(options.standardOutput.value_or(dir / "stdout.txt"), O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+    redirect(options.standardOutput.value_or(dir / "stdout.txt"),
+             O_WRONLY | O_CREAT | (options.appendToStandardOutput ? O_APPEND : O_TRUNC), STDOUT_FILENO);
     redirect(dir / "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
     if (!options.workingFolder.empty() && ::chdir(options.workingFolder.c_str()) != 0) ::_exit(126);
+    if (!options.controlGroup.empty()) {
+        const std::string pid = std::to_string(::getpid());
+        const int procs = ::open((options.controlGroup + "/cgroup.procs").c_str(), O_WRONLY);
+        if (procs < 0 || ::write(procs, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size())) ::_exit(126);
+        ::close(procs);
+    }
     if (options.fileSizeLimit) {
         const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit), static_cast<rlim_t>(*options.fileSizeLimit)};
         ::setrlimit(RLIMIT_FSIZE, &limit);

@@ -6,6 +6,10 @@
 #include "compare/SpectrumPage.h"
 #include "workbench/SpectrumView.h"
 
+#include "samples/SamplePictures.h"
+#include "tests/support/BmpWriter.h"
+#include "tests/support/TempDir.h"
+
 #include <QAction>
 
 namespace {
@@ -57,6 +61,24 @@ TEST_F(SpectraInTheWindow, ThePageIsDrawnAtTheScreensResolution)
             mixed += image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c || image.pixel(x + 1, y + 1) != c;
         }
     EXPECT_GT(mixed, 2000);
+}
+
+// The spectra depend on no picture: a load while the page is on screen
+// leaves its measuring going, so its count never stands still.
+TEST_F(SpectraInTheWindow, ALoadWhileThePageMeasuresLetsItGoOn)
+{
+    Press(Qt::Key_F);
+    SpectrumView& view = workbench_->Spectrum();
+    ASSERT_TRUE(WaitFor([&] { return view.Measured() >= 1; }));
+    TempDir dir;
+    WriteFileBytes(dir / "small.bmp", MakeBmp24(8, 8, [](int x, int y) {
+                       return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x * 30),
+                                                          static_cast<std::uint8_t>(y * 30), 128};
+                   }));
+    workbench_->LoadFile(dir / "small.bmp");
+    const int measured = view.Measured();
+    if (measured >= 256) GTEST_SKIP() << "every value was measured before the load";
+    EXPECT_TRUE(WaitFor([&] { return view.Measured() > measured; })) << "stood still at " << measured;
 }
 
 } // namespace

@@ -378,6 +378,29 @@ TEST_F(StepViewTest, F5PresentsTheStepViewAloneAndEscGivesTheWindowBack)
     EXPECT_EQ(steps.Area().width, 12);
 }
 
+// A load while the view plays: the play stops at once, and the view starts
+// on the new picture, so that Enter pins a pixel of the picture loaded.
+TEST_F(StepViewTest, ALoadStopsThePlayAndTheViewTakesTheNewPicture)
+{
+    ChooseSample(Form1->Window(), "灰階漸層(&G)");
+    Press(Qt::Key_9);
+    WaitForFindings(*workbench_);
+    StepView& steps = workbench_->Steps();
+    ASSERT_NE(steps.Trace(), nullptr);
+    EXPECT_EQ(steps.Trace()->Width(), 256);
+    Press(Qt::Key_Space, Qt::NoModifier);
+    ASSERT_TRUE(steps.Playing());
+    ChooseSample(Form1->Window(), "淺色平面與暗方塊(&L)");
+    EXPECT_FALSE(steps.Playing());
+    WaitForFindings(*workbench_);
+    ASSERT_NE(steps.Trace(), nullptr);
+    EXPECT_EQ(steps.Trace()->Width(), 64);
+    EXPECT_EQ(steps.Trace()->Height(), 48);
+    EXPECT_FALSE(steps.Playing());
+    const RasterPlace current = steps.Current();
+    EXPECT_TRUE(current.x < 64 && current.y < 48) << current.x << "," << current.y;
+}
+
 TEST_F(StepViewTest, WithoutAPictureItSaysWhatToDo)
 {
     Press(Qt::Key_9);

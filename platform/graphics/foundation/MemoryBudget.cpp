@@ -203,5 +203,6 @@ void RequireMemory(const MemoryNeed& need)
         if (shared) shared->NoteRefused(need.Bytes());
         throw EOutOfMemory(SOutOfMemory);
     }
-    if (shared && !shared->Take(need.Bytes())) throw EOutOfMemory(SOutOfMemory);
+    // What the worker holds already counts beside what it is about to take.
+    if (shared && !shared->Take(need.Bytes(), shared->HeldSinceJoining())) throw EOutOfMemory(SOutOfMemory);
 }

@@ -1,12 +1,26 @@
 #include "SharedMemoryBudget.h"
 
+#include <cstdint>
+#include <fstream>
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
 SharedMemoryBudget* joinedBudget = nullptr;
+
+// This process's resident memory in bytes (the second figure of
+// /proc/self/statm, in pages); 0 when it cannot be read.
+std::uint64_t ResidentBytes()
+{
+    std::ifstream in("/proc/self/statm");
+    std::uint64_t size = 0, resident = 0;
+    if (!(in >> size >> resident)) return 0;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    return resident * static_cast<std::uint64_t>(page > 0 ? page : 4096);
+}
 
 } // namespace
 
@@ -39,6 +53,7 @@ SharedMemoryBudget::~SharedMemoryBudget()
 void SharedMemoryBudget::JoinAsWorker(int slot)
 {
     joined_ = slot;
+    residentAtJoining_ = ResidentBytes();
     slots_[slot].entered.store(0);
     slots_[slot].refusedForOthers.store(false);
     joinedBudget = this;
@@ -58,8 +73,18 @@ std::uint64_t SharedMemoryBudget::OthersEntered(int slot) const
     return sum;
 }
 
-bool SharedMemoryBudget::Take(std::uint64_t bytes)
+std::uint64_t SharedMemoryBudget::HeldSinceJoining() const
 {
+    // In whole mebibytes: the pages a worker touches for its own bookkeeping
+    // are not what the ledger is about.
+    constexpr std::uint64_t Unit = std::uint64_t{1} << 20;
+    const std::uint64_t now = ResidentBytes();
+    return now > residentAtJoining_ ? (now - residentAtJoining_) / Unit * Unit : 0;
+}
+
+bool SharedMemoryBudget::Take(std::uint64_t bytes, std::uint64_t held)
+{
+    bytes = held > UINT64_MAX - bytes ? UINT64_MAX : held + bytes;
     Slot& own = slots_[joined_];
     const std::uint64_t before = own.entered.load();
     if (bytes <= before) return true;

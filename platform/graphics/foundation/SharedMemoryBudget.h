@@ -7,6 +7,12 @@
 // because others hold the room is noted, so that the batch can run that
 // picture again once the others are done.
 //
+// A worker's entry is its real need: what it has come to hold since it
+// joined (its resident memory's growth: the picture it loaded, what its
+// earlier steps keep) plus what its next step declares, so that a command
+// whose steps each declare only their own part still enters its whole
+// weight.
+//
 // The ledger takes no lock. A worker enters its need and then adds up every
 // entry; when the sum exceeds the total it takes its entry back. Of two
 // workers that enter at once, at least one sees the other's entry, so the
@@ -38,9 +44,12 @@ public:
 
     std::uint64_t Total() const { return total_; }
 
-    // In a worker: enters bytes under its slot when they fit beside the
-    // others' entries. Gives false when they do not, noting the refusal.
-    bool Take(std::uint64_t bytes);
+    // In a worker: enters held + bytes under its slot when they fit beside
+    // the others' entries. Gives false when they do not, noting the refusal.
+    bool Take(std::uint64_t bytes, std::uint64_t held = 0);
+    // In a worker: how much more resident memory it has than when it joined,
+    // in whole mebibytes.
+    std::uint64_t HeldSinceJoining() const;
     // In a worker: notes that a need of bytes was refused elsewhere (by the
     // process's own budget), which may be the others' doing.
     void NoteRefused(std::uint64_t bytes);
@@ -57,6 +66,7 @@ private:
     int count_;
     std::uint64_t total_;
     int joined_ = -1;
+    std::uint64_t residentAtJoining_ = 0;
 };
 
 // The ledger this process has joined as a worker, if any.
