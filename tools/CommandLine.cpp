@@ -201,7 +201,8 @@ std::variant<std::pair<int, int>, std::string> FrameSize(const std::string& text
     const std::string limits = std::to_string(MinLessonWidth) + "x" + std::to_string(MinLessonHeight) + " to " +
         std::to_string(MaxLessonWidth) + "x" + std::to_string(MaxLessonHeight);
     const std::size_t by = text.find('x');
-    const std::optional<std::int64_t> width = by == std::string::npos ? std::nullopt : PositiveNumber(text.substr(0, by));
+    const std::optional<std::int64_t> width =
+        by == std::string::npos ? std::nullopt : PositiveNumber(text.substr(0, by));
     const std::optional<std::int64_t> height =
         by == std::string::npos ? std::nullopt : PositiveNumber(text.substr(by + 1));
     if (!width || !height) return "--size needs WIDTHxHEIGHT in pixels, such as 1024x768: '" + ShownName(text) + "'";
