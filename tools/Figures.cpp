@@ -1,5 +1,7 @@
 #include "Figures.h"
 
+#include "halftone/Diffusion.h"
+
 #include <cstdio>
 
 std::string JsonNumber(double value)
@@ -274,6 +276,22 @@ void AddCauseCounts(const CauseCounts& counts, std::string& words, std::string& 
         "}";
 }
 
+namespace {
+
+// A share's weight in sixteenths.
+int ShareWeight(ShareDirection direction)
+{
+    switch (direction) {
+    case ShareDirection::Right: return DiffusionWeights.right.sixteenths;
+    case ShareDirection::LowerLeft: return DiffusionWeights.lowerLeft.sixteenths;
+    case ShareDirection::Below: return DiffusionWeights.below.sixteenths;
+    case ShareDirection::LowerRight: return DiffusionWeights.lowerRight.sixteenths;
+    }
+    return 0;
+}
+
+} // namespace
+
 void AddStepFigures(const DiffusionStep& step, std::string& words, std::string& jsonLines)
 {
     const auto n = [](auto v) { return std::to_string(v); };
@@ -286,8 +304,9 @@ void AddStepFigures(const DiffusionStep& step, std::string& words, std::string& 
         const std::string sep = i > 0 ? "," : "";
         matrixShares += "; " + ShareTargetWords(toCell.direction, toCell.to);
         pixelShares += "; " + ShareTargetWords(toColor.direction, toColor.to);
-        matrixJson += sep + ShareTargetJson(toCell.to);
-        pixelJson += sep + ShareTargetJson(toColor.to);
+        const std::string weight = ",\"weight\":" + n(ShareWeight(toCell.direction));
+        matrixJson += sep + ShareTargetJson(toCell.to) + weight;
+        pixelJson += sep + ShareTargetJson(toColor.to) + weight;
         if (toCell.outside) {
             matrixShares += "outside";
             pixelShares += "outside";

@@ -2,7 +2,10 @@
 
 #include "FigureTexts.h"
 
+#include "compare/Marks.h"
 #include "halftone/Diffusion.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -109,6 +112,18 @@ QString CauseLine(const DivergenceCause& cause)
     return {};
 }
 
+QString CauseCountsLine(const CauseCounts& counts)
+{
+    const std::int64_t differing = counts.ownWrap + counts.upstreamWrap + counts.history;
+    const auto share = [&](std::int64_t n) {
+        const double percent = differing ? 100.0 * static_cast<double>(n) / static_cast<double>(differing) : 0;
+        return QString::number(percent, 'f', 1) + QStringLiteral(" %");
+    };
+    return Text("全圖 ") + QLocale(QLocale::English).toString(static_cast<qlonglong>(differing)) +
+        Text(" 點不同：自身溢位 ") + share(counts.ownWrap) + Text("，上游溢位 ") + share(counts.upstreamWrap) +
+        Text("，上游無溢位 ") + share(counts.history);
+}
+
 QString DirectionWord(ShareDirection direction)
 {
     switch (direction) {
@@ -127,13 +142,8 @@ QString ChangeText(int change)
 
 QString WrapWord(WrapKind kind)
 {
-    switch (kind) {
-    case WrapKind::None: return {};
-    case WrapKind::Carried: return Text("進位");
-    case WrapKind::Borrowed: return Text("借位");
-    case WrapKind::Negative: return Text("負色");
-    }
-    return {};
+    const std::optional<Mark> mark = MarkOfWrap(kind);
+    return mark ? Text(MarkOf(*mark).word) : QString();
 }
 
 QString ShareLine(const MatrixShare& share)

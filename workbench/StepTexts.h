@@ -19,6 +19,9 @@ QString MatrixArithmetic(const StepState& state);
 
 // Why the two decisions at a pixel differ, or that they agree.
 QString CauseLine(const DivergenceCause& cause);
+// How many dots of the whole picture differ and the share of each cause:
+// "全圖 20 點不同：自身溢位 15.0 %，上游溢位 85.0 %，上游無溢位 0.0 %".
+QString CauseCountsLine(const CauseCounts& counts);
 
 // "右", "左下", "下", "右下".
 QString DirectionWord(ShareDirection direction);

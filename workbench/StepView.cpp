@@ -3,6 +3,7 @@
 #include "FigureTexts.h"
 #include "StepTexts.h"
 
+#include "compare/Marks.h"
 #include "compare/WrapPicture.h"
 #include "platform/widgets/TimingLog.h"
 
@@ -32,7 +33,7 @@ struct StepKey {
     const char* actionWords;
 };
 
-const std::array<StepKey, 17> StepKeys{{
+const std::array<StepKey, 21> StepKeys{{
     {Qt::Key_Right, Qt::NoModifier, StepAction::Forward, "→", "下一點"},
     {Qt::Key_Left, Qt::NoModifier, StepAction::Back, "←", "上一點"},
     {Qt::Key_Down, Qt::NoModifier, StepAction::RowForward, "↓", "下一列"},
@@ -44,6 +45,10 @@ const std::array<StepKey, 17> StepKeys{{
     {Qt::Key_W, Qt::NoModifier, StepAction::NextWrap, "W／Shift+W", "下／上一個溢位"},
     {Qt::Key_W, Qt::ShiftModifier, StepAction::PreviousWrap, nullptr, nullptr},
     {Qt::Key_D, Qt::NoModifier, StepAction::FirstDivergence, "D", "第一個分歧"},
+    {Qt::Key_N, Qt::NoModifier, StepAction::NextDifference, "N／Shift+N", "下／上一個不同點"},
+    {Qt::Key_N, Qt::ShiftModifier, StepAction::PreviousDifference, nullptr, nullptr},
+    {Qt::Key_C, Qt::NoModifier, StepAction::ToCause, "C", "到原因"},
+    {Qt::Key_Backspace, Qt::NoModifier, StepAction::JumpBack, "Backspace", "跳回"},
     {Qt::Key_A, Qt::NoModifier, StepAction::ToAnchor, "A", "回錨點"},
     {Qt::Key_Plus, Qt::ControlModifier, StepAction::FewerCells, "Ctrl+ + - 0", "格子放大、縮小、預設"},
     {Qt::Key_Minus, Qt::ControlModifier, StepAction::MoreCells, nullptr, nullptr},
@@ -72,43 +77,49 @@ std::optional<StepAction> ActionOf(const QKeyEvent& event)
 }
 
 // The colours of the cells: black and white for decided ones, a light blue
-// grey for those still pending; the pixel in turn outlined in black and
-// yellow, which stand out on either.
+// grey for those still pending; the marks' colours are the table's
+// (compare/Marks.h).
 const QColor PendingFill(222, 230, 238);
 const QColor GridLine(150, 160, 170);
 const QColor DarkInk(16, 16, 16);
 const QColor FaintOnWhite(165, 165, 165);
 const QColor FaintOnBlack(120, 120, 120);
-const QColor Outline(255, 212, 0);
+QColor MarkInk(Mark mark)
+{
+    const Rgb rgb = MarkOf(mark).color;
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+QColor MarkHalo(Mark mark)
+{
+    const Rgb rgb = MarkOf(mark).halo.value_or(RgbWhite);
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
 const QColor LabelGround(255, 255, 255, 230);
 
 QColor MarkColor(WrapKind kind)
 {
-    const std::optional<Rgb> rgb = WrapMarkColor(static_cast<WrapMarks>(kind));
-    return rgb ? QColor(rgb->red, rgb->green, rgb->blue) : QColor(Qt::gray);
+    const std::optional<Mark> mark = MarkOfWrap(kind);
+    return mark ? MarkInk(*mark) : QColor(Qt::gray);
 }
 
-// A wrap's shape, so that the kinds differ without their colours: a
-// triangle up for a carry (into green), down for a borrow (from green), a
-// cross for a negative colour.
+// A wrap's shape, so that the kinds differ without their colours (the
+// table's: a triangle up for a borrow, down for a carry, a block for a
+// negative colour).
 void DrawWrapShape(QPainter& painter, const QRectF& box, WrapKind kind)
 {
+    const std::optional<Mark> mark = MarkOfWrap(kind);
+    if (!mark) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(DarkInk, 1));
     painter.setBrush(MarkColor(kind));
     const double l = box.left(), r = box.right(), t = box.top(), b = box.bottom(), cx = box.center().x();
-    if (kind == WrapKind::Carried) {
-        painter.drawPolygon(QPolygonF({QPointF(cx, t), QPointF(r, b), QPointF(l, b)}));
-    } else if (kind == WrapKind::Borrowed) {
-        painter.drawPolygon(QPolygonF({QPointF(l, t), QPointF(r, t), QPointF(cx, b)}));
-    } else if (kind == WrapKind::Negative) {
-        painter.setPen(QPen(DarkInk, std::max(2.5, box.width() / 3)));
-        painter.drawLine(box.topLeft(), box.bottomRight());
-        painter.drawLine(box.topRight(), box.bottomLeft());
-        painter.setPen(QPen(MarkColor(kind), std::max(1.5, box.width() / 4.5)));
-        painter.drawLine(box.topLeft(), box.bottomRight());
-        painter.drawLine(box.topRight(), box.bottomLeft());
+    switch (MarkOf(*mark).shape) {
+    case MarkShape::Up: painter.drawPolygon(QPolygonF({QPointF(cx, t), QPointF(r, b), QPointF(l, b)})); break;
+    case MarkShape::Down: painter.drawPolygon(QPolygonF({QPointF(l, t), QPointF(r, t), QPointF(cx, b)})); break;
+    default: painter.drawRect(box.adjusted(box.width() / 8, box.height() / 8, -box.width() / 8, -box.height() / 8));
     }
     painter.restore();
 }
@@ -187,12 +198,15 @@ StepView::StepView(QWidget* parent)
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
 }
 
-void StepView::SetPicture(std::shared_ptr<const DecisionTrace> trace, std::shared_ptr<const WrapObservation> wraps)
+void StepView::SetPicture(std::shared_ptr<const DecisionTrace> trace, std::shared_ptr<const WrapObservation> wraps,
+                          std::shared_ptr<const TracedDecisions> decisions, CauseCounts causes)
 {
-    if (trace == trace_ && wraps == wraps_) return;
+    if (trace == trace_ && wraps == wraps_ && decisions == decisions_) return;
     timer_.stop();
     trace_ = std::move(trace);
     wraps_ = std::move(wraps);
+    decisions_ = std::move(decisions);
+    causes_ = causes;
     why_.clear();
     cursor_ = trace_ ? StepCursor(trace_->Width(), trace_->Height()) : StepCursor();
     cursor_.SetSizeIndex(DefaultStepAreaSize);
@@ -207,6 +221,8 @@ void StepView::Clear(const QString& why)
     timer_.stop();
     trace_.reset();
     wraps_.reset();
+    decisions_.reset();
+    causes_ = {};
     why_ = why;
     cursor_ = StepCursor();
     state_ = StepState();
@@ -262,15 +278,27 @@ void StepView::Do(StepAction action)
     case StepAction::RowForward: cursor_.RowForward(); break;
     case StepAction::RowBack: cursor_.RowBack(); break;
     case StepAction::NextWrap:
-        if (const auto next = NextWrapStep(*trace_, *wraps_, at)) cursor_.GoTo(*next);
+        if (const auto next = NextWrapStep(*trace_, *wraps_, at)) cursor_.JumpTo(*next);
         break;
     case StepAction::PreviousWrap:
-        if (const auto previous = PreviousWrapStep(*trace_, *wraps_, at)) cursor_.GoTo(*previous);
+        if (const auto previous = PreviousWrapStep(*trace_, *wraps_, at)) cursor_.JumpTo(*previous);
         break;
     case StepAction::FirstDivergence:
-        if (divergence_) cursor_.GoTo(*divergence_);
+        if (divergence_) cursor_.JumpTo(*divergence_);
         break;
-    case StepAction::ToAnchor: cursor_.GoTo(anchor_); break;
+    case StepAction::NextDifference:
+        if (decisions_)
+            if (const auto next = NextDifference(*decisions_, at)) cursor_.JumpTo(*next);
+        break;
+    case StepAction::PreviousDifference:
+        if (decisions_)
+            if (const auto previous = PreviousDifference(*decisions_, at)) cursor_.JumpTo(*previous);
+        break;
+    case StepAction::ToCause:
+        if (const auto cause = CauseStep(state_, cause_)) cursor_.JumpTo(*cause);
+        break;
+    case StepAction::JumpBack: cursor_.JumpBack(); break;
+    case StepAction::ToAnchor: cursor_.JumpTo(anchor_); break;
     case StepAction::PlayPause:
         if (timer_.isActive())
             timer_.stop();
@@ -308,9 +336,15 @@ QString StepView::HeaderLine() const
         QString::number(static_cast<qlonglong>(trace_->Width()) * trace_->Height()) + Text(" 點　錨點 ") +
         PlaceText(anchor_) + Text("：") + AnchorWords(anchorSource_) + Text("　第一個分歧 ");
     text += divergence_ ? PlaceText(*divergence_) : Text("沒有：兩者處處相同");
-    text += Text("\n") + CauseLine(cause_) + Text(Playing() ? "　播放中，每秒 " : "　暫停；播放時每秒 ") +
+    text += Text("\n") + CauseCountsLine(causes_) + Text(Playing() ? "　播放中，每秒 " : "　暫停；播放時每秒 ") +
         QString::number(StepsPerSecond()) + Text(" 步");
+    text += Text("\n") + CauseLine(cause_);
     return text;
+}
+
+QString StepView::MarksKey()
+{
+    return QString::fromStdString(MarkLegend({StepViewMarks.begin(), StepViewMarks.end()}));
 }
 
 QString StepView::KeyLine()
@@ -327,7 +361,7 @@ StepView::Layout StepView::LayoutFor(QSize size) const
     const int margin = 8, gap = 16;
     const int line = fontMetrics().height();
     const int width = size.width() - 2 * margin;
-    layout.header = QRect(margin, margin, width, 2 * line);
+    layout.header = QRect(margin, margin, width, 3 * line);
     layout.captions = QRect(margin, layout.header.bottom() + 6, width, line);
     const int listHeight = 4 * line + 4;
     const int wordsHeight = 5 * line;
@@ -487,7 +521,7 @@ void StepView::DrawShares(QPainter& painter, const Layout& layout, int side) con
         // From the pixel's edge to the receiving cell's edge.
         const QPointF from = centre + direction * cell * 0.5, to = target - direction * cell * 0.12;
         const WrapKind wrap = side == 1 ? toColor.wrap : WrapKind::None;
-        const QColor ink = wrap != WrapKind::None ? MarkColor(wrap) : QColor(0, 60, 160);
+        const QColor ink = wrap != WrapKind::None ? MarkColor(wrap) : MarkInk(Mark::Share);
         DrawArrow(painter, from - direction * cell * 0.12, to, toCell.outside, ink, wrap != WrapKind::None ? 3 : 2);
         if (toCell.outside) {
             // Beyond the picture's edge: the share is lost.
@@ -536,24 +570,24 @@ void StepView::DrawSide(QPainter& painter, const Layout& layout, int side) const
         painter.drawLine(grid.left() + i * layout.cell, grid.top(), grid.left() + i * layout.cell, grid.bottom() + 1);
     for (int i = 0; i <= area.height; ++i)
         painter.drawLine(grid.left(), grid.top() + i * layout.cell, grid.right() + 1, grid.top() + i * layout.cell);
-    // The anchor: a small diamond in its corner.
+    // The anchor: a small disc in its corner.
     if (area.Contains(anchor_)) {
         const QRect a = CellIn(layout, side, anchor_);
         const double d = std::max(4.0, layout.cell / 8.0);
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Outline, 1));
-        painter.setBrush(QColor(200, 0, 120));
-        const QPointF c(a.left() + d + 2, a.bottom() - d - 2);
-        painter.drawPolygon(QPolygonF({c + QPointF(0, -d), c + QPointF(d, 0), c + QPointF(0, d), c + QPointF(-d, 0)}));
+        painter.setPen(QPen(DarkInk, 1));
+        painter.setBrush(MarkInk(Mark::Anchor));
+        painter.drawEllipse(QPointF(a.left() + d + 2, a.bottom() - d - 2), d, d);
         painter.restore();
     }
-    // The pixel in turn.
+    // The pixel in turn: a dark line and a light one, so that one stands
+    // out from either cell.
     const QRect current = CellIn(layout, side, state_.step.at);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::black, 4));
+    painter.setPen(QPen(MarkInk(Mark::PixelInTurn), 4));
     painter.drawRect(current.adjusted(1, 1, -1, -1));
-    painter.setPen(QPen(Outline, 2));
+    painter.setPen(QPen(MarkHalo(Mark::PixelInTurn), 2));
     painter.drawRect(current.adjusted(1, 1, -1, -1));
     painter.setFont(font());
     DrawShares(painter, layout, side);
@@ -598,8 +632,7 @@ void StepView::paintEvent(QPaintEvent*)
         painter.drawText(layout.words, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Line());
         painter.setFont(font());
         painter.drawText(layout.words.adjusted(0, said.height() + 4, 0, 0),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                         Text("▲ 進位　▼ 借位　✕ 負色　◆ 錨點　　") + KeyLine());
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, MarksKey() + Text("　　") + KeyLine());
     }
     if (stepPaintPending_) {
         stepPaintPending_ = false;

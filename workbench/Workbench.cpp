@@ -465,7 +465,7 @@ void Workbench::Impl::ShowSteps()
         RequestTrace();
         return area.stepView->Clear(QString::fromUtf8("計算兩種擴散的軌跡中…"));
     }
-    area.stepView->SetPicture(Traced().trace, Traced().wraps);
+    area.stepView->SetPicture(Traced().trace, Traced().wraps, Traced().decisions, Traced().causes);
     // The anchor: the pinned pixel, else the one under the pointer, else the
     // spot 到最大差異處 went to, else the first step that wraps.
     const QSize size(Traced().trace->Width(), Traced().trace->Height());

@@ -131,7 +131,7 @@ TEST(StatusTextsTest, ReadoutGivesWhatEachDecisionRead)
               "(3, 4)　RGB 11, 11, 11　灰階 10\n"
               "Matrix：讀到 -45 → 黑，傳出誤差 -45\n"
               "TBitmap：讀到 0x0A09D2（紅色位元組 210）→ 白，傳出誤差 -45\n"
-              "　此點收到 1 份誤差：借位 1，進位 0，負色 0");
+              "　此點收到 1 份誤差：▲ 借位 1，▼ 進位 0，■ 負色 0");
 }
 
 TEST(StatusTextsTest, PointerTextGivesWhatIsKnownThere)
