@@ -39,7 +39,7 @@ void DrawDifferenceMap(const OneBitPicture& matrix, const OneBitPicture& pixelCo
     if (matrix.Empty()) return;
     picture.SetSize(matrix.Width(), matrix.Height());
     for (int y = 0; y < matrix.Height(); ++y) {
-        std::uint8_t* const row = picture.ScanLine(y);
+        std::uint8_t* const row = picture.Row24Bit(y);
         for (int x = 0; x < matrix.Width(); ++x) {
             const bool matrixWhite = matrix.White(x, y);
             const bool pixelWhite = pixelColor.White(x, y);

@@ -40,7 +40,7 @@ public:
         }
         TBitmap& patch = *picture_.Bitmap();
         for (int y = 0; y < SpectrumPatchSide; ++y)
-            std::memset(patch.ScanLine(y), source, 3 * static_cast<std::size_t>(SpectrumPatchSide));
+            std::memset(patch.Row24Bit(y), source, 3 * static_cast<std::size_t>(SpectrumPatchSide));
         return picture_;
     }
 

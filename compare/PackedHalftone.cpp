@@ -59,7 +59,7 @@ struct PackedRows {
 
     void Pack() const
     {
-        for (int y = first; y < end; ++y) PackRow(rgb.ConstScanLine(y), rgb.Width(), bits.Row(y));
+        for (int y = first; y < end; ++y) PackRow(rgb.ConstRow24Bit(y), rgb.Width(), bits.Row(y));
     }
     static void Run(void* self) { static_cast<PackedRows*>(self)->Pack(); }
 };

@@ -12,7 +12,7 @@ void SetFilled(TBitmap& bitmap, int width, int height, Rgb color)
 void PutPixel(TBitmap& bitmap, int x, int y, Rgb color)
 {
     if (x < 0 || y < 0 || x >= bitmap.Width() || y >= bitmap.Height()) return;
-    std::uint8_t* const pixel = bitmap.ScanLine(y) + 3 * static_cast<std::size_t>(x);
+    std::uint8_t* const pixel = bitmap.Row24Bit(y) + 3 * static_cast<std::size_t>(x);
     pixel[0] = color.blue;
     pixel[1] = color.green;
     pixel[2] = color.red;
@@ -20,7 +20,7 @@ void PutPixel(TBitmap& bitmap, int x, int y, Rgb color)
 
 Rgb PixelAt(const TBitmap& bitmap, int x, int y)
 {
-    const std::uint8_t* const pixel = bitmap.ConstScanLine(y) + 3 * static_cast<std::size_t>(x);
+    const std::uint8_t* const pixel = bitmap.ConstRow24Bit(y) + 3 * static_cast<std::size_t>(x);
     return {pixel[2], pixel[1], pixel[0]};
 }
 
@@ -29,7 +29,7 @@ void FillRectangle(TBitmap& bitmap, int left, int top, int width, int height, Rg
     const int x0 = std::max(left, 0), x1 = std::min(left + width, bitmap.Width());
     const int y0 = std::max(top, 0), y1 = std::min(top + height, bitmap.Height());
     for (int y = y0; y < y1; ++y) {
-        std::uint8_t* const row = bitmap.ScanLine(y);
+        std::uint8_t* const row = bitmap.Row24Bit(y);
         for (int x = x0; x < x1; ++x) {
             std::uint8_t* const pixel = row + 3 * static_cast<std::size_t>(x);
             pixel[0] = color.blue;

@@ -77,7 +77,7 @@ std::uint8_t Blend(std::uint8_t under, std::uint8_t ink, int coverage)
 void BlendPixel(TBitmap& bitmap, int x, int y, Rgb ink, int coverage)
 {
     if (coverage == 0 || x < 0 || y < 0 || x >= bitmap.Width() || y >= bitmap.Height()) return;
-    std::uint8_t* const pixel = bitmap.ScanLine(y) + 3 * static_cast<std::size_t>(x);
+    std::uint8_t* const pixel = bitmap.Row24Bit(y) + 3 * static_cast<std::size_t>(x);
     pixel[0] = Blend(pixel[0], ink.blue, coverage);
     pixel[1] = Blend(pixel[1], ink.green, coverage);
     pixel[2] = Blend(pixel[2], ink.red, coverage);

@@ -94,7 +94,7 @@ void DrawToneMapRows(const OneBitPicture& matrix, const OneBitPicture& pixelColo
     const auto& table = ScaleTable();
     // Every row's place taken here, once: the bands write their own rows.
     std::vector<std::uint8_t*> rows(static_cast<std::size_t>(matrix.Height()));
-    for (int y = 0; y < matrix.Height(); ++y) rows[static_cast<std::size_t>(y)] = picture.ScanLine(y);
+    for (int y = 0; y < matrix.Height(); ++y) rows[static_cast<std::size_t>(y)] = picture.Row24Bit(y);
     // Every byte of these rows is written now: large pages save a fault for
     // each small one.
     const auto [lowest, highest] = std::minmax(rows.front(), rows.back());
@@ -172,6 +172,6 @@ void DrawToneMapWithLegend(const OneBitPicture& matrix, const OneBitPicture& pix
     FillRectangle(picture, matrix.Width(), 0, width - matrix.Width(), matrix.Height(), RgbWhite);
     FillRectangle(picture, 0, matrix.Height(), width, LegendGap + legend.Height(), RgbWhite);
     for (int y = 0; y < legend.Height(); ++y)
-        std::copy_n(legend.ConstScanLine(y), 3 * static_cast<std::size_t>(legend.Width()),
-                    picture.ScanLine(matrix.Height() + LegendGap + y));
+        std::copy_n(legend.ConstRow24Bit(y), 3 * static_cast<std::size_t>(legend.Width()),
+                    picture.Row24Bit(matrix.Height() + LegendGap + y));
 }

@@ -217,7 +217,7 @@ ToneResponse MeasureToneResponse(HalftoneCommand matrix, HalftoneCommand pixelCo
     for (int g = 0; g < 256; ++g) {
         const auto i = static_cast<std::size_t>(g);
         for (int y = 0; y < ToneResponsePatchSide; ++y)
-            std::memset(patch.ScanLine(y), g, 3 * static_cast<std::size_t>(ToneResponsePatchSide));
+            std::memset(patch.Row24Bit(y), g, 3 * static_cast<std::size_t>(ToneResponsePatchSide));
         TPicture source;
         source.Assign(&patch);
         response.matrix[i] = WhiteShareOf(matrix, source);

@@ -26,7 +26,7 @@ void PutRow(std::uint8_t* pixel, Rgb color)
 void DrawPictureRows(const OneBitPicture& pixelColor, const WrapObservation& wraps, TBitmap& picture)
 {
     for (int y = 0; y < pixelColor.Height(); ++y) {
-        std::uint8_t* const row = picture.ScanLine(y);
+        std::uint8_t* const row = picture.Row24Bit(y);
         for (int x = 0; x < pixelColor.Width(); ++x) {
             const std::optional<Rgb> mark = WrapMarkColor(wraps.MarksAt(x, y));
             PutRow(row + 3 * static_cast<std::size_t>(x),
@@ -116,8 +116,8 @@ void DrawWrapPictureWithKey(const OneBitPicture& pixelColor, const WrapObservati
     SetFilled(picture, width, pixelColor.Height() + KeyGap + key.Height(), RgbWhite);
     DrawPictureRows(pixelColor, wraps, picture);
     for (int y = 0; y < key.Height(); ++y)
-        std::copy_n(key.ConstScanLine(y), 3 * static_cast<std::size_t>(key.Width()),
-                    picture.ScanLine(pixelColor.Height() + KeyGap + y));
+        std::copy_n(key.ConstRow24Bit(y), 3 * static_cast<std::size_t>(key.Width()),
+                    picture.Row24Bit(pixelColor.Height() + KeyGap + y));
 }
 
 std::vector<WrapMarks> ReduceWrapMarks(const WrapObservation& wraps, int factor)

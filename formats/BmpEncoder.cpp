@@ -71,7 +71,7 @@ void EncodeBmp24(const TBitmap& bitmap24, ByteSink& sink)
     const std::size_t stride = BitmapImage::StrideFor(width, 24);
     sink.Write(Headers(width, height, 24, stride, {}));
     WriteRowsBottomUp(
-        height, 3 * static_cast<std::size_t>(width), stride, [&](int y) { return bitmap24.ConstScanLine(y); }, sink);
+        height, 3 * static_cast<std::size_t>(width), stride, [&](int y) { return bitmap24.ConstRow24Bit(y); }, sink);
 }
 
 void EncodeBmp1(const OneBitPicture& picture, ByteSink& sink)

@@ -99,10 +99,10 @@ void ApplyOrientation(TBitmap& bitmap24, int orientation)
     TBitmap shown;
     shown.SetSize(turned ? h : w, turned ? w : h);
     for (int y = 0; y < shown.Height(); ++y) {
-        std::uint8_t* row = shown.ScanLine(y);
+        std::uint8_t* row = shown.Row24Bit(y);
         for (int x = 0; x < shown.Width(); ++x) {
             const Point from = SourceOf(orientation, x, y, w, h);
-            const std::uint8_t* pixel = bitmap24.ConstScanLine(from.y) + 3 * static_cast<std::size_t>(from.x);
+            const std::uint8_t* pixel = bitmap24.ConstRow24Bit(from.y) + 3 * static_cast<std::size_t>(from.x);
             std::copy(pixel, pixel + 3, row + 3 * static_cast<std::size_t>(x));
         }
     }

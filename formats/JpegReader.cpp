@@ -190,7 +190,7 @@ JpegOutcome RunJpeg(jpeg_decompress_struct& info, JpegFailure& failure, RowTarge
     if (!target.Prepare(info, orientation >= 2)) return JpegOutcome::Refused;
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = target.bitmap.ScanLine(static_cast<int>(info.output_scanline));
+        JSAMPROW row = target.bitmap.Row24Bit(static_cast<int>(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);

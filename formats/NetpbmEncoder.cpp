@@ -33,7 +33,7 @@ void EncodePpm(const TBitmap& bitmap24, ByteSink& sink)
     WriteRows(
         Header("P6", width, bitmap24.Height(), true), bitmap24.Height(), 3 * static_cast<std::size_t>(width),
         [&](int y, std::uint8_t* rgb) {
-            const std::uint8_t* bgr = bitmap24.ConstScanLine(y);
+            const std::uint8_t* bgr = bitmap24.ConstRow24Bit(y);
             for (int x = 0; x < width; ++x, bgr += 3, rgb += 3) {
                 rgb[0] = bgr[2];
                 rgb[1] = bgr[1];
@@ -49,7 +49,7 @@ void EncodePgm(const TBitmap& bitmap24, ByteSink& sink)
     WriteRows(
         Header("P5", width, bitmap24.Height(), true), bitmap24.Height(), static_cast<std::size_t>(width),
         [&](int y, std::uint8_t* grey) {
-            const std::uint8_t* bgr = bitmap24.ConstScanLine(y);
+            const std::uint8_t* bgr = bitmap24.ConstRow24Bit(y);
             for (int x = 0; x < width; ++x) grey[x] = WriterGreyOf(bgr + 3 * static_cast<std::size_t>(x));
         },
         sink);

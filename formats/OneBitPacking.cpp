@@ -87,7 +87,7 @@ struct PackedRows {
 
     void Pack() const
     {
-        for (int y = first; y < end; ++y) PackRow(bitmap24.ConstScanLine(y), picture.Width(), picture.Row(y));
+        for (int y = first; y < end; ++y) PackRow(bitmap24.ConstRow24Bit(y), picture.Width(), picture.Row(y));
     }
     static void Run(void* self) { static_cast<PackedRows*>(self)->Pack(); }
 };

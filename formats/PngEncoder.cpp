@@ -165,7 +165,7 @@ std::optional<Palette> FewColors(const TBitmap& bitmap24)
 {
     Palette palette;
     for (int y = 0; y < bitmap24.Height(); ++y) {
-        const std::uint8_t* bgr = bitmap24.ConstScanLine(y);
+        const std::uint8_t* bgr = bitmap24.ConstRow24Bit(y);
         std::optional<std::uint32_t> last; // a run of one colour costs no probe
         for (int x = 0; x < bitmap24.Width(); ++x, bgr += 3) {
             const std::uint32_t color = ColorAt(bgr);
@@ -189,7 +189,7 @@ void EncodeWithPalette(const TBitmap& bitmap24, Palette& palette, ByteSink& sink
     std::vector<std::uint8_t> row(rowBytes);
     const int perByte = 8 / bits;
     for (int y = 0; y < bitmap24.Height(); ++y) {
-        const std::uint8_t* bgr = bitmap24.ConstScanLine(y);
+        const std::uint8_t* bgr = bitmap24.ConstRow24Bit(y);
         std::fill(row.begin(), row.end(), 0);
         for (int x = 0; x < width; ++x, bgr += 3) {
             const int shift = 8 - bits * (x % perByte + 1);
@@ -212,7 +212,7 @@ void EncodePng24(const TBitmap& bitmap24, ByteSink& sink)
     PngWriting png(sink, width, bitmap24.Height(), SPNG_COLOR_TYPE_TRUECOLOR, 8, ColorCompression);
     std::vector<std::uint8_t> rgb(3 * static_cast<std::size_t>(width));
     for (int y = 0; y < bitmap24.Height(); ++y) {
-        const std::uint8_t* bgr = bitmap24.ConstScanLine(y);
+        const std::uint8_t* bgr = bitmap24.ConstRow24Bit(y);
         for (std::size_t i = 0; i < rgb.size(); i += 3) {
             rgb[i] = bgr[i + 2];
             rgb[i + 1] = bgr[i + 1];

@@ -253,7 +253,7 @@ DecodeOutcome DecodePng(PictureStream& stream, TBitmap& bitmap, const NeedForSiz
         const int y = static_cast<int>(info.row_num);
         if (y < height)
             storedInRow[static_cast<std::size_t>(y)] +=
-                StoreRow(row.data(), withAlpha, width, interlaced ? info.pass : -1, decoded.ScanLine(y));
+                StoreRow(row.data(), withAlpha, width, interlaced ? info.pass : -1, decoded.Row24Bit(y));
         if (result == SPNG_EOI) break;
     }
     int missing = 0;

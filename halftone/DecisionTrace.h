@@ -79,10 +79,11 @@ public:
     // may look up at once.
     DecisionsAtPixel At(int x, int y) const;
 
-    // For replays of a few rows (DiffusionSteps.h): the source at 24 bits per
-    // pixel, and the values both diffusions held in row y when they came to
-    // it, width of each; y a multiple of DecisionCheckpointSpacing inside the
-    // picture.
+    // For replays of a few rows (DiffusionSteps.h): the source, at the depth
+    // it was loaded with (read its pixels through SourceRows, which gives
+    // them as the commands see them), and the values both diffusions held in
+    // row y when they came to it, width of each; y a multiple of
+    // DecisionCheckpointSpacing inside the picture.
     const TBitmap& Source() const noexcept { return *source_; }
     const std::int16_t* MatrixCheckpoint(int y) const noexcept;
     const TColor* PixelColorCheckpoint(int y) const noexcept;

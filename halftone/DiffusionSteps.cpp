@@ -2,6 +2,7 @@
 
 #include "Diffusion.h"
 #include "GreyRule.h"
+#include "SourceRows.h"
 
 #include "platform/graphics/foundation/CheckedSize.h"
 #include "platform/graphics/foundation/Exceptions.h"
@@ -29,9 +30,10 @@ int CheckpointAtOrAbove(int y)
     return y / DecisionCheckpointSpacing * DecisionCheckpointSpacing;
 }
 
-int GreyAt(const TBitmap& rgb, RasterPlace p)
+// The grey value of pixel x of a row of SourceRows (blue, green, red).
+int GreyOf(const std::uint8_t* row, int x)
 {
-    const std::uint8_t* const pixel = rgb.ConstScanLine(p.y) + 3 * static_cast<std::size_t>(p.x);
+    const std::uint8_t* const pixel = row + 3 * static_cast<std::size_t>(x);
     return GreyValueFromTable(pixel[2], pixel[1], pixel[0]);
 }
 
@@ -40,6 +42,8 @@ int GreyAt(const TBitmap& rgb, RasterPlace p)
 // the commands do at one pixel: the matrix command's threshold and shares on
 // InMatrix values, the pixel-colour command's on whole packed colours, each
 // written through ColorToRGB and kept to 24 bits as the canvas keeps it.
+// The source is read as the commands read it once their frame has made it
+// 24 bits per pixel, whatever depth it was loaded with.
 class TwoDiffusions {
 public:
     TwoDiffusions(const DecisionTrace& trace, int firstRow)
@@ -61,6 +65,11 @@ public:
 
     RasterPlace Current() const noexcept { return current_; }
     bool Done() const noexcept { return current_.y >= height_; }
+
+    // Row y of the source as the commands read it, valid until the next
+    // call of SourceRow or Step.
+    const std::uint8_t* SourceRow(int y) const { return source_.Row(y, 0); }
+    int Grey(RasterPlace p) const { return GreyOf(SourceRow(p.y), p.x); }
 
     // What a pixel not yet decided, in the row in turn or the one below,
     // holds now.
@@ -156,18 +165,17 @@ private:
 
     void FillWithGreys(int y)
     {
-        const std::uint8_t* const row = source_.ConstScanLine(y);
+        const std::uint8_t* const row = SourceRow(y);
         int* const cells = matrix_[y & 1].data();
         TColor* const colors = colors_[y & 1].data();
         for (int x = 0; x < width_; ++x) {
-            const std::uint8_t* const pixel = row + 3 * static_cast<std::size_t>(x);
-            const int grey = GreyValueFromTable(pixel[2], pixel[1], pixel[0]);
+            const int grey = GreyOf(row, x);
             cells[x] = grey;
             colors[x] = static_cast<TColor>(grey) * 0x010101;
         }
     }
 
-    const TBitmap& source_;
+    const SourceRows source_;
     int width_, height_;
     RasterPlace current_;
     std::vector<int> matrix_[2];
@@ -318,24 +326,27 @@ StepState StateAt(const DecisionTrace& trace, RasterPlace at, StepArea area)
 
     const std::int64_t now = RasterIndex(at, trace.Width());
     for (int y = state.area.top; y < state.area.top + state.area.height; ++y) {
+        // Rows below the reach of the shares hold their grey values still.
+        const std::uint8_t* const untouched = y > at.y + 1 ? replay.SourceRow(y) : nullptr;
         for (int x = state.area.left; x < state.area.left + state.area.width; ++x) {
             const RasterPlace p{x, y};
             if (RasterIndex(p, trace.Width()) < now) continue;
             StepCell& cell = state.CellAt(p);
-            if (y <= at.y + 1) {
+            if (untouched) {
+                cell.matrixValue = GreyOf(untouched, x);
+                cell.color = static_cast<TColor>(cell.matrixValue) * 0x010101;
+            } else {
                 cell.matrixValue = replay.MatrixValue(p);
                 cell.color = replay.Color(p);
-            } else {
-                cell.matrixValue = GreyAt(trace.Source(), p);
-                cell.color = static_cast<TColor>(cell.matrixValue) * 0x010101;
             }
         }
     }
 
+    const int grey = replay.Grey(at);
     StepRecorder recorder;
     replay.Step(recorder);
     state.step = std::move(recorder.step);
-    state.step.grey = GreyAt(trace.Source(), at);
+    state.step.grey = grey;
     return state;
 }
 
@@ -347,7 +358,7 @@ void ForEachStep(const DecisionTrace& trace, RasterPlace from, std::int64_t coun
     while (replay.Current() != from) replay.SkipTo(replay.Current().y < from.y ? trace.Width() : from.x);
     for (std::int64_t i = 0; i < count && !replay.Done(); ++i) {
         StepRecorder recorder;
-        recorder.step.grey = GreyAt(trace.Source(), replay.Current());
+        recorder.step.grey = replay.Grey(replay.Current());
         replay.Step(recorder);
         step(recorder.step);
     }

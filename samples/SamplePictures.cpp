@@ -27,7 +27,7 @@ std::uint8_t ToByte(double v)
 void Paint(TBitmap& picture, Area area, const Painter& painter)
 {
     for (int y = 0; y < area.height; ++y) {
-        std::uint8_t* row = picture.ScanLine(area.top + y);
+        std::uint8_t* row = picture.Row24Bit(area.top + y);
         for (int x = 0; x < area.width; ++x) {
             const Rgb c = painter(x, y);
             std::uint8_t* p = row + 3 * (area.left + x);
@@ -42,7 +42,7 @@ void Paint(TBitmap& picture, Area area, const Painter& painter)
 void PaintBytes(TBitmap& picture, Area area, std::uint8_t blue, std::uint8_t green, std::uint8_t red)
 {
     for (int y = area.top; y < area.top + area.height; ++y) {
-        std::uint8_t* row = picture.ScanLine(y);
+        std::uint8_t* row = picture.Row24Bit(y);
         for (int x = area.left; x < area.left + area.width; ++x) {
             row[3 * x] = blue;
             row[3 * x + 1] = green;

@@ -196,7 +196,7 @@ QRgb DisplayImage::PixelAt(int x, int y) const
                       x);
     if (second_) return DifferenceAt(halftone_->Row(y), second_->Row(y), x);
     if (halftone_) return halftone_->White(x, y) ? White : Black;
-    const std::uint8_t* const p = color_.ConstScanLine(y) + 3 * static_cast<std::size_t>(x);
+    const std::uint8_t* const p = color_.ConstRow24Bit(y) + 3 * static_cast<std::size_t>(x);
     return qRgb(p[2], p[1], p[0]);
 }
 
@@ -223,7 +223,7 @@ QImage DisplayImage::NaturalImage() const
     if (halftone_) return MonoView(*halftone_).convertToFormat(QImage::Format_RGB32);
     QImage image(width_, height_, QImage::Format_RGB32);
     for (int y = 0; y < height_; ++y) {
-        const std::uint8_t* const source = color_.ConstScanLine(y);
+        const std::uint8_t* const source = color_.ConstRow24Bit(y);
         auto* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width_; ++x) row[x] = qRgb(source[3 * x + 2], source[3 * x + 1], source[3 * x]);
     }
@@ -260,7 +260,7 @@ const QImage& DisplayImage::Reduced(double zoom) const
         } else {
             reduced_ =
                 AreaAverage<3>(width_, height_, width, height, [this](int y, std::uint32_t* sums, const int* columnOf) {
-                    const std::uint8_t* const source = color_.ConstScanLine(y);
+                    const std::uint8_t* const source = color_.ConstRow24Bit(y);
                     for (int x = 0; x < width_; ++x) {
                         std::uint32_t* const sum = sums + 3 * static_cast<std::size_t>(columnOf[x]);
                         sum[0] += source[3 * x];
@@ -326,7 +326,7 @@ QImage DisplayImage::Render(const QRect& area, double zoom, int margin, QRgb bac
                 row[i] = (bits[x >> 3] >> (7 - (x & 7))) & 1 ? White : Black;
             }
         } else {
-            const std::uint8_t* const source = color_.ConstScanLine(sourceY);
+            const std::uint8_t* const source = color_.ConstRow24Bit(sourceY);
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 const std::uint8_t* const p = source + 3 * static_cast<std::size_t>(columns[i]);
                 row[i] = qRgb(p[2], p[1], p[0]);

@@ -98,7 +98,7 @@ void ToBitmap(const QImage& image, TBitmap& bitmap)
     bitmap.SetSize(rgb.width(), rgb.height());
     for (int y = 0; y < rgb.height(); ++y) {
         const uchar* const source = rgb.constScanLine(y);
-        std::uint8_t* const row = bitmap.ScanLine(y);
+        std::uint8_t* const row = bitmap.Row24Bit(y);
         for (int x = 0; x < rgb.width(); ++x) {
             row[3 * x] = source[3 * x + 2];
             row[3 * x + 1] = source[3 * x + 1];

@@ -83,7 +83,7 @@ std::vector<std::uint8_t> IconPng(const IconPixels& pixels, int size)
     TBitmap bitmap;
     bitmap.SetSize(size, size);
     for (int y = 0; y < size; ++y) {
-        std::uint8_t* bgr = bitmap.ScanLine(y);
+        std::uint8_t* bgr = bitmap.Row24Bit(y);
         for (int x = 0; x < size; ++x, bgr += 3) {
             const Rgb color = AreaAverage(pixels, x, y, size);
             bgr[0] = color.blue;

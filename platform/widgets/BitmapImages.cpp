@@ -16,7 +16,7 @@ QImage TwoColorImage(const TBitmap& rgb)
     if (image.isNull()) return {};
     image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     for (int y = 0; y < rgb.Height(); ++y) {
-        const std::uint8_t* const source = rgb.ConstScanLine(y);
+        const std::uint8_t* const source = rgb.ConstRow24Bit(y);
         uchar* const row = image.scanLine(y);
         unsigned blackOrWhite = 1;
         unsigned byte = 0;
@@ -41,7 +41,7 @@ QImage ColorImage(const TBitmap& rgb)
     QImage image(rgb.Width(), rgb.Height(), QImage::Format_BGR888);
     if (image.isNull()) return {};
     const std::size_t rowBytes = static_cast<std::size_t>(rgb.Width()) * 3;
-    for (int y = 0; y < rgb.Height(); ++y) std::memcpy(image.scanLine(y), rgb.ConstScanLine(y), rowBytes);
+    for (int y = 0; y < rgb.Height(); ++y) std::memcpy(image.scanLine(y), rgb.ConstRow24Bit(y), rowBytes);
     return image;
 }
 

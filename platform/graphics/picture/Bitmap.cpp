@@ -10,6 +10,7 @@
 #include "platform/graphics/bmp/PixelCodec.h"
 
 #include <limits>
+#include <string>
 #include <new>
 
 namespace {
@@ -247,6 +248,12 @@ const std::uint8_t* TBitmap::ConstScanLine(int y) const
 void TBitmap::ThrowScanLineOutOfRange()
 {
     throw EInvalidOperation(SScanLine);
+}
+
+void TBitmap::ThrowNot24Bit() const
+{
+    throw Exception("A picture of " + std::to_string(BitsPerPixel()) +
+                    " bits per pixel was read as one of 24 bits per pixel");
 }
 
 void TBitmap::MakePixelsOwn()

@@ -76,6 +76,21 @@ public:
     }
     // Row y for reading only; never copies the storage.
     const std::uint8_t* ConstScanLine(int y) const;
+    // Row y of a bitmap stored at 24 bits per pixel, 3 x Width() bytes of
+    // blue, green, red, for code that reads or writes its pixels as such:
+    // as ScanLine and ConstScanLine, and an Exception when the bitmap is
+    // stored at another depth (a loaded picture of any depth is read through
+    // RowAs24Bit instead).
+    std::uint8_t* Row24Bit(int y)
+    {
+        Require24Bit();
+        return ScanLine(y);
+    }
+    const std::uint8_t* ConstRow24Bit(int y) const
+    {
+        Require24Bit();
+        return ConstScanLine(y);
+    }
     std::size_t RowBytes() const { return image_ ? image_->stride : 0; }
 
     // The drawing surface, created at the first request, the same afterwards.
@@ -129,6 +144,11 @@ private:
     }
 
     [[noreturn]] static void ThrowScanLineOutOfRange();
+    void Require24Bit() const
+    {
+        if (image_ && image_->bitsPerPixel != 24) ThrowNot24Bit();
+    }
+    [[noreturn]] void ThrowNot24Bit() const;
     void MakePixelsOwn();
     void CreateCanvas();
     // Tells the canvas, if there is one, that the image or its ownership changed.
