@@ -50,12 +50,7 @@ TracedDecisions ReplayDecisions(const DecisionTrace& trace)
 {
     TracedDecisions decisions{OneBitPicture(trace.Width(), trace.Height()),
                               OneBitPicture(trace.Width(), trace.Height())};
-    if (trace.Empty()) return decisions;
-    ForEachStep(trace, {0, 0}, static_cast<std::int64_t>(trace.Width()) * trace.Height(),
-                [&](const DiffusionStep& step) {
-                    if (step.matrix.white) decisions.matrix.SetWhite(step.at.x, step.at.y, true);
-                    if (step.pixelColor.white) decisions.pixelColor.SetWhite(step.at.x, step.at.y, true);
-                });
+    ReplayDecisionRows(trace, decisions.matrix, decisions.pixelColor);
     return decisions;
 }
 
