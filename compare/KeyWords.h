@@ -22,6 +22,10 @@ inline constexpr const char* WrapFaded = "淺灰＝TBitmap 結果的黑點";
 // After an entry: how common the mark is ("（0.8 % 的點）").
 inline constexpr const char* ShareOpen = "（";
 inline constexpr const char* ShareClose = " 的點）";
+// After a borrow or a carry, which a pixel may also have with the other (the
+// mark of both): the share of the pixels with this one only, unlike the
+// status bar's, which counts every pixel that borrowed or carried.
+inline constexpr const char* ShareOnlyClose = " 的點只有這一種）";
 inline constexpr const char* WrapReduced =
     "縮小顯示：畫面上一點只要其下任一點有標記就標出（其下有借位也有進位即為兩者），標記看來比實際多；實際多寡見括號。";
 

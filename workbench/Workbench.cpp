@@ -102,6 +102,8 @@ struct Workbench::Impl {
     void ShowSteps();
     // Anchors the step view as its anchor rule says, and goes there if go.
     void AnchorSteps(bool go);
+    // The pin's crosshair on the viewer, when its view shows pictures.
+    void ShowPinOnViewer();
     void Pin(std::optional<PixelPlace> pixel, QSize size, int generation = 0);
 
     // 到最大差異處 and the figures panel.
@@ -421,6 +423,7 @@ void Workbench::Impl::Show(View target)
     } else {
         if (stepsHadFocus) area.viewer->setFocus();
         area.viewer->SetPanes(PanesOf(view), row.placement);
+        ShowPinOnViewer();
     }
     UpdateKeys();
     UpdateStatus();
@@ -496,11 +499,19 @@ void Workbench::Impl::AnchorSteps(bool go)
     area.stepView->SetAnchor({0, 0}, AnchorSource::FirstPixel, go);
 }
 
+void Workbench::Impl::ShowPinOnViewer()
+{
+    // Crosshairs belong on pictures, never on the plot's axes.
+    const bool picture = RowOf(view).pointerReadout;
+    area.viewer->SetPinned(pinned && picture ? std::optional<PixelPlace>(PixelPlace{pinned->x, pinned->y})
+                                             : std::nullopt);
+}
+
 void Workbench::Impl::Pin(std::optional<PixelPlace> pixel, QSize size, int generation)
 {
     pinned.reset();
     if (pixel) pinned = PlaceOnPicture{pixel->x, pixel->y, size, generation};
-    area.viewer->SetPinned(pixel);
+    ShowPinOnViewer();
     const DecisionTrace* trace = area.stepView->Trace();
     if (pixel && trace && QSize(trace->Width(), trace->Height()) == size)
         area.stepView->SetAnchor({pixel->x, pixel->y}, AnchorSource::Pinned, false);

@@ -113,10 +113,12 @@ TEST_F(KeysTest, TheWrapKeySaysHowCommonEachMarkIsAndWhatAReducedViewDoes)
     const WrapMarkCounts counts = CountWrapMarks(ObserveWraps(source));
     ASSERT_GT(counts.lighter, 0);
     const auto share = [&](std::int64_t count) { return "（" + MarkShareText(count, 400 * 300) + " 的點）"; };
+    // A borrow or a carry alone, as the mark of both counts the pixels with both.
+    const auto only = [&](std::int64_t count) { return "（" + MarkShareText(count, 400 * 300) + " 的點只有這一種）"; };
     EXPECT_EQ(Words(key),
               (std::vector<std::string>{
-                  "紅 ▲ 借位：紅色位元組低於 0，暗點變亮" + share(counts.lighter),
-                  "藍 ▼ 進位：超過 255，亮點變暗" + share(counts.darker),
+                  "紅 ▲ 借位：紅色位元組低於 0，暗點變亮" + only(counts.lighter),
+                  "藍 ▼ 進位：超過 255，亮點變暗" + only(counts.darker),
                   "橙黃 ◆ 借位又進位" + share(counts.both),
                   "天藍 ■ 負色，存成黑" + share(counts.negative),
                   "淺灰＝TBitmap 結果的黑點",
@@ -155,7 +157,7 @@ TEST_F(KeysTest, TheWrapKeyCountsNothingBeforeThePixelColourCommand)
               }));
     RunPixelColor();
     WaitForFindings(*workbench_);
-    EXPECT_NE(Words(key)[0].find("的點）"), std::string::npos) << Words(key)[0];
+    EXPECT_NE(Words(key)[0].find("的點只有這一種）"), std::string::npos) << Words(key)[0];
 }
 
 // At 800 % each mark of the difference carries its shape in the ink that

@@ -307,6 +307,11 @@ TEST_F(StepViewTest, APinHoldsThePanelAndTheCrosshairWhateverThePointerDoes)
     EXPECT_EQ(viewer.Pinned(), (PixelPlace{5, 6}));
     ClickAt(viewer, 0, 7, 8);
     EXPECT_EQ(viewer.Pinned(), (PixelPlace{7, 8}));
+    // The plot is no picture: no crosshair on it; back on a picture, the pin shows again.
+    Press(Qt::Key_7);
+    EXPECT_EQ(viewer.Pinned(), std::nullopt);
+    Press(Qt::Key_1);
+    EXPECT_EQ(viewer.Pinned(), (PixelPlace{7, 8}));
     // A new picture lets go.
     ChooseSample(Form1->Window(), "灰階漸層(&G)");
     EXPECT_EQ(viewer.Pinned(), std::nullopt);
