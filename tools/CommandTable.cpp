@@ -359,7 +359,8 @@ constexpr std::array Table{
                  "X and row Y and at the pixels after it in their order (rows from the top, each from the left), "
                  "--count K pixels (1 unless given; the picture's last pixel ends the list early): what each "
                  "decision read, decided and passed on, and the shares it gave, right, lower-left (not at column "
-                 "0), below and lower-right, each with the receiving value before and after (the pixel-colour "
+                 "0), below and lower-right, each with its weight in sixteenths (7, 3, 5, 1) and the receiving value "
+                 "before and after (the pixel-colour "
                  "halftone's as stored, with the wrap the share made: none, carried, borrowed or negative) or "
                  "outside the picture. With --json one JSON object a line, each share with its weight in sixteenths "
                  "(weight: 7, 3, 5 or 1). X or Y outside the picture fails.",

@@ -1,6 +1,6 @@
 #include "Figures.h"
 
-#include "steps/StepWords.h"
+#include "halftone/Diffusion.h"
 
 #include <cstdio>
 
@@ -276,6 +276,22 @@ void AddCauseCounts(const CauseCounts& counts, std::string& words, std::string& 
         "}";
 }
 
+namespace {
+
+// A share's weight in sixteenths.
+int ShareWeight(ShareDirection direction)
+{
+    switch (direction) {
+    case ShareDirection::Right: return DiffusionWeights.right.sixteenths;
+    case ShareDirection::LowerLeft: return DiffusionWeights.lowerLeft.sixteenths;
+    case ShareDirection::Below: return DiffusionWeights.below.sixteenths;
+    case ShareDirection::LowerRight: return DiffusionWeights.lowerRight.sixteenths;
+    }
+    return 0;
+}
+
+} // namespace
+
 void AddStepFigures(const DiffusionStep& step, std::string& words, std::string& jsonLines)
 {
     const auto n = [](auto v) { return std::to_string(v); };
@@ -288,7 +304,6 @@ void AddStepFigures(const DiffusionStep& step, std::string& words, std::string& 
         const std::string sep = i > 0 ? "," : "";
         matrixShares += "; " + ShareTargetWords(toCell.direction, toCell.to);
         pixelShares += "; " + ShareTargetWords(toColor.direction, toColor.to);
-        // The share's weight in sixteenths, so that a script can check the arithmetic.
         const std::string weight = ",\"weight\":" + n(ShareWeight(toCell.direction));
         matrixJson += sep + ShareTargetJson(toCell.to) + weight;
         pixelJson += sep + ShareTargetJson(toColor.to) + weight;

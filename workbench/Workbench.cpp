@@ -106,6 +106,10 @@ struct Workbench::Impl {
 
     // The step view, at its anchor; pinning a pixel.
     void ShowSteps();
+    // Anchors the step view as its anchor rule says, and goes there if go.
+    void AnchorSteps(bool go);
+    // The pin's crosshair on the viewer, when its view shows pictures.
+    void ShowPinOnViewer();
     void Pin(std::optional<PixelPlace> pixel, QSize size, int generation = 0);
 
     // 到最大差異處 and the figures panel.
@@ -348,13 +352,9 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     // pictures of panes nobody sees go too: a view shown again takes its
     // pictures afresh.
     if (!area.PageShown()) area.viewer->Clear();
-    // The step view on screen stops playing the earlier picture and starts
-    // on the new one (its trace is asked for), so that nothing it plays or
-    // pins belongs to a picture no longer loaded.
-    if (!area.PageShown() || view != View::Steps)
-        area.stepView->Clear(QString());
-    else
-        ShowSteps();
+    // The step view, when it is on screen, steps through the new picture.
+    const bool stepsShown = area.PageShown() && view == View::Steps;
+    if (!stepsShown) area.stepView->Clear(QString());
     for (const std::optional<KeptResult>* result : {&held.matrix, &held.pixelColor}) {
         if (!*result) continue;
         const auto& panes = area.viewer->Panes();
@@ -363,8 +363,13 @@ void Workbench::Impl::AfterLoad(const std::string& path)
         if (!onScreen) (*result)->display->ReleaseReduced();
     }
     ReturnFreeMemory();
-    // A load changes nothing on screen but the status bar (and the figures
-    // panel, when it is open).
+    if (stepsShown) {
+        held.shownGeneration = held.loaded ? held.loaded->generation : 0;
+        held.shownPath = held.loaded ? held.loaded->path : std::string();
+        ShowSteps();
+    }
+    // Otherwise a load changes nothing on screen but the status bar (and the
+    // figures panel, when it is open).
     UpdateStatus();
     UpdateFigures();
     timing::Log("load-end");
@@ -441,6 +446,7 @@ void Workbench::Impl::Show(View target)
     } else {
         if (stepsHadFocus) area.viewer->setFocus();
         area.viewer->SetPanes(PanesOf(view), row.placement);
+        ShowPinOnViewer();
     }
     UpdateKeys();
     UpdateStatus();
@@ -494,31 +500,46 @@ void Workbench::Impl::ShowSteps()
         RequestTrace();
         return area.stepView->Clear(QString::fromUtf8("計算兩種擴散的軌跡中…"));
     }
-    area.stepView->SetPicture(Traced().trace, Traced().wraps);
+    area.stepView->SetPicture(Traced().trace, Traced().wraps, Traced().decisions, Traced().causes);
+    AnchorSteps(true);
+}
+
+void Workbench::Impl::AnchorSteps(bool go)
+{
     // The anchor: the pinned pixel, else the one under the pointer, else the
     // spot 到最大差異處 went to, else the first step that wraps.
     const QSize size(Traced().trace->Width(), Traced().trace->Height());
     if (pinned && pinned->size == size)
-        return area.stepView->SetAnchor({pinned->x, pinned->y}, AnchorSource::Pinned, true);
+        return area.stepView->SetAnchor({pinned->x, pinned->y}, AnchorSource::Pinned, go);
     if (pointed && pointed->size == size)
-        return area.stepView->SetAnchor({pointed->x, pointed->y}, AnchorSource::Pointer, true);
+        return area.stepView->SetAnchor({pointed->x, pointed->y}, AnchorSource::Pointer, go);
     if (spotWalk.Index() >= 0 && ToneReady()) {
         const ToneSpot& spot = findings.Tone().spots[static_cast<std::size_t>(spotWalk.Index())];
-        return area.stepView->SetAnchor({spot.x, spot.y}, AnchorSource::Spot, true);
+        return area.stepView->SetAnchor({spot.x, spot.y}, AnchorSource::Spot, go);
     }
     if (const auto wrap = FirstWrapStep(*Traced().trace, *Traced().wraps))
-        return area.stepView->SetAnchor(*wrap, AnchorSource::FirstWrap, true);
-    area.stepView->SetAnchor({0, 0}, AnchorSource::FirstPixel, true);
+        return area.stepView->SetAnchor(*wrap, AnchorSource::FirstWrap, go);
+    area.stepView->SetAnchor({0, 0}, AnchorSource::FirstPixel, go);
+}
+
+void Workbench::Impl::ShowPinOnViewer()
+{
+    // Crosshairs belong on pictures, never on the plot's axes.
+    const bool picture = RowOf(view).pointerReadout;
+    area.viewer->SetPinned(pinned && picture ? std::optional<PixelPlace>(PixelPlace{pinned->x, pinned->y})
+                                             : std::nullopt);
 }
 
 void Workbench::Impl::Pin(std::optional<PixelPlace> pixel, QSize size, int generation)
 {
     pinned.reset();
     if (pixel) pinned = PlaceOnPicture{pixel->x, pixel->y, size, generation};
-    area.viewer->SetPinned(pixel);
+    ShowPinOnViewer();
     const DecisionTrace* trace = area.stepView->Trace();
     if (pixel && trace && QSize(trace->Width(), trace->Height()) == size)
         area.stepView->SetAnchor({pixel->x, pixel->y}, AnchorSource::Pinned, false);
+    // Let go, the anchor falls back as though nothing had been pinned.
+    if (!pixel && trace && trace == Traced().trace.get()) AnchorSteps(false);
     UpdateReadout();
 }
 

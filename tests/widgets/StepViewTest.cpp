@@ -212,6 +212,62 @@ TEST_F(StepViewTest, TheLineAndTheCauseForAKnownPixel)
         << readout;
 }
 
+// The same row: pixel 1 differs by its own carry, pixel 2 downstream of it.
+// N and Shift+N go from difference to difference, C from pixel 2 to the
+// nearest wrap (pixel 1) and from there to the step that gave the carry
+// (pixel 0); Backspace goes back along those jumps. The header counts the
+// whole picture's differing dots by cause.
+TEST_F(StepViewTest, TheKeysMoveByCauseAndBack)
+{
+    const std::string path = PathOf("row.bmp");
+    WriteGreyPicture(path, 3, 1, [](int x, int) { return std::vector{11, 255, 129}[static_cast<std::size_t>(x)]; });
+    LoadThroughDialog(path);
+    Press(Qt::Key_9);
+    WaitForFindings(*workbench_);
+    StepView& steps = workbench_->Steps();
+    ASSERT_EQ(steps.Current(), (RasterPlace{0, 0}));
+    EXPECT_NE(
+        steps.HeaderLine().toStdString().find("全圖 2 點不同：自身溢位 50.0 %，上游溢位 50.0 %，上游無溢位 0.0 %"),
+        std::string::npos)
+        << steps.HeaderLine().toStdString();
+    Press(Qt::Key_N, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{1, 0}));
+    Press(Qt::Key_N, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{2, 0}));
+    Press(Qt::Key_N, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{2, 0})) << "no difference after the last";
+    Press(Qt::Key_N, Qt::ShiftModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{1, 0}));
+    Press(Qt::Key_Right, Qt::NoModifier);
+    Press(Qt::Key_C, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{1, 0})) << "the nearest wrap upstream";
+    Press(Qt::Key_C, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{0, 0})) << "the step that gave the wrapped share";
+    Press(Qt::Key_C, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{0, 0})) << "pixel 0 received nothing";
+    Press(Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{1, 0}));
+    Press(Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{2, 0}));
+    EXPECT_NE(StepView::KeyLine().toStdString().find("N／Shift+N 下／上一個不同點　C 到原因　Backspace 跳回"),
+              std::string::npos)
+        << StepView::KeyLine().toStdString();
+}
+
+// With the step view on screen, a load shows the new picture there.
+TEST_F(StepViewTest, APictureLoadedWhileTheStepViewIsOpenIsShownThere)
+{
+    Press(Qt::Key_9);
+    ASSERT_EQ(workbench_->Steps().Trace(), nullptr);
+    const std::string path = PathOf("row.bmp");
+    WriteGreyPicture(path, 3, 1, [](int x, int) { return std::vector{11, 255, 129}[static_cast<std::size_t>(x)]; });
+    LoadThroughDialog(path);
+    WaitForFindings(*workbench_);
+    ASSERT_NE(workbench_->Steps().Trace(), nullptr);
+    EXPECT_EQ(workbench_->Steps().Trace()->Width(), 3);
+    EXPECT_EQ(workbench_->Steps().HeaderLine().toStdString().find("尚未載入圖檔"), std::string::npos);
+}
+
 TEST_F(StepViewTest, APinHoldsThePanelAndTheCrosshairWhateverThePointerDoes)
 {
     ChooseSample(Form1->Window(), "淺帶壓暗帶(&B)");
@@ -237,9 +293,14 @@ TEST_F(StepViewTest, APinHoldsThePanelAndTheCrosshairWhateverThePointerDoes)
     StepView& steps = workbench_->Steps();
     EXPECT_EQ(steps.Current(), (RasterPlace{10, 17}));
     EXPECT_NE(steps.HeaderLine().toStdString().find("錨點 (10, 17)：釘選的點"), std::string::npos);
-    // Esc lets go: the panel follows the pointer again.
+    // Esc lets go: the panel follows the pointer again, and the anchor falls
+    // back to the pixel under the pointer when the view opened.
     Press(Qt::Key_Escape, Qt::NoModifier);
     EXPECT_EQ(viewer.Pinned(), std::nullopt);
+    EXPECT_NE(steps.HeaderLine().toStdString().find("錨點 (40, 3)：開啟時指標下的點"), std::string::npos)
+        << steps.HeaderLine().toStdString();
+    Press(Qt::Key_A, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{40, 3}));
     Press(Qt::Key_1);
     PointAt(viewer, 0, 5, 6);
     EXPECT_EQ(workbench_->Figures().ReadoutText().toStdString().rfind("(5, 6)　RGB 231, 231, 231", 0), 0u)
@@ -248,6 +309,11 @@ TEST_F(StepViewTest, APinHoldsThePanelAndTheCrosshairWhateverThePointerDoes)
     Press(Qt::Key_Return, Qt::NoModifier);
     EXPECT_EQ(viewer.Pinned(), (PixelPlace{5, 6}));
     ClickAt(viewer, 0, 7, 8);
+    EXPECT_EQ(viewer.Pinned(), (PixelPlace{7, 8}));
+    // The plot is no picture: no crosshair on it; back on a picture, the pin shows again.
+    Press(Qt::Key_7);
+    EXPECT_EQ(viewer.Pinned(), std::nullopt);
+    Press(Qt::Key_1);
     EXPECT_EQ(viewer.Pinned(), (PixelPlace{7, 8}));
     // A new picture lets go.
     ChooseSample(Form1->Window(), "灰階漸層(&G)");
