@@ -17,6 +17,10 @@ bool ShapeCovers(MarkShape shape, int size, int x, int y)
     case MarkShape::Down: return across <= (1 - v) / 2;
     case MarkShape::Diamond: return across + std::abs(v - 0.5) <= 0.5;
     case MarkShape::Block: return across <= 0.35 && std::abs(v - 0.5) <= 0.35;
+    case MarkShape::Disc: return std::hypot(u - 0.5, v - 0.5) <= 0.5;
+    case MarkShape::Frame: return across >= 0.35 || std::abs(v - 0.5) >= 0.35;
+    case MarkShape::Cross: return across <= 0.1 || std::abs(v - 0.5) <= 0.1;
+    case MarkShape::Arrow: return (std::abs(v - 0.5) <= 0.1 && u <= 0.6) || (u > 0.6 && std::abs(v - 0.5) <= 1 - u);
     }
     return false;
 }

@@ -1,11 +1,9 @@
-// The shapes that tell the marks of the per-pixel map and the wrap picture
-// apart where the window draws a mark large, besides their colours: up for
-// TBitmap lighter (only TBitmap white; a borrow), down for darker (only
-// Matrix white; a carry), a diamond for both, a block for a colour stored
-// black. The keys show them on their swatches.
+// The marks' shapes (Marks.h) drawn into a square: where the window draws a
+// mark of the per-pixel map or the wrap picture large, and on the keys'
+// swatches.
 #pragma once
 
-#include "Palette.h"
+#include "Marks.h"
 #include "Raster.h"
 
 // A mark drawn this many device pixels square, or more, carries its shape.

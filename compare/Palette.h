@@ -8,22 +8,20 @@
 // protanopia, deuteranopia and tritanopia, two colours of a key differ by a
 // CIEDE2000 colour difference of at least 20 (tests/compare/PaletteTest.cpp
 // holds them to it). Where a mark is large on screen, a shape tells the
-// kinds apart as well (MarkShape).
+// kinds apart as well (Marks.h).
 #pragma once
 
+#include "Marks.h"
 #include "Raster.h"
 
 #include <array>
 
-// The per-pixel map and the wrap picture mark single pixels.
-inline constexpr Rgb MarkTBitmapLighter{204, 51, 0}; // red: only TBitmap white; a borrow
-inline constexpr Rgb MarkTBitmapDarker{0, 90, 181};  // blue: only Matrix white; a carry
-inline constexpr Rgb MarkBoth{255, 170, 0};          // amber: both a borrow and a carry
-inline constexpr Rgb MarkNegative{0, 170, 255};      // sky blue: a negative colour, stored black
-
-// The shape a mark carries where it is drawn large: up for lighter, down for
-// darker, both for both, a block for a colour stored black.
-enum class MarkShape { None, Up, Down, Diamond, Block };
+// The per-pixel map and the wrap picture mark single pixels, in the marks'
+// colours (Marks.h).
+inline constexpr Rgb MarkTBitmapLighter = MarkOf(Mark::Lighter).color; // red: only TBitmap white
+inline constexpr Rgb MarkTBitmapDarker = MarkOf(Mark::Darker).color;   // blue: only Matrix white
+inline constexpr Rgb MarkBoth = MarkOf(Mark::CarryAndBorrow).color;    // amber: a borrow and a carry
+inline constexpr Rgb MarkNegative = MarkOf(Mark::Negative).color;      // sky blue: stored black
 
 // The smooth pictures (the tone map's scale, the tone-response plot) use a
 // diverging scale from blue through a light neutral grey to red, after

@@ -74,7 +74,7 @@ void RasterCanvas::WriteWith(const TextPainter& text, PlotPoint at, std::string_
     int left = Pixel(at.x);
     if (anchor == TextAnchor::Centre) left -= width / 2;
     if (anchor == TextAnchor::Right) left -= width;
-    text.Draw(bitmap_, left, Pixel(at.y) - text.LineHeight() / 2, utf8, color);
+    text.Draw(bitmap_, left, Pixel(at.y) - text.LineHeight() / 2, utf8, color, textLevels_);
 }
 
 const TextPainter& RasterCanvas::PainterOfPixels(int pixels)

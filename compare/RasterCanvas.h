@@ -22,6 +22,9 @@ public:
     void WriteSized(PlotPoint at, std::string_view utf8, Rgb color, double pixels, TextAnchor anchor) override;
     double TextWidth(std::string_view utf8, double pixels) override;
     void Polygon(std::span<const PlotPoint> points, Rgb color) override;
+    // The text's edges in this many shades (256 unless set): the step
+    // view's frames keep to a GIF's 256 colours with 16.
+    void SetTextLevels(int levels) { textLevels_ = levels; }
 
 private:
     const TextPainter& PainterFor(TextSize size);
@@ -31,4 +34,5 @@ private:
     TBitmap& bitmap_;
     std::array<std::unique_ptr<TextPainter>, 3> painters_; // by TextSize, made when first needed
     std::map<int, std::unique_ptr<TextPainter>> sized_;    // by character height, made when first needed
+    int textLevels_ = 256;
 };

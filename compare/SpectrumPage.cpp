@@ -288,6 +288,17 @@ void DrawPictures(const SpectrumPageFacts& facts, PlotCanvas& canvas)
                  {"直流在中心，邊緣為 ±0.5 週期／像素；虛線圓：f_g／2，其內為低頻。0 dB＝同白點比例的白雜訊",
                   "DC AT THE CENTRE, EDGES AT 0.5 CYCLES/PIXEL; DASHED CIRCLE: FG/2"},
                  Ink, TextSize::Small, TextAnchor::Left);
+    // What the page's symbols stand for, once for all its charts. The
+    // regular vertical lines that light and dark patches show are no
+    // artefact of the measuring: the dots of such a patch fall at nearly
+    // even steps along each row (at 250, every 30 pixels or so), whose
+    // harmonics line up at u = k x 256 / step; the untruncated diffusion
+    // shows them too.
+    canvas.Write({PeriodogramLefts[0], pictureTop + SpectrumWindowSide + 27},
+                 {"f_g：主頻，√m、√(1−m) 取小（m＝白點比例）；σ²＝m(1−m)；未截斷：份額不截斷的同一擴散；"
+                  "豎線：點沿列近乎等距的諧波",
+                  "FG: PRINCIPAL FREQUENCY; VAR = M (1 - M); UNTRUNCATED: THE SAME DIFFUSION WITHOUT TRUNCATION"},
+                 Ink, TextSize::Small, TextAnchor::Left);
 }
 
 void DrawKey(PlotCanvas& canvas)

@@ -173,14 +173,17 @@ int TextPainter::Width(std::string_view utf8) const
     return static_cast<int>((pen + 63) >> 6);
 }
 
-void TextPainter::Draw(TBitmap& bitmap, int left, int top, std::string_view utf8, Rgb ink) const
+void TextPainter::Draw(TBitmap& bitmap, int left, int top, std::string_view utf8, Rgb ink, int levels) const
 {
     const Line line = Render(utf8);
+    const int steps = std::clamp(levels, 2, 256) - 1;
     for (int y = 0; y < line.height; ++y)
-        for (int x = 0; x < line.width; ++x)
-            BlendPixel(bitmap, left + x, top + y, ink,
-                       line.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(line.width) +
-                                     static_cast<std::size_t>(x)]);
+        for (int x = 0; x < line.width; ++x) {
+            int coverage = line.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(line.width) +
+                                         static_cast<std::size_t>(x)];
+            if (steps < 255) coverage = (coverage * steps + 127) / 255 * 255 / steps;
+            BlendPixel(bitmap, left + x, top + y, ink, coverage);
+        }
 }
 
 void TextPainter::DrawUpwards(TBitmap& bitmap, int left, int bottom, std::string_view utf8, Rgb ink) const

@@ -30,8 +30,10 @@ public:
     int Width(std::string_view utf8) const;
 
     // Draws utf8 in one line, the line's top-left corner at (left, top),
-    // blended over what the bitmap holds; what falls outside is cut.
-    void Draw(TBitmap& bitmap, int left, int top, std::string_view utf8, Rgb ink) const;
+    // blended over what the bitmap holds; what falls outside is cut. With
+    // fewer levels than 256, each pixel's coverage is rounded to one of
+    // that many (so that a picture keeps to few colours).
+    void Draw(TBitmap& bitmap, int left, int top, std::string_view utf8, Rgb ink, int levels = 256) const;
     // The same turned a quarter anticlockwise (read from bottom to top): the
     // line's top runs along x = left, its start at y = bottom.
     void DrawUpwards(TBitmap& bitmap, int left, int bottom, std::string_view utf8, Rgb ink) const;

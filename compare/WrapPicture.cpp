@@ -2,6 +2,7 @@
 
 #include "FontFiles.h"
 #include "KeyWords.h"
+#include "MarkKeys.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -40,24 +41,15 @@ void DrawPictureRows(const OneBitPicture& pixelColor, const WrapObservation& wra
 
 std::optional<Rgb> WrapMarkColor(WrapMarks marks)
 {
-    switch (WrapMarkShape(marks)) {
-    case MarkShape::Block: return MarkNegative;
-    case MarkShape::Diamond: return MarkBoth;
-    case MarkShape::Up: return MarkTBitmapLighter;
-    case MarkShape::Down: return MarkTBitmapDarker;
-    case MarkShape::None: break;
-    }
-    return std::nullopt;
+    const std::optional<Mark> mark = WrapViewMark(marks);
+    if (!mark) return std::nullopt;
+    return MarkOf(*mark).color;
 }
 
 MarkShape WrapMarkShape(WrapMarks marks)
 {
-    if (HasMark(marks, WrapKind::Negative)) return MarkShape::Block;
-    const bool borrowed = HasMark(marks, WrapKind::Borrowed), carried = HasMark(marks, WrapKind::Carried);
-    if (borrowed && carried) return MarkShape::Diamond;
-    if (borrowed) return MarkShape::Up;
-    if (carried) return MarkShape::Down;
-    return MarkShape::None;
+    const std::optional<Mark> mark = WrapViewMark(marks);
+    return mark ? MarkOf(*mark).shape : MarkShape::None;
 }
 
 WrapMarkCounts CountWrapMarks(const WrapObservation& wraps)
@@ -65,12 +57,14 @@ WrapMarkCounts CountWrapMarks(const WrapObservation& wraps)
     WrapMarkCounts counts;
     counts.pixels = static_cast<std::int64_t>(wraps.width) * wraps.height;
     for (const WrapMarks marks : wraps.marks) {
-        switch (WrapMarkShape(marks)) {
-        case MarkShape::Block: ++counts.negative; break;
-        case MarkShape::Diamond: ++counts.both; break;
-        case MarkShape::Up: ++counts.lighter; break;
-        case MarkShape::Down: ++counts.darker; break;
-        case MarkShape::None: break;
+        const std::optional<Mark> mark = WrapViewMark(marks);
+        if (!mark) continue;
+        switch (*mark) {
+        case Mark::Negative: ++counts.negative; break;
+        case Mark::CarryAndBorrow: ++counts.both; break;
+        case Mark::Borrow: ++counts.lighter; break;
+        case Mark::Carry: ++counts.darker; break;
+        default: break;
         }
     }
     return counts;
@@ -97,30 +91,15 @@ void DrawWrapKey(const WrapObservation& wraps, TBitmap& key)
 {
     const TextPainter text(WindowFontPixels);
     const WrapMarkCounts counts = CountWrapMarks(wraps);
-    struct Entry {
-        Rgb color;
-        MarkShape shape;
-        std::string words;
-    };
-    const auto share = [&](std::int64_t count) {
-        return std::string(key_words::ShareOpen) + MarkShareText(count, counts.pixels) + key_words::ShareClose;
-    };
-    const Entry entries[] = {
-        {MarkTBitmapLighter, MarkShape::Up, key_words::WrapBorrowed + share(counts.lighter)},
-        {MarkTBitmapDarker, MarkShape::Down, key_words::WrapCarried + share(counts.darker)},
-        {MarkBoth, MarkShape::Diamond, key_words::WrapBoth + share(counts.both)},
-        {MarkNegative, MarkShape::Block, key_words::WrapNegative + share(counts.negative)},
-        {FadedBlack, MarkShape::None, key_words::WrapFaded},
-    };
+    const std::vector<KeyEntry> entries = WrapKeyLines(&counts);
     const int line = text.LineHeight() + LineGap;
     const int swatch = text.LineHeight();
     int width = text.Width(key_words::WrapTitle);
-    for (const Entry& entry : entries) width = std::max(width, swatch + 6 + text.Width(entry.words));
-    SetFilled(key, width + 2 * KeyPadding, 2 * KeyPadding + (1 + static_cast<int>(std::size(entries))) * line,
-              RgbWhite);
+    for (const KeyEntry& entry : entries) width = std::max(width, swatch + 6 + text.Width(entry.words));
+    SetFilled(key, width + 2 * KeyPadding, 2 * KeyPadding + (1 + static_cast<int>(entries.size())) * line, RgbWhite);
     text.Draw(key, KeyPadding, KeyPadding, key_words::WrapTitle, LegendInk);
     int top = KeyPadding + line;
-    for (const Entry& entry : entries) {
+    for (const KeyEntry& entry : entries) {
         FillRectangle(key, KeyPadding, top, swatch, swatch, entry.color);
         DrawMarkShape(key, KeyPadding, top, swatch, entry.shape, ShapeInk(entry.color));
         DrawFrame(key, KeyPadding, top, swatch, swatch, LegendInk);

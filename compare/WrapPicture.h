@@ -1,10 +1,10 @@
 // The wrap picture: where the pixel-colour halftone's shares ran its red byte
 // past 255 or below 0 (halftone/Wraps.h), over that halftone drawn faded so
 // that the marks stand out: white stays white, black becomes a light grey.
-// A pixel that received a borrow is red (a dark value wrapped to light:
-// TBitmap lighter, as red means in the other maps), a carry blue, both
-// amber; a negative colour takes the fourth mark, sky blue, over the others
-// (Palette.h; their shapes: MarkShapes.h).
+// A pixel that received a borrow carries the borrow's mark (a dark value
+// wrapped to light: TBitmap lighter, as red means in the other maps), a
+// carry the carry's, both the mark of both; a negative colour takes its own
+// mark over the others (Marks.h).
 #pragma once
 
 #include "MarkShapes.h"

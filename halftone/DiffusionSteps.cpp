@@ -104,7 +104,19 @@ public:
     // column until (at most the width), watched by nothing: each diffusion
     // in a loop of its own, in the same order as Step (the two share
     // nothing), which a compiler keeps tight.
-    void SkipTo(int until)
+    void SkipTo(int until) { SkipTo<false>(until, nullptr, nullptr); }
+
+    // Decides the rest of the row in turn as SkipTo does, setting the bits
+    // of the white pixels in matrixRow and pixelColorRow (a one-bit row of
+    // each, the leftmost pixel in the high bit).
+    void DecideRow(std::uint8_t* matrixRow, std::uint8_t* pixelColorRow)
+    {
+        SkipTo<true>(width_, matrixRow, pixelColorRow);
+    }
+
+private:
+    template <bool Record>
+    void SkipTo(int until, std::uint8_t* matrixRow, std::uint8_t* pixelColorRow)
     {
         const int y = current_.y, from = current_.x;
         until = std::min(until, width_);
@@ -117,28 +129,31 @@ public:
             return x + n.dx >= 0 && x + n.dx < width_ && (n.dy == 0 || hasBelow);
         };
         for (int x = from; x < until; ++x) {
-            const int error = Threshold(cells[x]).error;
+            const Decision decision = Threshold(cells[x]);
+            if constexpr (Record)
+                if (decision.white) matrixRow[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
             for (const DiffusionNeighbour& n : DiffusionNeighbours) {
                 if (!inside(x, n)) continue;
                 int& receiving = (n.dy == 0 ? cells : cellsBelow)[x + n.dx];
-                receiving = ShareRule(receiving, n.weight, error);
+                receiving = ShareRule(receiving, n.weight, decision.error);
             }
         }
         TColor* const colors = colors_[y & 1].data();
         TColor* const colorsBelow = colors_[(y + 1) & 1].data();
         for (int x = from; x < until; ++x) {
-            const int error = Threshold(colors[x] & 0xFF).error;
+            const Decision decision = Threshold(colors[x] & 0xFF);
+            if constexpr (Record)
+                if (decision.white) pixelColorRow[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
             for (const DiffusionNeighbour& n : DiffusionNeighbours) {
                 if (!inside(x, n)) continue;
                 TColor& receiving = (n.dy == 0 ? colors : colorsBelow)[x + n.dx];
-                receiving = ColorToRGB(ShareRule(receiving, n.weight, error)) & 0xFFFFFF;
+                receiving = ColorToRGB(ShareRule(receiving, n.weight, decision.error)) & 0xFFFFFF;
             }
         }
         current_.x = until - 1;
         Advance();
     }
 
-private:
     int& Matrix(int x, int y) { return matrix_[y & 1][static_cast<std::size_t>(x)]; }
     TColor& Colors(int x, int y) { return colors_[y & 1][static_cast<std::size_t>(x)]; }
 
@@ -406,6 +421,19 @@ std::optional<RasterPlace> PreviousWrapStep(const DecisionTrace& trace, const Wr
         if (latest) return latest;
     }
     return std::nullopt;
+}
+
+void ReplayDecisionRows(const DecisionTrace& trace, OneBitPicture& matrix, OneBitPicture& pixelColor)
+{
+    if (trace.Empty()) return;
+    if (matrix.Width() != trace.Width() || matrix.Height() != trace.Height() || pixelColor.Width() != trace.Width() ||
+        pixelColor.Height() != trace.Height())
+        throw Exception("The decisions replayed and the trace are of different sizes");
+    TwoDiffusions replay(trace, 0);
+    while (!replay.Done()) {
+        const int y = replay.Current().y;
+        replay.DecideRow(matrix.Row(y), pixelColor.Row(y));
+    }
 }
 
 std::optional<RasterPlace> FirstDivergence(const DecisionTrace& trace, const WrapObservation& wraps)

@@ -17,6 +17,8 @@
 #include "RasterOrder.h"
 #include "Wraps.h"
 
+#include "platform/graphics/picture/OneBitPicture.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -140,6 +142,11 @@ std::optional<RasterPlace> FirstWrapStep(const DecisionTrace& trace, const WrapO
 std::optional<RasterPlace> NextWrapStep(const DecisionTrace& trace, const WrapObservation& wraps, RasterPlace place);
 std::optional<RasterPlace> PreviousWrapStep(const DecisionTrace& trace, const WrapObservation& wraps,
                                             RasterPlace place);
+
+// Both decisions of every pixel, replayed from the first row: the white
+// pixels of each set in matrix and pixelColor (all black, the trace's size).
+// About the cost of both commands, on one thread.
+void ReplayDecisionRows(const DecisionTrace& trace, OneBitPicture& matrix, OneBitPicture& pixelColor);
 
 // The first pixel in the commands' order where the two decisions differ, or
 // nothing. Before the first pixel that receives a wrapped share every value

@@ -83,6 +83,7 @@ LessonFrames::LessonFrames(const DecisionTrace& trace, const WrapObservation& wr
     cursor_.GoTo(request.from);
     measure_ = std::make_unique<RasterCanvas>(measureBitmap_, 1, 1);
     canvas_ = std::make_unique<RasterCanvas>(frame_, request.width, request.height);
+    canvas_->SetTextLevels(StepTextLevels);
 }
 
 LessonFrames::~LessonFrames() = default;

@@ -74,7 +74,9 @@ bool WriteLessonFrames(LessonFrames& frames, const std::vector<RasterPlace>& ste
     // A fresh folder beside the target, so that a cancel or a failure never
     // leaves some frames of this lesson among those of another.
     const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const fs::path partial = parent / ("." + target.filename().string() + ".partial-" + std::to_string(::getpid()));
+    std::string partialName = ".";
+    partialName.append(target.filename().string()).append(".partial-").append(std::to_string(::getpid()));
+    const fs::path partial = parent / partialName;
     fs::remove_all(partial, error);
     if (!fs::create_directory(partial, error)) CannotCreate(partial.string(), error.message());
     try {

@@ -16,6 +16,22 @@ void StepCursor::GoTo(RasterPlace place)
     Follow();
 }
 
+void StepCursor::JumpTo(RasterPlace place)
+{
+    if (Empty()) return;
+    const RasterPlace from = current_;
+    GoTo(place);
+    if (current_ != from) jumps_.push_back(from);
+}
+
+bool StepCursor::JumpBack()
+{
+    if (jumps_.empty()) return false;
+    GoTo(jumps_.back());
+    jumps_.pop_back();
+    return true;
+}
+
 bool StepCursor::Forward()
 {
     if (Empty()) return false;

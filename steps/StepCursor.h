@@ -2,12 +2,14 @@
 // cells shown around it, in a picture of a given size. The area follows the
 // pixel in turn when it would leave it, keeping a cell's room on every side
 // where the picture goes on, so that the four cells its shares reach are on
-// screen. Plain C++, checked without a window.
+// screen; the jumps made are kept, to go back along. Plain C++, checked
+// without a window.
 #pragma once
 
 #include "halftone/DiffusionSteps.h"
 
 #include <array>
+#include <vector>
 
 struct StepAreaSize {
     int columns = 0, rows = 0;
@@ -38,6 +40,13 @@ public:
     bool Back();
     bool RowForward();
     bool RowBack();
+    // A jump (to a wrap, a difference, a cause, the anchor): remembered, so
+    // that JumpBack returns along the jumps made, latest first; false when
+    // there is none to go back along. A jump to where the cursor stands is
+    // not one.
+    void JumpTo(RasterPlace place);
+    bool JumpBack();
+    std::size_t JumpsMade() const { return jumps_.size(); }
     // An index into StepAreaSizes, held to it; the pixel in turn stays in view.
     void SetSizeIndex(int index);
 
@@ -50,4 +59,5 @@ private:
     RasterPlace current_;
     StepArea area_;
     int size_ = DefaultStepAreaSize;
+    std::vector<RasterPlace> jumps_; // where each jump started
 };

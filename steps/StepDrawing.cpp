@@ -1,6 +1,6 @@
 #include "StepDrawing.h"
 
-#include "compare/WrapPicture.h"
+#include "compare/Marks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +17,14 @@ constexpr Rgb GridLine{150, 160, 170};
 constexpr Rgb DarkInk{16, 16, 16};
 constexpr Rgb KeptOnWhite{100, 100, 100}; // 5.9 : 1 on white
 constexpr Rgb KeptOnBlack{150, 150, 150}; // 7.2 : 1 on black
-constexpr Rgb ShareInk{0, 60, 160};
-constexpr Rgb Outline{255, 212, 0};
-constexpr Rgb AnchorFill{200, 0, 120};
+// The marks' colours are the table's (compare/Marks.h).
+constexpr Rgb ShareInk = MarkOf(Mark::Share).color;
+// What a share changed, written in the receiving cell: dark enough for
+// 4.5 : 1 on a cell still to come (the arrows take the table's grey).
+constexpr Rgb ChangeInk{0, 60, 160};
+constexpr Rgb OutlineDark = MarkOf(Mark::PixelInTurn).color;
+constexpr Rgb OutlineLight = MarkOf(Mark::PixelInTurn).halo.value_or(RgbWhite);
+constexpr Rgb AnchorFill = MarkOf(Mark::Anchor).color;
 // The bytes of a packed colour: blue, green, red.
 constexpr std::array<Rgb, 3> ByteInks{Rgb{90, 90, 90}, Rgb{0, 110, 35}, Rgb{180, 20, 20}};
 
@@ -29,7 +34,8 @@ const char* const WidestColor = "→BDBD0D";
 
 Rgb MarkColor(WrapKind kind)
 {
-    return WrapMarkColor(static_cast<WrapMarks>(kind)).value_or(Rgb{128, 128, 128});
+    const std::optional<Mark> mark = MarkOfWrap(kind);
+    return mark ? MarkOf(*mark).color : Rgb{128, 128, 128};
 }
 
 PlotPoint Offset(ShareDirection direction)
@@ -70,22 +76,23 @@ void Rectangle(PlotCanvas& canvas, double left, double top, double size, Rgb col
     canvas.Lines(corners, color, width, LineStyle::Solid);
 }
 
-// A wrap's shape, so that the kinds differ without their colours: a
-// triangle up for a carry (into green), down for a borrow (from green), a
-// cross for a negative colour; dark round its edge.
+// A wrap's shape from the table of marks, so that the kinds differ without
+// their colours (a triangle up for a borrow, down for a carry, a block for a
+// negative colour); dark round its edge.
 void WrapShape(PlotCanvas& canvas, double left, double top, double size, WrapKind kind)
 {
+    const std::optional<Mark> mark = MarkOfWrap(kind);
+    if (!mark) return;
     const double right = left + size, bottom = top + size, middle = left + size / 2;
     const Rgb color = MarkColor(kind);
-    if (kind == WrapKind::Negative) {
-        const std::array<PlotPoint, 2> one{{{left, top}, {right, bottom}}}, other{{{right, top}, {left, bottom}}};
-        for (const auto& [ink, width] : {std::pair{DarkInk, std::max(2.5, size / 3)}, std::pair{color, size / 5}}) {
-            canvas.Lines(one, ink, width, LineStyle::Solid);
-            canvas.Lines(other, ink, width, LineStyle::Solid);
-        }
+    const MarkShape shape = MarkOf(*mark).shape;
+    if (shape != MarkShape::Up && shape != MarkShape::Down) {
+        const double inset = std::max(1.0, size / 8);
+        canvas.Fill(left, top, size, size, DarkInk);
+        canvas.Fill(left + inset, top + inset, size - 2 * inset, size - 2 * inset, color);
         return;
     }
-    const bool up = kind == WrapKind::Carried;
+    const bool up = shape == MarkShape::Up;
     const auto triangle = [&](double inset) {
         return up ? std::array<PlotPoint, 3>{{{middle, top + inset},
                                               {right - inset, bottom - inset / 2},
@@ -211,7 +218,7 @@ void DrawCell(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layo
         case Line::Color: ColorBytes(canvas, centre, "", cell.color, lines[i].pixels); break;
         case Line::After: ColorBytes(canvas, centre, "→", receiving->after, lines[i].pixels); break;
         case Line::Change:
-            canvas.WriteSized(centre, ChangeText(receiving->change), ShareInk, lines[i].pixels, TextAnchor::Centre);
+            canvas.WriteSized(centre, ChangeText(receiving->change), ChangeInk, lines[i].pixels, TextAnchor::Centre);
             break;
         }
     }
@@ -287,22 +294,29 @@ void DrawSide(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layo
         const std::array<PlotPoint, 2> line{{{grid.x, grid.y + i * layout.cell}, {right, grid.y + i * layout.cell}}};
         canvas.Lines(line, GridLine, 1, LineStyle::Solid);
     }
-    // The anchor: a small diamond in its bottom-left corner.
+    // The anchor: a small disc in its bottom-left corner, dark round its edge.
     if (area.Contains(scene.anchor)) {
         const PlotPoint a = layout.CellCorner(side, scene.anchor);
         const double d = std::max(4.0, layout.cell / 8.0);
         const PlotPoint c{a.x + d + 3, a.y + layout.cell - d - 3};
-        const auto diamond = [&](double r) {
-            return std::array<PlotPoint, 4>{{{c.x, c.y - r}, {c.x + r, c.y}, {c.x, c.y + r}, {c.x - r, c.y}}};
+        const auto disc = [&](double r) {
+            std::array<PlotPoint, 16> points{};
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const double angle = 2 * 3.14159265358979 * static_cast<double>(i) / 16;
+                points[i] = {c.x + r * std::cos(angle), c.y + r * std::sin(angle)};
+            }
+            return points;
         };
-        canvas.Polygon(diamond(d + 1.5), Outline);
-        canvas.Polygon(diamond(d), AnchorFill);
+        canvas.Polygon(disc(d + 1.5), DarkInk);
+        canvas.Polygon(disc(d), AnchorFill);
     }
-    // The pixel in turn.
+    // The pixel in turn: a dark line and a light one, so that one stands
+    // out from either cell.
     const PlotPoint current = layout.CellCorner(side, state.step.at);
     const double outline = std::max(4.0, layout.text / 3);
-    Rectangle(canvas, current.x + outline / 2, current.y + outline / 2, layout.cell - outline, RgbBlack, outline);
-    Rectangle(canvas, current.x + outline / 2, current.y + outline / 2, layout.cell - outline, Outline, outline / 2);
+    Rectangle(canvas, current.x + outline / 2, current.y + outline / 2, layout.cell - outline, OutlineDark, outline);
+    Rectangle(canvas, current.x + outline / 2, current.y + outline / 2, layout.cell - outline, OutlineLight,
+              outline / 2);
     DrawShares(canvas, scene, layout, side);
 }
 
@@ -318,8 +332,8 @@ void WriteLines(PlotCanvas& canvas, const std::vector<std::string>& lines, doubl
 
 std::vector<Rgb> StepDrawingColors()
 {
-    std::vector<Rgb> colors{RgbWhite,    RgbBlack,    PendingFill, GridLine, DarkInk,
-                            KeptOnWhite, KeptOnBlack, ShareInk,    Outline,  AnchorFill};
+    std::vector<Rgb> colors{RgbWhite, PendingFill, GridLine, DarkInk,     KeptOnWhite,  KeptOnBlack,
+                            ShareInk, ChangeInk,   RgbBlack, OutlineDark, OutlineLight, AnchorFill};
     colors.insert(colors.end(), ByteInks.begin(), ByteInks.end());
     for (const WrapKind kind : {WrapKind::Carried, WrapKind::Borrowed, WrapKind::Negative})
         colors.push_back(MarkColor(kind));

@@ -79,6 +79,9 @@ void DrawStep(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layo
 // The colours the drawing fills and writes with, besides the blends of its
 // glyphs' and lines' edges: an animation's palette keeps every one exact.
 std::vector<Rgb> StepDrawingColors();
+// The shades of its glyphs' edges on a raster: few enough that a frame keeps
+// to an animated GIF's 256 colours, and so equals its GIF frame exactly.
+inline constexpr int StepTextLevels = 16;
 
 // Breaks text into lines no wider than width at a character height of
 // pixels: after a space or a punctuation mark where one is near, else between

@@ -1,5 +1,6 @@
 #include "StepWords.h"
 
+#include "compare/Marks.h"
 #include "halftone/Diffusion.h"
 
 #include <cstdio>
@@ -135,6 +136,26 @@ std::string CauseLine(const DivergenceCause& cause)
     case CauseKind::History: return "兩者不同，而能影響此點的上游都沒有溢位";
     }
     return {};
+}
+
+std::string CauseCountsLine(const CauseCounts& counts)
+{
+    const std::int64_t differing = counts.ownWrap + counts.upstreamWrap + counts.history;
+    const auto share = [&](std::int64_t n) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f %%",
+                      differing ? 100.0 * static_cast<double>(n) / static_cast<double>(differing) : 0.0);
+        return std::string(text);
+    };
+    // Thousands parted by commas, as the window's English locale writes them.
+    const std::string digits = Number(differing);
+    std::string number;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) number.push_back(',');
+        number.push_back(digits[i]);
+    }
+    return "全圖 " + number + " 點不同：自身溢位 " + share(counts.ownWrap) + "，上游溢位 " +
+        share(counts.upstreamWrap) + "，上游無溢位 " + share(counts.history);
 }
 
 std::string DirectionWord(ShareDirection direction)
@@ -284,11 +305,16 @@ std::string HeaderLine(const StepHeaderFacts& facts)
         Number(static_cast<std::int64_t>(facts.width) * facts.height) + " 點　錨點 " + PlaceText(facts.anchor) + "：" +
         AnchorWords(facts.anchorSource) + "　第一個分歧 ";
     text += facts.divergence ? PlaceText(*facts.divergence) : "沒有：兩者處處相同";
-    return text + "\n" + CauseLine(facts.cause) + (facts.playing ? "　播放中，每秒 " : "　暫停；播放時每秒 ") +
-        Number(facts.stepsPerSecond) + " 步";
+    const std::string playing =
+        (facts.playing ? "　播放中，每秒 " : "　暫停；播放時每秒 ") + Number(facts.stepsPerSecond) + " 步";
+    if (facts.causeCounts)
+        return text + "\n" + CauseCountsLine(*facts.causeCounts) + playing + "\n" + CauseLine(facts.cause);
+    return text + "\n" + CauseLine(facts.cause) + playing;
 }
 
 std::vector<std::string> MarkKeyEntries()
 {
-    return {"▲ 進位", "▼ 借位", "✕ 負色", "◆ 錨點"};
+    std::vector<std::string> entries;
+    for (const Mark mark : StepViewMarks) entries.push_back(std::string(MarkOf(mark).glyph) + " " + MarkOf(mark).word);
+    return entries;
 }

@@ -25,6 +25,9 @@ std::string MatrixArithmetic(const StepState& state);
 
 // Why the two decisions at a pixel differ, or that they agree.
 std::string CauseLine(const DivergenceCause& cause);
+// How many dots of the whole picture differ and the share of each cause:
+// "全圖 20 點不同：自身溢位 15.0 %，上游溢位 85.0 %，上游無溢位 0.0 %".
+std::string CauseCountsLine(const CauseCounts& counts);
 
 // "右", "左下", "下", "右下".
 std::string DirectionWord(ShareDirection direction);
@@ -70,10 +73,14 @@ struct StepHeaderFacts {
     DivergenceCause cause;
     bool playing = false;
     int stepsPerSecond = 0;
+    // The whole picture's differing dots by cause, where known: the header
+    // then gives them and the pixel's cause on a line of its own.
+    std::optional<CauseCounts> causeCounts;
 };
 // Two lines, parted by '\n': where the pixel in turn is, the anchor and the
 // first divergence; the pixel's cause and the playing speed.
 std::string HeaderLine(const StepHeaderFacts& facts);
 
-// The marks of the step view, in its key line's words.
+// The marks of the step view, in its key line's words, from the table of
+// marks (compare/Marks.h): "▲ 借位", "▼ 進位", ….
 std::vector<std::string> MarkKeyEntries();

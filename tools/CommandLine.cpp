@@ -1,9 +1,11 @@
 #include "CommandLine.h"
 
 #include "samples/SamplePictures.h"
+#include "steps/Lesson.h"
 #include "ShownName.h"
 
 #include <string_view>
+#include <tuple>
 
 namespace {
 
@@ -185,6 +187,69 @@ std::variant<Invocation, Problem> ParseInputAndPixel(Invocation invocation, std:
     return invocation;
 }
 
+// A whole number from 1 of a lesson's options (a size, a delay).
+std::optional<std::int64_t> PositiveNumber(const std::string& text)
+{
+    const WholeNumber number = ReadWholeNumber(text, 1000000);
+    if (number.kind != WholeNumber::Kind::Value || number.value < 1) return std::nullopt;
+    return number.value;
+}
+
+// "1024x768": a lesson's frame size, inside its limits.
+std::variant<std::pair<int, int>, std::string> FrameSize(const std::string& text)
+{
+    const std::string limits = std::to_string(MinLessonWidth) + "x" + std::to_string(MinLessonHeight) + " to " +
+        std::to_string(MaxLessonWidth) + "x" + std::to_string(MaxLessonHeight);
+    const std::size_t by = text.find('x');
+    const std::optional<std::int64_t> width =
+        by == std::string::npos ? std::nullopt : PositiveNumber(text.substr(0, by));
+    const std::optional<std::int64_t> height =
+        by == std::string::npos ? std::nullopt : PositiveNumber(text.substr(by + 1));
+    if (!width || !height) return "--size needs WIDTHxHEIGHT in pixels, such as 1024x768: '" + ShownName(text) + "'";
+    if (*width < MinLessonWidth || *height < MinLessonHeight)
+        return "--size " + ShownName(text) + " is too small to hold the step view's grids: " + limits;
+    if (*width > MaxLessonWidth || *height > MaxLessonHeight)
+        return "--size " + ShownName(text) + " is larger than a lesson's frames may be: " + limits;
+    return std::pair{static_cast<int>(*width), static_cast<int>(*height)};
+}
+
+// IN X Y OUT.gif, or IN X Y with --output-dir DIR: a lesson's frames.
+std::variant<Invocation, Problem> ParseLesson(Invocation invocation, std::vector<std::string> operands,
+                                              bool formatGiven)
+{
+    const CommandEntry* command = invocation.command;
+    if (formatGiven) return Problem{"lesson writes OUT.gif or PNG frames with --output-dir, so no --format", command};
+    const std::size_t wanted = invocation.outputDir ? 3 : 4;
+    if (operands.size() != wanted)
+        return Problem{invocation.outputDir ? "lesson --output-dir DIR takes IN X Y"
+                                            : "lesson takes IN X Y OUT.gif, or IN X Y --output-dir DIR",
+                       command};
+    const auto x = Coordinate(operands[1], "X", "column");
+    if (const auto* problem = std::get_if<std::string>(&x)) return Problem{*problem, command};
+    const auto y = Coordinate(operands[2], "Y", "row");
+    if (const auto* problem = std::get_if<std::string>(&y)) return Problem{*problem, command};
+    invocation.inputs = {InputOperand(operands[0])};
+    invocation.arguments.x = std::get<int>(x);
+    invocation.arguments.y = std::get<int>(y);
+    if (invocation.outputDir) {
+        invocation.arguments.lessonFolder = *invocation.outputDir;
+        return invocation;
+    }
+    const std::string& out = operands[3];
+    const std::size_t dot = out.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : out.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (extension == "pdf")
+        return Problem{"halftone-cli writes no PDF: the window's 檔案 → 匯出逐步… writes the handout; use OUT.gif "
+                       "or --output-dir DIR",
+                       command};
+    if (extension != "gif")
+        return Problem{"OUT must end in .gif (or use --output-dir DIR for PNG frames): " + ShownName(out), command};
+    invocation.output = out;
+    invocation.arguments.lessonOut = out;
+    return invocation;
+}
+
 // S [OUT]: a source value, and the picture to write if any; or --all and
 // nothing else.
 std::variant<Invocation, Problem> ParseSourceValue(Invocation invocation, std::vector<std::string> operands,
@@ -236,11 +301,12 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
     invocation.command = &command;
     std::optional<std::string> formatName;
     std::vector<std::string> operands;
-    bool optionsEnded = false;
+    bool optionsEnded = false, countGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         // X, Y and S below 0 are numbers out of range, not options.
-        const bool takesNumbers = command.operands == Operands::InPixel || command.operands == Operands::Source;
+        const bool takesNumbers = command.operands == Operands::InPixel || command.operands == Operands::Source ||
+            command.operands == Operands::Lesson;
         const bool looksLikeOption = !optionsEnded && argument.size() > 1 && argument[0] == '-' &&
             !(takesNumbers && LooksLikeNegativeNumber(argument));
         if (!looksLikeOption) {
@@ -279,7 +345,37 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
             const auto k = Count(count.value);
             if (const auto* problem = std::get_if<std::string>(&k)) return Problem{*problem, &command};
             invocation.arguments.count = std::get<std::int64_t>(k);
+            countGiven = true;
             continue;
+        }
+        if (command.operands == Operands::Lesson) {
+            if (const OptionValue to = TakeValue("--to", arguments, i); to.matched) {
+                if (to.value == "next-wrap")
+                    invocation.arguments.lessonEnd = static_cast<int>(LessonEnd::NextWrap);
+                else if (to.value == "next-divergence")
+                    invocation.arguments.lessonEnd = static_cast<int>(LessonEnd::NextDivergence);
+                else
+                    return Problem{"--to takes next-wrap or next-divergence" +
+                                       (to.value ? ", not '" + ShownName(*to.value) + "'" : std::string()),
+                                   &command};
+                continue;
+            }
+            if (const OptionValue size = TakeValue("--size", arguments, i); size.matched) {
+                const auto parsed = FrameSize(size.value.value_or(""));
+                if (const auto* problem = std::get_if<std::string>(&parsed)) return Problem{*problem, &command};
+                std::tie(invocation.arguments.width, invocation.arguments.height) =
+                    std::get<std::pair<int, int>>(parsed);
+                continue;
+            }
+            if (const OptionValue delay = TakeValue("--delay", arguments, i); delay.matched) {
+                const std::optional<std::int64_t> ms = delay.value ? PositiveNumber(*delay.value) : std::nullopt;
+                if (!ms || *ms < 20 || *ms > 60000)
+                    return Problem{"--delay needs a whole number of milliseconds from 20 to 60000" +
+                                       (delay.value ? ": " + ShownName(*delay.value) : std::string()),
+                                   &command};
+                invocation.arguments.delayMs = static_cast<int>(*ms);
+                continue;
+            }
         }
         if (const OptionValue folder = TakeValue("--output-dir", arguments, i); folder.matched) {
             if (!folder.value || folder.value->empty()) return Problem{"--output-dir needs a folder", &command};
@@ -301,6 +397,16 @@ std::variant<Invocation, Problem> ParseCommandArguments(const CommandEntry& comm
         return ParseInputAndPixel(invocation, std::move(operands), format.has_value());
     if (command.operands == Operands::NameOut) return ParseNameAndOutput(invocation, std::move(operands), format);
     if (command.operands == Operands::Source) return ParseSourceValue(invocation, std::move(operands), format);
+    if (command.operands == Operands::Lesson) {
+        if (countGiven && invocation.arguments.lessonEnd != 0)
+            return Problem{"--count and --to cannot go together: a lesson runs K steps or to the next one", &command};
+        if (!countGiven) invocation.arguments.count = 10;
+        if (invocation.arguments.count > MaxLessonFrames)
+            return Problem{"--count for a lesson is at most " + std::to_string(MaxLessonFrames) + ": " +
+                               std::to_string(invocation.arguments.count),
+                           &command};
+        return ParseLesson(invocation, std::move(operands), format.has_value());
+    }
     if (invocation.outputDir) {
         if (operands.empty()) return Problem{"missing IN: --output-dir takes one or more pictures", &command};
         for (auto& operand : operands)

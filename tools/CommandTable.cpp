@@ -15,6 +15,8 @@
 #include "compare/WrapPicture.h"
 #include "halftone/DecisionTrace.h"
 #include "halftone/DiffusionSteps.h"
+#include "steps/Lesson.h"
+#include "steps/LessonFiles.h"
 #include "halftone/DivergenceCause.h"
 #include "halftone/HalftoneFrame.h"
 #include "halftone/MatrixHalftone.h"
@@ -193,6 +195,31 @@ bool Steps(TPicture& source, const CommandArguments& arguments, CommandResult& r
     return true;
 }
 
+// The step view's frames from one pixel: an animated GIF or PNG frames.
+bool Lesson(TPicture& source, const CommandArguments& arguments, CommandResult& result)
+{
+    TBitmap* const bitmap = SourceWithPixel(source, arguments);
+    if (!bitmap) return false;
+    WrapObservation wraps;
+    const DecisionTrace trace(*bitmap, &wraps);
+    LessonRequest request;
+    request.from = {arguments.x, arguments.y};
+    request.end = static_cast<LessonEnd>(arguments.lessonEnd);
+    request.count = arguments.count;
+    request.width = arguments.width;
+    request.height = arguments.height;
+    request.delayMs = arguments.delayMs;
+    const std::vector<RasterPlace> steps = LessonSteps(trace, wraps, request);
+    LessonFrames frames(trace, wraps, request);
+    if (arguments.lessonFolder.empty())
+        WriteLessonGif(frames, steps, arguments.lessonOut, request.delayMs);
+    else
+        WriteLessonFrames(frames, steps, arguments.lessonFolder);
+    ForEachStep(trace, request.from, static_cast<std::int64_t>(steps.size()),
+                [&](const DiffusionStep& step) { AddStepFigures(step, result.words, result.jsonLines); });
+    return true;
+}
+
 bool Sample(TPicture&, const CommandArguments& arguments, CommandResult& result)
 {
     DrawSample(*SampleNamed(arguments.sample), result.picture);
@@ -253,6 +280,15 @@ MemoryNeed InspectNeed(std::int64_t width, std::int64_t height)
 {
     // The trace, and the wraps it keeps for the cause.
     return DecisionTraceNeed(width, height).AddPerPixel(width, height, WrapObservationBytesPerPixel);
+}
+
+MemoryNeed LessonNeed(std::int64_t width, std::int64_t height)
+{
+    // The trace and the wraps its ends look for; then a frame at a time at
+    // the largest frame size, drawn in 24 bits and written as 8-bit indices.
+    return InspectNeed(width, height)
+        .AddBitmap(MaxLessonWidth, MaxLessonHeight, 24)
+        .AddPerPixel(MaxLessonWidth, MaxLessonHeight, 1);
 }
 
 MemoryNeed NoNeed(std::int64_t, std::int64_t)
@@ -332,10 +368,25 @@ constexpr std::array Table{
                  "X and row Y and at the pixels after it in their order (rows from the top, each from the left), "
                  "--count K pixels (1 unless given; the picture's last pixel ends the list early): what each "
                  "decision read, decided and passed on, and the shares it gave, right, lower-left (not at column "
-                 "0), below and lower-right, each with the receiving value before and after (the pixel-colour "
+                 "0), below and lower-right, each with its weight in sixteenths (7, 3, 5, 1) and the receiving value "
+                 "before and after (the pixel-colour "
                  "halftone's as stored, with the wrap the share made: none, carried, borrowed or negative) or "
-                 "outside the picture. With --json one JSON object a line. X or Y outside the picture fails.",
+                 "outside the picture. With --json one JSON object a line, each share with its weight in sixteenths "
+                 "(weight: 7, 3, 5 or 1). X or Y outside the picture fails.",
                  PictureKind::Color, true, Operands::InPixel, Steps, DecisionTraceNeed, true},
+    CommandEntry{"lesson", "the step view's frames from one pixel, as an animated GIF or PNG frames",
+                 "Takes IN X Y and OUT.gif, or --output-dir DIR: draws the window's step view (逐步擴散) at "
+                 "the pixel at column X and row Y and at the pixels after it in the commands' order, one frame "
+                 "each, as the window draws it at that size: --count K frames (10 unless given, at most 1000), "
+                 "or --to next-wrap (up to the next pixel whose shares carry, borrow or make a negative colour) "
+                 "or --to next-divergence (up to the next pixel where the two decisions differ). --size WxH "
+                 "sets the frames' size (1024x768 unless given; 640x400 to 3840x2160), --delay MS the time "
+                 "each frame of the animation shows (500 unless given, 20 to 60000). OUT.gif is an animated "
+                 "GIF that loops, every colour of the view's marks exact; with --output-dir, DIR receives "
+                 "frame-0001.png and on. Nothing is left half-written. A PDF handout is written by the "
+                 "window's 檔案 → 匯出逐步… (halftone-cli writes no PDF). Prints the frames' steps as steps "
+                 "does, one JSON object a line with --json.",
+                 PictureKind::Color, true, Operands::Lesson, Lesson, LessonNeed, true},
     CommandEntry{"sample", "one of the pictures the window's 示範圖 offers",
                  "Takes NAME OUT and reads no picture: writes the picture NAME, one of those below, as the "
                  "window's 檔案 → 示範圖 draws it, at 24 bits per pixel.",

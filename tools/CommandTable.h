@@ -24,6 +24,12 @@ struct CommandArguments {
     int source = 0;
     bool allSources = false;
     bool drawsPicture = true;
+    // lesson: where it stops (0 a count, 1 the next wrap, 2 the next
+    // divergence), its frames' size and delay, and where they go (a GIF, or
+    // PNG frames in a folder).
+    int lessonEnd = 0;
+    int width = 1024, height = 768, delayMs = 500;
+    std::string lessonOut, lessonFolder;
 };
 
 // What a command leaves to be written and printed. Its figures come in two
@@ -48,6 +54,7 @@ enum class Operands {
     InPixel, // IN X Y: the command prints and writes no picture
     NameOut, // NAME OUT: the command draws the picture NAME
     Source,  // S [OUT], or --all: a source value 0-255 (every one), OUT optional
+    Lesson,  // IN X Y OUT, or IN X Y --output-dir DIR: frames of the step view
 };
 
 struct CommandEntry {
@@ -76,5 +83,6 @@ const CommandEntry* CommandNamed(std::string_view name);
 
 inline bool TakesInput(const CommandEntry& command)
 {
-    return command.operands == Operands::InOut || command.operands == Operands::InPixel;
+    return command.operands == Operands::InOut || command.operands == Operands::InPixel ||
+        command.operands == Operands::Lesson;
 }

@@ -1,5 +1,7 @@
 #include "Figures.h"
 
+#include "halftone/Diffusion.h"
+
 #include <cstdio>
 
 std::string JsonNumber(double value)
@@ -170,7 +172,7 @@ const char* DirectionWords(ShareDirection direction)
     return "";
 }
 
-const char* WrapWord(WrapKind kind)
+const char* WrapJsonWord(WrapKind kind)
 {
     switch (kind) {
     case WrapKind::None: return "none";
@@ -274,6 +276,16 @@ void AddCauseCounts(const CauseCounts& counts, std::string& words, std::string& 
         "}";
 }
 
+namespace {
+
+// A share's weight in sixteenths.
+int ShareWeight(ShareDirection direction)
+{
+    return WeightOf(direction).sixteenths;
+}
+
+} // namespace
+
 void AddStepFigures(const DiffusionStep& step, std::string& words, std::string& jsonLines)
 {
     const auto n = [](auto v) { return std::to_string(v); };
@@ -286,8 +298,9 @@ void AddStepFigures(const DiffusionStep& step, std::string& words, std::string& 
         const std::string sep = i > 0 ? "," : "";
         matrixShares += "; " + ShareTargetWords(toCell.direction, toCell.to);
         pixelShares += "; " + ShareTargetWords(toColor.direction, toColor.to);
-        matrixJson += sep + ShareTargetJson(toCell.to);
-        pixelJson += sep + ShareTargetJson(toColor.to);
+        const std::string weight = ",\"weight\":" + n(ShareWeight(toCell.direction));
+        matrixJson += sep + ShareTargetJson(toCell.to) + weight;
+        pixelJson += sep + ShareTargetJson(toColor.to) + weight;
         if (toCell.outside) {
             matrixShares += "outside";
             pixelShares += "outside";
@@ -297,10 +310,10 @@ void AddStepFigures(const DiffusionStep& step, std::string& words, std::string& 
         }
         matrixShares += n(toCell.before) + " -> " + n(toCell.after);
         pixelShares += Hex(toColor.before) + " -> " + Hex(toColor.after);
-        if (toColor.wrap != WrapKind::None) pixelShares += std::string(" (") + WrapWord(toColor.wrap) + ")";
+        if (toColor.wrap != WrapKind::None) pixelShares += std::string(" (") + WrapJsonWord(toColor.wrap) + ")";
         matrixJson += ",\"before\":" + n(toCell.before) + ",\"after\":" + n(toCell.after) + "}";
         pixelJson += ",\"before\":\"" + Hex(toColor.before) + "\",\"after\":\"" + Hex(toColor.after) +
-            "\",\"wrap\":\"" + WrapWord(toColor.wrap) + "\"}";
+            "\",\"wrap\":\"" + WrapJsonWord(toColor.wrap) + "\"}";
     }
     words += "pixel " + n(step.at.x) + ", " + n(step.at.y) + " (grey " + n(step.grey) + ")\n";
     words += "  matrix: read " + n(m.value) + ", " + Shade(m.white) + ", error " + n(m.error) + matrixShares + "\n";

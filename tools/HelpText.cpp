@@ -45,6 +45,10 @@ std::string UsageLines(const std::string& command, Operands operands = Operands:
     if (operands == Operands::NameOut) return "usage: " + name + " [OPTIONS] NAME OUT\n";
     if (operands == Operands::InPixel)
         return "usage: " + name + " [--json]" + (takesCount ? " [--count K]" : "") + " IN X Y\n";
+    if (operands == Operands::Lesson)
+        return "usage: " + name +
+            " [--json] [--count K | --to next-wrap|next-divergence] [--size WxH] [--delay MS] IN X Y OUT.gif\n       " +
+            name + " [OPTIONS] --output-dir DIR IN X Y\n";
     if (operands == Operands::Source)
         return "usage: " + name + " [--json] [--format FORMAT] S [OUT]\n       " + name + " --all [--json]\n";
     return "usage: " + name + " [OPTIONS] IN OUT\n       " + name + " [OPTIONS] --output-dir DIR IN...\n";
@@ -65,7 +69,7 @@ std::string SamplesText()
 std::string OptionsText(const CommandEntry* command)
 {
     std::string text = "Options:\n";
-    const bool writes = !command || command->operands != Operands::InPixel;
+    const bool writes = !command || (command->operands != Operands::InPixel && command->operands != Operands::Lesson);
     if (writes)
         text += "  --format FORMAT   write FORMAT (" + FormatNamesList() +
             ") whatever OUT's\n"
@@ -91,7 +95,16 @@ std::string OptionsText(const CommandEntry* command)
         text += "\n";
     }
     if (!command || command->takesCount)
-        text += "  --count K         print K steps, 1 unless given" + std::string(command ? "" : " (steps)") + "\n";
+        text += command && command->operands == Operands::Lesson
+            ? "  --count K         K frames, 10 unless given, at most 1000\n"
+            : "  --count K         print K steps, 1 unless given" + std::string(command ? "" : " (steps)") + "\n";
+    if (!command || command->operands == Operands::Lesson)
+        text += "  --to WHERE        next-wrap or next-divergence: frames up to that step" +
+            std::string(command ? "" : " (lesson)") +
+            "\n"
+            "  --size WxH        the frames' size, 1024x768 unless given\n"
+            "  --delay MS        each frame's time in the animation, 500 unless given\n" +
+            (command ? "  --output-dir DIR  PNG frames frame-0001.png... in DIR instead of OUT.gif\n" : "");
     text += "  -h, --help        show this help\n";
     return text;
 }

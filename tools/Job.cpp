@@ -97,7 +97,9 @@ int RunJob(const Job& job)
     if (!shown) return ExitFailure; // the notice has been shown
     const bool printsFigures = job.json ? !result.jsonMembers.empty() : !result.words.empty();
     // inspect, and spectrum without OUT, print and write nothing.
-    if (job.command->operands == Operands::InPixel || (job.command->operands == Operands::Source && job.output.empty()))
+    // lesson writes its own files as it runs.
+    if (job.command->operands == Operands::InPixel || job.command->operands == Operands::Lesson ||
+        (job.command->operands == Operands::Source && job.output.empty()))
         return Stage("standard output", [&] { PrintToStandardOutput(FiguresText(result, job)); }) ? ExitDone
                                                                                                   : ExitFailure;
     // An icon, a metafile or an empty .bmp leaves nothing to write: IN's fault.

@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     case Invocation::Action::Version: return Version();
     case Invocation::Action::Run: break;
     }
-    if (invocation.outputDir) return RunBatch(invocation, AvailableProcessors());
+    if (invocation.outputDir && invocation.command->operands != Operands::Lesson)
+        return RunBatch(invocation, AvailableProcessors());
     const std::string input = invocation.inputs.empty() ? std::string() : invocation.inputs[0];
     return RunJob(Job{invocation.command, input, invocation.output, invocation.format, invocation.json, false,
                       invocation.arguments});

@@ -1,6 +1,7 @@
 #include "FigureTexts.h"
 
 #include "steps/StepWords.h"
+#include "compare/Marks.h"
 
 #include <QLocale>
 
@@ -21,6 +22,12 @@ QString Count(std::int64_t count)
 QString SignedPercent(double share)
 {
     return (share < 0 ? Text("−") : QStringLiteral("+")) + SpacedPercent(std::abs(share));
+}
+
+// A mark's glyph and word, from the table of marks: "▲ 借位".
+QString MarkWords(Mark mark)
+{
+    return QString::fromUtf8(MarkOf(mark).glyph) + QStringLiteral(" ") + QString::fromUtf8(MarkOf(mark).word);
 }
 
 QString DecisionWord(bool white)
@@ -71,17 +78,21 @@ QString ReadoutText(const DecisionsAtPixel& seen)
     const PixelColorDecisionSeen& p = seen.pixelColor;
     lines << Text("TBitmap：讀到 ") + PackedColorText(p.color) + Text("（紅色位元組 ") + QString::number(p.red) +
             Text("）→ ") + DecisionWord(p.white) + Text("，傳出誤差 ") + QString::number(p.error);
-    lines << Text("　此點收到 ") + QString::number(p.received.shares) + Text(" 份誤差：借位 ") +
-            QString::number(p.received.borrowed) + Text("，進位 ") + QString::number(p.received.carried) +
-            Text("，負色 ") + QString::number(p.received.negative);
+    lines << Text("　此點收到 ") + QString::number(p.received.shares) + Text(" 份誤差：") + MarkWords(Mark::Borrow) +
+            QStringLiteral(" ") + QString::number(p.received.borrowed) + Text("，") + MarkWords(Mark::Carry) +
+            QStringLiteral(" ") + QString::number(p.received.carried) + Text("，") + MarkWords(Mark::Negative) +
+            QStringLiteral(" ") + QString::number(p.received.negative);
     return lines.join(u'\n');
 }
 
 QString WrapCountsText(const WrapObservation& w)
 {
-    return Text("借位 ") + Count(w.counts.borrowed) + Text(" 次（") + Count(w.pixelsBorrowed) + Text(" 點），進位 ") +
-        Count(w.counts.carried) + Text(" 次（") + Count(w.pixelsCarried) + Text(" 點），負色 ") +
-        Count(w.counts.negative) + Text(" 次（") + Count(w.pixelsNegative) + Text(" 點）");
+    const auto kind = [](Mark mark, std::int64_t times, std::int64_t pixels) {
+        return MarkWords(mark) + QStringLiteral(" ") + Count(times) + Text(" 次（") + Count(pixels) + Text(" 點）");
+    };
+    return kind(Mark::Borrow, w.counts.borrowed, w.pixelsBorrowed) + Text("，") +
+        kind(Mark::Carry, w.counts.carried, w.pixelsCarried) + Text("，") +
+        kind(Mark::Negative, w.counts.negative, w.pixelsNegative);
 }
 
 namespace {

@@ -9,7 +9,9 @@ void Findings::RequestTrace(const LoadedPicture& loaded)
     const TBitmap& bitmap = *loaded.bitmap;
     RequireMemory(MemoryNeed()
                       .Add(WrapObservationNeed(bitmap.Width(), bitmap.Height()))
-                      .Add(DecisionTraceNeed(bitmap.Width(), bitmap.Height())));
+                      .Add(DecisionTraceNeed(bitmap.Width(), bitmap.Height()))
+                      .AddBitmap(bitmap.Width(), bitmap.Height(), 1)
+                      .AddBitmap(bitmap.Width(), bitmap.Height(), 1));
     // The job gets its own bitmap: using one marks it (see ObserveWraps).
     auto source = std::make_shared<TBitmap>();
     source->Assign(bitmap);
@@ -20,7 +22,9 @@ void Findings::RequestTrace(const LoadedPicture& loaded)
         [source, generation] {
             auto wraps = std::make_shared<WrapObservation>();
             auto trace = std::make_shared<const DecisionTrace>(*source, wraps.get());
-            return Traced{generation, std::move(trace), std::move(wraps)};
+            auto decisions = std::make_shared<const TracedDecisions>(ReplayDecisions(*trace));
+            const CauseCounts causes = CountCauses(decisions->matrix, decisions->pixelColor, *wraps);
+            return Traced{generation, std::move(trace), std::move(wraps), std::move(decisions), causes};
         },
         [this](Traced found) {
             tracing_ = 0;

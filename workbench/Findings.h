@@ -1,9 +1,8 @@
 // What the window works out about the picture off the main thread, each once:
-// the decision trace of both diffusions with the pixel-colour command's wraps
-// (for one load), and the tone figures with the spots of largest difference
-// (for one pair of results). What arrives is handed over on the main thread;
-// a new load or result lets go of what no longer belongs to it and stops the
-// work nobody waits for any more.
+// the decision trace of both diffusions with the pixel-colour command's wraps,
+// both decisions of every pixel and why they differ (for one load), and the tone figures with the spots of largest
+// difference (for one pair of results). What arrives is handed over on the main thread; a new load or result lets go of
+// what no longer belongs to it and stops the work nobody waits for any more.
 #pragma once
 
 #include "BackgroundJobs.h"
@@ -14,6 +13,7 @@
 #include "compare/DifferenceSpots.h"
 #include "compare/ToneErrors.h"
 #include "halftone/DecisionTrace.h"
+#include "halftone/DivergenceSearch.h"
 #include "halftone/Wraps.h"
 
 #include <functional>
@@ -29,6 +29,9 @@ public:
         int generation = 0;
         std::shared_ptr<const DecisionTrace> trace;
         std::shared_ptr<const WrapObservation> wraps;
+        // Both decisions of every pixel, and why they differ where they do.
+        std::shared_ptr<const TracedDecisions> decisions;
+        CauseCounts causes;
     };
     // The tone figures and spots of one pair of results.
     struct Toned {

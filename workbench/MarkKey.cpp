@@ -1,7 +1,6 @@
 #include "MarkKey.h"
 
-#include "compare/DifferenceMap.h"
-#include "compare/KeyWords.h"
+#include "compare/MarkKeys.h"
 #include "compare/MarkShapes.h"
 
 #include <QPainter>
@@ -17,11 +16,6 @@ constexpr int EntryGap = 18;
 QColor ToQColor(Rgb color)
 {
     return {color.red, color.green, color.blue};
-}
-
-QString Words(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
 }
 
 } // namespace
@@ -124,28 +118,24 @@ void MarkKey::paintEvent(QPaintEvent*)
     }
 }
 
+namespace {
+
+std::vector<MarkKey::Entry> ToEntries(const std::vector<KeyEntry>& lines)
+{
+    std::vector<MarkKey::Entry> entries;
+    for (const KeyEntry& line : lines)
+        entries.push_back({line.color, line.shape, QString::fromStdString(line.words), line.mark});
+    return entries;
+}
+
+} // namespace
+
 std::vector<MarkKey::Entry> WrapKeyEntries(const WrapMarkCounts* counts)
 {
-    const auto share = [&](std::int64_t count) {
-        if (!counts) return QString();
-        return Words(key_words::ShareOpen) + QString::fromStdString(MarkShareText(count, counts->pixels)) +
-            Words(key_words::ShareClose);
-    };
-    return {
-        {MarkTBitmapLighter, MarkShape::Up, Words(key_words::WrapBorrowed) + share(counts ? counts->lighter : 0)},
-        {MarkTBitmapDarker, MarkShape::Down, Words(key_words::WrapCarried) + share(counts ? counts->darker : 0)},
-        {MarkBoth, MarkShape::Diamond, Words(key_words::WrapBoth) + share(counts ? counts->both : 0)},
-        {MarkNegative, MarkShape::Block, Words(key_words::WrapNegative) + share(counts ? counts->negative : 0)},
-        {FadedBlack, MarkShape::None, Words(key_words::WrapFaded)},
-    };
+    return ToEntries(WrapKeyLines(counts));
 }
 
 std::vector<MarkKey::Entry> DifferenceKeyEntries()
 {
-    return {
-        {OnlyPixelColorWhite, MarkShape::Up, Words(key_words::DifferenceLighter)},
-        {OnlyMatrixWhite, MarkShape::Down, Words(key_words::DifferenceDarker)},
-        {RgbWhite, MarkShape::None, Words(key_words::DifferenceBothWhite)},
-        {RgbBlack, MarkShape::None, Words(key_words::DifferenceBothBlack)},
-    };
+    return ToEntries(DifferenceKeyLines());
 }

@@ -2,16 +2,18 @@
 // window's own font: a title, each mark's swatch (with the shape the mark
 // carries where it is drawn large) and its words, and, while the view is
 // reduced, what a reduced view does to the marks. The per-pixel difference
-// and the wrap picture each have one; their words are compare/KeyWords.h's,
-// which the saved wrap picture's key says too.
+// and the wrap picture each have one; their entries are compare/MarkKeys.h's,
+// which the saved wrap picture's key lists too.
 #pragma once
 
+#include "compare/Marks.h"
 #include "compare/Palette.h"
 #include "compare/WrapPicture.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class MarkKey final : public QWidget {
@@ -20,6 +22,7 @@ public:
         Rgb color;
         MarkShape shape;
         QString words;
+        std::optional<Mark> mark; // the table's mark, nothing for a ground
     };
 
     MarkKey(QString title, std::vector<Entry> entries, QString reducedNote, QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "Zoom.h"
 
 #include "platform/graphics/foundation/Cancellation.h"
+#include "compare/Marks.h"
 #include "platform/widgets/TimingLog.h"
 
 #include <QKeyEvent>
@@ -381,12 +382,14 @@ std::vector<QRect> PictureViewer::CrosshairSquares() const
 void PictureViewer::DrawCrosshair(QPainter& painter) const
 {
     // A frame just outside the pixel's square, so that the pixel itself stays
-    // in view, and four arms, in whole device pixels: green with a white
-    // halo, which stands out from black, white and every colour of a mark.
+    // in view, and four arms, in whole device pixels: the pin's dark line
+    // with its light halo (compare/Marks.h), one of which stands out from
+    // black, from white and from every colour of a mark.
     const double ratio = DevicePixelRatio();
     const int w = LineWidth(ratio);
     const int arm = static_cast<int>(std::lround(CrosshairArm * ratio));
-    const QColor ink(0, 150, 0);
+    const Rgb dark = MarkOf(Mark::Pin).color, light = MarkOf(Mark::Pin).halo.value_or(RgbWhite);
+    const QColor ink(dark.red, dark.green, dark.blue), halo(light.red, light.green, light.blue);
     painter.save();
     painter.scale(1 / ratio, 1 / ratio);
     for (const QRect& square : CrosshairSquares()) {
@@ -404,8 +407,8 @@ void PictureViewer::DrawCrosshair(QPainter& painter) const
             painter.fillRect(QRect(outer.x(), outer.y(), w, outer.height()), color);
             painter.fillRect(QRect(outer.right() + 1 - w, outer.y(), w, outer.height()), color);
         };
-        ring(frame.adjusted(-w, -w, w, w), Qt::white);
-        for (const QRect& a : arms) painter.fillRect(a.adjusted(-w, -w, w, w), Qt::white);
+        ring(frame.adjusted(-w, -w, w, w), halo);
+        for (const QRect& a : arms) painter.fillRect(a.adjusted(-w, -w, w, w), halo);
         ring(frame, ink);
         for (const QRect& a : arms) painter.fillRect(a, ink);
     }

@@ -76,13 +76,19 @@ StatusLine FileLine(const StatusFacts& facts)
     return line;
 }
 
-// What each key opens, while the specified view shows.
-StatusLine KeyHint()
+// What each key opens, while the specified view shows; first, after a load
+// that has no result yet, what to do next (the specified window shows
+// nothing of the picture until a command runs).
+StatusLine KeyHint(const StatusFacts& facts)
 {
     StatusLine line;
+    const bool anyResult = (facts.matrix && facts.matrix->current) || (facts.pixelColor && facts.pixelColor->current);
+    if (facts.loaded && facts.loaded->width > 0 && !anyResult)
+        line.parts << Text("下一步：Ctrl+1 看原圖，或執行 Processing → ") + Text(MatrixCaption) + Text(" 或 ") +
+                Text(PixelColorCaption) + Text("｜");
     for (const ViewRow& row : MenuViews())
-        line.parts << (line.parts.isEmpty() ? QString() : Text("　")) + QString::fromLatin1(row.key) + u' ' +
-                Text(row.name);
+        line.parts << (line.parts.isEmpty() || line.parts.back().endsWith(Text("｜")) ? QString() : Text("　")) +
+                QString::fromLatin1(row.key) + u' ' + Text(row.name);
     for (const WindowActionRow& row : WindowActions())
         if (row.hint) line.parts << Text("　") + QString::fromLatin1(row.keys[0]) + u' ' + Text(row.hint);
     return line;
@@ -99,7 +105,7 @@ StatusLine SideBySideFigures(const StatusFacts& facts)
 StatusLine FiguresLine(const StatusFacts& facts, const ViewRow& row)
 {
     switch (row.figures) {
-    case Figures::Hint: return KeyHint();
+    case Figures::Hint: return KeyHint(facts);
     case Figures::MeanGrey:
         if (facts.loaded) return {{Text("平均灰階 ") + Percent(facts.meanGrey)}};
         return {};

@@ -4,6 +4,7 @@
 
 #include "compare/FontFiles.h"
 #include "compare/RasterCanvas.h"
+#include "compare/Marks.h"
 #include "platform/widgets/TimingLog.h"
 
 #include <QKeyEvent>
@@ -31,7 +32,7 @@ struct StepKey {
     const char* actionWords;
 };
 
-const std::array<StepKey, 17> StepKeys{{
+const std::array<StepKey, 21> StepKeys{{
     {Qt::Key_Right, Qt::NoModifier, StepAction::Forward, "→", "下一點"},
     {Qt::Key_Left, Qt::NoModifier, StepAction::Back, "←", "上一點"},
     {Qt::Key_Down, Qt::NoModifier, StepAction::RowForward, "↓", "下一列"},
@@ -43,6 +44,10 @@ const std::array<StepKey, 17> StepKeys{{
     {Qt::Key_W, Qt::NoModifier, StepAction::NextWrap, "W／Shift+W", "下／上一個溢位"},
     {Qt::Key_W, Qt::ShiftModifier, StepAction::PreviousWrap, nullptr, nullptr},
     {Qt::Key_D, Qt::NoModifier, StepAction::FirstDivergence, "D", "第一個分歧"},
+    {Qt::Key_N, Qt::NoModifier, StepAction::NextDifference, "N／Shift+N", "下／上一個不同點"},
+    {Qt::Key_N, Qt::ShiftModifier, StepAction::PreviousDifference, nullptr, nullptr},
+    {Qt::Key_C, Qt::NoModifier, StepAction::ToCause, "C", "到原因"},
+    {Qt::Key_Backspace, Qt::NoModifier, StepAction::JumpBack, "Backspace", "跳回"},
     {Qt::Key_A, Qt::NoModifier, StepAction::ToAnchor, "A", "回錨點"},
     {Qt::Key_Plus, Qt::ControlModifier, StepAction::FewerCells, "Ctrl+ + - 0", "格子放大、縮小、預設"},
     {Qt::Key_Minus, Qt::ControlModifier, StepAction::MoreCells, nullptr, nullptr},
@@ -88,15 +93,18 @@ StepView::StepView(QWidget* parent)
 
 StepView::~StepView() = default;
 
-void StepView::SetPicture(std::shared_ptr<const DecisionTrace> trace, std::shared_ptr<const WrapObservation> wraps)
+void StepView::SetPicture(std::shared_ptr<const DecisionTrace> trace, std::shared_ptr<const WrapObservation> wraps,
+                          std::shared_ptr<const TracedDecisions> decisions, CauseCounts causes)
 {
-    if (trace == trace_ && wraps == wraps_) return;
+    if (trace == trace_ && wraps == wraps_ && decisions == decisions_) return;
     timer_.stop();
     trace_ = std::move(trace);
     wraps_ = std::move(wraps);
+    decisions_ = std::move(decisions);
+    causes_ = causes;
     why_.clear();
     cursor_ = trace_ ? StepCursor(trace_->Width(), trace_->Height()) : StepCursor();
-    cursor_.SetSizeIndex(DefaultStepAreaSize);
+    cursor_.SetSizeIndex(presenting_ ? PresentationAreaSize : DefaultStepAreaSize);
     divergence_ = trace_ && wraps_ ? FirstDivergence(*trace_, *wraps_) : std::nullopt;
     anchor_ = {};
     anchorSource_ = AnchorSource::FirstPixel;
@@ -108,6 +116,8 @@ void StepView::Clear(const QString& why)
     timer_.stop();
     trace_.reset();
     wraps_.reset();
+    decisions_.reset();
+    causes_ = {};
     why_ = why;
     cursor_ = StepCursor();
     state_ = StepState();
@@ -163,15 +173,27 @@ void StepView::Do(StepAction action)
     case StepAction::RowForward: cursor_.RowForward(); break;
     case StepAction::RowBack: cursor_.RowBack(); break;
     case StepAction::NextWrap:
-        if (const auto next = NextWrapStep(*trace_, *wraps_, at)) cursor_.GoTo(*next);
+        if (const auto next = NextWrapStep(*trace_, *wraps_, at)) cursor_.JumpTo(*next);
         break;
     case StepAction::PreviousWrap:
-        if (const auto previous = PreviousWrapStep(*trace_, *wraps_, at)) cursor_.GoTo(*previous);
+        if (const auto previous = PreviousWrapStep(*trace_, *wraps_, at)) cursor_.JumpTo(*previous);
         break;
     case StepAction::FirstDivergence:
-        if (divergence_) cursor_.GoTo(*divergence_);
+        if (divergence_) cursor_.JumpTo(*divergence_);
         break;
-    case StepAction::ToAnchor: cursor_.GoTo(anchor_); break;
+    case StepAction::NextDifference:
+        if (decisions_)
+            if (const auto next = NextDifference(*decisions_, at)) cursor_.JumpTo(*next);
+        break;
+    case StepAction::PreviousDifference:
+        if (decisions_)
+            if (const auto previous = PreviousDifference(*decisions_, at)) cursor_.JumpTo(*previous);
+        break;
+    case StepAction::ToCause:
+        if (const auto cause = CauseStep(state_, cause_)) cursor_.JumpTo(*cause);
+        break;
+    case StepAction::JumpBack: cursor_.JumpBack(); break;
+    case StepAction::ToAnchor: cursor_.JumpTo(anchor_); break;
     case StepAction::PlayPause:
         if (timer_.isActive())
             timer_.stop();
@@ -214,6 +236,7 @@ QString StepView::HeaderLine() const
     facts.cause = cause_;
     facts.playing = Playing();
     facts.stepsPerSecond = StepsPerSecond();
+    facts.causeCounts = causes_;
     return QString::fromStdString(::HeaderLine(facts));
 }
 
@@ -225,6 +248,11 @@ std::vector<std::string> StepView::KeyEntries()
     return entries;
 }
 
+QString StepView::MarksKey()
+{
+    return QString::fromStdString(MarkLegend({StepViewMarks.begin(), StepViewMarks.end()}));
+}
+
 QString StepView::KeyLine()
 {
     QStringList entries;
@@ -234,8 +262,17 @@ QString StepView::KeyLine()
 
 void StepView::SetPresenting(bool presenting)
 {
+    if (presenting == presenting_) return;
     presenting_ = presenting;
-    update();
+    // A presentation shows 6 x 4 cells, large enough for their numbers at
+    // its text size; leaving it gives the view back the size it had.
+    if (presenting) {
+        sizeBeforePresenting_ = cursor_.SizeIndex();
+        cursor_.SetSizeIndex(PresentationAreaSize);
+    } else {
+        cursor_.SetSizeIndex(sizeBeforePresenting_);
+    }
+    Refresh();
 }
 
 StepScene StepView::Scene() const
@@ -248,7 +285,9 @@ StepScene StepView::Scene() const
     }
     scene.state = state_;
     scene.anchor = anchor_;
-    scene.header = HeaderLine().toStdString();
+    // A presentation's header: the pixel in turn and its cause, in a line
+    // or two, so that the cells keep room for their numbers.
+    scene.header = presenting_ ? PlaceText(cursor_.Current()) + "　" + CauseLine(cause_) : HeaderLine().toStdString();
     // A presentation lists only how to leave it: the keys work as ever.
     scene.keyWords = presenting_ ? std::vector<std::string>{"F5／Esc 結束簡報"} : KeyEntries();
     scene.presenting = presenting_;
@@ -285,6 +324,7 @@ QImage StepView::Picture()
     const StepScene scene = Scene();
     TBitmap bitmap;
     RasterCanvas canvas(bitmap, std::max(pixelsWide, 1), std::max(pixelsHigh, 1));
+    canvas.SetTextLevels(StepTextLevels);
     DrawStep(canvas, scene, ScaledLayout(LayOutStep(*measure_, scene, width(), height()), ratio));
     QImage picture(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
     for (int y = 0; y < bitmap.Height(); ++y) {

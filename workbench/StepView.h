@@ -13,6 +13,7 @@
 #include "halftone/DiffusionSteps.h"
 #include "halftone/DivergenceCause.h"
 #include "steps/StepDrawing.h"
+#include "halftone/DivergenceSearch.h"
 
 #include <QImage>
 #include <QString>
@@ -37,6 +38,10 @@ enum class StepAction {
     NextWrap,
     PreviousWrap,
     FirstDivergence,
+    NextDifference,
+    PreviousDifference,
+    ToCause,
+    JumpBack,
     ToAnchor,
     PlayPause,
     Faster,
@@ -48,6 +53,9 @@ enum class StepAction {
     Unpin, // whatever is pinned
 };
 
+// The presentation's cells: 6 x 4 (StepAreaSizes).
+inline constexpr int PresentationAreaSize = 1;
+
 // Steps a second while playing, slowest first.
 inline constexpr std::array<int, 6> StepSpeeds{1, 2, 5, 10, 20, 50};
 
@@ -56,8 +64,10 @@ public:
     explicit StepView(QWidget* parent = nullptr);
     ~StepView() override;
 
-    // The picture to step through: its trace and the wraps observed with it.
-    void SetPicture(std::shared_ptr<const DecisionTrace> trace, std::shared_ptr<const WrapObservation> wraps);
+    // The picture to step through: its trace, the wraps observed with it,
+    // both decisions of every pixel and why they differ, counted.
+    void SetPicture(std::shared_ptr<const DecisionTrace> trace, std::shared_ptr<const WrapObservation> wraps,
+                    std::shared_ptr<const TracedDecisions> decisions, CauseCounts causes);
     // No picture: the view says why.
     void Clear(const QString& why);
     const DecisionTrace* Trace() const { return trace_.get(); }
@@ -66,6 +76,7 @@ public:
     void Do(StepAction action);
 
     RasterPlace Current() const { return cursor_.Current(); }
+    std::size_t JumpsMade() const { return cursor_.JumpsMade(); }
     StepArea Area() const { return cursor_.Area(); }
     RasterPlace Anchor() const { return anchor_; }
     std::optional<RasterPlace> Divergence() const { return divergence_; }
@@ -82,6 +93,8 @@ public:
     // What is drawn, and where, at the view's present size (window points).
     StepScene Scene() const;
     StepLayout CurrentLayout() const;
+    // The marks the view draws, as its key says them ("▲ 借位　▼ 進位 …").
+    static QString MarksKey();
     bool Playing() const { return timer_.isActive(); }
     int StepsPerSecond() const { return StepSpeeds[static_cast<std::size_t>(speed_)]; }
     // The cell of the picture under position (widget coordinates), if any.
@@ -120,10 +133,13 @@ private:
     RasterPlace anchor_;
     AnchorSource anchorSource_ = AnchorSource::FirstPixel;
     std::optional<RasterPlace> divergence_;
+    std::shared_ptr<const TracedDecisions> decisions_;
+    CauseCounts causes_;
     QTimer timer_;
     int speed_ = 2;
     bool stepPaintPending_ = false;
     bool presenting_ = false;
+    int sizeBeforePresenting_ = DefaultStepAreaSize;
     // Measures the words for every layout with the raster's font, so that
     // the painter and the saved picture break lines alike.
     std::unique_ptr<TBitmap> measureBitmap_;

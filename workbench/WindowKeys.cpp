@@ -8,7 +8,7 @@ namespace {
 using enum WorkbenchAction;
 
 // Save and Copy take the platform's standard keys, which are these here.
-constexpr std::array<WindowActionRow, 10> Rows{{
+constexpr std::array<WindowActionRow, 11> Rows{{
     {.action = Save,
      .menu = ActionMenu::File,
      .caption = "另存結果(&S)…",
@@ -30,6 +30,17 @@ constexpr std::array<WindowActionRow, 10> Rows{{
      .checkable = false,
      .separatorBefore = false,
      .help = "複製畫面: copy what Save would write",
+     .hint = nullptr},
+    {.action = ExportLesson,
+     .menu = ActionMenu::File,
+     .caption = "匯出逐步(&E)…",
+     .keys = {nullptr, nullptr},
+     .platformKeys = false,
+     .handler = &MenuHandlers::exportLesson,
+     .enabled = WhenEnabled::Always,
+     .checkable = false,
+     .separatorBefore = false,
+     .help = nullptr,
      .hint = nullptr},
     {.action = ZoomIn,
      .menu = ActionMenu::View,

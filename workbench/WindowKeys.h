@@ -24,6 +24,7 @@ enum class WorkbenchAction {
     WorstSpot,
     FiguresPanel,
     Presentation,
+    ExportLesson,
     WheelZoom
 };
 
@@ -41,7 +42,7 @@ enum class WhenEnabled {
 
 // What the items run (Workbench gives them).
 struct MenuHandlers {
-    std::function<void()> save, copy;
+    std::function<void()> save, copy, exportLesson;
     // Save's or Copy's key while its item is disabled.
     std::function<void()> refused;
     std::function<void(View)> show;

@@ -6,6 +6,8 @@
 #include "FigureTexts.h"
 #include "Findings.h"
 #include "FiguresPanel.h"
+#include "LessonExport.h"
+#include "LessonExportDialog.h"
 #include "FittingLabel.h"
 #include "HeldPictures.h"
 #include "KeptPictures.h"
@@ -45,6 +47,8 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QScrollArea>
@@ -102,6 +106,10 @@ struct Workbench::Impl {
 
     // The step view, at its anchor; pinning a pixel.
     void ShowSteps();
+    // Anchors the step view as its anchor rule says, and goes there if go.
+    void AnchorSteps(bool go);
+    // The pin's crosshair on the viewer, when its view shows pictures.
+    void ShowPinOnViewer();
     void Pin(std::optional<PixelPlace> pixel, QSize size, int generation = 0);
 
     // 到最大差異處 and the figures panel.
@@ -139,6 +147,9 @@ struct Workbench::Impl {
     void UpdateActions();
     void Save();
     void Copy();
+    // 匯出逐步…: asks, then writes off the window's thread with a progress bar and a cancel.
+    void ExportLesson();
+    std::unique_ptr<LessonExport> lessonExport;
     void Done(QString note);
 
     WorkbenchParts parts;
@@ -271,6 +282,7 @@ void Workbench::Impl::AddMenus()
     MenuHandlers handlers;
     handlers.save = [this] { Save(); };
     handlers.copy = [this] { Copy(); };
+    handlers.exportLesson = [this] { ExportLesson(); };
     handlers.refused = [this] {
         if (const auto why = NothingToTake()) Done(*why);
     };
@@ -340,12 +352,10 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     // pictures afresh.
     if (!area.PageShown()) area.viewer->Clear();
     // The step view on screen stops playing the earlier picture and starts
-    // on the new one (its trace is asked for), so that nothing it plays or
-    // pins belongs to a picture no longer loaded.
-    if (!area.PageShown() || RowOf(view).placement != Placement::Cells)
-        area.stepView->Clear(QString());
-    else
-        ShowSteps();
+    // on the new one (its trace is asked for, below), so that nothing it
+    // plays or pins belongs to a picture no longer loaded.
+    const bool stepsShown = area.PageShown() && RowOf(view).placement == Placement::Cells;
+    if (!stepsShown) area.stepView->Clear(QString());
     for (const std::optional<KeptResult>* result : {&held.matrix, &held.pixelColor}) {
         if (!*result) continue;
         const auto& panes = area.viewer->Panes();
@@ -354,8 +364,13 @@ void Workbench::Impl::AfterLoad(const std::string& path)
         if (!onScreen) (*result)->display->ReleaseReduced();
     }
     ReturnFreeMemory();
-    // A load changes nothing on screen but the status bar (and the figures
-    // panel, when it is open).
+    if (stepsShown) {
+        held.shownGeneration = held.loaded ? held.loaded->generation : 0;
+        held.shownPath = held.loaded ? held.loaded->path : std::string();
+        ShowSteps();
+    }
+    // Otherwise a load changes nothing on screen but the status bar (and the
+    // figures panel, when it is open).
     UpdateStatus();
     UpdateFigures();
     timing::Log("load-end");
@@ -432,6 +447,7 @@ void Workbench::Impl::Show(View target)
     } else {
         if (stepsHadFocus) area.viewer->setFocus();
         area.viewer->SetPanes(PanesOf(view), row.placement);
+        ShowPinOnViewer();
     }
     UpdateKeys();
     UpdateStatus();
@@ -485,31 +501,46 @@ void Workbench::Impl::ShowSteps()
         RequestTrace();
         return area.stepView->Clear(QString::fromUtf8("計算兩種擴散的軌跡中…"));
     }
-    area.stepView->SetPicture(Traced().trace, Traced().wraps);
+    area.stepView->SetPicture(Traced().trace, Traced().wraps, Traced().decisions, Traced().causes);
+    AnchorSteps(true);
+}
+
+void Workbench::Impl::AnchorSteps(bool go)
+{
     // The anchor: the pinned pixel, else the one under the pointer, else the
     // spot 到最大差異處 went to, else the first step that wraps.
     const QSize size(Traced().trace->Width(), Traced().trace->Height());
     if (pinned && pinned->size == size)
-        return area.stepView->SetAnchor({pinned->x, pinned->y}, AnchorSource::Pinned, true);
+        return area.stepView->SetAnchor({pinned->x, pinned->y}, AnchorSource::Pinned, go);
     if (pointed && pointed->size == size)
-        return area.stepView->SetAnchor({pointed->x, pointed->y}, AnchorSource::Pointer, true);
+        return area.stepView->SetAnchor({pointed->x, pointed->y}, AnchorSource::Pointer, go);
     if (spotWalk.Index() >= 0 && ToneReady()) {
         const ToneSpot& spot = findings.Tone().spots[static_cast<std::size_t>(spotWalk.Index())];
-        return area.stepView->SetAnchor({spot.x, spot.y}, AnchorSource::Spot, true);
+        return area.stepView->SetAnchor({spot.x, spot.y}, AnchorSource::Spot, go);
     }
     if (const auto wrap = FirstWrapStep(*Traced().trace, *Traced().wraps))
-        return area.stepView->SetAnchor(*wrap, AnchorSource::FirstWrap, true);
-    area.stepView->SetAnchor({0, 0}, AnchorSource::FirstPixel, true);
+        return area.stepView->SetAnchor(*wrap, AnchorSource::FirstWrap, go);
+    area.stepView->SetAnchor({0, 0}, AnchorSource::FirstPixel, go);
+}
+
+void Workbench::Impl::ShowPinOnViewer()
+{
+    // Crosshairs belong on pictures, never on the plot's axes.
+    const bool picture = RowOf(view).pointerReadout;
+    area.viewer->SetPinned(pinned && picture ? std::optional<PixelPlace>(PixelPlace{pinned->x, pinned->y})
+                                             : std::nullopt);
 }
 
 void Workbench::Impl::Pin(std::optional<PixelPlace> pixel, QSize size, int generation)
 {
     pinned.reset();
     if (pixel) pinned = PlaceOnPicture{pixel->x, pixel->y, size, generation};
-    area.viewer->SetPinned(pixel);
+    ShowPinOnViewer();
     const DecisionTrace* trace = area.stepView->Trace();
     if (pixel && trace && QSize(trace->Width(), trace->Height()) == size)
         area.stepView->SetAnchor({pixel->x, pixel->y}, AnchorSource::Pinned, false);
+    // Let go, the anchor falls back as though nothing had been pinned.
+    if (!pixel && trace && trace == Traced().trace.get()) AnchorSteps(false);
     UpdateReadout();
 }
 
@@ -679,6 +710,39 @@ void Workbench::Impl::Done(QString note)
 {
     doneNote = std::move(note);
     UpdateStatus();
+}
+
+void Workbench::Impl::ExportLesson()
+{
+    if (lessonExport) return;
+    if (view != View::Steps) Show(View::Steps);
+    const StepView& steps = *area.stepView;
+    if (!steps.Trace() || !TraceReady())
+        return Done(QString::fromUtf8("匯出逐步：先載入圖檔，等逐步擴散（Ctrl+9）算好軌跡"));
+    const std::optional<LessonExportChoice> choice =
+        AskForLesson(window, steps.Current(), steps.width(), steps.height());
+    if (!choice) return;
+    lessonExport = std::make_unique<LessonExport>(Traced().trace, Traced().wraps, *choice);
+    lessonExport->Start();
+    auto* progress = new QProgressDialog(QString::fromUtf8("匯出逐步…"), QString::fromUtf8("取消"), 0,
+                                         static_cast<int>(lessonExport->Total()), window);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(300);
+    auto* timer = new QTimer(progress);
+    QObject::connect(progress, &QProgressDialog::canceled, progress, [this] { lessonExport->Cancel(); });
+    QObject::connect(timer, &QTimer::timeout, progress, [this, progress, path = choice->path] {
+        progress->setValue(static_cast<int>(lessonExport->Done()));
+        if (!lessonExport->Finished()) return;
+        const std::optional<std::string> failure = lessonExport->Failure();
+        const bool cancelled = lessonExport->Cancelled();
+        const std::int64_t total = lessonExport->Total();
+        lessonExport.reset();
+        progress->deleteLater();
+        if (failure) return Done(QString::fromUtf8("匯出逐步失敗：") + QString::fromStdString(*failure));
+        Done(cancelled ? QString::fromUtf8("匯出逐步已取消，沒有留下檔案")
+                       : QString::fromUtf8("已匯出 %1 步到 ").arg(total) + QString::fromStdString(path));
+    });
+    timer->start(50);
 }
 
 void Workbench::Impl::Copy()

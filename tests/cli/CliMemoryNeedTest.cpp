@@ -7,6 +7,7 @@
 // its own, with halftone-cli's own code, on a 4096 x 4096 picture: large
 // enough that a forgotten buffer of a row's worth of a picture-sized array
 // shows.
+#include "steps/Lesson.h"
 #include "tools/CommandTable.h"
 #include "tools/Job.h"
 
@@ -85,6 +86,7 @@ struct CommandCase {
 const char* OutputOf(const CommandEntry& command)
 {
     if (command.operands == Operands::InPixel) return "";
+    if (command.operands == Operands::Lesson) return "lesson.gif";
     if (command.outputKind == PictureKind::BlackAndWhite) return "out.pbm";
     const std::string_view name = command.name;
     return name == "convert" || name == "tone-map" ? "out.bmp" : "out.png";
@@ -135,6 +137,16 @@ protected:
         job.format = *c.output ? *OutputFormatOfPath(c.output) : OutputFormat::Png;
         job.arguments.x = Side - 1;
         job.arguments.y = Side - 1;
+        // A lesson writes its frames as it goes, not as the job's OUT; its
+        // need is that of its largest frames.
+        if (job.command->operands == Operands::Lesson) {
+            job.arguments.lessonOut = job.output;
+            job.arguments.x = job.arguments.y = 0;
+            job.arguments.width = MaxLessonWidth;
+            job.arguments.height = MaxLessonHeight;
+            job.arguments.count = 3;
+            job.output.clear();
+        }
         return job;
     }
 

@@ -128,6 +128,34 @@ Rows SourceRows()
     };
 }
 
+// IN X Y OUT.gif, or IN X Y --output-dir DIR: a count of frames (1 to 1000)
+// or up to the next wrap or divergence, a frame size and a frame time.
+Rows LessonRows()
+{
+    return {
+        {{"in.bmp", "3", "4", "out.gif"}, true},
+        {{"in.bmp", "3", "4", "--output-dir", "frames"}, true},
+        {{"in.bmp", "3", "4", "out.gif", "--count", "1000"}, true},
+        {{"in.bmp", "3", "4", "out.gif", "--to", "next-wrap"}, true},
+        {{"in.bmp", "3", "4", "out.gif", "--to", "next-divergence"}, true},
+        {{"in.bmp", "3", "4", "out.gif", "--size", "640x400", "--delay", "20"}, true},
+        {{"in.bmp", "3", "4", "out.gif", "--size", "3840x2160", "--delay", "60000"}, true},
+        {{"in.bmp", "3", "4", "out.gif", "--json"}, true},
+        {{"in.bmp", "3", "4"}, false},
+        {{"in.bmp", "3", "4", "out.png"}, false},
+        {{"in.bmp", "3", "4", "out.gif", "--count", "0"}, false},
+        {{"in.bmp", "3", "4", "out.gif", "--count", "1001"}, false},
+        {{"in.bmp", "3", "4", "out.gif", "--to", "next-carry"}, false},
+        {{"in.bmp", "3", "4", "out.gif", "--count", "5", "--to", "next-wrap"}, false},
+        {{"in.bmp", "3", "4", "out.gif", "--size", "639x400"}, false},
+        {{"in.bmp", "3", "4", "out.gif", "--size", "3841x2160"}, false},
+        {{"in.bmp", "3", "4", "out.gif", "--delay", "19"}, false},
+        {{"in.bmp", "3", "4", "out.gif", "--delay", "60001"}, false},
+        {{"in.bmp", "65535", "4", "out.gif"}, false},
+        {{"in.bmp", "3", "4", "out.gif", "--all"}, false},
+    };
+}
+
 // The rows of each command, by name.
 const std::map<std::string, Rows>& RowsOfEachCommand()
 {
@@ -135,7 +163,7 @@ const std::map<std::string, Rows>& RowsOfEachCommand()
         {"convert", InOutRows(false)},    {"matrix", InOutRows(false)},    {"pixel", InOutRows(false)},
         {"compare", InOutRows(true)},     {"tone-map", InOutRows(false)},  {"wraps", InOutRows(true)},
         {"tone-response", OutOnlyRows()}, {"inspect", InPixelRows(false)}, {"steps", InPixelRows(true)},
-        {"sample", NameOutRows()},        {"spectrum", SourceRows()},
+        {"sample", NameOutRows()},        {"spectrum", SourceRows()},      {"lesson", LessonRows()},
     };
     return rows;
 }

@@ -262,24 +262,26 @@ TEST_F(HalftoneCli, StepsPrintWhatBothCommandsDoAtEachPixel)
     ASSERT_EQ(lines.size(), 4u) << run.out;
     EXPECT_EQ(lines[0],
               "{\"x\":0,\"y\":0,\"matrix\":{\"value\":100,\"white\":false,\"error\":100,\"shares\":["
-              "{\"x\":1,\"y\":0,\"before\":60,\"after\":103},{\"x\":0,\"y\":1,\"before\":200,\"after\":231},"
-              "{\"x\":1,\"y\":1,\"before\":120,\"after\":126}]},"
+              "{\"x\":1,\"y\":0,\"weight\":7,\"before\":60,\"after\":103},"
+              "{\"x\":0,\"y\":1,\"weight\":5,\"before\":200,\"after\":231},"
+              "{\"x\":1,\"y\":1,\"weight\":1,\"before\":120,\"after\":126}]},"
               "\"pixel_color\":{\"color\":\"0x646464\",\"red\":100,\"white\":false,\"error\":100,\"shares\":["
-              "{\"x\":1,\"y\":0,\"before\":\"0x3C3C3C\",\"after\":\"0x3C3C67\",\"wrap\":\"none\"},"
-              "{\"x\":0,\"y\":1,\"before\":\"0xC8C8C8\",\"after\":\"0xC8C8E7\",\"wrap\":\"none\"},"
-              "{\"x\":1,\"y\":1,\"before\":\"0x787878\",\"after\":\"0x78787E\",\"wrap\":\"none\"}]}}");
-    EXPECT_EQ(lines[1],
-              "{\"x\":1,\"y\":0,\"matrix\":{\"value\":103,\"white\":false,\"error\":103,\"shares\":["
-              "{\"x\":2,\"y\":0,\"outside\":true},{\"x\":0,\"y\":1,\"before\":231,\"after\":250},"
-              "{\"x\":1,\"y\":1,\"before\":126,\"after\":158},{\"x\":2,\"y\":1,\"outside\":true}]},"
-              "\"pixel_color\":{\"color\":\"0x3C3C67\",\"red\":103,\"white\":false,\"error\":103,\"shares\":["
-              "{\"x\":2,\"y\":0,\"outside\":true},"
-              "{\"x\":0,\"y\":1,\"before\":\"0xC8C8E7\",\"after\":\"0xC8C8FA\",\"wrap\":\"none\"},"
-              "{\"x\":1,\"y\":1,\"before\":\"0x78787E\",\"after\":\"0x78789E\",\"wrap\":\"none\"},"
-              "{\"x\":2,\"y\":1,\"outside\":true}]}}");
+              "{\"x\":1,\"y\":0,\"weight\":7,\"before\":\"0x3C3C3C\",\"after\":\"0x3C3C67\",\"wrap\":\"none\"},"
+              "{\"x\":0,\"y\":1,\"weight\":5,\"before\":\"0xC8C8C8\",\"after\":\"0xC8C8E7\",\"wrap\":\"none\"},"
+              "{\"x\":1,\"y\":1,\"weight\":1,\"before\":\"0x787878\",\"after\":\"0x78787E\",\"wrap\":\"none\"}]}}");
+    EXPECT_EQ(
+        lines[1],
+        "{\"x\":1,\"y\":0,\"matrix\":{\"value\":103,\"white\":false,\"error\":103,\"shares\":["
+        "{\"x\":2,\"y\":0,\"weight\":7,\"outside\":true},{\"x\":0,\"y\":1,\"weight\":3,\"before\":231,\"after\":250},"
+        "{\"x\":1,\"y\":1,\"weight\":5,\"before\":126,\"after\":158},{\"x\":2,\"y\":1,\"weight\":1,\"outside\":true}]},"
+        "\"pixel_color\":{\"color\":\"0x3C3C67\",\"red\":103,\"white\":false,\"error\":103,\"shares\":["
+        "{\"x\":2,\"y\":0,\"weight\":7,\"outside\":true},"
+        "{\"x\":0,\"y\":1,\"weight\":3,\"before\":\"0xC8C8E7\",\"after\":\"0xC8C8FA\",\"wrap\":\"none\"},"
+        "{\"x\":1,\"y\":1,\"weight\":5,\"before\":\"0x78787E\",\"after\":\"0x78789E\",\"wrap\":\"none\"},"
+        "{\"x\":2,\"y\":1,\"weight\":1,\"outside\":true}]}}");
     // (0, 1) reads 250, white, error -5: 158 - 2.1875 gives 155 in both.
     EXPECT_NE(lines[2].find("\"value\":250,\"white\":true,\"error\":-5,\"shares\":[{\"x\":1,\"y\":1,"
-                            "\"before\":158,\"after\":155}"),
+                            "\"weight\":7,\"before\":158,\"after\":155}"),
               std::string::npos)
         << lines[2];
     EXPECT_NE(lines[3].find("\"color\":\"0x78789B\",\"red\":155,\"white\":true,\"error\":-100"), std::string::npos)
@@ -302,8 +304,8 @@ TEST_F(HalftoneCli, StepsNameTheWrapOfEachShare)
     const fs::path in = WriteGreys("carry.bmp", 2, 1, [](int x, int) { return x == 0 ? 128 : 200; });
     const CliRun run = Cli({"steps", "--json", in, "0", "0"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("\"shares\":[{\"x\":1,\"y\":0,\"before\":\"0xC8C8C8\",\"after\":\"0xC8C900\","
-                           "\"wrap\":\"carried\"},{\"x\":0,\"y\":1,\"outside\":true}"),
+    EXPECT_NE(run.out.find("\"shares\":[{\"x\":1,\"y\":0,\"weight\":7,\"before\":\"0xC8C8C8\",\"after\":\"0xC8C900\","
+                           "\"wrap\":\"carried\"},{\"x\":0,\"y\":1,\"weight\":5,\"outside\":true}"),
               std::string::npos)
         << run.out;
     EXPECT_NE(Cli({"steps", in, "0", "0"}).out.find("right 1,0: 0xC8C8C8 -> 0xC8C900 (carried)"), std::string::npos);

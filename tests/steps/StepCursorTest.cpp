@@ -153,4 +153,23 @@ TEST(StepCursorTest, SizesFromFourByThreeToThirtyTwoByTwentyFour)
     EXPECT_EQ(small.Area(), (StepArea{0, 0, 3, 2}));
 }
 
+// Backspace goes back along the jumps made, latest first, past the steps
+// taken between them; a jump to where the cursor stands is none.
+TEST(StepCursorTest, JumpsAreRetracedLatestFirst)
+{
+    StepCursor cursor(100, 50);
+    EXPECT_FALSE(cursor.JumpBack());
+    cursor.JumpTo({40, 10});
+    cursor.Forward();
+    cursor.JumpTo({7, 30});
+    cursor.JumpTo({7, 30});
+    EXPECT_EQ(cursor.JumpsMade(), 2u);
+    EXPECT_TRUE(cursor.JumpBack());
+    EXPECT_EQ(cursor.Current(), (RasterPlace{41, 10}));
+    EXPECT_TRUE(cursor.JumpBack());
+    EXPECT_EQ(cursor.Current(), (RasterPlace{0, 0}));
+    EXPECT_FALSE(cursor.JumpBack());
+    EXPECT_EQ(cursor.Current(), (RasterPlace{0, 0}));
+}
+
 } // namespace

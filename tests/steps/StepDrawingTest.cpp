@@ -45,6 +45,8 @@ StepScene SceneAt(const DecisionTrace& trace, RasterPlace at, StepArea area, dou
                            : std::vector<std::string>{"→ 下一點", "← 上一點", "空白鍵 播放／暫停", "Esc 放開"},
                 text);
     scene.presenting = presenting;
+    // A presentation's header, as the window gives it: the pixel and its cause.
+    if (presenting) scene.header = PlaceText(at) + "　" + CauseLine(facts.cause);
     return scene;
 }
 

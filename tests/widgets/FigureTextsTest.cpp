@@ -45,8 +45,8 @@ TEST(FigureTextsTest, ThePanelGivesEveryFigureALineOfItsOwn)
             QString::fromUtf8("（局部色調：σ = 4 px 平滑後與原圖之差，取絕對值的平均；>5 %：差超過 5 % 的點所佔比例）"),
             QString::fromUtf8(c.worstLine),
             QString::fromUtf8("位置不同的點 12,345（1.2 %；多半只是點挪了位置，色調未必不同）"),
-            QString::fromUtf8("溢位（TBitmap 送出 1,234,567 份誤差）：借位 18,890 次（18,548 點），"
-                              "進位 2,045 次（2,001 點），負色 7 次（6 點）"),
+            QString::fromUtf8("溢位（TBitmap 送出 1,234,567 份誤差）：▲ 借位 18,890 次（18,548 點），"
+                              "▼ 進位 2,045 次（2,001 點），■ 負色 7 次（6 點）"),
             QString::fromUtf8("計算中…"),
         };
         EXPECT_EQ(lines, expected) << lines.join(u'\n').toStdString();

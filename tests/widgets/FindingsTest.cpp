@@ -185,7 +185,7 @@ TEST_F(FindingsTest, FiguresPanelReadsOutWhatEachDecisionSaw)
               "(1, 0)　RGB 11, 11, 11　灰階 10\n"
               "Matrix：讀到 -45 → 黑，傳出誤差 -45\n"
               "TBitmap：讀到 0x0A09D2（紅色位元組 210）→ 白，傳出誤差 -45\n"
-              "　此點收到 1 份誤差：借位 1，進位 0，負色 0\n"
+              "　此點收到 1 份誤差：▲ 借位 1，▼ 進位 0，■ 負色 0\n"
               "兩者不同：此點自己收到的誤差溢位了（進位、借位或負色）\n"
               "TBitmap：紅 10 - 56 = -46 → 低於 0，存成 210，綠 10 → 9（借位）；判斷讀到 210 > 128 → 白，誤差 -45"
               "　｜　Matrix：10 - 55 = -45 ≤ 128 → 黑，誤差 -45\n"
@@ -216,7 +216,8 @@ TEST_F(FindingsTest, FiguresPanelReadsOutWhatEachDecisionSaw)
     EXPECT_NE(figures.find("白點比例 Matrix 50.0 % TBitmap 100.0 %"), std::string::npos) << figures;
     EXPECT_NE(figures.find("色調誤差 Matrix "), std::string::npos) << figures;
     EXPECT_NE(figures.find("位置不同的點 1（50.0 %"), std::string::npos) << figures;
-    EXPECT_NE(figures.find("借位 1 次（1 點），進位 0 次（0 點），負色 0 次（0 點）"), std::string::npos) << figures;
+    EXPECT_NE(figures.find("▲ 借位 1 次（1 點），▼ 進位 0 次（0 點），■ 負色 0 次（0 點）"), std::string::npos)
+        << figures;
     // The status bar's short line leads with the tone errors.
     EXPECT_NE(Status(*workbench_).find("色調誤差 Matrix "), std::string::npos) << Status(*workbench_);
 

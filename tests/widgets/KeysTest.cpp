@@ -8,11 +8,13 @@
 #include "compare/DifferenceMap.h"
 #include "compare/KeyWords.h"
 #include "compare/MarkShapes.h"
+#include "compare/Marks.h"
 #include "compare/PackedHalftone.h"
 #include "compare/WrapPicture.h"
 #include "platform/widgets/Application.h"
 #include "tests/support/BmpWriter.h"
 #include "workbench/MarkKey.h"
+#include "workbench/StepView.h"
 #include "workbench/Zoom.h"
 
 #include <QAction>
@@ -76,7 +78,7 @@ TEST_F(KeysTest, TheDifferenceHasAKeyThatSaysWhatAReducedViewShows)
     EXPECT_FALSE(workbench_->Viewer().isAncestorOf(&key)) << "outside what scrolls";
     EXPECT_EQ(key.Title().toStdString(), "逐點差異：兩個半色調在同一點的決定");
     EXPECT_EQ(Words(key),
-              (std::vector<std::string>{"紅 ▲ 只有 TBitmap 白（TBitmap 較亮）", "藍 ▼ 只有 Matrix 白（TBitmap 較暗）",
+              (std::vector<std::string>{"紅 ▲ TBitmap 較亮：只有 TBitmap 白", "藍 ▼ TBitmap 較暗：只有 Matrix 白",
                                         "白＝兩者皆白", "黑＝兩者皆黑"}));
     EXPECT_EQ(key.Entries()[0].color, OnlyPixelColorWhite);
     EXPECT_EQ(key.Entries()[1].color, OnlyMatrixWhite);
@@ -111,11 +113,13 @@ TEST_F(KeysTest, TheWrapKeySaysHowCommonEachMarkIsAndWhatAReducedViewDoes)
     const WrapMarkCounts counts = CountWrapMarks(ObserveWraps(source));
     ASSERT_GT(counts.lighter, 0);
     const auto share = [&](std::int64_t count) { return "（" + MarkShareText(count, 400 * 300) + " 的點）"; };
+    // A borrow or a carry alone, as the mark of both counts the pixels with both.
+    const auto only = [&](std::int64_t count) { return "（" + MarkShareText(count, 400 * 300) + " 的點只有這一種）"; };
     EXPECT_EQ(Words(key),
               (std::vector<std::string>{
-                  "紅 ▲ 借位：紅色位元組低於 0，暗點變亮" + share(counts.lighter),
-                  "藍 ▼ 進位：超過 255，亮點變暗" + share(counts.darker),
-                  "橙黃 ◆ 兩者" + share(counts.both),
+                  "紅 ▲ 借位：紅色位元組低於 0，暗點變亮" + only(counts.lighter),
+                  "藍 ▼ 進位：超過 255，亮點變暗" + only(counts.darker),
+                  "橙黃 ◆ 借位又進位" + share(counts.both),
                   "天藍 ■ 負色，存成黑" + share(counts.negative),
                   "淺灰＝TBitmap 結果的黑點",
               }));
@@ -147,13 +151,13 @@ TEST_F(KeysTest, TheWrapKeyCountsNothingBeforeThePixelColourCommand)
               (std::vector<std::string>{
                   "紅 ▲ 借位：紅色位元組低於 0，暗點變亮",
                   "藍 ▼ 進位：超過 255，亮點變暗",
-                  "橙黃 ◆ 兩者",
+                  "橙黃 ◆ 借位又進位",
                   "天藍 ■ 負色，存成黑",
                   "淺灰＝TBitmap 結果的黑點",
               }));
     RunPixelColor();
     WaitForFindings(*workbench_);
-    EXPECT_NE(Words(key)[0].find("的點）"), std::string::npos) << Words(key)[0];
+    EXPECT_NE(Words(key)[0].find("的點只有這一種）"), std::string::npos) << Words(key)[0];
 }
 
 // At 800 % each mark of the difference carries its shape in the ink that
@@ -232,6 +236,42 @@ TEST_F(KeysTest, SavedPicturesWithKeysAreTheCommandLineToolsPixelForPixel)
         EXPECT_TRUE(saved == written) << "the saved picture is halftone-cli's";
     }
     EXPECT_TRUE(errorBoxes_.empty());
+}
+
+// Every view's key lists the marks the view draws as the table of marks has
+// them: each mark's glyph and word in its words, its colour and shape on its
+// swatch; the step view's key line names each of its marks. Read from the
+// keys on screen, so that a key that spells a mark its own way fails here.
+TEST_F(KeysTest, EveryKeyListsTheTablesMarks)
+{
+    const std::string path = PathOf("planted.bmp");
+    WritePlanted(path, 120, 90, 60, 45);
+    LoadThroughDialog(path);
+    RunMatrix();
+    RunPixelColor();
+    const auto expectListed = [](const MarkKey& key, const auto& marks) {
+        for (const Mark mark : marks) {
+            const MarkStyle& style = MarkOf(mark);
+            SCOPED_TRACE(style.word);
+            const auto found = std::find_if(key.Entries().begin(), key.Entries().end(),
+                                            [&](const MarkKey::Entry& entry) { return entry.mark == mark; });
+            ASSERT_NE(found, key.Entries().end());
+            const std::string words = found->words.toStdString();
+            EXPECT_EQ(words.rfind(std::string(style.colorName) + " " + style.glyph + " " + style.word, 0), 0u) << words;
+            EXPECT_EQ(found->color, style.color);
+            EXPECT_EQ(found->shape, style.shape);
+        }
+    };
+    Press(Qt::Key_4);
+    expectListed(workbench_->DifferenceKeyWidget(), DifferenceViewMarks);
+    Press(Qt::Key_8);
+    WaitForFindings(*workbench_);
+    expectListed(workbench_->WrapKeyWidget(), WrapViewMarks);
+    Press(Qt::Key_9);
+    const std::string stepKey = workbench_->Steps().MarksKey().toStdString();
+    for (const Mark mark : StepViewMarks)
+        EXPECT_NE(stepKey.find(std::string(MarkOf(mark).glyph) + " " + MarkOf(mark).word), std::string::npos)
+            << MarkOf(mark).word << " in " << stepKey;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // checked against what is drawn there. Run at ratios 1, 1.5 and 2.
 #include "WorkbenchFixture.h"
 
+#include "compare/Marks.h"
 #include "compare/PackedHalftone.h"
 #include "platform/widgets/Application.h"
 #include "tests/support/BmpWriter.h"
@@ -126,7 +127,9 @@ protected:
         for (const QPoint frame : {QPoint(square.left() - 1, centre.y()), QPoint(square.right() + 1, centre.y()),
                                    QPoint(centre.x(), square.top() - 1), QPoint(centre.x(), square.bottom() + 1)}) {
             if (!clean.rect().contains(frame)) continue;
-            EXPECT_EQ(marked.pixel(frame), qRgb(0, 150, 0)) << "frame at " << frame.x() << ", " << frame.y();
+            const Rgb pin = MarkOf(Mark::Pin).color;
+            EXPECT_EQ(marked.pixel(frame), qRgb(pin.red, pin.green, pin.blue))
+                << "frame at " << frame.x() << ", " << frame.y();
         }
     }
 

@@ -26,13 +26,15 @@ TEST(StatusTextsTest, FileTextSaysWhatIsLoaded)
 }
 
 // While the specified view shows, the bar lists what each key opens: every
-// view's key, then the window's keys that have a word in the hint.
+// view's key, then the window's keys that have a word in the hint; with a
+// picture loaded and no result yet, first what to do next.
 TEST(StatusTextsTest, TheSpecifiedViewListsTheKeys)
 {
     StatusFacts facts;
     facts.loaded = LoadedFacts{"a.bmp", 10, 10, 24, 0};
     EXPECT_EQ(
         MakeStatusTexts(facts, View::Specified).figures.Text().toStdString(),
+        "下一步：Ctrl+1 看原圖，或執行 Processing → 半色調 Matrix in_out(處理正確) 或 半色調 TBitmap(處理錯誤)｜"
         "Ctrl+1 原圖　Ctrl+2 Matrix 結果　Ctrl+3 TBitmap 結果　Ctrl+4 差異：逐點　Ctrl+5 並排比較　Ctrl+6 "
         "差異：色調圖　Ctrl+7 差異：色調響應曲線　Ctrl+8 溢位　Ctrl+9 逐步擴散　Ctrl+F 頻譜　Ctrl+G 到最大差異處　"
         "Ctrl+I 數據");
@@ -91,6 +93,24 @@ TEST(StatusTextsTest, TheSpecifiedViewNamesEveryViewsKey)
     }
 }
 
+// After a load the specified window shows nothing of the picture: the hint
+// first says what to do next, until a command has run on it.
+TEST(StatusTextsTest, AfterALoadTheHintSaysWhatToDoNext)
+{
+    StatusFacts facts;
+    facts.loaded = LoadedFacts{"a.bmp", 10, 10, 24, 0};
+    const std::string next = "下一步：Ctrl+1 看原圖，或執行 Processing → 半色調 Matrix in_out(處理正確) 或 "
+                             "半色調 TBitmap(處理錯誤)｜Ctrl+1 原圖　Ctrl+2 ";
+    EXPECT_EQ(MakeStatusTexts(facts, View::Specified).figures.Text().toStdString().rfind(next, 0), 0u)
+        << MakeStatusTexts(facts, View::Specified).figures.Text().toStdString();
+    facts.pixelColor = ResultFacts{"a.bmp", 0.5, 0.5, true};
+    EXPECT_EQ(MakeStatusTexts(facts, View::Specified).figures.Text().toStdString().rfind("Ctrl+1 原圖　Ctrl+2 ", 0),
+              0u);
+    facts.pixelColor.reset();
+    facts.loaded = LoadedFacts{"icon.ico", 0, 0, 0, 0};
+    EXPECT_EQ(MakeStatusTexts(facts, View::Specified).figures.Text().toStdString().rfind("Ctrl+1 原圖", 0), 0u);
+}
+
 // Each view's own figures lead, the tone errors of the two results follow;
 // where Ctrl+G went comes before them all. The bar between two parts goes
 // with the later one.
@@ -144,7 +164,7 @@ TEST(StatusTextsTest, ReadoutGivesWhatEachDecisionRead)
               "(3, 4)　RGB 11, 11, 11　灰階 10\n"
               "Matrix：讀到 -45 → 黑，傳出誤差 -45\n"
               "TBitmap：讀到 0x0A09D2（紅色位元組 210）→ 白，傳出誤差 -45\n"
-              "　此點收到 1 份誤差：借位 1，進位 0，負色 0");
+              "　此點收到 1 份誤差：▲ 借位 1，▼ 進位 0，■ 負色 0");
 }
 
 TEST(StatusTextsTest, PointerTextGivesWhatIsKnownThere)

@@ -199,7 +199,8 @@ using StepHeader = WorkbenchFixture;
 // share carries, so the view opens at the first wrap, pixel 0, its anchor.
 // Pixel 1 differs by its own wrap and is the first divergence. One step on,
 // the header names the pixel in turn, its number of 3, the anchor (still
-// pixel 0), the first divergence, the cause, and the speed.
+// pixel 0), the first divergence; the whole picture's differing dots by cause
+// (pixel 1 its own wrap, pixel 2 upstream of it) and the speed; the cause.
 TEST_F(StepHeader, NamesThePixelInTurnAndTheAnchorApart)
 {
     const std::string path = PathOf("row.bmp");
@@ -210,16 +211,19 @@ TEST_F(StepHeader, NamesThePixelInTurnAndTheAnchorApart)
     StepView& steps = workbench_->Steps();
     EXPECT_EQ(steps.HeaderLine().toStdString(),
               "(0, 0)　第 1／3 點　錨點 (0, 0)：第一個溢位　第一個分歧 (1, 0)\n"
-              "兩個指令在此點的決定相同　暫停；播放時每秒 5 步");
+              "全圖 2 點不同：自身溢位 50.0 %，上游溢位 50.0 %，上游無溢位 0.0 %　暫停；播放時每秒 5 步\n"
+              "兩個指令在此點的決定相同");
     Press(Qt::Key_Right, Qt::NoModifier);
     EXPECT_EQ(steps.HeaderLine().toStdString(),
               "(1, 0)　第 2／3 點　錨點 (0, 0)：第一個溢位　第一個分歧 (1, 0)\n"
-              "兩者不同：此點自己收到的誤差溢位了（進位、借位或負色）　暫停；播放時每秒 5 步");
+              "全圖 2 點不同：自身溢位 50.0 %，上游溢位 50.0 %，上游無溢位 0.0 %　暫停；播放時每秒 5 步\n"
+              "兩者不同：此點自己收到的誤差溢位了（進位、借位或負色）");
     Press(Qt::Key_Minus, Qt::NoModifier);
     Press(Qt::Key_Right, Qt::NoModifier);
     EXPECT_EQ(steps.HeaderLine().toStdString(),
               "(2, 0)　第 3／3 點　錨點 (0, 0)：第一個溢位　第一個分歧 (1, 0)\n"
-              "兩者不同：此點沒收到溢位的誤差，原因在上游；最近的溢位點在 (1, 0)　暫停；播放時每秒 2 步");
+              "全圖 2 點不同：自身溢位 50.0 %，上游溢位 50.0 %，上游無溢位 0.0 %　暫停；播放時每秒 2 步\n"
+              "兩者不同：此點沒收到溢位的誤差，原因在上游；最近的溢位點在 (1, 0)");
 }
 
 } // namespace

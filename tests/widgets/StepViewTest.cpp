@@ -14,6 +14,9 @@
 #include "workbench/StepView.h"
 
 #include <QAction>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QMenu>
 
 #include <cmath>
@@ -209,6 +212,62 @@ TEST_F(StepViewTest, TheLineAndTheCauseForAKnownPixel)
         << readout;
 }
 
+// The same row: pixel 1 differs by its own carry, pixel 2 downstream of it.
+// N and Shift+N go from difference to difference, C from pixel 2 to the
+// nearest wrap (pixel 1) and from there to the step that gave the carry
+// (pixel 0); Backspace goes back along those jumps. The header counts the
+// whole picture's differing dots by cause.
+TEST_F(StepViewTest, TheKeysMoveByCauseAndBack)
+{
+    const std::string path = PathOf("row.bmp");
+    WriteGreyPicture(path, 3, 1, [](int x, int) { return std::vector{11, 255, 129}[static_cast<std::size_t>(x)]; });
+    LoadThroughDialog(path);
+    Press(Qt::Key_9);
+    WaitForFindings(*workbench_);
+    StepView& steps = workbench_->Steps();
+    ASSERT_EQ(steps.Current(), (RasterPlace{0, 0}));
+    EXPECT_NE(
+        steps.HeaderLine().toStdString().find("全圖 2 點不同：自身溢位 50.0 %，上游溢位 50.0 %，上游無溢位 0.0 %"),
+        std::string::npos)
+        << steps.HeaderLine().toStdString();
+    Press(Qt::Key_N, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{1, 0}));
+    Press(Qt::Key_N, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{2, 0}));
+    Press(Qt::Key_N, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{2, 0})) << "no difference after the last";
+    Press(Qt::Key_N, Qt::ShiftModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{1, 0}));
+    Press(Qt::Key_Right, Qt::NoModifier);
+    Press(Qt::Key_C, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{1, 0})) << "the nearest wrap upstream";
+    Press(Qt::Key_C, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{0, 0})) << "the step that gave the wrapped share";
+    Press(Qt::Key_C, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{0, 0})) << "pixel 0 received nothing";
+    Press(Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{1, 0}));
+    Press(Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{2, 0}));
+    EXPECT_NE(StepView::KeyLine().toStdString().find("N／Shift+N 下／上一個不同點　C 到原因　Backspace 跳回"),
+              std::string::npos)
+        << StepView::KeyLine().toStdString();
+}
+
+// With the step view on screen, a load shows the new picture there.
+TEST_F(StepViewTest, APictureLoadedWhileTheStepViewIsOpenIsShownThere)
+{
+    Press(Qt::Key_9);
+    ASSERT_EQ(workbench_->Steps().Trace(), nullptr);
+    const std::string path = PathOf("row.bmp");
+    WriteGreyPicture(path, 3, 1, [](int x, int) { return std::vector{11, 255, 129}[static_cast<std::size_t>(x)]; });
+    LoadThroughDialog(path);
+    WaitForFindings(*workbench_);
+    ASSERT_NE(workbench_->Steps().Trace(), nullptr);
+    EXPECT_EQ(workbench_->Steps().Trace()->Width(), 3);
+    EXPECT_EQ(workbench_->Steps().HeaderLine().toStdString().find("尚未載入圖檔"), std::string::npos);
+}
+
 TEST_F(StepViewTest, APinHoldsThePanelAndTheCrosshairWhateverThePointerDoes)
 {
     ChooseSample(Form1->Window(), "淺帶壓暗帶(&B)");
@@ -234,9 +293,14 @@ TEST_F(StepViewTest, APinHoldsThePanelAndTheCrosshairWhateverThePointerDoes)
     StepView& steps = workbench_->Steps();
     EXPECT_EQ(steps.Current(), (RasterPlace{10, 17}));
     EXPECT_NE(steps.HeaderLine().toStdString().find("錨點 (10, 17)：釘選的點"), std::string::npos);
-    // Esc lets go: the panel follows the pointer again.
+    // Esc lets go: the panel follows the pointer again, and the anchor falls
+    // back to the pixel under the pointer when the view opened.
     Press(Qt::Key_Escape, Qt::NoModifier);
     EXPECT_EQ(viewer.Pinned(), std::nullopt);
+    EXPECT_NE(steps.HeaderLine().toStdString().find("錨點 (40, 3)：開啟時指標下的點"), std::string::npos)
+        << steps.HeaderLine().toStdString();
+    Press(Qt::Key_A, Qt::NoModifier);
+    EXPECT_EQ(steps.Current(), (RasterPlace{40, 3}));
     Press(Qt::Key_1);
     PointAt(viewer, 0, 5, 6);
     EXPECT_EQ(workbench_->Figures().ReadoutText().toStdString().rfind("(5, 6)　RGB 231, 231, 231", 0), 0u)
@@ -245,6 +309,11 @@ TEST_F(StepViewTest, APinHoldsThePanelAndTheCrosshairWhateverThePointerDoes)
     Press(Qt::Key_Return, Qt::NoModifier);
     EXPECT_EQ(viewer.Pinned(), (PixelPlace{5, 6}));
     ClickAt(viewer, 0, 7, 8);
+    EXPECT_EQ(viewer.Pinned(), (PixelPlace{7, 8}));
+    // The plot is no picture: no crosshair on it; back on a picture, the pin shows again.
+    Press(Qt::Key_7);
+    EXPECT_EQ(viewer.Pinned(), std::nullopt);
+    Press(Qt::Key_1);
     EXPECT_EQ(viewer.Pinned(), (PixelPlace{7, 8}));
     // A new picture lets go.
     ChooseSample(Form1->Window(), "灰階漸層(&G)");
@@ -289,29 +358,6 @@ TEST_F(StepViewTest, PlaysAndSizesItsCells)
     EXPECT_EQ(taken.convertToFormat(QImage::Format_RGB32)
                   .pixel(QPoint(last.left() + 2, last.center().y()) * steps.devicePixelRatioF()),
               qRgb(222, 230, 238));
-}
-
-// A load while the view plays: the play stops at once, and the view starts
-// on the new picture, so that Enter pins a pixel of the picture loaded.
-TEST_F(StepViewTest, ALoadStopsThePlayAndTheViewTakesTheNewPicture)
-{
-    ChooseSample(Form1->Window(), "灰階漸層(&G)");
-    Press(Qt::Key_9);
-    WaitForFindings(*workbench_);
-    StepView& steps = workbench_->Steps();
-    ASSERT_NE(steps.Trace(), nullptr);
-    EXPECT_EQ(steps.Trace()->Width(), 256);
-    Press(Qt::Key_Space, Qt::NoModifier);
-    ASSERT_TRUE(steps.Playing());
-    ChooseSample(Form1->Window(), "淺色平面與暗方塊(&L)");
-    EXPECT_FALSE(steps.Playing());
-    WaitForFindings(*workbench_);
-    ASSERT_NE(steps.Trace(), nullptr);
-    EXPECT_EQ(steps.Trace()->Width(), 64);
-    EXPECT_EQ(steps.Trace()->Height(), 48);
-    EXPECT_FALSE(steps.Playing());
-    const RasterPlace current = steps.Current();
-    EXPECT_TRUE(current.x < 64 && current.y < 48) << current.x << "," << current.y;
 }
 
 // The view on screen is drawn by the portable drawing through the window's
@@ -360,6 +406,65 @@ TEST_F(StepViewTest, ThePainterAndTheRasterDrawTheSameView)
     for (int y = 0; y < painted.height(); ++y)
         for (int x = 0; x < painted.width(); ++x) same += painted.pixel(x, y) == raster.pixel(x, y);
     EXPECT_GT(static_cast<double>(same) / (static_cast<double>(painted.width()) * painted.height()), 0.75);
+}
+
+// F5: the step view alone, full screen, its cells 6 x 4 and its text large;
+// Esc gives the window back as it was, the view's cells too.
+TEST_F(StepViewTest, F5PresentsTheStepViewAloneAndEscGivesTheWindowBack)
+{
+    ChooseSample(Form1->Window(), "灰階漸層(&G)");
+    Press(Qt::Key_1);
+    auto* window = qobject_cast<QMainWindow*>(Form1->Window());
+    ASSERT_NE(window, nullptr);
+    const bool figuresShown = workbench_->Figures().isVisible();
+    Press(Qt::Key_F5, Qt::NoModifier);
+    StepView& steps = workbench_->Steps();
+    EXPECT_TRUE(workbench_->Presenting());
+    EXPECT_EQ(workbench_->CurrentView(), View::Steps);
+    EXPECT_TRUE(steps.Presenting());
+    EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    EXPECT_FALSE(window->statusBar()->isVisible());
+    WaitForFindings(*workbench_);
+    EXPECT_EQ(steps.Area().width, 6);
+    EXPECT_EQ(steps.Area().height, 4);
+    EXPECT_GE(steps.Scene().text, 11.0);
+    // The keys work as ever.
+    const RasterPlace before = steps.Current();
+    Press(Qt::Key_Right, Qt::NoModifier);
+    EXPECT_NE(steps.Current(), before);
+    Press(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(workbench_->Presenting());
+    EXPECT_FALSE(steps.Presenting());
+    EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    EXPECT_TRUE(window->statusBar()->isVisible());
+    EXPECT_EQ(workbench_->Figures().isVisible(), figuresShown);
+    EXPECT_EQ(workbench_->CurrentView(), View::Original);
+    EXPECT_EQ(steps.Area().width, 12);
+}
+
+// A load while the view plays: the play stops at once, and the view starts
+// on the new picture, so that Enter pins a pixel of the picture loaded.
+TEST_F(StepViewTest, ALoadStopsThePlayAndTheViewTakesTheNewPicture)
+{
+    ChooseSample(Form1->Window(), "灰階漸層(&G)");
+    Press(Qt::Key_9);
+    WaitForFindings(*workbench_);
+    StepView& steps = workbench_->Steps();
+    ASSERT_NE(steps.Trace(), nullptr);
+    EXPECT_EQ(steps.Trace()->Width(), 256);
+    Press(Qt::Key_Space, Qt::NoModifier);
+    ASSERT_TRUE(steps.Playing());
+    ChooseSample(Form1->Window(), "淺色平面與暗方塊(&L)");
+    EXPECT_FALSE(steps.Playing());
+    WaitForFindings(*workbench_);
+    ASSERT_NE(steps.Trace(), nullptr);
+    EXPECT_EQ(steps.Trace()->Width(), 64);
+    EXPECT_EQ(steps.Trace()->Height(), 48);
+    EXPECT_FALSE(steps.Playing());
+    const RasterPlace current = steps.Current();
+    EXPECT_TRUE(current.x < 64 && current.y < 48) << current.x << "," << current.y;
 }
 
 TEST_F(StepViewTest, WithoutAPictureItSaysWhatToDo)

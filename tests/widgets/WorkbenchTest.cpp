@@ -146,7 +146,8 @@ TEST_F(WorkbenchTest, SpecifiedMenusKeepTheirItemsAndTheAdditionsStandBesideThem
     EXPECT_EQ(Texts(MainWindow()->menuBar()->actions()),
               (std::vector<std::string>{"檔案(&F)", "Processing", "檢視(&V)"}));
     EXPECT_EQ(Texts(Form1->mm_File->Action()->menu()->actions()),
-              (std::vector<std::string>{"載入BMP檔", "示範圖(&D)", "另存結果(&S)…", "複製畫面(&C)", "-", "離開(&X)"}));
+              (std::vector<std::string>{"載入BMP檔", "示範圖(&D)", "另存結果(&S)…", "複製畫面(&C)", "匯出逐步(&E)…",
+                                        "-", "離開(&X)"}));
     EXPECT_EQ(Texts(Form1->Processing1->Action()->menu()->actions()),
               (std::vector<std::string>{PixelColorCaption, MatrixCaption}));
     // Each item of the view menu has a mnemonic of its own.
