@@ -168,6 +168,20 @@ struct Receiving {
     TColor after = 0; // the packed colour after it (TBitmap)
 };
 
+// The wraps a cell has received so far, small in its top-left corner, inset
+// from its edge (the pixel in turn's outline lies along it).
+void DrawReceivedWraps(PlotCanvas& canvas, PlotPoint corner, double size, WrapMarks received, double inset)
+{
+    if (!received) return;
+    const double mark = std::max(5.0, size / 7.0);
+    double x = corner.x + inset;
+    for (const WrapKind kind : {WrapKind::Carried, WrapKind::Borrowed, WrapKind::Negative}) {
+        if (!HasMark(received, kind)) continue;
+        WrapShape(canvas, x, corner.y + inset, mark, kind);
+        x += mark + 1;
+    }
+}
+
 void DrawCell(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layout, int side, RasterPlace p,
               const Receiving* receiving)
 {
@@ -222,16 +236,7 @@ void DrawCell(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layo
             break;
         }
     }
-    // The wraps the cell has received so far, small in its top-left corner.
-    if (side == 1 && cell.received) {
-        const double mark = std::max(5.0, size / 7.0);
-        double x = corner.x + 2;
-        for (const WrapKind kind : {WrapKind::Carried, WrapKind::Borrowed, WrapKind::Negative}) {
-            if (!HasMark(cell.received, kind)) continue;
-            WrapShape(canvas, x, corner.y + 2, mark, kind);
-            x += mark + 1;
-        }
-    }
+    if (side == 1) DrawReceivedWraps(canvas, corner, size, cell.received, 2);
 }
 
 void DrawShares(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layout, int side)
@@ -317,6 +322,9 @@ void DrawSide(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layo
     Rectangle(canvas, current.x + outline / 2, current.y + outline / 2, layout.cell - outline, OutlineDark, outline);
     Rectangle(canvas, current.x + outline / 2, current.y + outline / 2, layout.cell - outline, OutlineLight,
               outline / 2);
+    // Its own received wraps, which the outline would hide, inside it.
+    if (side == 1 && layout.cell >= layout.text * 1.6 && area.Contains(state.step.at))
+        DrawReceivedWraps(canvas, current, layout.cell, state.CellAt(state.step.at).received, outline + 1);
     DrawShares(canvas, scene, layout, side);
 }
 

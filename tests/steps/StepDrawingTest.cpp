@@ -5,6 +5,7 @@
 // figure with what lies behind it.
 #include "steps/StepDrawing.h"
 
+#include "compare/Marks.h"
 #include "compare/RasterCanvas.h"
 #include "tests/halftone/HalftoneFixtures.h"
 
@@ -274,6 +275,33 @@ TEST(StepDrawingTest, TheViewGrowsWithItsPage)
         if (const int height = DigitHeight(w.text, w.pixels); height > 0) smallest = std::min(smallest, height);
     std::printf("window at 1000 x 600: smallest digits %d px\n", smallest);
     EXPECT_GE(smallest, DigitHeight("0", 11));
+}
+
+} // namespace
+
+namespace {
+
+// The row of greys 10, 254, 128: pixel 0's right share carries into pixel
+// 1's green byte. With pixel 1 in turn, its TBitmap cell shows the carry it
+// received in its top-left corner, inside the outline that marks it (which
+// lies along the cell's edge, where the other cells keep their marks).
+TEST(StepDrawingTest, ThePixelInTurnShowsTheWrapsItReceived)
+{
+    const auto trace = TraceOf(3, 1, [](int x, int) { return std::vector{10, 254, 128}[static_cast<std::size_t>(x)]; });
+    const StepScene scene = SceneAt(*trace, {1, 0}, {0, 0, 3, 1}, 20);
+    ASSERT_TRUE(HasMark(scene.state->CellAt({1, 0}).received, WrapKind::Carried));
+    const auto drawn = Draw(scene, 1000, 640);
+    const StepLayout& layout = drawn->layout;
+    const PlotPoint corner = layout.CellCorner(1, {1, 0});
+    const Rgb carry = MarkOf(Mark::Carry).color;
+    int inked = 0;
+    for (int y = static_cast<int>(corner.y); y < static_cast<int>(corner.y + layout.cell * 0.3); ++y)
+        for (int x = static_cast<int>(corner.x); x < static_cast<int>(corner.x + layout.cell * 0.3); ++x)
+            inked += PixelAt(drawn->bitmap, x, y) == carry;
+    // The mark shows whole: a small triangle drawn on whole pixels inks
+    // about a third of its square (hidden under the outline, none).
+    const double mark = std::max(5.0, layout.cell / 7.0);
+    EXPECT_GE(inked, 0.25 * mark * mark) << "mark of " << mark << " pixels";
 }
 
 } // namespace
