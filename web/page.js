@@ -352,11 +352,11 @@ function drawMark(g, mark, x, y, size) {
 // The wraps a cell has received, each its mark, small in its top-left
 // corner (carry, borrow, negative), as the window's step view shows them.
 function drawReceived(g, received, x, y, cell) {
-  const size = Math.max(5, cell / 7);
-  let left = x + 2;
+  const size = Math.max(8, cell / 5);
+  let left = x + 5; // inside the pixel in turn's frame
   for (const wrap of page.marks.wraps) {
     if (!(received & wrap.bit)) continue;
-    drawMark(g, page.marks.marks[wrap.mark], left, y + 2, size);
+    drawMark(g, page.marks.marks[wrap.mark], left, y + 5, size);
     left += size + 1;
   }
 }
