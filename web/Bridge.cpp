@@ -11,6 +11,7 @@
 #include "halftone/DecisionTrace.h"
 #include "halftone/DiffusionSteps.h"
 #include "halftone/DivergenceCause.h"
+#include "halftone/DivergenceSearch.h"
 #include "halftone/Matrices.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
@@ -36,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,6 +50,10 @@ struct OpenPicture {
     std::unique_ptr<DecisionTrace> trace;
     WrapObservation wraps;
     std::optional<RasterPlace> divergence;
+    // Both decisions of every pixel and the differing dots by cause, for
+    // N, Shift+N and the header: replayed in a slice of their own.
+    std::unique_ptr<TracedDecisions> decisions;
+    std::optional<CauseCounts> causes;
     StepCursor cursor;
     std::vector<std::uint8_t> rgba; // the last picture handed to the page
 };
@@ -69,6 +75,8 @@ void ForgetResults()
     held.trace.reset();
     held.wraps = WrapObservation();
     held.divergence.reset();
+    held.decisions.reset();
+    held.causes.reset();
     held.cursor = StepCursor();
 }
 
@@ -247,6 +255,8 @@ std::string MakeHalftones()
 std::string TraceSteps()
 {
     OpenPicture& held = Held();
+    held.decisions.reset();
+    held.causes.reset();
     try {
         held.trace = std::make_unique<DecisionTrace>(*held.source.Bitmap(), &held.wraps);
         held.divergence = FirstDivergence(*held.trace, held.wraps);
@@ -254,6 +264,26 @@ std::string TraceSteps()
         return "";
     } catch (...) {
         held.trace.reset();
+        return FailureMessage();
+    }
+}
+
+// Both decisions of every pixel replayed from the trace (after traceSteps;
+// about the cost of both commands), so that the step view can go from one
+// differing pixel to the next and its header can count the differing dots
+// by cause. "" or the failure's message; without them the view works on,
+// N and Shift+N staying put.
+std::string ReplayCauses()
+{
+    OpenPicture& held = Held();
+    if (!held.trace) return "";
+    try {
+        held.decisions = std::make_unique<TracedDecisions>(ReplayDecisions(*held.trace));
+        held.causes = CountCauses(held.decisions->matrix, held.decisions->pixelColor, held.wraps);
+        return "";
+    } catch (...) {
+        held.decisions.reset();
+        held.causes.reset();
         return FailureMessage();
     }
 }
@@ -295,16 +325,27 @@ std::string StepsJson(int x, int y, int count)
 }
 
 // The step view's state where its cursor stands, after action ("" for
-// none): "forward", "back", "row_forward", "row_back", "next_wrap",
-// "previous_wrap", "first_divergence", "fewer_cells", "more_cells",
-// "default_cells", or "goto" to (x, y). "null" without a picture. playing
-// and stepsPerSecond are the page's, for the header's words.
+// none): "forward", "back", "row_forward", "row_back", "fewer_cells",
+// "more_cells", "default_cells", "goto" to (x, y), or one of the jumps,
+// remembered to go back along as the window does: "next_wrap",
+// "previous_wrap", "first_divergence", "next_difference",
+// "previous_difference", "cause"; "jump_back" retraces the latest. "null"
+// without a picture. playing and stepsPerSecond are the page's, for the
+// header's words.
 std::string Step(const std::string& action, int x, int y, bool playing, int stepsPerSecond)
 {
     OpenPicture& held = Held();
     if (!held.trace || held.cursor.Empty()) return "null";
     StepCursor& cursor = held.cursor;
     const RasterPlace at = cursor.Current();
+    const auto stateAt = [&] {
+        const StepState state = StateAt(*held.trace, cursor.Current(), cursor.Area());
+        return std::make_pair(state,
+                              CauseAt(held.wraps, state.step.at, state.step.matrix.white, state.step.pixelColor.white));
+    };
+    const auto jump = [&](const std::optional<RasterPlace>& place) {
+        if (place) cursor.JumpTo(*place);
+    };
     if (action == "forward")
         cursor.Forward();
     else if (action == "back")
@@ -313,13 +354,22 @@ std::string Step(const std::string& action, int x, int y, bool playing, int step
         cursor.RowForward();
     else if (action == "row_back")
         cursor.RowBack();
-    else if (action == "next_wrap") {
-        if (const auto next = NextWrapStep(*held.trace, held.wraps, at)) cursor.GoTo(*next);
-    } else if (action == "previous_wrap") {
-        if (const auto previous = PreviousWrapStep(*held.trace, held.wraps, at)) cursor.GoTo(*previous);
-    } else if (action == "first_divergence") {
-        if (held.divergence) cursor.GoTo(*held.divergence);
-    } else if (action == "fewer_cells")
+    else if (action == "next_wrap")
+        jump(NextWrapStep(*held.trace, held.wraps, at));
+    else if (action == "previous_wrap")
+        jump(PreviousWrapStep(*held.trace, held.wraps, at));
+    else if (action == "first_divergence")
+        jump(held.divergence);
+    else if (action == "next_difference") {
+        if (held.decisions) jump(NextDifference(*held.decisions, at));
+    } else if (action == "previous_difference") {
+        if (held.decisions) jump(PreviousDifference(*held.decisions, at));
+    } else if (action == "cause") {
+        const auto [state, cause] = stateAt();
+        jump(CauseStep(state, cause));
+    } else if (action == "jump_back")
+        cursor.JumpBack();
+    else if (action == "fewer_cells")
         cursor.SetSizeIndex(cursor.SizeIndex() - 1);
     else if (action == "more_cells")
         cursor.SetSizeIndex(cursor.SizeIndex() + 1);
@@ -327,11 +377,10 @@ std::string Step(const std::string& action, int x, int y, bool playing, int step
         cursor.SetSizeIndex(DefaultStepAreaSize);
     else if (action == "goto" && held.trace->Contains(x, y))
         cursor.GoTo({x, y});
-    const StepState state = StateAt(*held.trace, cursor.Current(), cursor.Area());
-    const DivergenceCause cause =
-        CauseAt(held.wraps, state.step.at, state.step.matrix.white, state.step.pixelColor.white);
+    const auto [state, cause] = stateAt();
     return StepStateJson(state, cause,
-                         {held.trace->Width(), held.trace->Height(), held.divergence, playing, stepsPerSecond});
+                         {held.trace->Width(), held.trace->Height(), held.divergence, playing, stepsPerSecond,
+                          held.causes, cursor.JumpsMade()});
 }
 
 // For bench/web: each halftone command on the open picture, repeats times,
@@ -373,11 +422,12 @@ EMSCRIPTEN_BINDINGS(halftone)
     emscripten::function("samples", &SamplesJson);
     emscripten::function("makeHalftones", &MakeHalftones);
     emscripten::function("traceSteps", &TraceSteps);
+    emscripten::function("replayCauses", &ReplayCauses);
     emscripten::function("pictureRgba", &PictureRgba);
     emscripten::function("stepsJson", &StepsJson);
     emscripten::function("step", &Step);
     emscripten::function("limitsJson", &LimitsJson);
-    emscripten::function("markKey", &MarkKeyJson);
+    emscripten::function("marks", &MarksJson);
     emscripten::function("version", &Version);
     emscripten::function("benchHalftones", &BenchHalftones);
 }

@@ -1,5 +1,6 @@
 #include "StepFactsJson.h"
 
+#include "compare/Marks.h"
 #include "steps/StepWords.h"
 #include "tools/Figures.h"
 
@@ -75,6 +76,7 @@ std::string WordsJson(const StepState& state, const DivergenceCause& cause, cons
     header.cause = cause;
     header.playing = view.playing;
     header.stepsPerSecond = view.stepsPerSecond;
+    header.causeCounts = view.causeCounts;
     std::string matrixShares = "[", pixelShares = "[";
     for (std::size_t i = 0; i < state.step.matrix.shares.size(); ++i) {
         const std::string sep = i > 0 ? "," : "";
@@ -84,6 +86,45 @@ std::string WordsJson(const StepState& state, const DivergenceCause& cause, cons
     return "{\"header\":" + JsonText(HeaderLine(header)) + ",\"line\":" + JsonText(StepLine(state)) +
         ",\"cause\":" + JsonText(CauseLine(cause)) + ",\"matrix_shares\":" + matrixShares +
         "],\"pixel_shares\":" + pixelShares + "]}";
+}
+
+const char* MarkName(Mark mark)
+{
+    switch (mark) {
+    case Mark::Borrow: return "borrow";
+    case Mark::Carry: return "carry";
+    case Mark::CarryAndBorrow: return "carry_and_borrow";
+    case Mark::Negative: return "negative";
+    case Mark::Lighter: return "lighter";
+    case Mark::Darker: return "darker";
+    case Mark::Anchor: return "anchor";
+    case Mark::PixelInTurn: return "pixel_in_turn";
+    case Mark::Pin: return "pin";
+    case Mark::Share: return "share";
+    }
+    return "";
+}
+
+const char* ShapeName(MarkShape shape)
+{
+    switch (shape) {
+    case MarkShape::None: return "none";
+    case MarkShape::Up: return "up";
+    case MarkShape::Down: return "down";
+    case MarkShape::Diamond: return "diamond";
+    case MarkShape::Block: return "block";
+    case MarkShape::Disc: return "disc";
+    case MarkShape::Frame: return "frame";
+    case MarkShape::Cross: return "cross";
+    case MarkShape::Arrow: return "arrow";
+    }
+    return "";
+}
+
+// A colour as CSS takes it: "rgb(204,51,0)".
+std::string CssColor(Rgb color)
+{
+    return "\"rgb(" + Number(color.red) + "," + Number(color.green) + "," + Number(color.blue) + ")\"";
 }
 
 } // namespace
@@ -104,13 +145,6 @@ std::string JsonText(const std::string& text)
         }
     }
     return out + "\"";
-}
-
-std::string MarkKeyJson()
-{
-    std::string json = "[";
-    for (const std::string& entry : MarkKeyEntries()) json += (json.size() > 1 ? "," : "") + JsonText(entry);
-    return json + "]";
 }
 
 std::string StepJsonLine(const DiffusionStep& step)
@@ -137,5 +171,27 @@ std::string StepStateJson(const StepState& state, const DivergenceCause& cause, 
         ",\"matrix_received\":" + List(state.matrixReceived, MatrixShareJson) +
         ",\"pixel_color_received\":" + List(state.pixelColorReceived, PixelColorShareJson) + ",\"cause\":" + causeJson +
         ",\"first_divergence\":" + (divergence ? Place(*divergence) : "null") +
-        ",\"words\":" + WordsJson(state, cause, view) + "}";
+        ",\"jumps\":" + Number(static_cast<std::int64_t>(view.jumps)) + ",\"words\":" + WordsJson(state, cause, view) +
+        "}";
+}
+
+std::string MarksJson()
+{
+    std::string marks = "{";
+    for (const MarkStyle& style : Marks) {
+        if (marks.size() > 1) marks += ',';
+        marks += "\"" + std::string(MarkName(style.mark)) + "\":{\"shape\":\"" + ShapeName(style.shape) +
+            "\",\"glyph\":" + JsonText(style.glyph) + ",\"color\":" + CssColor(style.color) +
+            ",\"halo\":" + (style.halo ? CssColor(*style.halo) : "null") +
+            ",\"color_name\":" + JsonText(style.colorName) + ",\"word\":" + JsonText(style.word) + "}";
+    }
+    std::string stepView = "[";
+    for (const Mark mark : StepViewMarks)
+        stepView += (stepView.size() > 1 ? ",\"" : "\"") + std::string(MarkName(mark)) + "\"";
+    // In the order the window draws a cell's received wraps.
+    std::string wraps = "[";
+    for (const WrapKind kind : {WrapKind::Carried, WrapKind::Borrowed, WrapKind::Negative})
+        wraps += (wraps.size() > 1 ? "," : "") + std::string("{\"bit\":") + Number(static_cast<int>(kind)) +
+            ",\"mark\":\"" + MarkName(*MarkOfWrap(kind)) + "\"}";
+    return "{\"marks\":" + marks + "},\"step_view\":" + stepView + "],\"wraps\":" + wraps + "]}";
 }

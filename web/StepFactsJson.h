@@ -6,6 +6,7 @@
 #include "halftone/DiffusionSteps.h"
 #include "halftone/DivergenceCause.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,8 +26,16 @@ struct StepViewFacts {
     std::optional<RasterPlace> divergence;
     bool playing = false;
     int stepsPerSecond = 0;
+    // The whole picture's differing dots by cause, once known: the header
+    // gives them on a line of its own, as the window's does.
+    std::optional<CauseCounts> causeCounts;
+    std::size_t jumps = 0; // jumps made that Backspace can go back along
 };
 std::string StepStateJson(const StepState& state, const DivergenceCause& cause, const StepViewFacts& view);
 
-// The marks' entries of the step view's key line, as a JSON list of strings.
-std::string MarkKeyJson();
+// The table of marks (compare/Marks.h) for the page to draw with:
+// {"marks":{"borrow":{"shape":"up","glyph":"▲","color":"rgb(204,51,0)",
+//  "halo":null,"color_name":"紅","word":"借位"},…},
+//  "step_view":["borrow",…], "wraps":[{"bit":1,"mark":"carry"},…]}
+// where "wraps" gives the mark of each bit of a cell's received wraps.
+std::string MarksJson();

@@ -13,6 +13,7 @@ const page = {
   timer: null,
   ready: false,    // read by the tests: the module is up and the page answers
   busy: false,
+  marks: null,     // the program's table of marks (the module's marks())
 };
 
 // Steps a second while playing, as the window offers them (+ and - choose).
@@ -31,6 +32,10 @@ const stepKeys = [
   {key: 'w', action: 'next_wrap', words: 'W／Shift+W 下／上一個溢位'},
   {key: 'W', shift: true, action: 'previous_wrap'},
   {key: 'd', action: 'first_divergence', words: 'D 第一個分歧'},
+  {key: 'n', action: 'next_difference', words: 'N／Shift+N 下／上一個不同點'},
+  {key: 'N', shift: true, action: 'previous_difference'},
+  {key: 'c', action: 'cause', words: 'C 到原因'},
+  {key: 'Backspace', action: 'jump_back', words: 'Backspace 跳回'},
   {key: '+', ctrl: true, action: 'fewer_cells', words: 'Ctrl+ + - 0 格子放大、縮小、預設'},
   {key: '=', ctrl: true, action: 'fewer_cells'},
   {key: '-', ctrl: true, action: 'more_cells'},
@@ -38,14 +43,10 @@ const stepKeys = [
   {key: 'f', action: 'presentation', words: 'F 簡報模式'},
 ];
 
-// The marks of wrapped shares, from the program's one table of marks.
-const marks = {
-  carry: {color: 'rgb(0,90,181)', word: '進位'},
-  borrow: {color: 'rgb(204,51,0)', word: '借位'},
-  both: {color: 'rgb(255,170,0)', word: '進位與借位'},
-  negative: {color: 'rgb(0,170,255)', word: '負色'},
-};
-const wrapBits = {carried: 1, borrowed: 2, negative: 4};
+// Where the step view's anchor stands (the page has no pin yet).
+const anchor = {x: 0, y: 0};
+// The edge drawn round a filled mark, as the window draws it.
+const markEdge = 'rgb(16,16,16)';
 
 const $ = (id) => document.getElementById(id);
 
@@ -102,11 +103,18 @@ async function openWith(describe, open) {
       showMessage(traced);
       return;
     }
-    setStatus(`${describe}：${made.width} × ${made.height}`);
     page.state = null;
     act('');
     drawSteps();
     $('work').hidden = false;
+    // Both decisions of every pixel, for N, Shift+N and the header's causes.
+    setStatus(`找出不同點與原因：${describe}…`);
+    await nextPaint();
+    const replayed = page.module.replayCauses();
+    if (replayed) showMessage(replayed);
+    act('');
+    drawSteps();
+    setStatus(`${describe}：${made.width} × ${made.height}`);
   } finally {
     page.busy = false;
   }
@@ -282,13 +290,19 @@ function fillList(list, lines) {
   }));
 }
 
-function markOf(received) {
-  const carried = received & wrapBits.carried, borrowed = received & wrapBits.borrowed;
-  if (received & wrapBits.negative) return marks.negative;
-  if (carried && borrowed) return marks.both;
-  if (carried) return marks.carry;
-  if (borrowed) return marks.borrow;
-  return null;
+// The step view's marks from the program's table: each a swatch of its
+// glyph in its colour, then its words.
+function showKeyLine() {
+  const keyLine = $('keyLine');
+  keyLine.textContent = stepKeys.filter((row) => row.words).map((row) => row.words).join('　') + '　｜　';
+  for (const name of page.marks.step_view) {
+    const mark = page.marks.marks[name];
+    const swatch = document.createElement('span');
+    swatch.className = 'swatch';
+    swatch.textContent = mark.glyph;
+    swatch.style.color = mark.color;
+    keyLine.append(swatch, ` ${mark.word}　`);
+  }
 }
 
 function drawSteps() {
@@ -298,16 +312,53 @@ function drawSteps() {
   $('stepLine').textContent = state.words.line;
   fillList($('matrixShares'), state.step.matrix.shares.length ? state.words.matrix_shares : []);
   fillList($('pixelShares'), state.words.pixel_shares);
-  const keyLine = $('keyLine');
-  keyLine.textContent = stepKeys.filter((row) => row.words).map((row) => row.words).join('　') + '　｜　';
-  for (const mark of Object.values(marks)) {
-    const swatch = document.createElement('span');
-    swatch.textContent = '◥';
-    swatch.style.color = mark.color;
-    keyLine.append(swatch, ` ${mark.word}　`);
-  }
-  keyLine.append('紅框 此點　橘色虛線 收到誤差的鄰點　｜　' + JSON.parse(page.module.markKey()).join('　'));
+  showKeyLine();
   drawGrids(state);
+}
+
+// A mark of the table, filled, size CSS pixels from (x, y): its shape
+// (▲ ▼ a triangle, ■ a block, ● a disc), dark round its edge.
+function drawMark(g, mark, x, y, size) {
+  const shape = (inset) => {
+    g.beginPath();
+    const right = x + size, bottom = y + size, middle = x + size / 2;
+    switch (mark.shape) {
+      case 'up':
+        g.moveTo(middle, y + inset);
+        g.lineTo(right - inset, bottom - inset / 2);
+        g.lineTo(x + inset, bottom - inset / 2);
+        break;
+      case 'down':
+        g.moveTo(x + inset, y + inset / 2);
+        g.lineTo(right - inset, y + inset / 2);
+        g.lineTo(middle, bottom - inset);
+        break;
+      case 'disc':
+        g.arc(middle, y + size / 2, size / 2 - inset, 0, 2 * Math.PI);
+        break;
+      default:
+        g.rect(x + inset, y + inset, size - 2 * inset, size - 2 * inset);
+    }
+    g.closePath();
+  };
+  g.fillStyle = markEdge;
+  shape(0);
+  g.fill();
+  g.fillStyle = mark.color;
+  shape(Math.max(1, size / 8));
+  g.fill();
+}
+
+// The wraps a cell has received, each its mark, small in its top-left
+// corner (carry, borrow, negative), as the window's step view shows them.
+function drawReceived(g, received, x, y, cell) {
+  const size = Math.max(8, cell / 5);
+  let left = x + 5; // inside the pixel in turn's frame
+  for (const wrap of page.marks.wraps) {
+    if (!(received & wrap.bit)) continue;
+    drawMark(g, page.marks.marks[wrap.mark], left, y + 5, size);
+    left += size + 1;
+  }
 }
 
 // Two grids of the area, Matrix on the left and TBitmap on the right: each
@@ -329,6 +380,7 @@ function drawGrids(state) {
   g.setTransform(ratio, 0, 0, ratio, 0, 0);
   g.clearRect(0, 0, cssWidth, cssHeight);
   const at = state.step.at;
+  const marks = page.marks.marks;
   const targets = (shares) => shares.filter((s) => !s.outside).map((s) => `${s.to.x},${s.to.y}`);
   const grids = [
     {title: 'Matrix', x0: 0, targets: targets(state.step.matrix.shares),
@@ -367,26 +419,26 @@ function drawGrids(state) {
         g.strokeStyle = '#bbbbbb';
         g.lineWidth = 1;
         g.strokeRect(x + 0.5, y + 0.5, cell - 1, cell - 1);
-        const mark = markOf(c[5]);
-        if (mark && grid.title === 'TBitmap') {
-          g.fillStyle = mark.color;
-          g.beginPath();
-          g.moveTo(x + cell, y);
-          g.lineTo(x + cell, y + cell / 3);
-          g.lineTo(x + cell * 2 / 3, y);
-          g.fill();
-        }
+        if (c[5] && grid.title === 'TBitmap') drawReceived(g, c[5], x, y, cell);
         if (grid.targets.includes(`${px},${py}`)) {
-          g.strokeStyle = '#ff8c00';
+          g.strokeStyle = marks.share.color;
           g.lineWidth = 2;
           g.setLineDash([4, 3]);
           g.strokeRect(x + 2, y + 2, cell - 4, cell - 4);
           g.setLineDash([]);
         }
+        if (px === anchor.x && py === anchor.y) {
+          const size = Math.max(8, cell / 4);
+          drawMark(g, marks.anchor, x + 3, y + cell - size - 3, size);
+        }
         if (px === at.x && py === at.y) {
-          g.strokeStyle = '#d7191c';
-          g.lineWidth = 3;
-          g.strokeRect(x + 1.5, y + 1.5, cell - 3, cell - 3);
+          // A dark line and a light one inside it, so that one stands out
+          // from either cell.
+          g.lineWidth = 2;
+          g.strokeStyle = marks.pixel_in_turn.color;
+          g.strokeRect(x + 1, y + 1, cell - 2, cell - 2);
+          g.strokeStyle = marks.pixel_in_turn.halo;
+          g.strokeRect(x + 3, y + 3, cell - 6, cell - 6);
         }
         if (cell >= 20) {
           g.fillStyle = ink;
@@ -484,6 +536,7 @@ function wire() {
     doStepAction(row.action);
   });
   window.addEventListener('resize', drawSteps);
+  page.marks = JSON.parse(page.module.marks());
   $('limits').textContent = JSON.parse(page.module.limitsJson()).words;
 }
 

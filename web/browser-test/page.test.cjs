@@ -198,6 +198,118 @@ test('a click on a picture or on a cell takes the step view there', async () => 
   assert.deepStrictEqual((await stateAt()).step.at, {x: 301, y: 20});
 });
 
+// The pixels where halftone-cli's two halftones of bmp differ, in the
+// commands' order.
+function differingPixels(bmp) {
+  const matrix = cliPicture('matrix', bmp), pixel = cliPicture('pixel', bmp);
+  const places = [];
+  for (let i = 0; i < matrix.width * matrix.height; ++i)
+    if (matrix.rgb[3 * i] !== pixel.rgb[3 * i]) places.push({x: i % matrix.width, y: Math.floor(i / matrix.width)});
+  return places;
+}
+
+// The pixel whose step gave (x, y) its first wrapped share, from steps --json.
+function giverOfWrap(bmp, x, y, from) {
+  const lines = run('steps', '--json', '--count', '2000', bmp, `${from.x}`, `${from.y}`).trim().split('\n');
+  const giver = lines.map((l) => JSON.parse(l)).find((step) =>
+    step.pixel_color.shares.some((share) => share.x === x && share.y === y && share.wrap !== 'none'));
+  return {x: giver.x, y: giver.y};
+}
+
+test('N, Shift+N, C and Backspace move by cause as halftone-cli\'s facts say', async () => {
+  const bmp = path.join(work, 'chart.bmp');
+  const differing = differingPixels(bmp);
+  const inspect = (p) => JSON.parse(run('inspect', '--json', bmp, `${p.x}`, `${p.y}`));
+  const downstream = differing.find((p) => inspect(p).cause.kind === 'upstream_wrap');
+  const wrapped = {x: inspect(downstream).cause.at[0], y: inspect(downstream).cause.at[1]};
+  const giver = giverOfWrap(bmp, 560, 1, {x: 540, y: 0});
+  const upstream = giverOfWrap(bmp, wrapped.x, wrapped.y, {x: 0, y: Math.max(0, wrapped.y - 1)});
+  // N from the first pixel visits every differing pixel up to there, in order.
+  const toDownstream = differing.slice(0, differing.indexOf(downstream) + 1).map((at) => ({key: 'KeyN', at}));
+  await page.click('#steps h2');
+  // Each key, the pixel it must land on.
+  const keys = [
+    {key: 'KeyD', at: {x: 560, y: 1}},
+    {key: 'KeyN', at: differing[1]},
+    {key: 'KeyN', at: differing[2]},
+    {key: 'KeyN', modifier: 'Shift', at: differing[1]},
+    {key: 'KeyN', modifier: 'Shift', at: differing[0]},
+    {key: 'KeyC', at: giver},
+    {key: 'Backspace', at: differing[0]},
+    {key: 'Backspace', at: differing[1]},
+    {key: 'ArrowUp', at: {x: differing[1].x, y: 0}},
+    {key: 'ArrowLeft', at: {x: differing[1].x - 1, y: 0}},
+    {key: 'ArrowLeft', at: {x: differing[1].x - 2, y: 0}},
+    {key: 'KeyD', at: differing[0]},
+    {key: 'ArrowLeft', at: {x: 559, y: 1}},
+    {key: 'ArrowUp', at: {x: 559, y: 0}},
+    {key: 'ArrowUp', at: {x: 559, y: 0}},
+  ];
+  const check = async ({key, modifier, at}) => {
+    await press(key, modifier);
+    const state = await stateAt();
+    assert.deepStrictEqual(state.step.at, at, `${modifier ? modifier + '+' : ''}${key}`);
+    const expected = cliStep(bmp, at.x, at.y);
+    assert.strictEqual(state.step.matrix.white, expected.matrix.white, `${key}: the matrix decision`);
+    assert.strictEqual(state.step.pixel_color.white, expected.pixel_color.white, `${key}: the pixel decision`);
+  };
+  for (const row of keys) await check(row);
+  // From the first pixel: N to the downstream difference, C to the wrap
+  // upstream of it, C to the step that gave that wrap; Backspace back.
+  await page.evaluate(() => goToPixel(0, 0));
+  for (const row of toDownstream) await check(row);
+  await check({key: 'KeyC', at: wrapped});
+  await check({key: 'KeyC', at: upstream});
+  await check({key: 'Backspace', at: wrapped});
+  await check({key: 'Backspace', at: downstream});
+  await check({key: 'Backspace', at: differing[differing.indexOf(downstream) - 1]});
+  // The header counts the differing dots by cause (wraps --json's 17,805
+  // own and 103,462 upstream of 121,267, to one decimal).
+  const header = await page.$eval('#stepHeader', (e) => e.textContent);
+  assert.ok(header.includes('全圖 121,267 點不同：自身溢位 14.7 %，上游溢位 85.3 %，上游無溢位 0.0 %'), header);
+  const keyLine = await page.$eval('#keyLine', (e) => e.textContent);
+  for (const words of ['N／Shift+N 下／上一個不同點', 'C 到原因', 'Backspace 跳回'])
+    assert.ok(keyLine.includes(words), keyLine);
+});
+
+test('the step view draws the table of marks: ▲ borrow, ▼ carry, ■ negative, ● anchor', async () => {
+  const swatches = await page.$$eval('#keyLine .swatch',
+    (all) => all.map((s) => [s.textContent, getComputedStyle(s).color, s.nextSibling.textContent.trim()]));
+  assert.deepStrictEqual(swatches.slice(0, 4), [
+    ['▲', 'rgb(204, 51, 0)', '借位'],
+    ['▼', 'rgb(0, 90, 181)', '進位'],
+    ['■', 'rgb(0, 170, 255)', '負色'],
+    ['●', 'rgb(255, 187, 0)', '錨點'],
+  ]);
+  // The first divergence received a carried share: its TBitmap cell shows
+  // the carry's ▼ in its colour (more of it in the top half than the
+  // bottom), no borrow; the first pixel the anchor's ● in its colour.
+  const marksIn = (x, y) => page.evaluate((px, py) => {
+    const grid = page.grid, state = page.state, canvas = document.getElementById('stepCanvas');
+    const ratio = canvas.width / canvas.clientWidth;
+    const left = grid.lefts[1] + (px - state.area.left) * grid.cell, top = grid.top + (py - state.area.top) * grid.cell;
+    const data = canvas.getContext('2d').getImageData(Math.round(left * ratio), Math.round(top * ratio),
+      Math.round(grid.cell * ratio), Math.round(grid.cell * ratio));
+    const count = {};
+    const half = data.height / 2;
+    for (let i = 0; i < data.data.length; i += 4) {
+      const color = `rgb(${data.data[i]},${data.data[i + 1]},${data.data[i + 2]})`;
+      const row = Math.floor(i / 4 / data.width);
+      count[color] = count[color] || {top: 0, bottom: 0};
+      count[color][row < half ? 'top' : 'bottom'] += 1;
+    }
+    return count;
+  }, x, y);
+  await press('KeyD');
+  const divergence = await marksIn(560, 1);
+  assert.ok(divergence['rgb(0,90,181)'], 'the carry\'s colour');
+  assert.ok(!divergence['rgb(204,51,0)'], 'no borrow');
+  assert.ok(divergence['rgb(0,90,181)'].top > 0 && divergence['rgb(0,90,181)'].bottom === 0, 'a mark in the top-left');
+  await page.evaluate(() => goToPixel(0, 0));
+  const first = await marksIn(0, 0);
+  assert.ok(first['rgb(255,187,0)'] && first['rgb(255,187,0)'].bottom > 0, 'the anchor\'s disc, at the bottom');
+});
+
 test('a BMP opened through the file picker shows halftone-cli\'s halftones', async () => {
   const bmp = path.join(work, 'bands.bmp');
   run('sample', 'bands', bmp);

@@ -157,6 +157,91 @@ test('the step view\'s moves land where halftone-cli\'s facts say', () => {
   assert.deepStrictEqual(wrap, {x: expected.x, y: expected.y});
 });
 
+// The pixels where halftone-cli's two halftones of bmp differ, in the
+// commands' order.
+function differingPixels(bmp) {
+  const [matrix, pixel] = ['matrix', 'pixel'].map((command) => {
+    const out = path.join(work, `differing-${command}.ppm`);
+    run(command, bmp, out);
+    return readPpm(out);
+  });
+  const places = [];
+  for (let i = 0; i < matrix.width * matrix.height; ++i)
+    if (matrix.rgb[3 * i] !== pixel.rgb[3 * i]) places.push({x: i % matrix.width, y: Math.floor(i / matrix.width)});
+  return places;
+}
+
+// The pixel whose step gave (x, y) its first wrapped share, from steps --json.
+function giverOfWrap(bmp, x, y, from) {
+  const lines = run('steps', '--json', '--count', '2000', bmp, `${from.x}`, `${from.y}`).trim().split('\n');
+  for (const step of lines.map((l) => JSON.parse(l)))
+    if (step.pixel_color.shares.some((share) => share.x === x && share.y === y && share.wrap !== 'none'))
+      return {x: step.x, y: step.y};
+  assert.fail(`no wrapped share reaches (${x}, ${y})`);
+}
+
+test('N, Shift+N, C and Backspace move by cause as halftone-cli\'s facts say', () => {
+  const bmp = path.join(work, 'chart.bmp');
+  run('sample', 'chart', bmp);
+  assert.strictEqual(openInModule(bmp), '');
+  JSON.parse(halftone.makeHalftones());
+  assert.strictEqual(halftone.traceSteps(), '');
+  const state = (action, x = 0, y = 0) => JSON.parse(halftone.step(action, x, y, false, 5));
+  // Before the decisions are replayed N has nothing to go by and stays.
+  assert.deepStrictEqual(state('next_difference').step.at, {x: 0, y: 0});
+  assert.strictEqual(halftone.replayCauses(), '');
+  const differing = differingPixels(bmp);
+  // N from the first pixel visits the differing pixels in order; Shift+N back.
+  for (const expected of differing.slice(0, 6)) assert.deepStrictEqual(state('next_difference').step.at, expected);
+  for (const expected of differing.slice(0, 5).reverse())
+    assert.deepStrictEqual(state('previous_difference').step.at, expected);
+  // The first divergence (560, 1) received a carried share itself: C goes to
+  // the step that gave it.
+  assert.deepStrictEqual(state('first_divergence').step.at, {x: 560, y: 1});
+  const giver = giverOfWrap(bmp, 560, 1, {x: 540, y: 0});
+  assert.deepStrictEqual(state('cause').step.at, giver);
+  // A difference downstream of a wrap: C goes to inspect's nearest pixel
+  // that received a wrapped share, C again to the step that gave it there.
+  const downstream = differing.find((p, i) => i > 0 &&
+    JSON.parse(run('inspect', '--json', bmp, `${p.x}`, `${p.y}`)).cause.kind === 'upstream_wrap');
+  const before = differing[differing.indexOf(downstream) - 1];
+  state('goto', before.x, before.y);
+  assert.deepStrictEqual(state('next_difference').step.at, downstream);
+  const cause = JSON.parse(run('inspect', '--json', bmp, `${downstream.x}`, `${downstream.y}`)).cause;
+  const wrapped = {x: cause.at[0], y: cause.at[1]};
+  assert.deepStrictEqual(state('cause').step.at, wrapped);
+  const upstream = giverOfWrap(bmp, wrapped.x, wrapped.y, {x: 0, y: Math.max(0, wrapped.y - 1)});
+  const there = state('cause');
+  assert.deepStrictEqual(there.step.at, upstream);
+  // Backspace retraces the jumps made, latest first: 6 N, 5 Shift+N, the
+  // C, N, C, C; the goto is none, nor is the D, which went where the view
+  // stood (differing[0] is the first divergence).
+  assert.strictEqual(there.jumps, 6 + 5 + 4);
+  for (const expected of [wrapped, downstream, before, {x: 560, y: 1}, differing[1]])
+    assert.deepStrictEqual(state('jump_back').step.at, expected);
+  // The header counts the differing dots by cause: wraps --json's counts,
+  // as shares of all 121,267 to one decimal (17,805 and 103,462).
+  const causes = JSON.parse(run('wraps', '--json', bmp, path.join(work, 'w.ppm'))).differing_causes;
+  assert.deepStrictEqual(causes, {own_wrap: 17805, upstream_wrap: 103462, history: 0});
+  assert.strictEqual(differing.length, 121267);
+  assert.ok(state('').words.header.includes('全圖 121,267 點不同：自身溢位 14.7 %，上游溢位 85.3 %，上游無溢位 0.0 %'),
+    state('').words.header);
+});
+
+test('the marks the page draws are the program\'s table: ▲ borrow, ▼ carry, ■ negative, ● anchor', () => {
+  const {marks, step_view: stepView, wraps} = JSON.parse(halftone.marks());
+  const drawn = (name) => [marks[name].shape, marks[name].glyph, marks[name].color, marks[name].word];
+  assert.deepStrictEqual(drawn('borrow'), ['up', '▲', 'rgb(204,51,0)', '借位']);
+  assert.deepStrictEqual(drawn('carry'), ['down', '▼', 'rgb(0,90,181)', '進位']);
+  assert.deepStrictEqual(drawn('negative'), ['block', '■', 'rgb(0,170,255)', '負色']);
+  assert.deepStrictEqual(drawn('anchor'), ['disc', '●', 'rgb(255,187,0)', '錨點']);
+  assert.deepStrictEqual([marks.pixel_in_turn.color, marks.pixel_in_turn.halo], ['rgb(0,0,0)', 'rgb(255,255,255)']);
+  assert.deepStrictEqual(stepView, ['borrow', 'carry', 'negative', 'anchor', 'pixel_in_turn', 'share']);
+  // A cell's received bits as the steps' facts give them (1 carried, 2
+  // borrowed, 4 negative), each to its mark.
+  assert.deepStrictEqual(wraps, [{bit: 1, mark: 'carry'}, {bit: 2, mark: 'borrow'}, {bit: 4, mark: 'negative'}]);
+});
+
 test('a bad file gets the loader\'s message, as halftone-cli gives it', () => {
   const good = path.join(work, 'light-field.bmp');
   run('sample', 'light-field', good);
