@@ -5,6 +5,7 @@
 #include "tools/CommandLine.h"
 
 #include "tests/support/BmpWriter.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/TempDir.h"
 
@@ -71,6 +72,9 @@ std::uint64_t MatrixNeed()
 
 TEST(BatchMemory, APictureRefusedForTheOthersShareRunsAgainOnceTheyAreDone)
 {
+    // The shared budget counts what a worker holds by its resident memory.
+    if (UnderSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory and redzones count in a worker's resident memory";
     TempDir dir;
     const auto inputs = TwoPictures(dir);
     const BatchRun run = RunMatrixBatch(dir, inputs, MatrixNeed() * 3 / 2);

@@ -229,6 +229,7 @@ TEST(ClipboardCopyTest, SideBySideIsComposedAtTheReducedSize)
 // above it the copy is made; the whole picture (434 MB) is never composed.
 TEST(ClipboardCopyTest, AControlGroupsLimitGivesOutOfMemoryNeverAKill)
 {
+    if (UnderSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory and redzones count against the group's limit";
     constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
     PictureViewer viewer;
     std::vector<ViewerPane> panes;
