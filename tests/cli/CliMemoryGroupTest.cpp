@@ -7,6 +7,7 @@
 #include "tests/support/CliRun.h"
 #include "tests/support/MemoryGroup.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ constexpr std::uint64_t MB = 1024 * 1024;
 
 TEST(CliMemoryGroup, ABatchsWorkersShareTheGroupsRoomAndNoneIsKilled)
 {
+    if (UnderSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory counts against the group's limit";
     TempDir dir;
     std::vector<std::string> arguments{"compare", "--json", "--output-dir", dir / "out"};
     for (const char* name : {"d.bmp", "e.bmp", "f.bmp"}) {

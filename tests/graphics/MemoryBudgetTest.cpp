@@ -6,6 +6,7 @@
 #include "platform/graphics/foundation/MemoryBudget.h"
 #include "platform/graphics/foundation/SharedMemoryBudget.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,7 @@ TEST(SharedBudget, FitsAtTheLimitAndBlamesOthersOnlyWhenTheyHoldRoom)
 // that a second worker waits instead of both overrunning the room.
 TEST(SharedBudget, WhatAWorkerHoldsCountsBesideWhatItAsksFor)
 {
+    if (UnderSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory counts in what a worker holds";
     constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
     const auto budget = SharedMemoryBudget::Create(64 * MiB, 2);
     ASSERT_NE(budget, nullptr);
