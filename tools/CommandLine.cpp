@@ -167,6 +167,19 @@ std::variant<Invocation, Problem> ParseNameAndOutput(Invocation invocation, std:
     return WithOutputFormat(std::move(invocation), format);
 }
 
+// IN X Y, the first three operands: the picture and a pixel's column and row.
+std::optional<std::string> TakePixelOperands(Invocation& invocation, const std::vector<std::string>& operands)
+{
+    const auto x = Coordinate(operands[1], "X", "column");
+    if (const auto* problem = std::get_if<std::string>(&x)) return *problem;
+    const auto y = Coordinate(operands[2], "Y", "row");
+    if (const auto* problem = std::get_if<std::string>(&y)) return *problem;
+    invocation.inputs = {InputOperand(operands[0])};
+    invocation.arguments.x = std::get<int>(x);
+    invocation.arguments.y = std::get<int>(y);
+    return std::nullopt;
+}
+
 // IN X Y: a picture and one of its pixels; nothing is written.
 std::variant<Invocation, Problem> ParseInputAndPixel(Invocation invocation, std::vector<std::string> operands,
                                                      bool formatGiven)
@@ -177,13 +190,7 @@ std::variant<Invocation, Problem> ParseInputAndPixel(Invocation invocation, std:
     if (formatGiven) return Problem{name + " writes no picture, so no --format", command};
     if (operands.size() != 3)
         return Problem{name + " takes IN X Y: a picture and the column and row of a pixel", command};
-    const auto x = Coordinate(operands[1], "X", "column");
-    if (const auto* problem = std::get_if<std::string>(&x)) return Problem{*problem, command};
-    const auto y = Coordinate(operands[2], "Y", "row");
-    if (const auto* problem = std::get_if<std::string>(&y)) return Problem{*problem, command};
-    invocation.inputs = {InputOperand(operands[0])};
-    invocation.arguments.x = std::get<int>(x);
-    invocation.arguments.y = std::get<int>(y);
+    if (auto problem = TakePixelOperands(invocation, operands)) return Problem{*problem, command};
     return invocation;
 }
 
@@ -224,13 +231,7 @@ std::variant<Invocation, Problem> ParseLesson(Invocation invocation, std::vector
         return Problem{invocation.outputDir ? "lesson --output-dir DIR takes IN X Y"
                                             : "lesson takes IN X Y OUT.gif, or IN X Y --output-dir DIR",
                        command};
-    const auto x = Coordinate(operands[1], "X", "column");
-    if (const auto* problem = std::get_if<std::string>(&x)) return Problem{*problem, command};
-    const auto y = Coordinate(operands[2], "Y", "row");
-    if (const auto* problem = std::get_if<std::string>(&y)) return Problem{*problem, command};
-    invocation.inputs = {InputOperand(operands[0])};
-    invocation.arguments.x = std::get<int>(x);
-    invocation.arguments.y = std::get<int>(y);
+    if (auto problem = TakePixelOperands(invocation, operands)) return Problem{*problem, command};
     if (invocation.outputDir) {
         invocation.arguments.lessonFolder = *invocation.outputDir;
         return invocation;

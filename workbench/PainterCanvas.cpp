@@ -58,10 +58,9 @@ void PainterCanvas::Lines(std::span<const PlotPoint> points, Rgb color, double w
     painter_.restore();
 }
 
-void PainterCanvas::Write(PlotPoint at, const Words& words, Rgb color, TextSize size, TextAnchor anchor)
+// Text centred on at's height, anchored at at's x.
+void PainterCanvas::DrawText(PlotPoint at, const QString& text, const QFont& font, Rgb color, TextAnchor anchor)
 {
-    const QString text = QString::fromStdString(words.text);
-    const QFont font = FontOf(size);
     const QFontMetricsF metrics(font);
     double left = at.x;
     const double width = metrics.horizontalAdvance(text);
@@ -72,6 +71,11 @@ void PainterCanvas::Write(PlotPoint at, const Words& words, Rgb color, TextSize 
     painter_.setPen(ColorOf(color));
     painter_.drawText(QPointF(left, at.y + (metrics.ascent() - metrics.descent()) / 2), text);
     painter_.restore();
+}
+
+void PainterCanvas::Write(PlotPoint at, const Words& words, Rgb color, TextSize size, TextAnchor anchor)
+{
+    DrawText(at, QString::fromStdString(words.text), FontOf(size), color, anchor);
 }
 
 void PainterCanvas::Picture(double left, double top, const GreyPicture& picture)
@@ -93,18 +97,8 @@ QFont PainterCanvas::FontOfPixels(double pixels) const
 
 void PainterCanvas::WriteSized(PlotPoint at, std::string_view utf8, Rgb color, double pixels, TextAnchor anchor)
 {
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    const QFont font = FontOfPixels(pixels);
-    const QFontMetricsF metrics(font);
-    double left = at.x;
-    const double width = metrics.horizontalAdvance(text);
-    if (anchor == TextAnchor::Centre) left -= width / 2;
-    if (anchor == TextAnchor::Right) left -= width;
-    painter_.save();
-    painter_.setFont(font);
-    painter_.setPen(ColorOf(color));
-    painter_.drawText(QPointF(left, at.y + (metrics.ascent() - metrics.descent()) / 2), text);
-    painter_.restore();
+    DrawText(at, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), FontOfPixels(pixels), color,
+             anchor);
 }
 
 double PainterCanvas::TextWidth(std::string_view utf8, double pixels)

@@ -25,6 +25,7 @@ public:
 private:
     QFont FontOf(TextSize size) const;
     QFont FontOfPixels(double pixels) const;
+    void DrawText(PlotPoint at, const QString& text, const QFont& font, Rgb color, TextAnchor anchor);
 
     QPainter& painter_;
     QFont font_;
