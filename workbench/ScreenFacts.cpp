@@ -25,7 +25,7 @@ StatusFacts StatusFactsOf(HeldPictures& held, const Findings& findings, View vie
     if (findings.TraceReadyFor(held) && held.Current(held.pixelColor))
         facts.wraps = WrapCountsText(*findings.Trace().wraps);
     if (held.loaded) facts.meanGrey = held.loaded->bitmap->Empty() ? 0 : held.loaded->MeanGrey();
-    if (view != View::Specified && !held.shownPath.empty()) {
+    if (RowOf(view).placement != Placement::FormArea && !held.shownPath.empty()) {
         facts.shownFile = FileNameOf(held.shownPath);
         facts.shownFromEarlierLoad = held.loaded && held.loaded->generation != held.shownGeneration;
     }

@@ -138,7 +138,7 @@ StatusLine FiguresLine(const StatusFacts& facts, const ViewRow& row)
 
 StatusLine ViewLine(const StatusFacts& facts, const ViewRow& row)
 {
-    if (row.view == View::Specified) return {};
+    if (row.placement == Placement::FormArea) return {};
     StatusLine line{{Text(row.statusView)}};
     if (row.halftone) {
         const auto& result = row.halftone == Command::Matrix ? facts.matrix : facts.pixelColor;

@@ -68,7 +68,7 @@ PictureTake PictureTaker(const ViewOnScreen& screen)
         return Made(screen.comparisons.ToneResponseAsWritten());
     }
     case SavedPicture::Picture:
-        if (screen.view == View::Specified) return Made(ImageOfSpecifiedView(screen.parts));
+        if (RowOf(screen.view).placement == Placement::FormArea) return Made(ImageOfSpecifiedView(screen.parts));
         if (RowOf(screen.view).placement == Placement::Cells) return Made(screen.steps.Picture());
         return screen.viewer.Composer();
     case SavedPicture::SpectraPage: return Made(screen.spectrum.Picture());
@@ -98,14 +98,15 @@ std::optional<QString> NothingToTake(const ViewOnScreen& screen)
     const HeldPictures& held = screen.held;
     const View view = screen.view;
     const ViewRow& row = RowOf(screen.StoodFor());
-    if (view == View::Specified && !held.shownCommand)
+    const bool formArea = RowOf(view).placement == Placement::FormArea;
+    if (formArea && !held.shownCommand)
         return NothingToTakeText(QString::fromUtf8("畫面上還沒有結果\n請執行 Processing 的一個半色調指令"));
     if (row.saved == SavedPicture::Halftone) {
         const Command command = *HalftoneShown(view, held.shownCommand);
         if (!held.Result(command)) return NothingToTakeText(MissingResultText(command == Command::Matrix));
         return std::nullopt;
     }
-    if (view == View::Specified) return std::nullopt;
+    if (formArea) return std::nullopt;
     // The spectra page and the step view draw what they show themselves.
     if (row.saved == SavedPicture::SpectraPage) return std::nullopt;
     if (row.placement == Placement::Cells) {

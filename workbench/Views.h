@@ -27,6 +27,7 @@ enum class View {
 
 // How a view's pictures are placed.
 enum class Placement {
+    FormArea,    // the form's own picture area, as the halftone commands left it (the specified view)
     Zoomed,      // at the picture area's zoom, scrolled
     NaturalSize, // at its own size whatever the zoom (fitted when the window is smaller)
     Cells,       // no picture area: the step view's cells around the pixel in turn
@@ -46,6 +47,10 @@ enum class SavedPicture {
 // The key that stands below the picture area, outside what scrolls.
 enum class KeyBelow { None, ToneScale, DifferenceMarks, WrapMarks };
 
+// What a view waits for from the work done off the window's thread before
+// its picture is there: it is shown again when that arrives.
+enum class Awaits { Nothing, Trace };
+
 // The figures the status bar gives for a view.
 enum class Figures { Hint, MeanGrey, Result, Difference, ToneDifference, SideBySide, Wraps, None };
 
@@ -57,6 +62,7 @@ struct ViewRow {
     const char* fileWord;            // in the suggested file name: chart-matrix.bmp
     std::optional<Command> halftone; // the halftone it shows alone
     Placement placement;
+    Awaits awaits;
     KeyBelow keyBelow; // what stands below the picture area
     SavedPicture saved;
     const char* statusView; // the status bar's name of the view
@@ -64,11 +70,14 @@ struct ViewRow {
     bool namesShownFile; // the status bar names the file the view was made from
     bool pointerReadout; // its pixels are a picture's (not the plot's)
     bool zooms;          // the zoom items act on it (a page of its own has no zoom)
+    bool showsSpots;     // 到最大差異處 shows its spots in this view
 };
 
 // The views in the menu's order (the specified view, which is not in the menu, excluded).
 std::span<const ViewRow> MenuViews();
 const ViewRow& RowOf(View view);
+// The view 到最大差異處 shows its spots in.
+View SpotsView();
 
 // The halftone that view shows, handedOver being the command whose result
 // the specified view shows (if any).

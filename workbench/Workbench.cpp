@@ -82,7 +82,10 @@ struct Workbench::Impl {
 
     // Views.
     void Show(View view);
-    void ShowOwnPage(View view);
+    // The spectra page, or the form's own area (given back after the presentation).
+    void ShowOutsidePage(View view);
+    // A view that waited for the trace, once it is there.
+    void ShowAwaited();
     void EnterViewer();
     std::vector<ViewerPane> PanesOf(View view) { return panes.Of(view, area.viewer->DevicePixelRatio()); }
     void Zoom(const std::function<void()>& step);
@@ -177,9 +180,9 @@ struct Workbench::Impl {
     std::optional<QString> doneNote;
     // Save's and Copy's keys while their items are disabled.
     std::map<Action, QAction*> refused;
-    // The picture point the wrap view is to show once its marks are there
-    // (meanwhile its pane has no picture to hold it).
-    std::optional<QPointF> wrapCentre;
+    // The picture point a view that waits for the trace is to show once its
+    // picture is there (meanwhile its pane has no picture to hold it).
+    std::optional<QPointF> awaitedCentre;
     // The pixel under the pointer, and the one pinned by a click or Enter
     // (the panel and crosshair stay on it; the step view's anchor).
     std::optional<PlaceOnPicture> pointed, pinned;
@@ -232,8 +235,8 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
         ShowPointer(pixel, size, generation);
     };
     area.viewer->OnPainted = [this] {
-        // The wrap view is on screen once its picture is.
-        if (!pendingPaint || (view == View::Wraps && findings.Tracing())) return;
+        // A view that waits for the trace is on screen once its picture is.
+        if (!pendingPaint || (RowOf(view).awaits == Awaits::Trace && findings.Tracing())) return;
         timing::Log("view-paint-end:" + *pendingPaint);
         pendingPaint.reset();
     };
@@ -337,7 +340,7 @@ void Workbench::Impl::AfterLoad(const std::string& path)
     held.Load(path, dynamic_cast<const TBitmap*>(parts.source.Picture()->Graphic()));
     // The spectra depend on no picture; their curve waits while the person
     // works on the new one, unless the spectra page is what they look at.
-    const bool spectraShown = area.PageShown() && view == View::Spectra;
+    const bool spectraShown = area.OwnPageShown();
     if (!spectraShown) area.spectrum->PauseCurve();
     findings.Release();
     spotWalk.Forget();
@@ -394,7 +397,7 @@ void Workbench::Impl::AfterCommand(Command command)
     UpdateFigures();
     // A command shows its own result: in the workbench's area when that is
     // on screen, at the zoom and centre it had.
-    if (view == View::Specified)
+    if (RowOf(view).placement == Placement::FormArea)
         UpdateStatus();
     else
         Show(ViewOf(command));
@@ -419,8 +422,8 @@ void Workbench::Impl::Show(View target)
 {
     WaitCursor wait;
     const ViewRow& row = RowOf(target);
-    if (row.placement == Placement::OwnPage) {
-        ShowOwnPage(target);
+    if (row.placement == Placement::OwnPage || row.placement == Placement::FormArea) {
+        ShowOutsidePage(target);
         return;
     }
     if (timing::Enabled()) {
@@ -434,8 +437,7 @@ void Workbench::Impl::Show(View target)
     held.shownGeneration = held.loaded ? held.loaded->generation : 0;
     held.shownPath = held.loaded ? held.loaded->path : std::string();
     EnterViewer();
-    wrapCentre.reset();
-    if (target == View::Wraps && !TraceReady()) wrapCentre = area.viewer->Centre();
+    awaitedCentre.reset();
     area.ShowKeyBelow(row.keyBelow);
     const bool cells = row.placement == Placement::Cells;
     const bool stepsHadFocus = area.stepView->hasFocus();
@@ -446,6 +448,7 @@ void Workbench::Impl::Show(View target)
         area.stepView->setFocus();
     } else {
         if (stepsHadFocus) area.viewer->setFocus();
+        if (row.awaits != Awaits::Nothing && !TraceReady()) awaitedCentre = area.viewer->Centre();
         area.viewer->SetPanes(PanesOf(view), row.placement);
         ShowPinOnViewer();
     }
@@ -454,15 +457,20 @@ void Workbench::Impl::Show(View target)
     UpdateFigures();
 }
 
-void Workbench::Impl::ShowOwnPage(View target)
+void Workbench::Impl::ShowOutsidePage(View target)
 {
     view = target;
     spotWalk.PutOff();
     doneNote.reset();
     pendingPaint.reset();
     area.ShowKeyBelow(KeyBelow::None);
-    area.stack->setCurrentWidget(area.spectrum);
-    area.spectrum->Open();
+    if (RowOf(target).placement == Placement::OwnPage) {
+        area.stack->setCurrentWidget(area.spectrum);
+        area.spectrum->Open();
+    } else {
+        area.stack->setCurrentWidget(area.specified);
+        area.specified->setFocus();
+    }
     UpdateStatus();
     UpdateFigures();
 }
@@ -472,7 +480,8 @@ void Workbench::Impl::Zoom(const std::function<void()>& step)
     // The step view sizes its cells by the same keys itself (StepView).
     if (RowOf(view).placement == Placement::Cells) return;
     // Zooming from the specified view shows what it showed.
-    if (view == View::Specified) Show(held.shownCommand ? ViewOf(*held.shownCommand) : View::Original);
+    if (RowOf(view).placement == Placement::FormArea)
+        Show(held.shownCommand ? ViewOf(*held.shownCommand) : View::Original);
     WaitCursor wait;
     step();
 }
@@ -546,20 +555,26 @@ void Workbench::Impl::Pin(std::optional<PixelPlace> pixel, QSize size, int gener
 
 void Workbench::Impl::FindingsArrived()
 {
-    // The wrap view waits for its marks.
-    if (view == View::Wraps && area.PageShown() && held.loaded && held.shownGeneration == held.loaded->generation) {
-        area.viewer->SetPanes(PanesOf(view), RowOf(view).placement);
-        if (wrapCentre && TraceReady()) area.viewer->SetCentre(*wrapCentre);
-        wrapCentre.reset();
-    }
-    // The step view waits for the trace.
-    if (RowOf(view).placement == Placement::Cells && area.PageShown() && TraceReady() &&
-        area.stepView->Trace() != Traced().trace.get())
-        ShowSteps();
+    if (RowOf(view).awaits == Awaits::Trace && area.PageShown()) ShowAwaited();
     UpdateStatus();
     UpdateFigures();
     UpdateReadout();
     UpdateKeys();
+}
+
+void Workbench::Impl::ShowAwaited()
+{
+    const ViewRow& row = RowOf(view);
+    // The step view's cells are the trace's.
+    if (row.placement == Placement::Cells) {
+        if (TraceReady() && area.stepView->Trace() != Traced().trace.get()) ShowSteps();
+        return;
+    }
+    // A picture's panes, at the point the view showed while it waited.
+    if (!held.loaded || held.shownGeneration != held.loaded->generation) return;
+    area.viewer->SetPanes(PanesOf(view), row.placement);
+    if (awaitedCentre && TraceReady()) area.viewer->SetCentre(*awaitedCentre);
+    awaitedCentre.reset();
 }
 
 void Workbench::Impl::GoToNextSpot()
@@ -568,8 +583,8 @@ void Workbench::Impl::GoToNextSpot()
     const std::optional<ToneSpot> spot = spotWalk.Next(held.BothCurrent(), spots);
     if (spotWalk.Waiting()) RequestTone();
     if (spot) {
-        if (view != View::SideBySide || !area.PageShown() || held.shownGeneration != held.loaded->generation)
-            Show(View::SideBySide);
+        if (!RowOf(view).showsSpots || !area.PageShown() || held.shownGeneration != held.loaded->generation)
+            Show(SpotsView());
         const double atLeast = SpotZoomSteps * NaturalZoom(area.viewer->DevicePixelRatio());
         if (area.viewer->Zoom() < atLeast) area.viewer->SetZoom(atLeast);
         area.viewer->SetCentre(QPointF(spot->x + 0.5, spot->y + 0.5));
@@ -588,14 +603,14 @@ void Workbench::Impl::TogglePresentation()
         window->menuBar()->setVisible(was.menuBar);
         status->setVisible(was.statusBar);
         area.figures->setVisible(was.figures);
-        if (was.view != View::Steps) Show(was.view);
+        if (RowOf(was.view).placement != Placement::Cells) Show(was.view);
         window->setWindowState(was.windowState);
         actions[Action::Presentation]->setChecked(false);
         return;
     }
     presentation = Hidden{window->windowState(), window->menuBar()->isVisible(), status->isVisible(),
                           area.figures->isVisible(), view};
-    if (view != View::Steps) Show(View::Steps);
+    if (RowOf(view).placement != Placement::Cells) Show(View::Steps);
     window->menuBar()->hide();
     status->hide();
     area.figures->hide();
@@ -655,9 +670,8 @@ void Workbench::Impl::UpdateStatus()
     if (RowOf(view).placement == Placement::Cells) return statusBar->ShowZoom({});
     const bool ownSize = RowOf(view).placement != Placement::Zoomed;
     statusBar->ShowZoom(
-        {view == View::Specified || ownSize
-             ? QStringLiteral("100%")
-             : QString::number(ZoomPercent(area.viewer->Zoom(), area.viewer->DevicePixelRatio())) + u'%'});
+        {ownSize ? QStringLiteral("100%")
+                 : QString::number(ZoomPercent(area.viewer->Zoom(), area.viewer->DevicePixelRatio())) + u'%'});
 }
 
 int Workbench::Impl::ScreenGeneration() const
@@ -715,7 +729,7 @@ void Workbench::Impl::Done(QString note)
 void Workbench::Impl::ExportLesson()
 {
     if (lessonExport) return;
-    if (view != View::Steps) Show(View::Steps);
+    if (RowOf(view).placement != Placement::Cells) Show(View::Steps);
     const StepView& steps = *area.stepView;
     if (!steps.Trace() || !TraceReady())
         return Done(QString::fromUtf8("匯出逐步：先載入圖檔，等逐步擴散（Ctrl+9）算好軌跡"));

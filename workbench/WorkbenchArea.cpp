@@ -64,3 +64,8 @@ bool WorkbenchArea::PageShown() const
 {
     return stack->currentWidget() == page;
 }
+
+bool WorkbenchArea::OwnPageShown() const
+{
+    return stack->currentWidget() == spectrum;
+}

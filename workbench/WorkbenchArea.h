@@ -25,6 +25,8 @@ struct WorkbenchArea {
     void ShowKeyBelow(KeyBelow key);
     // Whether the workbench's page is on screen (not the specified area or the spectra page).
     bool PageShown() const;
+    // Whether the page of a view of its own (the spectra) is on screen.
+    bool OwnPageShown() const;
 
     QStackedWidget* stack = nullptr;
     QWidget* specified = nullptr;

@@ -444,6 +444,23 @@ TEST_F(StepViewTest, F5PresentsTheStepViewAloneAndEscGivesTheWindowBack)
     EXPECT_EQ(steps.Area().width, 12);
 }
 
+// From the specified view, Esc gives back the form's own picture area, not
+// the workbench's page.
+TEST_F(StepViewTest, EscAfterPresentingFromTheSpecifiedViewGivesItsAreaBack)
+{
+    ChooseSample(Form1->Window(), "灰階漸層(&G)");
+    RunMatrix();
+    ASSERT_EQ(workbench_->CurrentView(), View::Specified);
+    ASSERT_FALSE(workbench_->Viewer().isVisible());
+    Press(Qt::Key_F5, Qt::NoModifier);
+    ASSERT_EQ(workbench_->CurrentView(), View::Steps);
+    Press(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(workbench_->CurrentView(), View::Specified);
+    EXPECT_FALSE(workbench_->Viewer().isVisible());
+    EXPECT_FALSE(workbench_->Steps().isVisible());
+    EXPECT_TRUE(Form1->Image1->View()->isVisible());
+}
+
 // A load while the view plays: the play stops at once, and the view starts
 // on the new picture, so that Enter pins a pixel of the picture loaded.
 TEST_F(StepViewTest, ALoadStopsThePlayAndTheViewTakesTheNewPicture)
