@@ -8,7 +8,7 @@
 #include "BackgroundJobs.h"
 #include "DisplayImage.h"
 #include "HeldPictures.h"
-#include "KeptPictures.h"
+#include "KeptResult.h"
 
 #include "compare/DifferenceSpots.h"
 #include "compare/ToneErrors.h"

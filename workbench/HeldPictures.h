@@ -4,7 +4,7 @@
 // which a result or a picture on screen tells whose it is.
 #pragma once
 
-#include "KeptPictures.h"
+#include "KeptResult.h"
 #include "Views.h"
 
 #include <cstdint>

@@ -8,6 +8,8 @@
 // showed. The keys are one table, from which the view's key line is made.
 #pragma once
 
+#include "StepKeys.h"
+
 #include "steps/StepCursor.h"
 
 #include "halftone/DiffusionSteps.h"
@@ -29,29 +31,6 @@
 
 class RasterCanvas;
 class TBitmap;
-
-enum class StepAction {
-    Forward,
-    Back,
-    RowForward,
-    RowBack,
-    NextWrap,
-    PreviousWrap,
-    FirstDivergence,
-    NextDifference,
-    PreviousDifference,
-    ToCause,
-    JumpBack,
-    ToAnchor,
-    PlayPause,
-    Faster,
-    Slower,
-    FewerCells,
-    MoreCells,
-    DefaultCells,
-    Pin,   // the pixel in turn
-    Unpin, // whatever is pinned
-};
 
 // The presentation's cells: 6 x 4 (StepAreaSizes).
 inline constexpr int PresentationAreaSize = 1;

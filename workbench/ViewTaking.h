@@ -5,7 +5,7 @@
 
 #include "Findings.h"
 #include "HeldPictures.h"
-#include "KeptPictures.h"
+#include "ComparisonPictures.h"
 #include "PictureSaving.h"
 #include "Views.h"
 #include "WorkbenchParts.h"

@@ -1,48 +1,12 @@
-#include "KeptPictures.h"
+#include "ComparisonPictures.h"
 
 #include "compare/DifferenceMap.h"
-#include "compare/PackedHalftone.h"
 #include "compare/ToneMap.h"
 #include "compare/ToneResponse.h"
-#include "compare/ToneStatistics.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
 #include "halftone/Wraps.h"
 #include "platform/graphics/foundation/MemoryBudget.h"
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
-double LoadedPicture::MeanGrey()
-{
-    if (!meanGrey_) meanGrey_ = MeanGreyShare(*bitmap);
-    return *meanGrey_;
-}
-
-std::shared_ptr<const DisplayImage> LoadedPicture::Display()
-{
-    if (!display_ && !bitmap->Empty()) display_ = std::make_shared<DisplayImage>(*bitmap);
-    return display_;
-}
-
-KeptResult KeepResult(const TBitmap& handed, LoadedPicture* loaded)
-{
-    RequireMemory(MemoryNeed().AddBitmap(handed.Width(), handed.Height(), 1));
-    KeptResult result;
-    // A command's result comes packed already: kept as it is.
-    std::shared_ptr<const OneBitPicture> bits = handed.BlackAndWhite();
-    if (!bits) bits = std::make_shared<const OneBitPicture>(PackHalftone(handed));
-    result.bits = bits;
-    result.display = std::make_shared<DisplayImage>(bits);
-    result.whiteShare = WhiteShare(*bits);
-    if (loaded) {
-        result.generation = loaded->generation;
-        result.path = loaded->path;
-        result.meanGrey = loaded->MeanGrey();
-    }
-    return result;
-}
 
 template <class Draw>
 std::shared_ptr<const DisplayImage> ComparisonPictures::Kept(Map& map, const KeptResult& matrix,
@@ -88,13 +52,6 @@ QImage ToneMapWithKey(const KeptResult& matrix, const KeptResult& pixelColor, co
     DrawToneMapWithLegend(*matrix.bits, *pixelColor.bits, picture);
     const DisplayImage display(picture);
     return display.ImageAt(rule(QSize(display.Width(), display.Height())));
-}
-
-void ReturnFreeMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 const ::ToneResponse& ComparisonPictures::Measured() const
