@@ -13,9 +13,9 @@
 #include "compare/WrapPicture.h"
 #include "platform/widgets/Application.h"
 #include "tests/support/BmpWriter.h"
-#include "workbench/MarkKey.h"
-#include "workbench/StepView.h"
-#include "workbench/Zoom.h"
+#include "workbench/views/MarkKey.h"
+#include "workbench/stepview/StepView.h"
+#include "workbench/base/Zoom.h"
 
 #include <QAction>
 #include <QScrollBar>

@@ -9,8 +9,8 @@
 #include "compare/PackedHalftone.h"
 #include "platform/widgets/Application.h"
 #include "tests/support/BmpWriter.h"
-#include "workbench/FiguresPanel.h"
-#include "workbench/FittingLabel.h"
+#include "workbench/figures/FiguresPanel.h"
+#include "workbench/figures/FittingLabel.h"
 
 #include <QMouseEvent>
 

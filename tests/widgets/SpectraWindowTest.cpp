@@ -4,7 +4,7 @@
 #include "WorkbenchFixture.h"
 
 #include "compare/SpectrumPage.h"
-#include "workbench/SpectrumView.h"
+#include "workbench/views/SpectrumView.h"
 
 #include "samples/SamplePictures.h"
 #include "tests/support/BmpWriter.h"

@@ -9,7 +9,7 @@
 #include "halftone/DiffusionSteps.h"
 #include "platform/widgets/Application.h"
 #include "samples/SamplePictures.h"
-#include "workbench/StepView.h"
+#include "workbench/stepview/StepView.h"
 
 #include <QAction>
 

@@ -10,8 +10,8 @@
 #include "platform/widgets/Application.h"
 #include "samples/SamplePictures.h"
 #include "tests/support/BmpWriter.h"
-#include "workbench/FiguresPanel.h"
-#include "workbench/StepView.h"
+#include "workbench/figures/FiguresPanel.h"
+#include "workbench/stepview/StepView.h"
 
 #include <QAction>
 #include <QMainWindow>

@@ -1,10 +1,10 @@
 // The picture area's conversions between window points, device pixels and
 // picture pixels, at device pixel ratios 1, 1.5 and 2; where the panes go;
 // where the window opens.
-#include "workbench/DisplayImage.h"
-#include "workbench/ViewGeometry.h"
-#include "workbench/WindowPlacement.h"
-#include "workbench/Zoom.h"
+#include "workbench/pictures/DisplayImage.h"
+#include "workbench/base/ViewGeometry.h"
+#include "workbench/frame/WindowPlacement.h"
+#include "workbench/base/Zoom.h"
 
 #include <gtest/gtest.h>
 

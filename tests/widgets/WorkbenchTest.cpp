@@ -9,9 +9,9 @@
 #include "tests/support/BmpWriter.h"
 #include "compare/ToneMap.h"
 #include "platform/widgets/DialogSeams.h"
-#include "workbench/FittingLabel.h"
-#include "workbench/StatusTexts.h"
-#include "workbench/Zoom.h"
+#include "workbench/figures/FittingLabel.h"
+#include "workbench/figures/StatusTexts.h"
+#include "workbench/base/Zoom.h"
 
 #include <QAction>
 #include <QClipboard>
