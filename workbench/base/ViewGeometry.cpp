@@ -74,20 +74,20 @@ int ViewGeometry::MarginInDevicePixels() const
     return static_cast<int>(std::lround(margin * ratio));
 }
 
-PixelPlace ViewGeometry::OriginInDevicePixels() const
+RasterPlace ViewGeometry::OriginInDevicePixels() const
 {
     return {static_cast<int>(std::lround(origin.x * ratio)), static_cast<int>(std::lround(origin.y * ratio))};
 }
 
 PointF ViewGeometry::DeviceOfPoint(PointF point) const
 {
-    const PixelPlace o = OriginInDevicePixels();
+    const RasterPlace o = OriginInDevicePixels();
     return {point.x * ratio - o.x + scroll.x, point.y * ratio - o.y + scroll.y};
 }
 
 PointF ViewGeometry::PointOfDevice(PointF device) const
 {
-    const PixelPlace o = OriginInDevicePixels();
+    const RasterPlace o = OriginInDevicePixels();
     return {(device.x - scroll.x + o.x) / ratio, (device.y - scroll.y + o.y) / ratio};
 }
 
@@ -103,22 +103,22 @@ PointF ViewGeometry::DeviceOfPicture(PointF picture) const
     return {picture.x * zoom + m, picture.y * zoom + m};
 }
 
-PixelPlace ViewGeometry::DevicePixelAt(PointF point) const
+RasterPlace ViewGeometry::DevicePixelAt(PointF point) const
 {
     const PointF device = DeviceOfPoint(point);
     return {Whole(device.x), Whole(device.y)};
 }
 
-std::optional<PixelPlace> ViewGeometry::PixelAt(PointF point, int width, int height) const
+std::optional<RasterPlace> ViewGeometry::PixelAt(PointF point, int width, int height) const
 {
     const PointF device = DeviceOfPoint(point);
     const int m = MarginInDevicePixels();
     const int x = PictureAlong(device.x, zoom, m, width), y = PictureAlong(device.y, zoom, m, height);
     if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
-    return PixelPlace{x, y};
+    return RasterPlace{x, y};
 }
 
-RectI ViewGeometry::DeviceSquareOf(PixelPlace pixel, int width, int height) const
+RectI ViewGeometry::DeviceSquareOf(RasterPlace pixel, int width, int height) const
 {
     const int m = MarginInDevicePixels();
     const auto [left, right] = DeviceSpanOf(pixel.x, zoom, m, width);
@@ -126,10 +126,10 @@ RectI ViewGeometry::DeviceSquareOf(PixelPlace pixel, int width, int height) cons
     return {left, top, right - left, bottom - top};
 }
 
-RectI ViewGeometry::ViewportSquareOf(PixelPlace pixel, int width, int height) const
+RectI ViewGeometry::ViewportSquareOf(RasterPlace pixel, int width, int height) const
 {
     const RectI square = DeviceSquareOf(pixel, width, height);
-    const PixelPlace o = OriginInDevicePixels();
+    const RasterPlace o = OriginInDevicePixels();
     return {square.x - static_cast<int>(std::lround(scroll.x)) + o.x,
             square.y - static_cast<int>(std::lround(scroll.y)) + o.y, square.width, square.height};
 }

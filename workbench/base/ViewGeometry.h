@@ -7,17 +7,14 @@
 // checked at any device pixel ratio without a screen.
 #pragma once
 
+#include "halftone/RasterOrder.h"
+
 #include <optional>
 #include <utility>
 #include <vector>
 
 struct PointF {
     double x = 0, y = 0;
-};
-
-struct PixelPlace {
-    int x = 0, y = 0;
-    bool operator==(const PixelPlace&) const = default;
 };
 
 struct Extent {
@@ -46,7 +43,7 @@ struct ViewGeometry {
     int MarginInDevicePixels() const;
     // Where the pane's picture area starts, in whole device pixels of the
     // viewport: the content is drawn from there.
-    PixelPlace OriginInDevicePixels() const;
+    RasterPlace OriginInDevicePixels() const;
 
     // Window point <-> device pixel of the content (margins and zoomed
     // picture), both fractional: a window point of Qt's on a screen of
@@ -61,20 +58,20 @@ struct ViewGeometry {
     PointF PointOfPicture(PointF picture) const { return PointOfDevice(DeviceOfPicture(picture)); }
 
     // The device pixel of the content that holds point.
-    PixelPlace DevicePixelAt(PointF point) const;
+    RasterPlace DevicePixelAt(PointF point) const;
 
     // The pixel of a width x height picture under point, if any: the one
     // drawn on the device pixel that holds the point (see DisplayImage's
     // Render). Below natural size a device pixel stands for several picture
     // pixels; the point's place inside it picks one of them.
-    std::optional<PixelPlace> PixelAt(PointF point, int width, int height) const;
+    std::optional<RasterPlace> PixelAt(PointF point, int width, int height) const;
 
     // The device pixels of the content that show pixel of a width x height
     // picture: a square of the zoom's size, or the one device pixel that
     // holds it when the picture is reduced.
-    RectI DeviceSquareOf(PixelPlace pixel, int width, int height) const;
+    RectI DeviceSquareOf(RasterPlace pixel, int width, int height) const;
     // The same in device pixels of the viewport.
-    RectI ViewportSquareOf(PixelPlace pixel, int width, int height) const;
+    RectI ViewportSquareOf(RasterPlace pixel, int width, int height) const;
 };
 
 // Whether zoom draws a picture reduced (fewer device pixels than picture

@@ -10,14 +10,14 @@ namespace {
 
 QString Place(const PlaceOnPicture& place)
 {
-    return QStringLiteral("(%1, %2)　").arg(place.x).arg(place.y);
+    return QStringLiteral("(%1, %2)　").arg(place.pixel.x).arg(place.pixel.y);
 }
 
 // Whether the trace is of the picture the place lies on.
 bool Traces(const Findings::Traced& traced, const PlaceOnPicture& place)
 {
     return place.generation == traced.generation && traced.trace->Width() == place.size.width() &&
-        traced.trace->Height() == place.size.height() && traced.trace->Contains(place.x, place.y);
+        traced.trace->Height() == place.size.height() && traced.trace->Contains(place.pixel.x, place.pixel.y);
 }
 
 } // namespace
@@ -42,8 +42,8 @@ QString PixelReadout(const ReadoutFacts& facts)
                           : QString::fromUtf8("這是先前載入的 ") + QString::fromStdString(file) +
                      QString::fromUtf8(" 的結果；逐點數據只有目前載入的圖才有"));
     }
-    const DecisionsAtPixel seen = traced.trace->At(shown->x, shown->y);
-    const RasterPlace at{shown->x, shown->y};
+    const RasterPlace at = shown->pixel;
+    const DecisionsAtPixel seen = traced.trace->At(at.x, at.y);
     const StepState state = StateAt(*traced.trace, at, {});
     // The step's words and its shares' whole arithmetic, as the step view spells them.
     std::string words =

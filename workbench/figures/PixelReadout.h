@@ -7,6 +7,8 @@
 
 #include "workbench/pictures/Findings.h"
 
+#include "halftone/RasterOrder.h"
+
 #include <QSize>
 #include <QString>
 
@@ -17,7 +19,7 @@
 // A pixel of a picture on screen, with the picture's size and the load it
 // was made from (0: none).
 struct PlaceOnPicture {
-    int x = 0, y = 0;
+    RasterPlace pixel;
     QSize size;
     int generation = 0;
 };

@@ -59,8 +59,8 @@ PanelFacts PanelFactsOf(HeldPictures& held, const Findings& findings, int screen
 PointerFacts PointerFactsOf(HeldPictures& held, const PlaceOnPicture& place)
 {
     PointerFacts facts;
-    facts.x = place.x;
-    facts.y = place.y;
+    facts.x = place.pixel.x;
+    facts.y = place.pixel.y;
     const int generation = place.generation;
     const QSize size = place.size;
     if (held.loaded && generation != held.loaded->generation) facts.earlierFile = held.FileOfGeneration(generation);
@@ -70,7 +70,7 @@ PointerFacts PointerFactsOf(HeldPictures& held, const PlaceOnPicture& place)
         // once. Where memory cannot hold it, the readout goes without the
         // colour rather than raise a box at every move of the pointer.
         try {
-            const QRgb color = held.loaded->Display()->PixelAt(place.x, place.y);
+            const QRgb color = held.loaded->Display()->PixelAt(place.pixel.x, place.pixel.y);
             facts.color = std::array<int, 3>{qRed(color), qGreen(color), qBlue(color)};
             facts.grey = GreyValue(static_cast<std::uint8_t>(qRed(color)), static_cast<std::uint8_t>(qGreen(color)),
                                    static_cast<std::uint8_t>(qBlue(color)));
@@ -81,7 +81,7 @@ PointerFacts PointerFactsOf(HeldPictures& held, const PlaceOnPicture& place)
         if (!result || result->generation != generation || result->bits->Width() != size.width() ||
             result->bits->Height() != size.height())
             return std::nullopt;
-        return result->bits->White(place.x, place.y);
+        return result->bits->White(place.pixel.x, place.pixel.y);
     };
     facts.matrixWhite = decision(held.matrix);
     facts.pixelColorWhite = decision(held.pixelColor);

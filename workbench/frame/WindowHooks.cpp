@@ -106,7 +106,7 @@ void WindowHooks::HookSpecifiedView(const WorkbenchParts& parts, QWidget& specif
         geometry.zoom = NaturalZoom(geometry.ratio);
         geometry.margin = 0;
         if (const auto pixel = geometry.PixelAt(PointF{at.x(), at.y()}, size.width(), size.height()))
-            handlers_.pointer(PixelPlace{pixel->x, pixel->y}, size);
+            handlers_.pointer(*pixel, size);
         else
             handlers_.pointer(std::nullopt, {});
         return false;

@@ -31,7 +31,7 @@ public:
         std::function<void(Command)> commanded;
         // The pixel under the pointer on the specified view's picture of size
         // (nothing: the pointer is off it).
-        std::function<void(std::optional<PixelPlace>, QSize size)> pointer;
+        std::function<void(std::optional<RasterPlace>, QSize size)> pointer;
         // A file dropped on the window, once the drop has ended.
         std::function<void(const std::string& path)> dropped;
     };

@@ -114,7 +114,7 @@ struct Workbench::Impl {
     void AnchorSteps(bool go);
     // The pin's crosshair on the viewer, when its view shows pictures.
     void ShowPinOnViewer();
-    void Pin(std::optional<PixelPlace> pixel, QSize size, int generation = 0);
+    void Pin(std::optional<RasterPlace> pixel, QSize size, int generation = 0);
 
     // 到最大差異處 and the figures panel.
     void GoToNextSpot();
@@ -244,12 +244,11 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
     area.viewer->OnPin = [this](std::optional<PointedPixel> pixel) {
         if (!pixel) return Pin(std::nullopt, {});
         const ViewerPane& pane = area.viewer->Panes()[static_cast<std::size_t>(pixel->pane)];
-        Pin(PixelPlace{pixel->x, pixel->y}, QSize(pane.image->Width(), pane.image->Height()), pane.generation);
+        Pin(pixel->pixel, QSize(pane.image->Width(), pane.image->Height()), pane.generation);
     };
     // The step view shows the traced picture.
     area.stepView->OnPin = [this](RasterPlace p) {
-        Pin(PixelPlace{p.x, p.y}, QSize(area.stepView->Trace()->Width(), area.stepView->Trace()->Height()),
-            Traced().generation);
+        Pin(p, QSize(area.stepView->Trace()->Width(), area.stepView->Trace()->Height()), Traced().generation);
     };
     area.stepView->OnUnpin = [this] { Pin(std::nullopt, {}); };
     area.stepView->OnLeavePresentation = [this] {
@@ -257,8 +256,8 @@ Workbench::Impl::Impl(const WorkbenchParts& parts)
     };
     area.stepView->OnPointer = [this](std::optional<RasterPlace> p) {
         if (!p) return ShowPointer(std::nullopt, {}, 0);
-        ShowPointer(PointedPixel{0, p->x, p->y},
-                    QSize(area.stepView->Trace()->Width(), area.stepView->Trace()->Height()), Traced().generation);
+        ShowPointer(PointedPixel{0, *p}, QSize(area.stepView->Trace()->Width(), area.stepView->Trace()->Height()),
+                    Traced().generation);
     };
     area.stepView->OnPainted = [this] {
         // The step view is on screen once its cells are.
@@ -324,11 +323,11 @@ void Workbench::Impl::HookWindow()
     WindowHooks::Handlers handlers;
     handlers.loaded = [this](const std::string& path) { AfterLoad(path); };
     handlers.commanded = [this](Command command) { AfterCommand(command); };
-    handlers.pointer = [this](std::optional<PixelPlace> pixel, QSize size) {
+    handlers.pointer = [this](std::optional<RasterPlace> pixel, QSize size) {
         if (!pixel) return ShowPointer(std::nullopt, {}, 0);
         const int generation =
             held.shownCommand && held.Result(*held.shownCommand) ? held.Result(*held.shownCommand)->generation : 0;
-        ShowPointer(PointedPixel{0, pixel->x, pixel->y}, size, generation);
+        ShowPointer(PointedPixel{0, *pixel}, size, generation);
     };
     handlers.dropped = [this](const std::string& path) {
         LoadPicture(parts, path, [this](const std::string& p) { AfterLoad(p); });
@@ -520,10 +519,8 @@ void Workbench::Impl::AnchorSteps(bool go)
     // The anchor: the pinned pixel, else the one under the pointer, else the
     // spot 到最大差異處 went to, else the first step that wraps.
     const QSize size(Traced().trace->Width(), Traced().trace->Height());
-    if (pinned && pinned->size == size)
-        return area.stepView->SetAnchor({pinned->x, pinned->y}, AnchorSource::Pinned, go);
-    if (pointed && pointed->size == size)
-        return area.stepView->SetAnchor({pointed->x, pointed->y}, AnchorSource::Pointer, go);
+    if (pinned && pinned->size == size) return area.stepView->SetAnchor(pinned->pixel, AnchorSource::Pinned, go);
+    if (pointed && pointed->size == size) return area.stepView->SetAnchor(pointed->pixel, AnchorSource::Pointer, go);
     if (spotWalk.Index() >= 0 && ToneReady()) {
         const ToneSpot& spot = findings.Tone().spots[static_cast<std::size_t>(spotWalk.Index())];
         return area.stepView->SetAnchor({spot.x, spot.y}, AnchorSource::Spot, go);
@@ -537,18 +534,17 @@ void Workbench::Impl::ShowPinOnViewer()
 {
     // Crosshairs belong on pictures, never on the plot's axes.
     const bool picture = RowOf(view).pointerReadout;
-    area.viewer->SetPinned(pinned && picture ? std::optional<PixelPlace>(PixelPlace{pinned->x, pinned->y})
-                                             : std::nullopt);
+    area.viewer->SetPinned(pinned && picture ? std::optional<RasterPlace>(pinned->pixel) : std::nullopt);
 }
 
-void Workbench::Impl::Pin(std::optional<PixelPlace> pixel, QSize size, int generation)
+void Workbench::Impl::Pin(std::optional<RasterPlace> pixel, QSize size, int generation)
 {
     pinned.reset();
-    if (pixel) pinned = PlaceOnPicture{pixel->x, pixel->y, size, generation};
+    if (pixel) pinned = PlaceOnPicture{*pixel, size, generation};
     ShowPinOnViewer();
     const DecisionTrace* trace = area.stepView->Trace();
     if (pixel && trace && QSize(trace->Width(), trace->Height()) == size)
-        area.stepView->SetAnchor({pixel->x, pixel->y}, AnchorSource::Pinned, false);
+        area.stepView->SetAnchor(*pixel, AnchorSource::Pinned, false);
     // Let go, the anchor falls back as though nothing had been pinned.
     if (!pixel && trace && trace == Traced().trace.get()) AnchorSteps(false);
     UpdateReadout();
@@ -695,9 +691,10 @@ void Workbench::Impl::ShowPointer(std::optional<PointedPixel> pixel, const QSize
         UpdateReadout();
         return;
     }
-    pointed = PlaceOnPicture{pixel->x, pixel->y, size, generation};
+    pointed = PlaceOnPicture{pixel->pixel, size, generation};
     // The real-window tests read the pixel named from here.
-    if (timing::Enabled()) timing::Log("pointer:" + std::to_string(pixel->x) + "," + std::to_string(pixel->y));
+    if (timing::Enabled())
+        timing::Log("pointer:" + std::to_string(pixel->pixel.x) + "," + std::to_string(pixel->pixel.y));
     UpdateReadout();
     statusBar->ShowPointer(PointerText(PointerFactsOf(held, *pointed)).parts);
 }

@@ -290,7 +290,7 @@ std::vector<QRect> PictureViewer::PictureAreas() const
 QRect PictureViewer::DeviceAreaOf(std::size_t pane) const
 {
     const ViewGeometry geometry = GeometryOf(pane);
-    const PixelPlace origin = geometry.OriginInDevicePixels();
+    const RasterPlace origin = geometry.OriginInDevicePixels();
     const double ratio = DevicePixelRatio();
     return {origin.x, origin.y, RoomInDevicePixels(areas_[pane].width, ratio),
             RoomInDevicePixels(areas_[pane].height, ratio)};
@@ -306,7 +306,7 @@ std::optional<PointedPixel> PictureViewer::PixelAt(QPointF position) const
         if (!image || !DeviceAreaOf(i).contains(device)) continue;
         const auto pixel = GeometryOf(i).PixelAt(PointF{position.x(), position.y()}, image->Width(), image->Height());
         if (!pixel) return std::nullopt;
-        return PointedPixel{static_cast<int>(i), pixel->x, pixel->y};
+        return PointedPixel{static_cast<int>(i), *pixel};
     }
     return std::nullopt;
 }
@@ -346,8 +346,8 @@ void PictureViewer::UpdateCrosshair()
 
 void PictureViewer::Point(std::optional<PointedPixel> pixel)
 {
-    std::optional<PixelPlace> marked;
-    if (pixel && panes_.size() > 1) marked = PixelPlace{pixel->x, pixel->y};
+    std::optional<RasterPlace> marked;
+    if (pixel && panes_.size() > 1) marked = pixel->pixel;
     if (marked != crosshair_) {
         // Repaints where the crosshair was and where it goes.
         UpdateCrosshair();
@@ -357,7 +357,7 @@ void PictureViewer::Point(std::optional<PointedPixel> pixel)
     if (OnPointer) OnPointer(pixel);
 }
 
-void PictureViewer::SetPinned(std::optional<PixelPlace> pixel)
+void PictureViewer::SetPinned(std::optional<RasterPlace> pixel)
 {
     UpdateCrosshair();
     pinned_ = pixel;
@@ -367,7 +367,7 @@ void PictureViewer::SetPinned(std::optional<PixelPlace> pixel)
 std::vector<QRect> PictureViewer::CrosshairSquares() const
 {
     std::vector<QRect> squares;
-    const std::optional<PixelPlace> marked = pinned_ ? pinned_ : crosshair_;
+    const std::optional<RasterPlace> marked = pinned_ ? pinned_ : crosshair_;
     if (!marked) return squares;
     for (std::size_t i = 0; i < areas_.size() && i < panes_.size(); ++i) {
         const auto& image = panes_[i].image;

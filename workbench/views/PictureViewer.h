@@ -34,7 +34,7 @@ struct ViewerPane {
 // A picture pixel under the pointer.
 struct PointedPixel {
     int pane = 0;
-    int x = 0, y = 0;
+    RasterPlace pixel;
 };
 
 // Captions are dark on light, well above a contrast of 4.5 : 1.
@@ -79,8 +79,8 @@ public:
     std::vector<QRect> CrosshairSquares() const;
     // A pinned pixel keeps the crosshair, in every pane, whatever the pointer
     // does; nothing lets it follow the pointer again.
-    void SetPinned(std::optional<PixelPlace> pixel);
-    std::optional<PixelPlace> Pinned() const { return pinned_; }
+    void SetPinned(std::optional<RasterPlace> pixel);
+    std::optional<RasterPlace> Pinned() const { return pinned_; }
 
     // The view's picture: the single picture at natural size, or all panes
     // side by side with their captions.
@@ -146,10 +146,10 @@ private:
     double zoom_ = 1;
     QPointF centre_{0, 0};
     bool centreKnown_ = false;
-    bool placing_ = false;                // scroll bars being set by Relayout
-    std::optional<QPointF> pointer_;      // where the pointer rests over the viewport
-    std::optional<PixelPlace> crosshair_; // the picture pixel marked in every pane
-    std::optional<PixelPlace> pinned_;    // marked instead, in every pane, while pinned
+    bool placing_ = false;                 // scroll bars being set by Relayout
+    std::optional<QPointF> pointer_;       // where the pointer rests over the viewport
+    std::optional<RasterPlace> crosshair_; // the picture pixel marked in every pane
+    std::optional<RasterPlace> pinned_;    // marked instead, in every pane, while pinned
     // A picture point held under the pointer (device pixels from the picture
     // area's corner) since the last Ctrl+wheel step, until the view scrolls.
     struct Anchor {
