@@ -46,6 +46,9 @@
 
 namespace {
 
+// The area a presentation shows (StepAreaSizes' 6 x 4), as the window's.
+constexpr int PresentationAreaSize = 1;
+
 // Everything the page has open: one picture, as the window holds one.
 struct OpenPicture {
     TPicture source;
@@ -70,6 +73,7 @@ struct OpenPicture {
     std::optional<RasterPlace> pinned;
     RasterPlace anchor;
     AnchorSource anchorSource = AnchorSource::FirstPixel;
+    int sizeBeforePresenting = DefaultStepAreaSize;
     // Where the last drawing put the cells, for a click on one.
     std::optional<StepLayout> layout;
     std::vector<std::uint8_t> rgba; // the last picture handed to the page
@@ -375,8 +379,8 @@ std::string StepsJson(int x, int y, int count)
 // "previous_difference", "cause", "to_anchor"; "jump_back" retraces the
 // latest. The anchor: "pin" pins (x, y) and goes there (a click on a
 // picture or a cell), "pin_here" pins the pixel in turn (Enter), "unpin"
-// lets go (Esc). "null" without a picture. playing and stepsPerSecond are
-// the page's, for the header's words.
+// lets go (Esc). "presenting" with x 1 or 0: a presentation's area, or back. "null" without a picture. playing and
+// stepsPerSecond are the page's, for the header's words.
 std::string Step(const std::string& action, int x, int y, bool playing, int stepsPerSecond)
 {
     OpenPicture& held = Held();
@@ -430,6 +434,15 @@ std::string Step(const std::string& action, int x, int y, bool playing, int step
     else if (action == "unpin") {
         held.pinned.reset();
         FindAnchor();
+    } else if (action == "presenting") {
+        // A presentation shows 6 x 4 cells, as the window's; leaving it
+        // gives the view back the size it had.
+        if (x != 0) {
+            held.sizeBeforePresenting = cursor.SizeIndex();
+            cursor.SetSizeIndex(PresentationAreaSize);
+        } else {
+            cursor.SetSizeIndex(held.sizeBeforePresenting);
+        }
     }
     // The state is replayed only when the cursor or its area moved.
     if (!held.state || held.state->step.at != cursor.Current() || !(held.state->area == cursor.Area())) {
@@ -449,7 +462,8 @@ std::string Step(const std::string& action, int x, int y, bool playing, int step
 double MeasuredWidth(std::string_view utf8, double pixels)
 {
     static std::unordered_map<std::string, double> widths;
-    std::string key = std::to_string(pixels);
+    // The size in hundredths of a unit, then the text.
+    std::string key = std::to_string(std::llround(pixels * 100));
     key += '|';
     key += utf8;
     if (const auto found = widths.find(key); found != widths.end()) return found->second;
@@ -496,10 +510,12 @@ std::string DrawStepJson(double width, double height, double text, bool presenti
     DrawStep(canvas, scene, layout);
     held.layout = layout;
     const auto number = [](double value) { return std::to_string(value); };
+    // Where the drawing's last line ends: the page needs no more of its height.
+    const double bottom = layout.keyTop + layout.line * static_cast<double>(layout.key.size()) + layout.margin;
     return "{\"layout\":{\"width\":" + number(layout.width) + ",\"height\":" + number(layout.height) +
-        ",\"text\":" + number(layout.text) + ",\"cell\":" + number(layout.cell) + ",\"grids\":[[" +
-        number(layout.grids[0].x) + "," + number(layout.grids[0].y) + "],[" + number(layout.grids[1].x) + "," +
-        number(layout.grids[1].y) + "]]},\"commands\":" + canvas.Json() + "}";
+        ",\"bottom\":" + number(bottom) + ",\"text\":" + number(layout.text) + ",\"cell\":" + number(layout.cell) +
+        ",\"grids\":[[" + number(layout.grids[0].x) + "," + number(layout.grids[0].y) + "],[" +
+        number(layout.grids[1].x) + "," + number(layout.grids[1].y) + "]]},\"commands\":" + canvas.Json() + "}";
 }
 
 // The cell under (x, y) of the last drawing, as the window finds the cell

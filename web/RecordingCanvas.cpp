@@ -20,18 +20,20 @@ void RecordingCanvas::Begin(const char* kind)
 }
 
 // Two decimals are a hundredth of a unit, finer than any screen shows; the
-// trailing zeros go, which keeps the list small.
+// trailing zeros go, which keeps the list small. Written by hand: a drawing
+// has thousands of them, and printf's rounding is no faster and no better.
 void RecordingCanvas::Add(double length)
 {
-    char text[32];
-    const double rounded = std::round(length * 100) / 100;
-    std::snprintf(text, sizeof text, ",%.2f", rounded == 0 ? 0.0 : rounded);
-    std::string_view written(text);
-    if (written.find('.') != std::string_view::npos) {
-        while (written.back() == '0') written.remove_suffix(1);
-        if (written.back() == '.') written.remove_suffix(1);
-    }
-    commands_ += written;
+    const long long hundredths = std::llround(length * 100);
+    unsigned long long magnitude = hundredths < 0 ? 0ULL - static_cast<unsigned long long>(hundredths)
+                                                  : static_cast<unsigned long long>(hundredths);
+    commands_ += hundredths < 0 ? ",-" : ",";
+    commands_ += std::to_string(magnitude / 100);
+    const unsigned fraction = static_cast<unsigned>(magnitude % 100);
+    if (fraction == 0) return;
+    commands_ += '.';
+    commands_ += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) commands_ += static_cast<char>('0' + fraction % 10);
 }
 
 void RecordingCanvas::Add(Rgb color)

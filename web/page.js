@@ -9,6 +9,8 @@ const page = {
   state: null,     // the step view's state where it stands
   zoom: 1,
   grid: null,      // where the step view's cells were drawn (CSS pixels)
+  drawing: null,   // the module's last drawing of the step view: {layout, commands}
+  presenting: false,
   speed: 2,        // an index into stepSpeeds, as the window starts
   timer: null,
   ready: false,    // read by the tests: the module is up and the page answers
@@ -36,17 +38,21 @@ const stepKeys = [
   {key: 'N', shift: true, action: 'previous_difference'},
   {key: 'c', action: 'cause', words: 'C 到原因'},
   {key: 'Backspace', action: 'jump_back', words: 'Backspace 跳回'},
+  {key: 'a', action: 'to_anchor', words: 'A 回錨點'},
   {key: '+', ctrl: true, action: 'fewer_cells', words: 'Ctrl+ + - 0 格子放大、縮小、預設'},
   {key: '=', ctrl: true, action: 'fewer_cells'},
   {key: '-', ctrl: true, action: 'more_cells'},
   {key: '0', ctrl: true, action: 'default_cells'},
+  {key: 'Enter', action: 'pin_here', words: 'Enter 或點一下 釘選'},
+  {key: 'Escape', action: 'unpin', words: 'Esc 放開'},
   {key: 'f', action: 'presentation', words: 'F 簡報模式'},
 ];
+// What a presentation's key line says: how to leave it (the keys work as ever).
+const presentingKeyWords = ['F／Esc 結束簡報'];
 
-// Where the step view's anchor stands (the page has no pin yet).
-const anchor = {x: 0, y: 0};
-// The edge drawn round a filled mark, as the window draws it.
-const markEdge = 'rgb(16,16,16)';
+// The step view's smallest text, in CSS pixels, as the window's font; the
+// module's drawing grows it with the page as the window's does.
+const stepText = 13;
 
 const $ = (id) => document.getElementById(id);
 
@@ -246,11 +252,17 @@ function pointIn(event) {
   return [event.clientX - box.left, event.clientY - box.top];
 }
 
-function goToPixel(x, y) {
+function goToPixel(x, y, action = 'goto') {
   if (!page.picture || x < 0 || y < 0 || x >= page.picture.width || y >= page.picture.height) return;
   stopPlaying();
-  act('goto', x, y);
+  act(action, x, y);
   drawSteps();
+}
+
+// A click on a pixel pins it, as the window's does: it becomes the anchor
+// (A comes back to it), and the view goes there.
+function pinPixel(x, y) {
+  goToPixel(x, y, 'pin');
 }
 
 function doStepAction(action) {
@@ -268,6 +280,11 @@ function doStepAction(action) {
     case 'presentation':
       togglePresentation();
       return;
+    case 'unpin':
+      // Esc also ends a presentation the browser did not put in full screen.
+      if (page.presenting && !document.fullscreenElement) setPresenting(false);
+      act(action);
+      break;
     default:
       act(action);
   }
@@ -290,179 +307,161 @@ function fillList(list, lines) {
   }));
 }
 
-// The step view's marks from the program's table: each a swatch of its
-// glyph in its colour, then its words.
-function showKeyLine() {
-  const keyLine = $('keyLine');
-  keyLine.textContent = stepKeys.filter((row) => row.words).map((row) => row.words).join('　') + '　｜　';
-  for (const name of page.marks.step_view) {
-    const mark = page.marks.marks[name];
-    const swatch = document.createElement('span');
-    swatch.className = 'swatch';
-    swatch.textContent = mark.glyph;
-    swatch.style.color = mark.color;
-    keyLine.append(swatch, ` ${mark.word}　`);
-  }
+function keyWords() {
+  return page.presenting ? presentingKeyWords : stepKeys.filter((row) => row.words).map((row) => row.words);
+}
+
+// The words of the step view as text beside its drawing, for a screen
+// reader (a canvas has none) and for copying: the header, the step's line,
+// each share's arithmetic and the keys.
+function showReadout(state) {
+  $('stepHeader').textContent = state.words.header;
+  $('stepLine').textContent = state.words.line;
+  fillList($('matrixShares'), state.step.matrix.shares.length ? state.words.matrix_shares : []);
+  fillList($('pixelShares'), state.words.pixel_shares);
+  const marks = page.marks.step_view.map((name) => `${page.marks.marks[name].glyph} ${page.marks.marks[name].word}`);
+  $('keyLine').textContent = keyWords().concat(marks).join('　');
 }
 
 function drawSteps() {
   const state = page.state;
   if (!state) return;
-  $('stepHeader').textContent = state.words.header;
-  $('stepLine').textContent = state.words.line;
-  fillList($('matrixShares'), state.step.matrix.shares.length ? state.words.matrix_shares : []);
-  fillList($('pixelShares'), state.words.pixel_shares);
-  showKeyLine();
-  drawGrids(state);
+  showReadout(state);
+  drawView();
 }
 
-// A mark of the table, filled, size CSS pixels from (x, y): its shape
-// (▲ ▼ a triangle, ■ a block, ● a disc), dark round its edge.
-function drawMark(g, mark, x, y, size) {
-  const shape = (inset) => {
-    g.beginPath();
-    const right = x + size, bottom = y + size, middle = x + size / 2;
-    switch (mark.shape) {
-      case 'up':
-        g.moveTo(middle, y + inset);
-        g.lineTo(right - inset, bottom - inset / 2);
-        g.lineTo(x + inset, bottom - inset / 2);
-        break;
-      case 'down':
-        g.moveTo(x + inset, y + inset / 2);
-        g.lineTo(right - inset, y + inset / 2);
-        g.lineTo(middle, bottom - inset);
-        break;
-      case 'disc':
-        g.arc(middle, y + size / 2, size / 2 - inset, 0, 2 * Math.PI);
-        break;
-      default:
-        g.rect(x + inset, y + inset, size - 2 * inset, size - 2 * inset);
-    }
-    g.closePath();
-  };
-  g.fillStyle = markEdge;
-  shape(0);
-  g.fill();
-  g.fillStyle = mark.color;
-  shape(Math.max(1, size / 8));
-  g.fill();
-}
-
-// The wraps a cell has received, each its mark, small in its top-left
-// corner (carry, borrow, negative), as the window's step view shows them.
-function drawReceived(g, received, x, y, cell) {
-  const size = Math.max(8, cell / 5);
-  let left = x + 5; // inside the pixel in turn's frame
-  for (const wrap of page.marks.wraps) {
-    if (!(received & wrap.bit)) continue;
-    drawMark(g, page.marks.marks[wrap.mark], left, y + 5, size);
-    left += size + 1;
-  }
-}
-
-// Two grids of the area, Matrix on the left and TBitmap on the right: each
-// decided cell black or white as its command decided, the others grey by
-// the value they hold; the pixel in turn framed, its shares' cells marked,
-// cells that received a wrapped share marked with the wrap's colour.
-function drawGrids(state) {
+// The step view drawn by the window's own drawing: the module lays it out
+// and draws it on a canvas that writes down each command, and the page plays
+// them here with the browser's fonts.
+function drawView() {
   const canvas = $('stepCanvas');
-  const cssWidth = canvas.clientWidth || 1000;
   const ratio = window.devicePixelRatio || 1;
-  const {left, top, width: columns, height: rows} = state.area;
-  const gap = 24, titleHeight = 24;
-  const cell = Math.max(8, Math.floor((cssWidth - gap) / (2 * columns)));
-  const cssHeight = titleHeight + rows * cell + 4;
-  canvas.width = Math.round(cssWidth * ratio);
-  canvas.height = Math.round(cssHeight * ratio);
-  canvas.style.height = `${cssHeight}px`;
+  const cssWidth = page.presenting ? window.innerWidth : canvas.clientWidth || 1000;
+  const cssHeight = page.presenting ? window.innerHeight
+    : Math.round(Math.max(520, Math.min(window.innerHeight - 24, cssWidth * 0.68)));
+  const drawing = JSON.parse(page.module.drawStep(cssWidth, cssHeight, page.presenting ? 0 : stepText,
+    page.presenting, keyWords().join('\n')));
+  if (!drawing) return;
+  page.drawing = drawing;
+  const {layout} = drawing;
+  const area = page.state.area;
+  page.grid = {cell: layout.cell, columns: area.width, rows: area.height, top: layout.grids[0][1],
+    lefts: layout.grids.map((grid) => grid[0])};
+  // Below its last line the drawing is empty: the page keeps none of that.
+  const shownHeight = page.presenting ? cssHeight : Math.min(cssHeight, Math.ceil(layout.bottom));
+  const pixelsWide = Math.round(cssWidth * ratio), pixelsHigh = Math.round(shownHeight * ratio);
+  if (canvas.width !== pixelsWide || canvas.height !== pixelsHigh) {
+    canvas.width = pixelsWide;
+    canvas.height = pixelsHigh;
+  }
+  canvas.style.height = `${shownHeight}px`;
   const g = canvas.getContext('2d');
   g.setTransform(ratio, 0, 0, ratio, 0, 0);
-  g.clearRect(0, 0, cssWidth, cssHeight);
-  const at = state.step.at;
-  const marks = page.marks.marks;
-  const targets = (shares) => shares.filter((s) => !s.outside).map((s) => `${s.to.x},${s.to.y}`);
-  const grids = [
-    {title: 'Matrix', x0: 0, targets: targets(state.step.matrix.shares),
-     value: (c) => c[1], white: (c) => c[2], label: (c) => `${c[1]}`},
-    {title: 'TBitmap', x0: columns * cell + gap, targets: targets(state.step.pixel_color.shares),
-     value: (c) => c[3] & 0xff, white: (c) => c[4], label: (c) => `${c[3] & 0xff}`},
-  ];
-  // Where the cells are, for a click on them.
-  page.grid = {cell, columns, rows, top: titleHeight, lefts: grids.map((grid) => grid.x0)};
-  g.textBaseline = 'middle';
-  g.textAlign = 'center';
-  for (const grid of grids) {
-    g.fillStyle = '#282828';
-    g.font = '14px sans-serif';
-    g.textAlign = 'left';
-    g.fillText(grid.title, grid.x0, titleHeight / 2);
-    g.textAlign = 'center';
-    g.font = `${Math.max(7, Math.floor(cell / 3.6))}px sans-serif`;
-    for (let row = 0; row < rows; ++row) {
-      for (let column = 0; column < columns; ++column) {
-        const c = state.cells[row * columns + column];
-        const x = grid.x0 + column * cell, y = titleHeight + row * cell;
-        const px = left + column, py = top + row;
-        let fill, ink;
-        if (c[0]) {
-          fill = grid.white(c) ? '#ffffff' : '#000000';
-          ink = grid.white(c) ? '#282828' : '#f0f0f0';
-        } else {
-          const v = Math.max(0, Math.min(255, grid.value(c)));
-          const shade = Math.round(160 + v * 80 / 255);
-          fill = `rgb(${shade},${shade},${shade})`;
-          ink = '#282828';
+  playDrawing(g, drawing.commands);
+}
+
+// The font's ascent and descent at a character height, once a size: a text
+// stands with its middle on its point, as the window's painter puts it.
+const fontHeights = new Map();
+function fontHeight(g, pixels) {
+  let heights = fontHeights.get(pixels);
+  if (!heights) {
+    const metrics = g.measureText('0');
+    heights = {ascent: metrics.fontBoundingBoxAscent, descent: metrics.fontBoundingBoxDescent};
+    fontHeights.set(pixels, heights);
+  }
+  return heights;
+}
+
+function tracePoints(g, c, from) {
+  g.beginPath();
+  g.moveTo(c[from], c[from + 1]);
+  for (let i = from + 2; i + 1 < c.length; i += 2) g.lineTo(c[i], c[i + 1]);
+}
+
+// Plays a drawing's commands (web/RecordingCanvas.h) on g. A font, a colour
+// or a dash is set only when it changes: setting a font costs Chromium more
+// than drawing the text.
+function playDrawing(g, commands) {
+  const anchors = ['left', 'center', 'right'];
+  g.textBaseline = 'alphabetic';
+  g.lineJoin = 'round';
+  g.setLineDash([]);
+  let fill = '', stroke = '', pixels = 0, heights = null, align = '', dashed = 0;
+  const setFill = (color) => {
+    if (color !== fill) g.fillStyle = fill = color;
+  };
+  for (const c of commands) {
+    switch (c[0]) {
+      case 'F':
+        setFill(c[5]);
+        g.fillRect(c[1], c[2], c[3], c[4]);
+        break;
+      case 'L': {
+        if (c[1] !== stroke) g.strokeStyle = stroke = c[1];
+        g.lineWidth = c[2];
+        if (c[3] !== dashed) g.setLineDash((dashed = c[3]) ? [5, 4] : []);
+        // A dot (one point twice) needs a round cap to show.
+        g.lineCap = c.length === 8 && c[4] === c[6] && c[5] === c[7] ? 'round' : 'butt';
+        tracePoints(g, c, 4);
+        g.stroke();
+        break;
+      }
+      case 'P':
+        setFill(c[1]);
+        tracePoints(g, c, 2);
+        g.closePath();
+        g.fill();
+        break;
+      case 'T': {
+        if (c[5] !== pixels) {
+          pixels = c[5];
+          g.font = `${pixels}px ${page.module.textFont}`;
+          heights = fontHeight(g, pixels);
         }
-        g.fillStyle = fill;
-        g.fillRect(x, y, cell, cell);
-        g.strokeStyle = '#bbbbbb';
-        g.lineWidth = 1;
-        g.strokeRect(x + 0.5, y + 0.5, cell - 1, cell - 1);
-        if (c[5] && grid.title === 'TBitmap') drawReceived(g, c[5], x, y, cell);
-        if (grid.targets.includes(`${px},${py}`)) {
-          g.strokeStyle = marks.share.color;
-          g.lineWidth = 2;
-          g.setLineDash([4, 3]);
-          g.strokeRect(x + 2, y + 2, cell - 4, cell - 4);
-          g.setLineDash([]);
-        }
-        if (px === anchor.x && py === anchor.y) {
-          const size = Math.max(8, cell / 4);
-          drawMark(g, marks.anchor, x + 3, y + cell - size - 3, size);
-        }
-        if (px === at.x && py === at.y) {
-          // A dark line and a light one inside it, so that one stands out
-          // from either cell.
-          g.lineWidth = 2;
-          g.strokeStyle = marks.pixel_in_turn.color;
-          g.strokeRect(x + 1, y + 1, cell - 2, cell - 2);
-          g.strokeStyle = marks.pixel_in_turn.halo;
-          g.strokeRect(x + 3, y + 3, cell - 6, cell - 6);
-        }
-        if (cell >= 20) {
-          g.fillStyle = ink;
-          g.fillText(grid.label(c), x + cell / 2, y + cell / 2);
-        }
+        setFill(c[4]);
+        if (anchors[c[6]] !== align) g.textAlign = align = anchors[c[6]];
+        g.fillText(c[3], c[1], c[2] + (heights.ascent - heights.descent) / 2);
+        break;
+      }
+      case 'I': {
+        const [, left, top, width, height, levels] = c;
+        const image = new ImageData(width, height);
+        levels.forEach((level, i) => image.data.set([level, level, level, 255], 4 * i));
+        const picture = document.createElement('canvas');
+        picture.width = width;
+        picture.height = height;
+        picture.getContext('2d').putImageData(image, 0, 0);
+        g.imageSmoothingEnabled = false;
+        g.drawImage(picture, left, top);
+        break;
       }
     }
   }
+  g.setLineDash([]);
 }
 
 // ---- presentation ----
+
+function setPresenting(presenting) {
+  if (presenting === page.presenting) return;
+  page.presenting = presenting;
+  document.body.classList.toggle('presenting', presenting);
+  if (page.state) act('presenting', presenting ? 1 : 0);
+  drawSteps();
+}
 
 function togglePresentation() {
   if (document.fullscreenElement) {
     document.exitFullscreen();
   } else if (document.documentElement.requestFullscreen) {
-    document.documentElement.requestFullscreen().catch(() => document.body.classList.toggle('presenting'));
+    document.documentElement.requestFullscreen().catch(() => setPresenting(!page.presenting));
+  } else {
+    setPresenting(!page.presenting);
   }
 }
 
-document.addEventListener('fullscreenchange', () => {
-  document.body.classList.toggle('presenting', !!document.fullscreenElement);
-  drawSteps();
-});
+document.addEventListener('fullscreenchange', () => setPresenting(!!document.fullscreenElement));
 
 // ---- wiring ----
 
@@ -508,20 +507,16 @@ function wire() {
     $(id).addEventListener('click', (event) => {
       if (!page.state) return;
       const [x, y] = pointIn(event);
-      goToPixel(Math.floor(x / page.zoom), Math.floor(y / page.zoom));
+      pinPixel(Math.floor(x / page.zoom), Math.floor(y / page.zoom));
       $('steps').scrollIntoView({block: 'nearest'});
     });
   }
   $('stepCanvas').addEventListener('click', (event) => {
-    const grid = page.grid;
-    if (!page.state || !grid) return;
+    if (!page.state || !page.drawing) return;
+    // The cell under the pointer, found with the very layout the drawing used.
     const [x, y] = pointIn(event);
-    for (const x0 of grid.lefts) {
-      const column = Math.floor((x - x0) / grid.cell);
-      const row = Math.floor((y - grid.top) / grid.cell);
-      if (column >= 0 && column < grid.columns && row >= 0 && row < grid.rows)
-        goToPixel(page.state.area.left + column, page.state.area.top + row);
-    }
+    const cell = JSON.parse(page.module.cellAt(x, y));
+    if (cell) pinPixel(cell.x, cell.y);
   });
   document.addEventListener('keydown', (event) => {
     if (event.target instanceof HTMLSelectElement || event.target instanceof HTMLInputElement) return;
@@ -537,6 +532,7 @@ function wire() {
   });
   window.addEventListener('resize', drawSteps);
   page.marks = JSON.parse(page.module.marks());
+  page.module.textFont = getComputedStyle(document.body).fontFamily;
   $('limits').textContent = JSON.parse(page.module.limitsJson()).words;
 }
 
