@@ -10,16 +10,17 @@ Module['openPixels'] = function(width, height, rgba) {
 };
 
 // The width of a line of text at a character height of pixels, for the
-// drawing's layout: measured by a canvas in the page's font, so that the
-// layout fits what the page draws. Under Node (the bridge's check) there is
-// no canvas: a full-width character counts one character height, any other
-// six tenths of one.
+// drawing's layout: measured by a canvas in the page's font (an offscreen
+// one on the module's own thread), so that the layout fits what the page
+// draws. Under Node (the bridge's check) there is no canvas: a full-width
+// character counts one character height, any other six tenths of one.
 Module['textFont'] = 'sans-serif';
 Module['measureText'] = (function() {
   let context = null;
   return function(text, pixels) {
-    if (typeof document !== 'undefined') {
-      if (!context) context = document.createElement('canvas').getContext('2d');
+    if (!context && typeof OffscreenCanvas !== 'undefined') context = new OffscreenCanvas(1, 1).getContext('2d');
+    if (!context && typeof document !== 'undefined') context = document.createElement('canvas').getContext('2d');
+    if (context) {
       context.font = `${pixels}px ${Module['textFont']}`;
       return context.measureText(text).width;
     }

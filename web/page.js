@@ -1,10 +1,12 @@
 // The page: opens a picture, shows both halftones and their difference, and
 // the step view (逐步擴散) with the window's keys. Every number comes from the
-// program's C++ (the module); this script only asks and draws.
+// program's C++ (the module, on a thread of its own: worker.js); this script
+// only asks and draws.
 'use strict';
 
 const page = {
-  module: null,
+  worker: null,
+  chain: Promise.resolve(), // the step view's work, one key after another
   picture: null,   // {width, height, matrix_white, pixel_white, differing, first_divergence}
   state: null,     // the step view's state where it stands
   zoom: 1,
@@ -16,7 +18,38 @@ const page = {
   ready: false,    // read by the tests: the module is up and the page answers
   busy: false,
   marks: null,     // the program's table of marks (the module's marks())
+  limits: null,    // the largest picture the page works on (the module's limitsJson())
 };
+
+// ---- the module, on its own thread ----
+
+const calls = new Map();
+let lastCall = 0;
+
+// The module's function name called with args on its thread: a promise of
+// what it returns. Calls are answered in the order made. Byte arrays go
+// across without a copy (they are the caller's no more).
+function call(name, ...args) {
+  return new Promise((resolve, reject) => {
+    const id = ++lastCall;
+    calls.set(id, {resolve, reject});
+    const transfer = args.filter((arg) => arg instanceof Uint8Array).map((arg) => arg.buffer);
+    page.worker.postMessage({id, name, args}, transfer);
+  });
+}
+
+// The module and worker.js, both inlined in the page, started as a worker.
+function startModule() {
+  const source = `${$('moduleSource').textContent}\n${$('workerSource').textContent}`;
+  const url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+  page.worker = new Worker(url);
+  page.worker.onmessage = ({data}) => {
+    const waiting = calls.get(data.id);
+    calls.delete(data.id);
+    if ('error' in data) waiting.reject(new Error(data.error)); else waiting.resolve(data.result);
+  };
+  page.worker.onerror = (event) => showMessage(`無法啟動：${event.message}`);
+}
 
 // Steps a second while playing, as the window offers them (+ and - choose).
 const stepSpeeds = [1, 2, 5, 10, 20, 50];
@@ -85,7 +118,7 @@ async function openWith(describe, open) {
   setStatus(`開啟 ${describe}…`);
   await nextPaint();
   try {
-    const refused = open();
+    const refused = await open();
     if (refused) {
       showMessage(refused);
       setStatus('');
@@ -93,7 +126,7 @@ async function openWith(describe, open) {
     }
     setStatus(`計算兩種半色調：${describe}…`);
     await nextPaint();
-    const made = JSON.parse(page.module.makeHalftones());
+    const made = JSON.parse(await call('makeHalftones'));
     if (made.message !== undefined) {
       showMessage(made.message);
       setStatus('');
@@ -101,25 +134,21 @@ async function openWith(describe, open) {
     }
     page.picture = made;
     page.state = null;
-    showPictures();
+    await showPictures();
     setStatus(`準備逐步擴散：${describe}…`);
-    await nextPaint();
-    const traced = page.module.traceSteps();
+    const traced = await call('traceSteps');
     if (traced) {
       showMessage(traced);
       return;
     }
-    page.state = null;
-    act('');
-    drawSteps();
     $('work').hidden = false;
-    // Both decisions of every pixel, for N, Shift+N and the header's causes.
+    await act('');
+    // Both decisions of every pixel, for N, Shift+N and the header's causes;
+    // the view takes keys meanwhile, which the module answers after.
     setStatus(`找出不同點與原因：${describe}…`);
-    await nextPaint();
-    const replayed = page.module.replayCauses();
+    const replayed = await call('replayCauses');
     if (replayed) showMessage(replayed);
-    act('');
-    drawSteps();
+    await act('');
     setStatus(`${describe}：${made.width} × ${made.height}`);
   } finally {
     page.busy = false;
@@ -141,16 +170,7 @@ async function openFile(file) {
     return;
   }
   const bytes = new Uint8Array(await file.arrayBuffer());
-  const folder = '/pictures';
-  const FS = page.module.FS;
-  try { FS.mkdir(folder); } catch (e) { /* there already */ }
-  const path = `${folder}/${file.name.replace(/\//g, '_')}`;
-  FS.writeFile(path, bytes);
-  try {
-    await openWith(file.name, () => page.module.openFile(path));
-  } finally {
-    FS.unlink(path);
-  }
+  await openWith(file.name, () => call('openFileBytes', file.name, bytes));
 }
 
 async function openDecoded(file) {
@@ -167,16 +187,16 @@ async function openDecoded(file) {
     const width = image.naturalWidth, height = image.naturalHeight;
     // Refused before a pixel is drawn or copied.
     await openWith(file.name, () => {
-      const limits = JSON.parse(page.module.limitsJson());
+      const limits = page.limits;
       if (width > limits.max_side || height > limits.max_side || width * height > limits.max_pixels)
-        return page.module.openPixels(width, height, new Uint8Array(0)); // its refusal, in the program's words
+        return call('openPixels', width, height, new Uint8Array(0)); // its refusal, in the program's words
       const canvas = document.createElement('canvas');
       canvas.width = width;
       canvas.height = height;
       const context = canvas.getContext('2d', {colorSpace: 'srgb'});
       context.drawImage(image, 0, 0);
       const rgba = context.getImageData(0, 0, width, height).data;
-      return page.module.openPixels(width, height, new Uint8Array(rgba.buffer));
+      return call('openPixels', width, height, new Uint8Array(rgba.buffer));
     });
   } finally {
     URL.revokeObjectURL(url);
@@ -185,19 +205,19 @@ async function openDecoded(file) {
 
 // ---- the pictures ----
 
-function paint(canvas, which) {
+async function paint(canvas, which) {
   const {width, height} = page.picture;
+  const rgba = await call('pictureRgba', which);
   canvas.width = width;
   canvas.height = height;
-  const rgba = page.module.pictureRgba(which);
   const image = new ImageData(new Uint8ClampedArray(rgba), width, height);
   canvas.getContext('2d').putImageData(image, 0, 0);
 }
 
-function showPictures() {
-  paint($('matrix'), 1);
-  paint($('pixelColor'), 2);
-  paint($('difference'), 3);
+async function showPictures() {
+  await paint($('matrix'), 1);
+  await paint($('pixelColor'), 2);
+  await paint($('difference'), 3);
   applyZoom();
   const p = page.picture;
   const first = p.first_divergence ? placeText(p.first_divergence) : '沒有：兩者處處相同';
@@ -231,19 +251,36 @@ function startPlaying() {
   stopPlaying();
   page.timer = setInterval(() => {
     const before = page.state && page.state.index;
-    act('forward');
-    if (!page.state || page.state.index === before) stopPlaying();
-    drawSteps();
+    act('forward').then(() => {
+      if (!page.state || page.state.index === before) stopPlaying();
+    });
   }, 1000 / stepSpeeds[page.speed]);
 }
 
 // The view's state after action, with the window's words for it (the
-// header says whether it plays and how fast).
+// header says whether it plays and how fast), and drawn: one message to the
+// module a key, each after the one before. A promise of it done.
 function act(action, x = 0, y = 0) {
-  if (!page.picture) return;
-  const state = JSON.parse(page.module.step(action, x, y, !!page.timer, stepSpeeds[page.speed]));
-  if (state) page.state = state;
+  if (!page.picture) return page.chain;
+  page.chain = page.chain.then(() => stepNow(action, x, y)).catch((error) => showMessage(`${error}`));
+  return page.chain;
 }
+
+// What act does, once the work before it is done.
+async function stepNow(action, x, y) {
+  const size = viewSize();
+  const draw = {...size, text: page.presenting ? 0 : stepText, presenting: page.presenting,
+    keys: keyWords().join('\n')};
+  const answer = await call('stepAndDraw', action, x, y, !!page.timer, stepSpeeds[page.speed], draw);
+  const state = JSON.parse(answer.state);
+  if (!state) return;
+  page.state = state;
+  showReadout(state);
+  showDrawing(JSON.parse(answer.drawing), size);
+}
+
+// Everything asked of the step view done: read by the tests.
+page.idle = () => page.chain;
 
 // The pointer's place in the clicked element, in CSS pixels, fractions kept
 // (a mouse event's own offsets are whole pixels from a rounded corner).
@@ -253,42 +290,37 @@ function pointIn(event) {
 }
 
 function goToPixel(x, y, action = 'goto') {
-  if (!page.picture || x < 0 || y < 0 || x >= page.picture.width || y >= page.picture.height) return;
+  if (!page.picture || x < 0 || y < 0 || x >= page.picture.width || y >= page.picture.height) return page.chain;
   stopPlaying();
-  act(action, x, y);
-  drawSteps();
+  return act(action, x, y);
 }
 
 // A click on a pixel pins it, as the window's does: it becomes the anchor
 // (A comes back to it), and the view goes there.
 function pinPixel(x, y) {
-  goToPixel(x, y, 'pin');
+  return goToPixel(x, y, 'pin');
 }
 
 function doStepAction(action) {
   switch (action) {
     case 'play':
       if (page.timer) stopPlaying(); else startPlaying();
-      act('');
-      break;
+      return act('');
     case 'faster':
     case 'slower':
       page.speed = Math.min(stepSpeeds.length - 1, Math.max(0, page.speed + (action === 'faster' ? 1 : -1)));
       if (page.timer) startPlaying();
-      act('');
-      break;
+      return act('');
     case 'presentation':
       togglePresentation();
-      return;
+      return page.chain;
     case 'unpin':
       // Esc also ends a presentation the browser did not put in full screen.
       if (page.presenting && !document.fullscreenElement) setPresenting(false);
-      act(action);
-      break;
+      return act(action);
     default:
-      act(action);
+      return act(action);
   }
-  drawSteps();
 }
 
 function stepKeyFor(event) {
@@ -324,32 +356,35 @@ function showReadout(state) {
 }
 
 function drawSteps() {
-  const state = page.state;
-  if (!state) return;
-  showReadout(state);
-  drawView();
+  return act('');
+}
+
+// The size the step view is drawn at, in CSS pixels: the screen in a
+// presentation, else the page's width and as much height as the drawing
+// asks, up to the window's.
+function viewSize() {
+  const canvas = $('stepCanvas');
+  const width = page.presenting ? window.innerWidth : canvas.clientWidth || 1000;
+  const height = page.presenting ? window.innerHeight
+    : Math.round(Math.max(520, Math.min(window.innerHeight - 24, width * 0.68)));
+  return {width, height};
 }
 
 // The step view drawn by the window's own drawing: the module lays it out
 // and draws it on a canvas that writes down each command, and the page plays
 // them here with the browser's fonts.
-function drawView() {
+function showDrawing(drawing, size) {
+  if (!drawing) return;
   const canvas = $('stepCanvas');
   const ratio = window.devicePixelRatio || 1;
-  const cssWidth = page.presenting ? window.innerWidth : canvas.clientWidth || 1000;
-  const cssHeight = page.presenting ? window.innerHeight
-    : Math.round(Math.max(520, Math.min(window.innerHeight - 24, cssWidth * 0.68)));
-  const drawing = JSON.parse(page.module.drawStep(cssWidth, cssHeight, page.presenting ? 0 : stepText,
-    page.presenting, keyWords().join('\n')));
-  if (!drawing) return;
   page.drawing = drawing;
   const {layout} = drawing;
   const area = page.state.area;
   page.grid = {cell: layout.cell, columns: area.width, rows: area.height, top: layout.grids[0][1],
     lefts: layout.grids.map((grid) => grid[0])};
   // Below its last line the drawing is empty: the page keeps none of that.
-  const shownHeight = page.presenting ? cssHeight : Math.min(cssHeight, Math.ceil(layout.bottom));
-  const pixelsWide = Math.round(cssWidth * ratio), pixelsHigh = Math.round(shownHeight * ratio);
+  const shownHeight = page.presenting ? size.height : Math.min(size.height, Math.ceil(layout.bottom));
+  const pixelsWide = Math.round(size.width * ratio), pixelsHigh = Math.round(shownHeight * ratio);
   if (canvas.width !== pixelsWide || canvas.height !== pixelsHigh) {
     canvas.width = pixelsWide;
     canvas.height = pixelsHigh;
@@ -416,7 +451,7 @@ function playDrawing(g, commands) {
       case 'T': {
         if (c[5] !== pixels) {
           pixels = c[5];
-          g.font = `${pixels}px ${page.module.textFont}`;
+          g.font = `${pixels}px ${page.textFont}`;
           heights = fontHeight(g, pixels);
         }
         setFill(c[4]);
@@ -448,7 +483,6 @@ function setPresenting(presenting) {
   page.presenting = presenting;
   document.body.classList.toggle('presenting', presenting);
   if (page.state) act('presenting', presenting ? 1 : 0);
-  drawSteps();
 }
 
 function togglePresentation() {
@@ -465,14 +499,14 @@ document.addEventListener('fullscreenchange', () => setPresenting(!!document.ful
 
 // ---- wiring ----
 
-function wire() {
+function wire(samples) {
   $('picker').addEventListener('change', (event) => {
     const file = event.target.files[0];
     event.target.value = '';
     if (file) openFile(file);
   });
   const select = $('samples');
-  for (const sample of JSON.parse(page.module.samples())) {
+  for (const sample of samples) {
     const option = document.createElement('option');
     option.value = sample.name;
     option.textContent = `${sample.title}（${sample.width} × ${sample.height}）`;
@@ -480,10 +514,10 @@ function wire() {
   }
   select.addEventListener('change', () => {
     const name = select.value;
-    const title = name && JSON.parse(page.module.samples()).find((sample) => sample.name === name).title;
+    const title = name && samples.find((sample) => sample.name === name).title;
     select.value = '';
     select.blur();
-    if (name) openWith(title, () => page.module.openSample(name));
+    if (name) openWith(title, () => call('openSample', name));
   });
   const drop = $('drop');
   document.addEventListener('dragover', (event) => {
@@ -513,10 +547,15 @@ function wire() {
   }
   $('stepCanvas').addEventListener('click', (event) => {
     if (!page.state || !page.drawing) return;
-    // The cell under the pointer, found with the very layout the drawing used.
+    // The cell under the pointer, found with the very layout the drawing
+    // used: asked once the drawings before it are done.
     const [x, y] = pointIn(event);
-    const cell = JSON.parse(page.module.cellAt(x, y));
-    if (cell) pinPixel(cell.x, cell.y);
+    page.chain = page.chain.then(async () => {
+      const cell = JSON.parse(await call('cellAt', x, y));
+      if (!cell) return;
+      stopPlaying();
+      await stepNow('pin', cell.x, cell.y);
+    }).catch((error) => showMessage(`${error}`));
   });
   document.addEventListener('keydown', (event) => {
     if (event.target instanceof HTMLSelectElement || event.target instanceof HTMLInputElement) return;
@@ -531,14 +570,21 @@ function wire() {
     doStepAction(row.action);
   });
   window.addEventListener('resize', drawSteps);
-  page.marks = JSON.parse(page.module.marks());
-  page.module.textFont = getComputedStyle(document.body).fontFamily;
-  $('limits').textContent = JSON.parse(page.module.limitsJson()).words;
+  $('limits').textContent = page.limits.words;
 }
 
-HalftoneModule().then((module) => {
-  page.module = module;
-  wire();
+// The module started and asked once for what the page shows of it; the
+// module measures the drawing's words in the page's font.
+async function start() {
+  startModule();
+  const samples = JSON.parse(await call('samples'));
+  page.marks = JSON.parse(await call('marks'));
+  page.limits = JSON.parse(await call('limitsJson'));
+  page.textFont = getComputedStyle(document.body).fontFamily;
+  await call('setTextFont', page.textFont);
+  wire(samples);
   page.ready = true;
   document.body.dataset.ready = 'true';
-}).catch((error) => showMessage(`無法啟動：${error}`));
+}
+
+start().catch((error) => showMessage(`無法啟動：${error}`));

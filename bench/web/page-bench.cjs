@@ -59,18 +59,17 @@ function photoLike(width, height) {
     }
     const halftones = await page.evaluate(async () => {
       const bytes = Uint8Array.from(atob(await window.photoLike(1024, 1024)), (c) => c.charCodeAt(0));
-      page.module.openPixels(1024, 1024, bytes);
-      return JSON.parse(page.module.benchHalftones(10));
+      await call('openPixels', 1024, 1024, bytes);
+      return JSON.parse(await call('benchHalftones', 10));
     });
     const stepKey = await page.evaluate(async () => {
       const bytes = Uint8Array.from(atob(await window.photoLike(4096, 4096)), (c) => c.charCodeAt(0));
-      page.module.openPixels(4096, 4096, bytes);
-      const made = JSON.parse(page.module.makeHalftones());
-      page.module.traceSteps();
+      await call('openPixels', 4096, 4096, bytes);
+      const made = JSON.parse(await call('makeHalftones'));
+      await call('traceSteps');
       page.picture = made;
-      page.state = JSON.parse(page.module.step('goto', 2000, 2000, false, 5));
       document.getElementById('work').hidden = false;
-      drawSteps();
+      await goToPixel(2000, 2000);
       // Each key at a moment of its own against the screen's frames (a
       // random wait first), as a person's keys come: its work (the state
       // replayed, the view drawn), and from the key to the frame that shows
@@ -85,6 +84,7 @@ function photoLike(width, height) {
         await new Promise((resolve) => setTimeout(resolve, 20 + Math.random() * 17));
         const start = performance.now();
         document.dispatchEvent(new KeyboardEvent('keydown', {key: i % 2 ? 'ArrowRight' : 'ArrowDown'}));
+        await page.idle();
         work.push(performance.now() - start);
         await afterPaint();
         frames.push(performance.now() - start);

@@ -100,14 +100,20 @@ async function assertCanvasesEqualCli(bmp) {
   }
 }
 
+// The step view's state once the module has answered every key and click
+// so far (it works on a thread of its own).
 async function stateAt() {
-  return page.evaluate(() => page.state);
+  return page.evaluate(async () => {
+    await page.idle();
+    return page.state;
+  });
 }
 
 async function press(key, modifier) {
   if (modifier) await page.keyboard.down(modifier);
   await page.keyboard.press(key);
   if (modifier) await page.keyboard.up(modifier);
+  await page.evaluate(() => page.idle());
 }
 
 async function openThroughPicker(file) {
@@ -187,7 +193,10 @@ test('the step view\'s keys land on the states halftone-cli\'s steps gives', asy
 test('a click on a picture or on a cell pins it and takes the step view there; A, Enter and Esc as the window\'s', async () => {
   // The view opened at its anchor, the first step that gives a wrapped
   // share: (559, 1) in the chart.
-  const header = () => page.$eval('#stepHeader', (e) => e.textContent);
+  const header = async () => {
+    await stateAt();
+    return page.$eval('#stepHeader', (e) => e.textContent);
+  };
   assert.ok((await header()).includes('錨點 (559, 1)：第一個溢位'), await header());
   // The difference map at 100 %: the pixel under the click.
   const box = await (await page.$('#difference')).boundingBox();
@@ -402,6 +411,31 @@ test('a bad file gets the loader\'s message; a picture beyond the limit is refus
     {timeout: 20000});
   assert.strictEqual(await page.$eval('#message', (e) => e.textContent),
     '這張圖有 5000 × 5000 像素，太大了：網頁版最多處理 4096 × 4096 = 16,777,216 像素，每邊最多 16384 像素。請先把圖縮小。');
+});
+
+test('the page answers while the module works on a picture at the limit', async () => {
+  // 4096 x 4096, a grey ramp made in the page: both halftones, the trace and
+  // the causes take seconds, on the module's own thread.
+  const opened = page.evaluate(() => openWith('limit', () => {
+    const width = 4096, height = 4096, rgba = new Uint8Array(width * height * 4);
+    for (let y = 0, i = 0; y < height; ++y)
+      for (let x = 0; x < width; ++x, i += 4) rgba.fill((x + y) >> 5, i, i + 3).fill(255, i + 3, i + 4);
+    return call('openPixels', width, height, rgba);
+  }));
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('計算兩種半色調'),
+    {timeout: 60000, polling: 'mutation'});
+  // A click on 放大 is taken at once, the halftones still being worked on.
+  const zoom = await page.$eval('#zoomText', (e) => e.textContent);
+  await page.click('#zoomIn');
+  const during = await page.evaluate(() => [document.getElementById('zoomText').textContent,
+    document.getElementById('status').textContent]);
+  assert.notStrictEqual(during[0], zoom, 'the zoom changed');
+  assert.ok(during[1].startsWith('計算兩種半色調'), during[1]);
+  await opened;
+  assert.strictEqual(await page.$eval('#status', (e) => e.textContent), 'limit：4096 × 4096');
+  await page.click('#zoomReset');
+  await press('ArrowRight');
+  assert.strictEqual((await stateAt()).pixels, 4096 * 4096);
 });
 
 test('the page as a student sees it, for the README', async () => {
