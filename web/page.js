@@ -225,6 +225,39 @@ async function showPictures() {
     `不同 ${p.differing} 點；第一個分歧 ${first}`;
 }
 
+// The pinned pixel marked on each picture, as the window's viewer marks it:
+// a frame just outside the pixel's square and four arms, in the pin's dark
+// line with its light halo (the table of marks), so that the pixel itself
+// stays in view.
+function showPin() {
+  const pinned = page.state && page.state.anchor_source === '釘選的點' ? page.state.anchor : null;
+  const pin = page.marks.marks.pin;
+  for (const id of ['matrix', 'pixelColor', 'difference']) {
+    const holder = $(id).parentElement;
+    let mark = holder.querySelector('.pin');
+    if (!pinned) {
+      if (mark) mark.hidden = true;
+      continue;
+    }
+    if (!mark) {
+      mark = document.createElement('div');
+      mark.className = 'pin';
+      mark.append(...['left', 'right', 'up', 'down'].map((side) => {
+        const arm = document.createElement('span');
+        arm.className = side;
+        return arm;
+      }));
+      holder.append(mark);
+    }
+    mark.hidden = false;
+    mark.style.setProperty('--ink', pin.color);
+    mark.style.setProperty('--halo', pin.halo);
+    mark.style.setProperty('--size', `${page.zoom}px`);
+    mark.style.left = `${pinned.x * page.zoom}px`;
+    mark.style.top = `${pinned.y * page.zoom}px`;
+  }
+}
+
 function applyZoom() {
   if (!page.picture) return;
   for (const id of ['matrix', 'pixelColor', 'difference']) {
@@ -233,6 +266,7 @@ function applyZoom() {
     canvas.style.height = `${page.picture.height * page.zoom}px`;
   }
   $('zoomText').textContent = `${Math.round(page.zoom * 100)} %`;
+  showPin();
 }
 
 function zoomBy(factor) {
@@ -276,6 +310,7 @@ async function stepNow(action, x, y) {
   if (!state) return;
   page.state = state;
   showReadout(state);
+  showPin();
   showDrawing(JSON.parse(answer.drawing), size);
 }
 

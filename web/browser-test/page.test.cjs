@@ -203,6 +203,14 @@ test('a click on a picture or on a cell pins it and takes the step view there; A
   await page.mouse.click(box.x + 300.5, box.y + 20.5);
   assert.deepStrictEqual((await stateAt()).step.at, {x: 300, y: 20});
   assert.ok((await header()).includes('錨點 (300, 20)：釘選的點'), await header());
+  // Each picture marks the pinned pixel: the mark's square is the pixel's (at
+  // 100 %), its frame and arms drawn outside it.
+  const pinBoxes = () => page.$$eval('#pictures .pin', (all) => all.map((pin) => {
+    if (pin.hidden) return null;
+    const box = pin.getBoundingClientRect(), canvas = pin.parentElement.querySelector('canvas').getBoundingClientRect();
+    return [box.left - canvas.left, box.top - canvas.top, box.width, box.height];
+  }));
+  assert.deepStrictEqual(await pinBoxes(), [[300, 20, 1, 1], [300, 20, 1, 1], [300, 20, 1, 1]]);
   // The cell right of the pixel in turn, in the TBitmap grid.
   const grid = await page.evaluate(() => page.grid);
   const state = await stateAt();
@@ -227,6 +235,7 @@ test('a click on a picture or on a cell pins it and takes the step view there; A
   assert.deepStrictEqual((await stateAt()).step.at, {x: 302, y: 21});
   await press('Escape');
   assert.ok((await header()).includes('錨點 (559, 1)：第一個溢位'), await header());
+  assert.deepStrictEqual(await pinBoxes(), [null, null, null], 'no pin marked once let go');
   await press('KeyA');
   assert.deepStrictEqual((await stateAt()).step.at, {x: 559, y: 1});
 });
