@@ -6,6 +6,7 @@
 
 const page = {
   worker: null,
+  local: null,     // without a worker: a promise of the module's calls on this thread
   chain: Promise.resolve(), // the step view's work, one key after another
   picture: null,   // {width, height, matrix_white, pixel_white, differing, first_divergence}
   state: null,     // the step view's state where it stands
@@ -30,6 +31,7 @@ let lastCall = 0;
 // what it returns. Calls are answered in the order made. Byte arrays go
 // across without a copy (they are the caller's no more).
 function call(name, ...args) {
+  if (page.local) return page.local.then((answer) => answer(name, args));
   return new Promise((resolve, reject) => {
     const id = ++lastCall;
     calls.set(id, {resolve, reject});
@@ -38,11 +40,19 @@ function call(name, ...args) {
   });
 }
 
-// The module and worker.js, both inlined in the page, started as a worker.
+// The module and worker.js, both inlined in the page, started as a worker;
+// where the browser starts none from here, run on the page's own thread.
 function startModule() {
   const source = `${$('moduleSource').textContent}\n${$('workerSource').textContent}`;
-  const url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
-  page.worker = new Worker(url);
+  try {
+    page.worker = new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
+  } catch (error) {
+    const script = document.createElement('script');
+    script.textContent = source;
+    document.head.append(script);
+    page.local = HalftoneModule().then(halftoneCalls);
+    return;
+  }
   page.worker.onmessage = ({data}) => {
     const waiting = calls.get(data.id);
     calls.delete(data.id);

@@ -447,6 +447,38 @@ test('the page answers while the module works on a picture at the limit', async 
   assert.strictEqual((await stateAt()).pixels, 4096 * 4096);
 });
 
+test('a browser that starts no worker from the page gets the module on the page\'s own thread', async () => {
+  const plain = await browser.newPage();
+  try {
+    await plain.evaluateOnNewDocument(() => { window.Worker = undefined; });
+    await plain.goto(`file://${html}`);
+    await plain.waitForSelector('body[data-ready="true"]', {timeout: 30000});
+    assert.strictEqual(await plain.evaluate(() => page.worker), null);
+    await plain.select('#samples', 'chart');
+    await plain.waitForFunction(() => !page.busy && document.getElementById('status').textContent.startsWith('測試圖：'),
+      {timeout: 60000});
+    const bmp = path.join(work, 'chart.bmp');
+    const expected = cliPicture('pixel', bmp);
+    const shown = await plain.evaluate(() => {
+      const canvas = document.getElementById('pixelColor');
+      const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let binary = '';
+      for (let i = 0; i < rgba.length; i += 4) binary += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+      return btoa(binary);
+    });
+    assert.ok(Buffer.from(shown, 'base64').equals(expected.rgb), 'the TBitmap canvas equals halftone-cli pixel');
+    await plain.click('#steps h2');
+    await plain.keyboard.press('KeyD');
+    const state = await plain.evaluate(async () => {
+      await page.idle();
+      return page.state;
+    });
+    assert.deepStrictEqual(state.step.at, {x: 560, y: 1});
+  } finally {
+    await plain.close();
+  }
+});
+
 test('the page as a student sees it, for the README', async () => {
   if (!screenshot) return;
   await page.select('#samples', 'chart');
