@@ -7,6 +7,7 @@
 const page = {
   worker: null,
   local: null,     // without a worker: a promise of the module's calls on this thread
+  redrawWaiting: false,
   chain: Promise.resolve(), // the step view's work, one key after another
   picture: null,   // {width, height, matrix_white, pixel_white, differing, first_divergence}
   state: null,     // the step view's state where it stands
@@ -306,12 +307,17 @@ function startPlaying() {
 // module a key, each after the one before. A promise of it done.
 function act(action, x = 0, y = 0) {
   if (!page.picture) return page.chain;
+  // A redraw already waiting draws at the size of its turn: one is enough
+  // (a window being resized asks for many).
+  if (action === '' && page.redrawWaiting) return page.chain;
+  if (action === '') page.redrawWaiting = true;
   page.chain = page.chain.then(() => stepNow(action, x, y)).catch((error) => showMessage(`${error}`));
   return page.chain;
 }
 
 // What act does, once the work before it is done.
 async function stepNow(action, x, y) {
+  if (action === '') page.redrawWaiting = false;
   const size = viewSize();
   const draw = {...size, text: page.presenting ? 0 : stepText, presenting: page.presenting,
     keys: keyWords().join('\n')};
