@@ -46,9 +46,6 @@
 
 namespace {
 
-// The area a presentation shows (StepAreaSizes' 6 x 4), as the window's.
-constexpr int PresentationAreaSize = 1;
-
 // Everything the page has open: one picture, as the window holds one.
 struct OpenPicture {
     TPicture source;

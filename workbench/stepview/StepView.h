@@ -32,9 +32,6 @@
 class RasterCanvas;
 class TBitmap;
 
-// The presentation's cells: 6 x 4 (StepAreaSizes).
-inline constexpr int PresentationAreaSize = 1;
-
 // Steps a second while playing, slowest first.
 inline constexpr std::array<int, 6> StepSpeeds{1, 2, 5, 10, 20, 50};
 
