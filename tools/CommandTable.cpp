@@ -297,114 +297,188 @@ MemoryNeed NoNeed(std::int64_t, std::int64_t)
 }
 
 constexpr std::array Table{
-    CommandEntry{"convert", "IN as loaded, converted to 24 bits per pixel",
-                 "IN as loaded, converted to 24 bits per pixel: palette indices looked up, bit fields scaled to "
-                 "0-255, a fourth byte dropped; run-length-encoded files as decoded, with skipped pixels black. "
-                 "24-bit files are copied exactly. An icon or metafile holds no bitmap and fails.",
-                 PictureKind::Color, false, Operands::InOut, Convert, ConvertNeed},
-    CommandEntry{"matrix", "the matrix halftone",
-                 "The matrix halftone (\"半色調 Matrix in_out(處理正確)\"): grey values and diffused error kept "
-                 "in integer matrices.",
-                 PictureKind::BlackAndWhite, false, Operands::InOut, Matrix, MatrixNeed},
-    CommandEntry{"pixel", "the pixel-colour halftone",
-                 "The pixel-colour halftone (\"半色調 TBitmap(處理錯誤)\"): the error carried in the packed pixel "
-                 "colours, so that a red byte overrunning 255 or 0 carries into or borrows from green and the "
-                 "pattern departs near dark/light edges.",
-                 PictureKind::BlackAndWhite, false, Operands::InOut, PixelColor, PixelColorNeed},
+    CommandEntry{.name = "convert",
+                 .summary = "IN as loaded, converted to 24 bits per pixel",
+                 .description =
+                     "IN as loaded, converted to 24 bits per pixel: palette indices looked up, bit fields scaled to "
+                     "0-255, a fourth byte dropped; run-length-encoded files as decoded, with skipped pixels black. "
+                     "24-bit files are copied exactly. An icon or metafile holds no bitmap and fails.",
+                 .outputKind = PictureKind::Color,
+                 .operands = Operands::InOut,
+                 .run = Convert,
+                 .memoryNeed = ConvertNeed},
+    CommandEntry{.name = "matrix",
+                 .summary = "the matrix halftone",
+                 .description =
+                     "The matrix halftone (\"半色調 Matrix in_out(處理正確)\"): grey values and diffused error kept "
+                     "in integer matrices.",
+                 .outputKind = PictureKind::BlackAndWhite,
+                 .operands = Operands::InOut,
+                 .run = Matrix,
+                 .memoryNeed = MatrixNeed},
+    CommandEntry{.name = "pixel",
+                 .summary = "the pixel-colour halftone",
+                 .description =
+                     "The pixel-colour halftone (\"半色調 TBitmap(處理錯誤)\"): the error carried in the packed pixel "
+                     "colours, so that a red byte overrunning 255 or 0 carries into or borrows from green and the "
+                     "pattern departs near dark/light edges.",
+                 .outputKind = PictureKind::BlackAndWhite,
+                 .operands = Operands::InOut,
+                 .run = PixelColor,
+                 .memoryNeed = PixelColorNeed},
     CommandEntry{
-        "compare", "where the two halftones differ, with counts",
-        "Runs both halftones on IN and writes a picture of where they part: black or white where both "
-        "agree, red where only the pixel-colour halftone is white, blue where only the matrix halftone "
-        "is white. Prints both white counts, the number of differing pixels (dots placed differently), each halftone's "
-        "tone error (its local tone, a Gaussian of sigma 4 px cut at 12 px, minus the original's: the "
-        "mean of its absolute value and the share of pixels where that exceeds 5 %), the same for the "
-        "pixel-colour halftone's local tone minus the matrix halftone's, the pixel where the two differ "
-        "most (none, null in JSON, where they never differ), and up to 20 spots of largest difference, each at "
-        "least 64 px from those before it (the spots the window's 到最大差異處 visits), and the first pixel in the "
-        "commands' order (rows from the top, each from the left) where the two differ (first_divergence, null when "
-        "none), on standard output (standard error when OUT is -), or one JSON object with --json. Write it as "
-        ".png, .bmp or .ppm to keep its colours.",
-        PictureKind::Color, true, Operands::InOut, Compare, CompareNeed},
-    CommandEntry{"tone-map", "where the pixel-colour halftone shifts the tone",
-                 "Runs both halftones on IN, smooths each to its local tone and writes the difference as a map on "
-                 "a diverging scale, with its legend below: blue where the pixel-colour halftone is darker than "
-                 "the matrix halftone, red where it is lighter, near white where they agree. Shows where the "
-                 "pixel-by-pixel differences add up to a tone.",
-                 PictureKind::Color, false, Operands::InOut, ToneMap, MapNeed},
-    CommandEntry{"tone-response", "how each halftone renders every flat grey",
-                 "Takes no IN: runs both halftones on a flat patch of every grey from 0 to 255 and writes a plot "
-                 "of the share of white pixels each gives, against the ideal line (dashed) and the same "
-                 "diffusion without truncation, with the grey levels where the pixel-colour halftone's red byte "
-                 "wraps on the patch marked, and the reasons for both departures. With --json prints the curves "
-                 "as one JSON object: patch_side, and matrix, pixel_color and untruncated (shares of white), "
-                 "borrowed and carried (shares of the pixel-colour patch's pixels that received a share which "
-                 "borrowed or carried), 256 each, indexed by the patch's grey level.",
-                 PictureKind::Color, true, Operands::OutOnly, ToneResponsePlot, NoNeed},
-    CommandEntry{"wraps", "where the pixel-colour halftone's red byte wrapped",
-                 "Runs the pixel-colour halftone on IN and writes it faded (black as light grey), with a key "
-                 "below: red where a pixel received a share that took its red byte below 0 (a borrow from "
-                 "green), blue where one took it past 255 (a carry into green), amber where both, sky blue where "
-                 "a share gave a negative colour (stored black). Prints the number of shares inside the picture, of "
-                 "each kind and of the pixels that received each kind, and of the pixels where the two halftones "
-                 "differ how many received a wrapped share themselves, how many lie downstream of one and how many "
-                 "neither (differing_causes: own_wrap, upstream_wrap, history; see inspect), or one JSON object "
-                 "with --json.",
-                 PictureKind::Color, true, Operands::InOut, Wraps, WrapsNeed},
-    CommandEntry{"inspect", "what each halftone's decision saw at one pixel",
-                 "Takes IN X Y and writes no picture: prints, for the pixel at column X and row Y (from 0 at the "
-                 "top left), its source colour and grey value; what the matrix halftone's decision read (the grey "
-                 "plus the errors received, which may lie outside 0-255), its decision and the error it passed "
-                 "on; and what the pixel-colour halftone's decision read (the packed colour as 0xBBGGRR and its "
-                 "red byte), its decision, error and the shares it received that carried, borrowed or gave a "
-                 "negative colour; and why the two decisions differ (cause): same, they agree; own_wrap, a share "
-                 "the pixel received wrapped; upstream_wrap, it received none but a pixel whose error reaches it "
-                 "did (at: the nearest such pixel, by the larger of the column and row distances, of equals the "
-                 "first in the commands' order; on its row every pixel to its left reaches it, k rows up every "
-                 "pixel at most k columns to its right); history, no pixel that reaches it received a wrapped "
-                 "share. One JSON object with --json. X or Y outside the picture fails.",
-                 PictureKind::Color, true, Operands::InPixel, Inspect, InspectNeed, false, true},
-    CommandEntry{"steps", "both diffusions step by step from one pixel",
-                 "Takes IN X Y and writes no picture: prints what both halftone commands do at the pixel at column "
-                 "X and row Y and at the pixels after it in their order (rows from the top, each from the left), "
-                 "--count K pixels (1 unless given; the picture's last pixel ends the list early): what each "
-                 "decision read, decided and passed on, and the shares it gave, right, lower-left (not at column "
-                 "0), below and lower-right, each with its weight in sixteenths (7, 3, 5, 1) and the receiving value "
-                 "before and after (the pixel-colour "
-                 "halftone's as stored, with the wrap the share made: none, carried, borrowed or negative) or "
-                 "outside the picture. With --json one JSON object a line, each share with its weight in sixteenths "
-                 "(weight: 7, 3, 5 or 1). X or Y outside the picture fails.",
-                 PictureKind::Color, true, Operands::InPixel, Steps, DecisionTraceNeed, true},
-    CommandEntry{"lesson", "the step view's frames from one pixel, as an animated GIF or PNG frames",
-                 "Takes IN X Y and OUT.gif, or --output-dir DIR: draws the window's step view (逐步擴散) at "
-                 "the pixel at column X and row Y and at the pixels after it in the commands' order, one frame "
-                 "each, as the window draws it at that size: --count K frames (10 unless given, at most 1000), "
-                 "or --to next-wrap (up to the next pixel whose shares carry, borrow or make a negative colour) "
-                 "or --to next-divergence (up to the next pixel where the two decisions differ). --size WxH "
-                 "sets the frames' size (1024x768 unless given; 640x400 to 3840x2160), --delay MS the time "
-                 "each frame of the animation shows (500 unless given, 20 to 60000). OUT.gif is an animated "
-                 "GIF that loops, every colour of the view's marks exact; with --output-dir, DIR receives "
-                 "frame-0001.png and on. Nothing is left half-written. A PDF handout is written by the "
-                 "window's 檔案 → 匯出逐步… (halftone-cli writes no PDF). Prints the frames' steps as steps "
-                 "does, one JSON object a line with --json.",
-                 PictureKind::Color, true, Operands::Lesson, Lesson, LessonNeed, true},
-    CommandEntry{"sample", "one of the pictures the window's 示範圖 offers",
-                 "Takes NAME OUT and reads no picture: writes the picture NAME, one of those below, as the "
-                 "window's 檔案 → 示範圖 draws it, at 24 bits per pixel.",
-                 PictureKind::Color, false, Operands::NameOut, Sample, NoNeed},
-    CommandEntry{"spectrum", "how each halftone arranges its noise on a flat grey",
-                 "Takes no IN: halftones a flat 1024 x 1024 patch of the colour (S, S, S), S from 0 to 255, with "
-                 "both commands and measures each halftone's spectrum over nine 256 x 256 windows whose corners are "
-                 "(128 + 256 i, 128 + 256 j): the averaged periodogram P, the radially averaged power spectrum "
-                 "(RAPSD, ring k = 1 to 181 at k / 256 cycles per pixel, over sigma^2 = m (1 - m), m the share of "
-                 "white), the anisotropy in dB, the principal frequency f_g and the low-frequency share (the power "
-                 "below f_g / 2 over all but DC); the same diffusion without truncation beside them. Prints the "
-                 "figures, or with --json one object: source, grey, and matrix, pixel_color and untruncated, each "
-                 "with white_share, principal_frequency, rapsd (181 numbers), anisotropy_db (181, null where a ring "
-                 "has no variance) and low_frequency_share, null where the patch is all black or all white. With "
-                 "OUT also writes the window's spectra page (which measures every source value, some seconds). "
-                 "--all prints both commands' low-frequency shares for every source value (256 each, indexed by "
-                 "S) and where they differ most.",
-                 PictureKind::Color, true, Operands::Source, Spectrum, NoNeed},
+        .name = "compare",
+        .summary = "where the two halftones differ, with counts",
+        .description =
+            "Runs both halftones on IN and writes a picture of where they part: black or white where both "
+            "agree, red where only the pixel-colour halftone is white, blue where only the matrix halftone "
+            "is white. Prints both white counts, the number of differing pixels (dots placed differently), each "
+            "halftone's "
+            "tone error (its local tone, a Gaussian of sigma 4 px cut at 12 px, minus the original's: the "
+            "mean of its absolute value and the share of pixels where that exceeds 5 %), the same for the "
+            "pixel-colour halftone's local tone minus the matrix halftone's, the pixel where the two differ "
+            "most (none, null in JSON, where they never differ), and up to 20 spots of largest difference, each at "
+            "least 64 px from those before it (the spots the window's 到最大差異處 visits), and the first pixel in the "
+            "commands' order (rows from the top, each from the left) where the two differ (first_divergence, null when "
+            "none), on standard output (standard error when OUT is -), or one JSON object with --json. Write it as "
+            ".png, .bmp or .ppm to keep its colours.",
+        .outputKind = PictureKind::Color,
+        .printsCounts = true,
+        .operands = Operands::InOut,
+        .run = Compare,
+        .memoryNeed = CompareNeed},
+    CommandEntry{.name = "tone-map",
+                 .summary = "where the pixel-colour halftone shifts the tone",
+                 .description =
+                     "Runs both halftones on IN, smooths each to its local tone and writes the difference as a map on "
+                     "a diverging scale, with its legend below: blue where the pixel-colour halftone is darker than "
+                     "the matrix halftone, red where it is lighter, near white where they agree. Shows where the "
+                     "pixel-by-pixel differences add up to a tone.",
+                 .outputKind = PictureKind::Color,
+                 .operands = Operands::InOut,
+                 .run = ToneMap,
+                 .memoryNeed = MapNeed},
+    CommandEntry{.name = "tone-response",
+                 .summary = "how each halftone renders every flat grey",
+                 .description =
+                     "Takes no IN: runs both halftones on a flat patch of every grey from 0 to 255 and writes a plot "
+                     "of the share of white pixels each gives, against the ideal line (dashed) and the same "
+                     "diffusion without truncation, with the grey levels where the pixel-colour halftone's red byte "
+                     "wraps on the patch marked, and the reasons for both departures. With --json prints the curves "
+                     "as one JSON object: patch_side, and matrix, pixel_color and untruncated (shares of white), "
+                     "borrowed and carried (shares of the pixel-colour patch's pixels that received a share which "
+                     "borrowed or carried), 256 each, indexed by the patch's grey level.",
+                 .outputKind = PictureKind::Color,
+                 .printsCounts = true,
+                 .operands = Operands::OutOnly,
+                 .run = ToneResponsePlot,
+                 .memoryNeed = NoNeed},
+    CommandEntry{
+        .name = "wraps",
+        .summary = "where the pixel-colour halftone's red byte wrapped",
+        .description =
+            "Runs the pixel-colour halftone on IN and writes it faded (black as light grey), with a key "
+            "below: red where a pixel received a share that took its red byte below 0 (a borrow from "
+            "green), blue where one took it past 255 (a carry into green), amber where both, sky blue where "
+            "a share gave a negative colour (stored black). Prints the number of shares inside the picture, of "
+            "each kind and of the pixels that received each kind, and of the pixels where the two halftones "
+            "differ how many received a wrapped share themselves, how many lie downstream of one and how many "
+            "neither (differing_causes: own_wrap, upstream_wrap, history; see inspect), or one JSON object "
+            "with --json.",
+        .outputKind = PictureKind::Color,
+        .printsCounts = true,
+        .operands = Operands::InOut,
+        .run = Wraps,
+        .memoryNeed = WrapsNeed},
+    CommandEntry{.name = "inspect",
+                 .summary = "what each halftone's decision saw at one pixel",
+                 .description =
+                     "Takes IN X Y and writes no picture: prints, for the pixel at column X and row Y (from 0 at the "
+                     "top left), its source colour and grey value; what the matrix halftone's decision read (the grey "
+                     "plus the errors received, which may lie outside 0-255), its decision and the error it passed "
+                     "on; and what the pixel-colour halftone's decision read (the packed colour as 0xBBGGRR and its "
+                     "red byte), its decision, error and the shares it received that carried, borrowed or gave a "
+                     "negative colour; and why the two decisions differ (cause): same, they agree; own_wrap, a share "
+                     "the pixel received wrapped; upstream_wrap, it received none but a pixel whose error reaches it "
+                     "did (at: the nearest such pixel, by the larger of the column and row distances, of equals the "
+                     "first in the commands' order; on its row every pixel to its left reaches it, k rows up every "
+                     "pixel at most k columns to its right); history, no pixel that reaches it received a wrapped "
+                     "share. One JSON object with --json. X or Y outside the picture fails.",
+                 .outputKind = PictureKind::Color,
+                 .printsCounts = true,
+                 .operands = Operands::InPixel,
+                 .run = Inspect,
+                 .memoryNeed = InspectNeed,
+                 .readsDownToItsRow = true},
+    CommandEntry{
+        .name = "steps",
+        .summary = "both diffusions step by step from one pixel",
+        .description =
+            "Takes IN X Y and writes no picture: prints what both halftone commands do at the pixel at column "
+            "X and row Y and at the pixels after it in their order (rows from the top, each from the left), "
+            "--count K pixels (1 unless given; the picture's last pixel ends the list early): what each "
+            "decision read, decided and passed on, and the shares it gave, right, lower-left (not at column "
+            "0), below and lower-right, each with its weight in sixteenths (7, 3, 5, 1) and the receiving value "
+            "before and after (the pixel-colour "
+            "halftone's as stored, with the wrap the share made: none, carried, borrowed or negative) or "
+            "outside the picture. With --json one JSON object a line, each share with its weight in sixteenths "
+            "(weight: 7, 3, 5 or 1). X or Y outside the picture fails.",
+        .outputKind = PictureKind::Color,
+        .printsCounts = true,
+        .operands = Operands::InPixel,
+        .run = Steps,
+        .memoryNeed = DecisionTraceNeed,
+        .takesCount = true},
+    CommandEntry{.name = "lesson",
+                 .summary = "the step view's frames from one pixel, as an animated GIF or PNG frames",
+                 .description =
+                     "Takes IN X Y and OUT.gif, or --output-dir DIR: draws the window's step view (逐步擴散) at "
+                     "the pixel at column X and row Y and at the pixels after it in the commands' order, one frame "
+                     "each, as the window draws it at that size: --count K frames (10 unless given, at most 1000), "
+                     "or --to next-wrap (up to the next pixel whose shares carry, borrow or make a negative colour) "
+                     "or --to next-divergence (up to the next pixel where the two decisions differ). --size WxH "
+                     "sets the frames' size (1024x768 unless given; 640x400 to 3840x2160), --delay MS the time "
+                     "each frame of the animation shows (500 unless given, 20 to 60000). OUT.gif is an animated "
+                     "GIF that loops, every colour of the view's marks exact; with --output-dir, DIR receives "
+                     "frame-0001.png and on. Nothing is left half-written. A PDF handout is written by the "
+                     "window's 檔案 → 匯出逐步… (halftone-cli writes no PDF). Prints the frames' steps as steps "
+                     "does, one JSON object a line with --json.",
+                 .outputKind = PictureKind::Color,
+                 .printsCounts = true,
+                 .operands = Operands::Lesson,
+                 .run = Lesson,
+                 .memoryNeed = LessonNeed,
+                 .takesCount = true},
+    CommandEntry{.name = "sample",
+                 .summary = "one of the pictures the window's 示範圖 offers",
+                 .description =
+                     "Takes NAME OUT and reads no picture: writes the picture NAME, one of those below, as the "
+                     "window's 檔案 → 示範圖 draws it, at 24 bits per pixel.",
+                 .outputKind = PictureKind::Color,
+                 .operands = Operands::NameOut,
+                 .run = Sample,
+                 .memoryNeed = NoNeed},
+    CommandEntry{
+        .name = "spectrum",
+        .summary = "how each halftone arranges its noise on a flat grey",
+        .description =
+            "Takes no IN: halftones a flat 1024 x 1024 patch of the colour (S, S, S), S from 0 to 255, with "
+            "both commands and measures each halftone's spectrum over nine 256 x 256 windows whose corners are "
+            "(128 + 256 i, 128 + 256 j): the averaged periodogram P, the radially averaged power spectrum "
+            "(RAPSD, ring k = 1 to 181 at k / 256 cycles per pixel, over sigma^2 = m (1 - m), m the share of "
+            "white), the anisotropy in dB, the principal frequency f_g and the low-frequency share (the power "
+            "below f_g / 2 over all but DC); the same diffusion without truncation beside them. Prints the "
+            "figures, or with --json one object: source, grey, and matrix, pixel_color and untruncated, each "
+            "with white_share, principal_frequency, rapsd (181 numbers), anisotropy_db (181, null where a ring "
+            "has no variance) and low_frequency_share, null where the patch is all black or all white. With "
+            "OUT also writes the window's spectra page (which measures every source value, some seconds). "
+            "--all prints both commands' low-frequency shares for every source value (256 each, indexed by "
+            "S) and where they differ most.",
+        .outputKind = PictureKind::Color,
+        .printsCounts = true,
+        .operands = Operands::Source,
+        .run = Spectrum,
+        .memoryNeed = NoNeed},
 };
 
 } // namespace

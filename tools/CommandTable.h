@@ -59,10 +59,10 @@ enum class Operands {
 
 struct CommandEntry {
     const char* name;
-    const char* summary;     // one line for lists
-    const char* description; // the paragraph of its --help and manual page
-    PictureKind outputKind;  // a halftone is written black and white
-    bool printsCounts;       // takes --json
+    const char* summary;       // one line for lists
+    const char* description;   // the paragraph of its --help and manual page
+    PictureKind outputKind;    // a halftone is written black and white
+    bool printsCounts = false; // takes --json
     Operands operands;
     CommandBody run;
     // What the command allocates for a width x height IN once it is loaded,
