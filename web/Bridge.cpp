@@ -3,6 +3,7 @@
 // browser decoded; a sample), both halftone commands and their difference,
 // and the step view's facts. Everything crosses as JSON text or as RGBA
 // bytes for a canvas; the page keeps no numbers of its own.
+#include "MarkKeyJson.h"
 #include "PageLimits.h"
 #include "RecordingCanvas.h"
 #include "StepFactsJson.h"
@@ -571,6 +572,7 @@ EMSCRIPTEN_BINDINGS(halftone)
     emscripten::function("cellAt", &CellAt);
     emscripten::function("limitsJson", &LimitsJson);
     emscripten::function("marks", &MarksJson);
+    emscripten::function("differenceKey", &DifferenceKeyJson);
     emscripten::function("version", &Version);
     emscripten::function("benchHalftones", &BenchHalftones);
 }

@@ -121,13 +121,12 @@ const char* ShapeName(MarkShape shape)
     return "";
 }
 
-// A colour as CSS takes it: "rgb(204,51,0)".
+} // namespace
+
 std::string CssColor(Rgb color)
 {
     return "\"rgb(" + Number(color.red) + "," + Number(color.green) + "," + Number(color.blue) + ")\"";
 }
-
-} // namespace
 
 std::string JsonText(const std::string& text)
 {

@@ -3,6 +3,7 @@
 // view's area around the pixel in turn.
 #pragma once
 
+#include "compare/Raster.h"
 #include "halftone/DiffusionSteps.h"
 #include "halftone/DivergenceCause.h"
 #include "steps/StepWords.h"
@@ -13,6 +14,8 @@
 
 // text as a JSON string, quotes included.
 std::string JsonText(const std::string& text);
+// A colour as a JSON string CSS takes: "\"rgb(204,51,0)\"".
+std::string CssColor(Rgb color);
 
 // One line of halftone-cli steps --json, its newline included.
 std::string StepJsonLine(const DiffusionStep& step);

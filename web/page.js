@@ -269,13 +269,58 @@ function showPin() {
   }
 }
 
+// The key below the difference picture, as the window's below its view:
+// the program's words, each swatch with its shape drawn pixel by pixel at
+// the page's line height as the window paints it, framed in the key's ink.
+async function showDifferenceKey() {
+  const box = $('differenceKey');
+  const metrics = document.createElement('canvas').getContext('2d');
+  metrics.font = getComputedStyle(box).font;
+  const measured = metrics.measureText('0');
+  const key = JSON.parse(await call('differenceKey',
+    Math.round(measured.fontBoundingBoxAscent + measured.fontBoundingBoxDescent)));
+  const ratio = window.devicePixelRatio || 1;
+  const side = key.swatch;
+  const title = document.createElement('p');
+  title.textContent = key.title;
+  const entries = document.createElement('ul');
+  entries.append(...key.entries.map((entry) => {
+    const swatch = document.createElement('canvas');
+    swatch.width = swatch.height = Math.round(side * ratio);
+    swatch.style.width = swatch.style.height = `${side}px`;
+    const g = swatch.getContext('2d');
+    g.scale(ratio, ratio);
+    g.fillStyle = entry.color;
+    g.fillRect(0, 0, side, side);
+    g.fillStyle = entry.shape_ink;
+    for (let i = 0; i < entry.shape.length; ++i)
+      if (entry.shape[i] === '1') g.fillRect(i % side, Math.floor(i / side), 1, 1);
+    g.strokeStyle = key.ink;
+    g.lineWidth = 1;
+    g.strokeRect(0.5, 0.5, side - 1, side - 1);
+    const item = document.createElement('li');
+    item.append(swatch, entry.words);
+    return item;
+  }));
+  const note = document.createElement('p');
+  note.className = 'note';
+  note.textContent = note.title = key.reduced;
+  box.style.color = key.ink;
+  box.replaceChildren(title, entries, note);
+}
+
 function applyZoom() {
   if (!page.picture) return;
+  // Reduced (fewer device pixels than picture pixels), a picture is drawn
+  // averaged, as the window's; the difference key then says what that does.
+  const reduced = page.zoom * (window.devicePixelRatio || 1) < 1;
   for (const id of ['matrix', 'pixelColor', 'difference']) {
     const canvas = $(id);
     canvas.style.width = `${page.picture.width * page.zoom}px`;
     canvas.style.height = `${page.picture.height * page.zoom}px`;
+    canvas.classList.toggle('reduced', reduced);
   }
+  $('differenceKey').classList.toggle('reduced', reduced);
   $('zoomText').textContent = `${Math.round(page.zoom * 100)} %`;
   showPin();
 }
@@ -631,6 +676,7 @@ async function start() {
   const samples = JSON.parse(await call('samples'));
   page.marks = JSON.parse(await call('marks'));
   page.limits = JSON.parse(await call('limitsJson'));
+  await showDifferenceKey();
   page.textFont = getComputedStyle(document.body).fontFamily;
   await call('setTextFont', page.textFont);
   wire(samples);

@@ -133,6 +133,58 @@ test('a sample chosen from 示範圖 shows both halftones and the difference as 
   assert.deepStrictEqual(captions, ['Matrix 結果', 'TBitmap 結果', '差異：逐點']);
 });
 
+test('the difference picture\'s key is the window\'s: its words, each swatch the picture\'s colour with its shape', async () => {
+  // The chart is open (the test before): its halftones from halftone-cli.
+  const bmp = path.join(work, 'chart.bmp');
+  const matrix = cliPicture('matrix', bmp), pixel = cliPicture('pixel', bmp), difference = cliPicture('compare', bmp);
+  const colorWhere = (matrixWhite, pixelWhite) => {
+    for (let i = 0; i < matrix.rgb.length; i += 3)
+      if (!!matrix.rgb[i] === matrixWhite && !!pixel.rgb[i] === pixelWhite)
+        return `rgb(${difference.rgb[i]},${difference.rgb[i + 1]},${difference.rgb[i + 2]})`;
+    assert.fail(`no pixel with Matrix ${matrixWhite} and TBitmap ${pixelWhite}`);
+  };
+  const key = await page.evaluate(() => {
+    const box = document.getElementById('differenceKey');
+    const entries = [...box.querySelectorAll('li')].map((item) => {
+      const swatch = item.querySelector('canvas');
+      const ratio = swatch.width / swatch.clientWidth, side = swatch.clientWidth;
+      const at = (x, y) => {
+        const [r, g, b] = swatch.getContext('2d').getImageData(Math.floor((x + 0.5) * ratio),
+          Math.floor((y + 0.5) * ratio), 1, 1).data;
+        return `rgb(${r},${g},${b})`;
+      };
+      // Inside the frame: each colour counted in the top and the bottom half.
+      const halves = {};
+      for (let y = 1; y < side - 1; ++y)
+        for (let x = 1; x < side - 1; ++x) {
+          const color = at(x, y);
+          halves[color] = halves[color] || [0, 0];
+          halves[color][y < side / 2 ? 0 : 1] += 1;
+        }
+      return {words: item.textContent, frame: at(0, 0), fill: at(1, 1), halves};
+    });
+    return {title: box.querySelector('p').textContent, entries,
+      noteShown: getComputedStyle(box.querySelector('.note')).visibility === 'visible'};
+  });
+  assert.strictEqual(key.title, '逐點差異：兩個半色調在同一點的決定');
+  assert.ok(!key.noteShown, 'no note at natural size');
+  const white = 'rgb(255,255,255)', black = 'rgb(0,0,0)', ink = 'rgb(40,40,40)';
+  const [lighter, darker, bothWhite, bothBlack] = key.entries;
+  assert.deepStrictEqual(key.entries.map((entry) => [entry.words, entry.frame, entry.fill]), [
+    ['紅 ▲ TBitmap 較亮：只有 TBitmap 白', ink, colorWhere(false, true)],
+    ['藍 ▼ TBitmap 較暗：只有 Matrix 白', ink, colorWhere(true, false)],
+    ['白＝兩者皆白', ink, colorWhere(true, true)],
+    ['黑＝兩者皆黑', ink, colorWhere(false, false)],
+  ]);
+  // ▲ stands on its broad side, ▼ hangs from it, in white on red and blue;
+  // the grounds are plain.
+  const [upTop, upBottom] = lighter.halves[white], [downTop, downBottom] = darker.halves[white];
+  assert.ok(upBottom > 2 * upTop && upTop > 0, `▲ ${upTop} over ${upBottom}`);
+  assert.ok(downTop > 2 * downBottom && downBottom > 0, `▼ ${downTop} over ${downBottom}`);
+  assert.deepStrictEqual([Object.keys(lighter.halves).length, Object.keys(darker.halves).length], [2, 2]);
+  assert.deepStrictEqual([Object.keys(bothWhite.halves), Object.keys(bothBlack.halves)], [[white], [black]]);
+});
+
 test('the step view\'s keys land on the states halftone-cli\'s steps gives', async () => {
   const bmp = path.join(work, 'chart.bmp');
   const compare = JSON.parse(run('compare', '--json', bmp, path.join(work, 'c.ppm')));

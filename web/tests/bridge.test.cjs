@@ -254,6 +254,44 @@ test('the marks the page draws are the program\'s table: ▲ borrow, ▼ carry, 
   assert.deepStrictEqual(wraps, [{bit: 1, mark: 'carry'}, {bit: 2, mark: 'borrow'}, {bit: 4, mark: 'negative'}]);
 });
 
+test('the difference key is the window\'s: its words, its colours as the picture draws them, its shapes', () => {
+  const key = JSON.parse(halftone.differenceKey(19));
+  assert.strictEqual(key.title, '逐點差異：兩個半色調在同一點的決定');
+  assert.strictEqual(key.reduced, '縮小顯示：畫面上一點是其下各點顏色的平均，紅藍交錯之處混成中間色。');
+  assert.strictEqual(key.ink, 'rgb(40,40,40)');
+  assert.deepStrictEqual(key.entries.map((entry) => [entry.words, entry.color, entry.shape_ink]), [
+    ['紅 ▲ TBitmap 較亮：只有 TBitmap 白', 'rgb(204,51,0)', 'rgb(255,255,255)'],
+    ['藍 ▼ TBitmap 較暗：只有 Matrix 白', 'rgb(0,90,181)', 'rgb(255,255,255)'],
+    ['白＝兩者皆白', 'rgb(255,255,255)', 'rgb(0,0,0)'],
+    ['黑＝兩者皆黑', 'rgb(0,0,0)', 'rgb(255,255,255)'],
+  ]);
+  // A 19-pixel line gives a 17-pixel swatch; its shape inside a 3-pixel
+  // margin: ▲ a point at the top, a full row at the bottom, ▼ the other way
+  // up; the grounds have none.
+  assert.strictEqual(key.swatch, 17);
+  const row = (entry, y) => entry.shape.slice(17 * y, 17 * (y + 1));
+  const [lighter, darker, white, black] = key.entries;
+  const point = '00000000100000000', full = '00011111111111000', none = '0'.repeat(17);
+  assert.deepStrictEqual([2, 3, 13, 14].map((y) => row(lighter, y)), [none, point, full, none]);
+  assert.deepStrictEqual([2, 3, 13, 14].map((y) => row(darker, y)), [none, full, point, none]);
+  assert.ok(!white.shape.includes('1') && !black.shape.includes('1'));
+  // However small the page's line, a swatch keeps room for its shape.
+  assert.strictEqual(JSON.parse(halftone.differenceKey(0)).swatch, 8);
+
+  // Each entry's colour is the one the difference picture has where its
+  // words say: the chart's four kinds of pixel found and compared.
+  assert.strictEqual(halftone.openSample('chart'), '');
+  halftone.makeHalftones();
+  const matrix = halftone.pictureRgba(1).slice(), pixel = halftone.pictureRgba(2).slice();
+  const difference = halftone.pictureRgba(3).slice();
+  const seen = new Map();
+  for (let i = 0; i < matrix.length; i += 4) {
+    const words = key.entries[matrix[i] ? (pixel[i] ? 2 : 1) : (pixel[i] ? 0 : 3)].words;
+    if (!seen.has(words)) seen.set(words, `rgb(${difference[i]},${difference[i + 1]},${difference[i + 2]})`);
+  }
+  assert.deepStrictEqual(key.entries.map((entry) => seen.get(entry.words)), key.entries.map((entry) => entry.color));
+});
+
 test('the anchor is the window\'s: the first wrap until a pixel is pinned; A goes back to it', () => {
   const bmp = path.join(work, 'chart.bmp');
   run('sample', 'chart', bmp);
