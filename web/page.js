@@ -99,6 +99,8 @@ const presentingKeyWords = ['F／Esc 結束簡報'];
 const stepText = 13;
 
 const $ = (id) => document.getElementById(id);
+// The pictures' canvases: both halftones and their difference.
+const pictureIds = ['matrix', 'pixelColor', 'difference'];
 
 function showMessage(text) {
   const box = $('message');
@@ -243,7 +245,7 @@ async function showPictures() {
 function showPin() {
   const pinned = page.state && page.state.anchor_source === '釘選的點' ? page.state.anchor : null;
   const pin = page.marks.marks.pin;
-  for (const id of ['matrix', 'pixelColor', 'difference']) {
+  for (const id of pictureIds) {
     const holder = $(id).parentElement;
     let mark = holder.querySelector('.pin');
     if (!pinned) {
@@ -314,7 +316,7 @@ function applyZoom() {
   // Reduced (fewer device pixels than picture pixels), a picture is drawn
   // averaged, as the window's; the difference key then says what that does.
   const reduced = page.zoom * (window.devicePixelRatio || 1) < 1;
-  for (const id of ['matrix', 'pixelColor', 'difference']) {
+  for (const id of pictureIds) {
     const canvas = $(id);
     canvas.style.width = `${page.picture.width * page.zoom}px`;
     canvas.style.height = `${page.picture.height * page.zoom}px`;
@@ -325,9 +327,33 @@ function applyZoom() {
   showPin();
 }
 
-function zoomBy(factor) {
-  page.zoom = Math.min(32, Math.max(1 / 16, page.zoom * factor));
+// The pictures' scrolling boxes, scrolled together as the window's panes, so
+// that the same spot of each shows.
+function scrollBoxes() {
+  return pictureIds.map((id) => $(id).parentElement);
+}
+
+function scrollAllTo(left, top) {
+  for (const box of scrollBoxes()) {
+    box.scrollLeft = left;
+    box.scrollTop = top;
+  }
+}
+
+// The pictures at zoom, the picture point at (x, y) of box (CSS pixels from
+// its corner; its middle unless given) kept there, as the window zooms about
+// the pointer: where the scroll can go so far.
+function zoomTo(zoom, box = scrollBoxes()[0], x = box.clientWidth / 2, y = box.clientHeight / 2) {
+  const before = page.zoom;
+  const pointX = (box.scrollLeft + x) / before, pointY = (box.scrollTop + y) / before;
+  page.zoom = zoom;
   applyZoom();
+  scrollAllTo(pointX * zoom - x, pointY * zoom - y);
+}
+
+// One step in or out, as the buttons go; at either end the zoom stays.
+function zoomStep(inwards, ...about) {
+  zoomTo(Math.min(32, Math.max(1 / 16, page.zoom * (inwards ? 2 : 0.5))), ...about);
 }
 
 // ---- the step view ----
@@ -627,13 +653,25 @@ function wire(samples) {
     const file = event.dataTransfer.files[0];
     if (file) openFile(file);
   });
-  $('zoomIn').addEventListener('click', () => zoomBy(2));
-  $('zoomOut').addEventListener('click', () => zoomBy(0.5));
-  $('zoomReset').addEventListener('click', () => { page.zoom = 1; applyZoom(); });
+  $('zoomIn').addEventListener('click', () => zoomStep(true));
+  $('zoomOut').addEventListener('click', () => zoomStep(false));
+  $('zoomReset').addEventListener('click', () => zoomTo(1));
+  for (const box of scrollBoxes()) {
+    // Ctrl+wheel zooms about the pointer, as in the window; the wheel alone
+    // scrolls.
+    box.addEventListener('wheel', (event) => {
+      if (!(event.ctrlKey || event.metaKey) || !page.picture) return;
+      event.preventDefault();
+      if (event.deltaY === 0) return;
+      const [x, y] = pointIn(event);
+      zoomStep(event.deltaY < 0, box, x, y);
+    }, {passive: false});
+    box.addEventListener('scroll', () => scrollAllTo(box.scrollLeft, box.scrollTop));
+  }
   $('presentation').addEventListener('click', togglePresentation);
   // A click on a picture takes the step view to that pixel; one on a cell of
   // the step view's grids, to that cell.
-  for (const id of ['matrix', 'pixelColor', 'difference']) {
+  for (const id of pictureIds) {
     $(id).addEventListener('click', (event) => {
       if (!page.state) return;
       const [x, y] = pointIn(event);

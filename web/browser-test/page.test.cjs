@@ -185,6 +185,54 @@ test('the difference picture\'s key is the window\'s: its words, each swatch the
   assert.deepStrictEqual([Object.keys(bothWhite.halves), Object.keys(bothBlack.halves)], [[white], [black]]);
 });
 
+test('Ctrl+wheel zooms the pictures a step about the pointer: the pixel under it stays; all three scroll together', async () => {
+  await page.evaluate(() => {
+    zoomTo(1);
+    scrollAllTo(0, 0);
+  });
+  const box = await (await page.$('#difference')).boundingBox();
+  const pointer = {x: box.x + 250.5, y: box.y + 130.5};
+  await page.mouse.move(pointer.x, pointer.y);
+  // The picture pixel under the pointer, the zoom, and each picture's scroll.
+  const seen = () => page.evaluate(({x, y}) => {
+    const canvas = document.getElementById('difference').getBoundingClientRect();
+    return {pixel: [Math.floor((x - canvas.left) / page.zoom), Math.floor((y - canvas.top) / page.zoom)],
+      zoom: document.getElementById('zoomText').textContent,
+      scrolls: scrollBoxes().map((b) => [b.scrollLeft, b.scrollTop]),
+      reduced: getComputedStyle(document.querySelector('#differenceKey .note')).visibility === 'visible' &&
+        document.getElementById('matrix').classList.contains('reduced')};
+  }, pointer);
+  const wheel = async (deltaY, ctrl = true) => {
+    if (ctrl) await page.keyboard.down('Control');
+    await page.mouse.wheel({deltaY});
+    if (ctrl) await page.keyboard.up('Control');
+    // The wheel's event handled: the page has drawn a frame since.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+  };
+  assert.deepStrictEqual((await seen()).pixel, [250, 130]);
+  for (const zoom of ['200 %', '400 %', '800 %']) {
+    await wheel(-100);
+    const now = await seen();
+    assert.deepStrictEqual([now.zoom, now.pixel], [zoom, [250, 130]]);
+    assert.ok(now.scrolls[0][0] > 0 && now.scrolls.every((s) => s[0] === now.scrolls[0][0] && s[1] === now.scrolls[0][1]),
+      JSON.stringify(now.scrolls));
+  }
+  for (const zoom of ['400 %', '200 %', '100 %']) {
+    await wheel(100);
+    assert.deepStrictEqual([(await seen()).zoom, (await seen()).pixel], [zoom, [250, 130]]);
+  }
+  // The wheel alone scrolls, at the same zoom.
+  await wheel(100, false);
+  assert.strictEqual((await seen()).zoom, '100 %');
+  // Reduced, the pictures are drawn averaged and the key says so.
+  assert.strictEqual((await seen()).reduced, false);
+  await wheel(100);
+  assert.deepStrictEqual([(await seen()).zoom, (await seen()).reduced], ['50 %', true]);
+  await page.click('#zoomReset');
+  await page.evaluate(() => scrollAllTo(0, 0));
+  assert.deepStrictEqual([(await seen()).zoom, (await seen()).reduced], ['100 %', false]);
+});
+
 test('the step view\'s keys land on the states halftone-cli\'s steps gives', async () => {
   const bmp = path.join(work, 'chart.bmp');
   const compare = JSON.parse(run('compare', '--json', bmp, path.join(work, 'c.ppm')));
