@@ -19,6 +19,8 @@ const page = {
   timer: null,
   ready: false,    // read by the tests: the module is up and the page answers
   busy: false,
+  readoutState: null, // the state the readout is to show, and its promise
+  readoutShown: null,
   marks: null,     // the program's table of marks (the module's marks())
   limits: null,    // the largest picture the page works on (the module's limitsJson())
 };
@@ -396,13 +398,28 @@ async function stepNow(action, x, y) {
   const state = JSON.parse(answer.state);
   if (!state) return;
   page.state = state;
-  showReadout(state);
   showPin();
   showDrawing(JSON.parse(answer.drawing), size);
+  showReadoutAfterFrame(state);
 }
 
-// Everything asked of the step view done: read by the tests.
-page.idle = () => page.chain;
+// The readout follows the drawing once the frame that shows it is out: its
+// words' layout (about a millisecond) then never holds a key's frame back,
+// and keys faster than frames update it once a frame.
+function showReadoutAfterFrame(state) {
+  page.readoutState = state;
+  page.readoutShown = page.readoutShown || new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => {
+    page.readoutShown = null;
+    showReadout(page.readoutState);
+    resolve();
+  }, 0)));
+}
+
+// Everything asked of the step view done, its readout too: read by the tests.
+page.idle = async () => {
+  await page.chain;
+  await page.readoutShown;
+};
 
 // The pointer's place in the clicked element, in CSS pixels, fractions kept
 // (a mouse event's own offsets are whole pixels from a rounded corner).

@@ -84,7 +84,7 @@ function photoLike(width, height) {
         await new Promise((resolve) => setTimeout(resolve, 20 + Math.random() * 17));
         const start = performance.now();
         document.dispatchEvent(new KeyboardEvent('keydown', {key: i % 2 ? 'ArrowRight' : 'ArrowDown'}));
-        await page.idle();
+        await page.chain;
         work.push(performance.now() - start);
         await afterPaint();
         frames.push(performance.now() - start);
