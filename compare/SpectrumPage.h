@@ -21,8 +21,28 @@ struct SpectrumPageFacts {
     bool keys = false;                               // a line on the keys that choose the value
 };
 
+// The page comes in two arrangements of the same parts: tall, the two
+// frequency plots one above the other beside the curve (what halftone-cli
+// writes and the window saves), and wide, the three plots in a row, for a
+// window wider than tall. Sizes in the page's units.
+enum class SpectrumPageArrangement { Tall, Wide };
 inline constexpr int SpectrumPageWidth = 820;
 inline constexpr int SpectrumPageHeight = 872;
+inline constexpr int SpectrumPageWideWidth = 1010;
+inline constexpr int SpectrumPageWideHeight = 685;
+
+struct SpectrumPageSize {
+    double width = 0, height = 0;
+};
+SpectrumPageSize SizeOf(SpectrumPageArrangement arrangement);
+
+// The arrangement that shows the page largest within width x height, and
+// the scale that makes it fit there.
+struct SpectrumPageFit {
+    SpectrumPageArrangement arrangement = SpectrumPageArrangement::Tall;
+    double scale = 1;
+};
+SpectrumPageFit FitSpectrumPage(double width, double height);
 
 // The periodogram pictures' scale: P / sigma^2 from -30 dB (black) to
 // +30 dB (white); 0 dB is white noise of the same share of white.
@@ -31,11 +51,12 @@ inline constexpr double PeriodogramCeilingDb = 30;
 // The side of the halftone pieces, from the corner of the first window.
 inline constexpr int SpectrumPieceSide = 128;
 
-void DrawSpectrumPage(const SpectrumPageFacts& facts, PlotCanvas& canvas);
+void DrawSpectrumPage(const SpectrumPageFacts& facts, PlotCanvas& canvas,
+                      SpectrumPageArrangement arrangement = SpectrumPageArrangement::Tall);
 
 // The source value whose place in the low-frequency plot is nearest to
 // point, when point lies over that plot.
-std::optional<int> CurveSourceAt(PlotPoint point);
+std::optional<int> CurveSourceAt(PlotPoint point, SpectrumPageArrangement arrangement = SpectrumPageArrangement::Tall);
 
 // The periodogram of a spectrum on the pictures' scale: N x N, DC at the centre.
 GreyPicture PeriodogramPicture(const HalftoneSpectrum& spectrum);

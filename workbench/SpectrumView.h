@@ -1,6 +1,7 @@
 // The 頻譜 view: how each halftone command arranges its noise on flat greys
 // (compare/FlatPatchSpectra.h), as a page drawn at the screen's resolution
-// (compare/SpectrumPage.h) and scrolled when the window is smaller. It
+// (compare/SpectrumPage.h), arranged and scaled to fit the view, and
+// scrolled only when the view is too small to read it whole. It
 // measures the low-frequency share of every source value off the main
 // thread, the curve filling in as it goes, and opens at the value where the
 // two commands differ most once that is known; the arrows (by 1), Page Up
@@ -54,10 +55,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class Page;
     void StartWorker();
+    void PlacePage();
     void CurveStep(int source, const LowFrequencyShares& shares);
     void SpectraArrived(std::shared_ptr<const FlatPatchSpectra> spectra);
     void Changed();

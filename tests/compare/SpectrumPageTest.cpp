@@ -152,6 +152,25 @@ TEST(SpectrumPage, WhileTheCurveIsMeasuredThePageSaysHowFarItIs)
     EXPECT_EQ(canvas.pictures, 14); // the scale only
 }
 
+// A curve reaching 100 % gets ticks far enough apart for their labels: every
+// 10 % on the tall page's 356 points, every 20 % on the wide page's 170.
+TEST(SpectrumPage, TheCurvesTicksLeaveRoomForTheirLabels)
+{
+    LowFrequencyCurve curve;
+    curve[77] = LowFrequencyShares{0.07, 0.98};
+    struct Case {
+        SpectrumPageArrangement arrangement;
+        std::vector<std::string> written, left;
+    };
+    for (const Case& c : {Case{SpectrumPageArrangement::Tall, {"0 %", "10 %", "90 %", "100 %"}, {"5 %", "95 %"}},
+                          Case{SpectrumPageArrangement::Wide, {"0 %", "20 %", "80 %", "100 %"}, {"10 %", "90 %"}}}) {
+        RecordingCanvas canvas;
+        DrawSpectrumPage(SpectrumPageFacts{nullptr, 77, &curve, SourceValues, false}, canvas, c.arrangement);
+        for (const std::string& label : c.written) EXPECT_TRUE(canvas.Wrote(label)) << label;
+        for (const std::string& label : c.left) EXPECT_FALSE(canvas.Wrote(label)) << label;
+    }
+}
+
 TEST(SpectrumPage, EachSourceValueHasItsPlaceOnTheCurve)
 {
     // The plot spans x = 470 (value 0) to 800 (value 255), y = 470 to 826.
