@@ -1,5 +1,6 @@
 #include "SpectrumPage.h"
 
+#include "FontFiles.h"
 #include "Palette.h"
 
 #include <algorithm>
@@ -347,7 +348,7 @@ void DrawPictures(const SpectrumPageFacts& facts, PlotCanvas& canvas)
                  Ink, TextSize::Small, TextAnchor::Left);
 }
 
-void DrawKey(const Layout& layout, PlotCanvas& canvas)
+void DrawKey(const SpectrumPageFacts& facts, const Layout& layout, PlotCanvas& canvas)
 {
     double x = Margin;
     const double y = layout.keyY;
@@ -356,6 +357,20 @@ void DrawKey(const Layout& layout, PlotCanvas& canvas)
         canvas.Write({x + 28, y}, {series->name, series->capitals}, Ink, TextSize::Normal, TextAnchor::Left);
         x += 120;
     }
+    if (!facts.wraps) return;
+    canvas.Fill(x, y - 6, 22, 12, PlotWrapBandColor);
+    canvas.Write({x + 28, y}, {WrapBandWords, "TBITMAP RED BYTE WRAPS"}, Ink, TextSize::Normal, TextAnchor::Left);
+}
+
+// The band of source values whose flat patches make the pixel-colour
+// command wrap, inside the frame; its words at the top, above the curves
+// (CurveScaleTop leaves them room).
+void DrawCurveWrapBand(const FlatPatchWraps& wraps, const PlotArea& area, PlotCanvas& canvas)
+{
+    DrawWrapBand(
+        canvas, wraps,
+        WrapBandPlace{[&area](int source) { return std::clamp(area.X(source - 0.5), area.left + 1, area.Right() - 1); },
+                      area.top + 1, area.height - 2, WindowFontPixels - 1, 3, [](int, int) { return true; }});
 }
 
 void DrawRapsd(const SpectrumPageFacts& facts, const Layout& layout, PlotCanvas& canvas)
@@ -408,8 +423,9 @@ void DrawAnisotropy(const SpectrumPageFacts& facts, const Layout& layout, PlotCa
     }
 }
 
-// The top of the curve's scale: the largest share measured, up to the next
-// 5 %, and at least 5 %.
+// The top of the curve's scale: the largest share measured and a tenth
+// more (room for the wrap band's words above the peaks), up to the next
+// 5 %, from 5 % to 100 %.
 double CurveScaleTop(const LowFrequencyCurve* curve)
 {
     double largest = 0;
@@ -418,7 +434,7 @@ double CurveScaleTop(const LowFrequencyCurve* curve)
             if (shares)
                 for (const auto& share : {shares->matrix, shares->pixelColor})
                     if (share) largest = std::max(largest, *share);
-    return std::max(0.05, std::ceil(largest / 0.05 - 1e-9) * 0.05);
+    return std::clamp(std::ceil(1.1 * largest / 0.05 - 1e-9) * 0.05, 0.05, 1.0);
 }
 
 // The step between the curve's ticks: 1 % up to a top of 5 %, 2 % up to
@@ -440,6 +456,7 @@ void DrawCurve(const SpectrumPageFacts& facts, const Layout& layout, PlotCanvas&
 {
     const PlotArea area = CurveArea(layout, CurveScaleTop(facts.curve));
     Frame(canvas, area);
+    if (facts.wraps) DrawCurveWrapBand(*facts.wraps, area, canvas);
     Title(canvas, layout, area,
           {"低頻占比（f < f_g／2 的功率占全部的比例）對來源值", "LOW-FREQUENCY SHARE (BELOW FG/2) BY SOURCE"});
     const double step = CurveTickStep(area);
@@ -541,7 +558,7 @@ void DrawSpectrumPage(const SpectrumPageFacts& facts, PlotCanvas& canvas, Spectr
     canvas.Fill(0, 0, layout.width, layout.height, RgbWhite);
     DrawHeader(facts, canvas);
     DrawPictures(facts, canvas);
-    DrawKey(layout, canvas);
+    DrawKey(facts, layout, canvas);
     DrawRapsd(facts, layout, canvas);
     DrawAnisotropy(facts, layout, canvas);
     DrawCurve(facts, layout, canvas);

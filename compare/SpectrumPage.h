@@ -4,11 +4,13 @@
 // in dB, DC at the centre), the RAPSD of both with f_g marked and the
 // untruncated diffusion's as a thin reference, the anisotropy of both; and
 // the low-frequency share of both against every source value, as far as it
-// is measured. Drawn on any PlotCanvas, in the page's own units.
+// is measured, over the band of values where the pixel-colour command wraps
+// (as the tone-response plot shows it). Drawn on any PlotCanvas, in the page's own units.
 #pragma once
 
 #include "FlatPatchSpectra.h"
 #include "PlotCanvas.h"
+#include "WrapBand.h"
 
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@ struct SpectrumPageFacts {
     const LowFrequencyCurve* curve = nullptr;        // as far as it is measured
     int measured = 0;                                // values of the curve measured
     bool keys = false;                               // a line on the keys that choose the value
+    const FlatPatchWraps* wraps = nullptr;           // the wrap band under the curve; none unless known
 };
 
 // The page comes in two arrangements of the same parts: tall, the two

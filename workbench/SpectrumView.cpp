@@ -5,6 +5,7 @@
 #include "compare/SpectrumPage.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
+#include "halftone/Wraps.h"
 #include "platform/widgets/Application.h"
 
 #include <QKeyEvent>
@@ -23,9 +24,10 @@ constexpr int LargeStep = 16;
 constexpr double SmallestScale = 0.75;
 
 SpectrumPageFacts FactsOf(const std::shared_ptr<const FlatPatchSpectra>& spectra, int chosen,
-                          const LowFrequencyCurve& curve, int measured, bool keys)
+                          const LowFrequencyCurve& curve, int measured, bool keys,
+                          const std::optional<FlatPatchWraps>& wraps)
 {
-    return SpectrumPageFacts{spectra, chosen, &curve, measured, keys};
+    return SpectrumPageFacts{spectra, chosen, &curve, measured, keys, wraps ? &*wraps : nullptr};
 }
 
 } // namespace
@@ -43,8 +45,8 @@ public:
     void Draw(QPainter& painter, bool keys, SpectrumPageArrangement arrangement) const
     {
         PainterCanvas canvas(painter, font());
-        DrawSpectrumPage(FactsOf(view_.spectra_, view_.chosen_, view_.curve_, view_.measured_, keys), canvas,
-                         arrangement);
+        DrawSpectrumPage(FactsOf(view_.spectra_, view_.chosen_, view_.curve_, view_.measured_, keys, view_.wraps_),
+                         canvas, arrangement);
     }
 
 protected:
@@ -77,7 +79,7 @@ private:
 
 SpectraCommands MenuCommands()
 {
-    return {MatrixHalftone, PixelColorHalftone};
+    return {MatrixHalftone, PixelColorHalftone, ObserveWraps};
 }
 
 SpectrumView::SpectrumView(SpectraCommands commands, QWidget* parent)
@@ -119,6 +121,8 @@ void SpectrumView::StartWorker()
 
 void SpectrumView::Open()
 {
+    // A few hundredths of a second: 256 patches of 64 x 64.
+    if (!wraps_ && commands_.observe) wraps_ = MeasureFlatPatchWraps(commands_.observe);
     StartWorker();
     curveWanted_ = true;
     if (measured_ < SourceValues) {

@@ -18,11 +18,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
-// The commands the view measures: the menus' own, unless a test hands in others.
+// The commands the view measures: the menus' own, unless a test hands in
+// others; with an observer of the pixel-colour command's wraps, the curve
+// lies over the band of values where it wraps.
 struct SpectraCommands {
     HalftoneCommand matrix;
     HalftoneCommand pixelColor;
+    WrapObserver observe = nullptr;
 };
 SpectraCommands MenuCommands();
 
@@ -72,6 +76,7 @@ private:
     bool curveWanted_ = false; // opened and not paused since
     int chosen_ = -1;
     std::shared_ptr<const FlatPatchSpectra> spectra_;
+    std::optional<FlatPatchWraps> wraps_; // measured when the view first opens
     // Where the worker's results are delivered, on the main thread; it goes
     // after the worker (declared later), so that nothing arrives after it.
     QObject delivery_;
