@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +163,18 @@ protected:
         auto shot = ReadPpm(path);
         if (!shot) throw StepFailed("the screenshot cannot be read");
         return *shot;
+    }
+
+    // Starts openbox on the display and waits until it manages windows.
+    pid_t StartWindowManager(const VirtualDisplay& display)
+    {
+        const pid_t manager =
+            Spawn({"openbox", "--sm-disable"}, OnDisplay(display), (folder_ / "openbox.log").string());
+        WaitUntil("the window manager", [&] {
+            return RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, OnDisplay(display), 10s)
+                       .output.find("window id") != std::string::npos;
+        });
+        return manager;
     }
 
     std::filesystem::path folder_;
@@ -603,13 +616,9 @@ TEST_F(RealWindowTest, UnderAWindowManagerTheFramedWindowLiesInsideTheScreen)
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at scale " + c.scale);
         VirtualDisplay display(c.width, c.height);
         ASSERT_TRUE(display.Running()) << display.Problem();
-        const pid_t manager =
-            Spawn({"openbox", "--sm-disable"}, OnDisplay(display), (folder_ / "openbox.log").string());
+        pid_t manager = -1;
         try {
-            WaitUntil("the window manager", [&] {
-                return RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, OnDisplay(display), 10s)
-                           .output.find("window id") != std::string::npos;
-            });
+            manager = StartWindowManager(display);
             Environment environment = OnDisplay(display);
             environment.set.push_back(std::string("QT_SCALE_FACTOR=") + c.scale);
             program_ = Spawn({HALFTONE_EXECUTABLE}, environment, (folder_ / "program.log").string());
@@ -674,7 +683,102 @@ TEST_F(RealWindowTest, UnderAWindowManagerTheFramedWindowLiesInsideTheScreen)
         }
         if (program_ > 0) Stop(program_);
         program_ = -1;
-        Stop(manager);
+        if (manager > 0) Stop(manager);
+    }
+}
+
+// The pixels the program named as under the pointer (HALFTONE_TIMING logs
+// "pointer:X,Y"), in order.
+std::vector<std::pair<int, int>> PointedPixels(const std::filesystem::path& log)
+{
+    std::ifstream in(log);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string marker = "halftone-timing pointer:";
+    std::vector<std::pair<int, int>> pixels;
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        int x = 0, y = 0;
+        if (std::sscanf(text.c_str() + at + marker.size(), "%d,%d", &x, &y) == 2) pixels.emplace_back(x, y);
+    }
+    return pixels;
+}
+
+// At scales above 1 a window point covers several device pixels. Under a
+// window manager, on a large screen at scale 2 and 1.5, the pointer is moved
+// to every device pixel of a few picture pixels; the program must name the
+// picture pixel drawn under it each time. The picture's colour says which
+// pixel is drawn where: red 4x, green 5y, blue 77.
+TEST_F(RealWindowTest, ThePointerNamesThePixelDrawnUnderItsDevicePixelAtScalesAboveOne)
+{
+    for (const char* tool : {"openbox", "xprop"}) {
+        if (!ProgramAvailable(tool)) GTEST_SKIP() << tool << " is missing (scripts/install-deps.sh test)";
+    }
+    constexpr std::uint8_t Marker = 77;
+    const std::string picture = (folder_ / "places.bmp").string();
+    WriteFileBytes(picture, MakeBmp24(PictureWidth, PictureHeight, [](int x, int y) {
+                       return std::array<std::uint8_t, 3>{Marker, static_cast<std::uint8_t>(5 * y),
+                                                          static_cast<std::uint8_t>(4 * x)}; // blue, green, red
+                   }));
+    const std::pair<int, int> probes[] = {{0, 0}, {1, 1}, {2, 1}, {5, 3}, {17, 11}, {40, 30}, {63, 47}};
+    for (const char* scale : {"2", "1.5"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        VirtualDisplay display(2400, 1600);
+        ASSERT_TRUE(display.Running()) << display.Problem();
+        pid_t manager = -1;
+        const std::filesystem::path log = folder_ / (std::string("program-") + scale + ".log");
+        try {
+            manager = StartWindowManager(display);
+            Environment environment = OnDisplay(display);
+            environment.set.push_back(std::string("QT_SCALE_FACTOR=") + scale);
+            environment.set.push_back("HALFTONE_TIMING=1");
+            program_ = Spawn({HALFTONE_EXECUTABLE, picture}, environment, log.string());
+            const std::string window = Xdotool(display, {"search", "--sync", "--onlyvisible", "--class", "halftone"});
+            ASSERT_FALSE(window.empty());
+            // Away from the picture: the window's empty face, lower right.
+            const std::vector<std::string> away{"mousemove", "1500", "1200"};
+            Xdotool(display, away);
+
+            // Every device pixel of the screen showing each probed pixel.
+            // Ctrl+1 is pressed again until the original shows: the picture
+            // named on the command line may still be loading at first.
+            std::vector<std::vector<std::pair<int, int>>> shownAt(std::size(probes));
+            WaitUntil("the original on screen", [&] {
+                PressKeys(display, window, "ctrl+1");
+                const Screenshot shot = TakeScreenshot(display);
+                for (auto& places : shownAt) places.clear();
+                for (int y = 0; y < shot.height; ++y)
+                    for (int x = 0; x < shot.width; ++x) {
+                        const auto pixel = shot.At(x, y);
+                        if (pixel[2] != Marker) continue;
+                        for (std::size_t i = 0; i < std::size(probes); ++i)
+                            if (pixel[0] == 4 * probes[i].first && pixel[1] == 5 * probes[i].second)
+                                shownAt[i].emplace_back(x, y);
+                    }
+                return std::all_of(shownAt.begin(), shownAt.end(), [](const auto& p) { return !p.empty(); });
+            });
+            for (std::size_t i = 0; i < std::size(probes); ++i) {
+                // A picture pixel is one to three device pixels wide; more
+                // places would be the same colour elsewhere on the screen.
+                ASSERT_LE(shownAt[i].size(), 9u) << "pixel " << probes[i].first << ", " << probes[i].second;
+                for (const auto& [x, y] : shownAt[i]) {
+                    SCOPED_TRACE("device pixel " + std::to_string(x) + ", " + std::to_string(y));
+                    // From away, so that every move is one the window sees.
+                    Xdotool(display, away);
+                    const std::size_t before = PointedPixels(log).size();
+                    Xdotool(display, {"mousemove", std::to_string(x), std::to_string(y)});
+                    WaitUntil("the pixel under the pointer named", [&] { return PointedPixels(log).size() > before; });
+                    EXPECT_EQ(PointedPixels(log).back(), probes[i]);
+                }
+            }
+            OpenMenu(display, window, "alt+f");
+            Xdotool(display, {"key", "x"});
+            EXPECT_EQ(WaitForExit(program_, 15s), 0);
+            program_ = -1;
+        } catch (const StepFailed& failure) {
+            ADD_FAILURE() << failure.what();
+        }
+        if (program_ > 0) Stop(program_);
+        program_ = -1;
+        if (manager > 0) Stop(manager);
     }
 }
 
