@@ -196,15 +196,16 @@ double WrapFrameWidth(const StepLayout& layout)
     return std::max(3.0, layout.text / 4);
 }
 
-// The shape of a wrapped share in its receiving cell: a quarter and a half
-// of the cell, or smaller (to 6 units) where that leaves the change's line
-// room beside it in a small cell.
+// The shape of a wrapped share in its receiving cell: 8 units or a 4.5th of
+// the cell, or smaller (to 6 units) where that leaves the change's line
+// room beside it in a small cell; where even 6 leaves none, whole, and the
+// lines stand above it.
 double WrapMarkSize(PlotCanvas& canvas, const StepLayout& layout, int change)
 {
-    const double frame = WrapFrameWidth(layout);
+    const double whole = std::max(8.0, layout.cell / 4.5), frame = WrapFrameWidth(layout);
     const double line = canvas.TextWidth(ChangeText(change), CellSmallText(layout.cell, layout.text));
     const double beside = layout.cell - 2 * frame - 2 - line;
-    return std::clamp(beside, 6.0, std::max(8.0, layout.cell / 4.5));
+    return beside >= 6 ? std::min(beside, whole) : whole;
 }
 
 double AnchorRadius(double cell)
