@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "workbench/WindowKeys.h"
+#include "workbench/base/WindowKeys.h"
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
 {

@@ -1,7 +1,7 @@
 // The workbench of the main window, attached to its parts by name.
 #pragma once
 
-#include "workbench/Workbench.h"
+#include "workbench/frame/Workbench.h"
 
 #include <memory>
 

@@ -2,7 +2,9 @@
 # Installs what is missing, then builds and runs every test.
 #
 #   scripts/test.sh         the quick command: the code's layout checked
-#                           (scripts/format.sh --check), one normal build,
+#                           (scripts/format.sh --check, and no two folders
+#                           including each other: check-dependencies.py),
+#                           one normal build,
 #                           every test in it (with the desktop files validated
 #                           and the manual pages rendered), the web page built
 #                           with emscripten and its module checked under Node
@@ -27,6 +29,7 @@ jobs=$(nproc)
 
 echo "== layout of the code"
 bash scripts/format.sh --check
+python3 scripts/check-dependencies.py
 
 echo "== normal build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHALFTONE_GUI=ON -DHALFTONE_TESTS=ON -DHALFTONE_BENCH=ON

@@ -20,6 +20,8 @@ struct StepAreaSize {
 inline constexpr std::array<StepAreaSize, 7> StepAreaSizes{
     {{4, 3}, {6, 4}, {8, 6}, {12, 8}, {16, 12}, {24, 16}, {32, 24}}};
 inline constexpr int DefaultStepAreaSize = 3;
+// A presentation's cells, few and large enough for a room to read: 6 x 4.
+inline constexpr int PresentationAreaSize = 1;
 
 class StepCursor {
 public:

@@ -312,6 +312,16 @@ std::string HeaderLine(const StepHeaderFacts& facts)
     return text + "\n" + CauseLine(facts.cause) + playing;
 }
 
+std::string PresentationHeader(RasterPlace at, const DivergenceCause& cause)
+{
+    return PlaceText(at) + "　" + CauseLine(cause);
+}
+
+std::vector<std::string> PresentationKeyEntries()
+{
+    return {"F5／Esc 結束簡報"};
+}
+
 std::vector<std::string> MarkKeyEntries()
 {
     std::vector<std::string> entries;

@@ -81,6 +81,12 @@ struct StepHeaderFacts {
 // first divergence; the pixel's cause and the playing speed.
 std::string HeaderLine(const StepHeaderFacts& facts);
 
+// A presentation's header: the pixel in turn and its cause on one line, so
+// that the cells keep room for their numbers.
+std::string PresentationHeader(RasterPlace at, const DivergenceCause& cause);
+// A presentation lists only how to leave it: the keys work as ever.
+std::vector<std::string> PresentationKeyEntries();
+
 // The marks of the step view, in its key line's words, from the table of
 // marks (compare/Marks.h): "▲ 借位", "▼ 進位", ….
 std::vector<std::string> MarkKeyEntries();

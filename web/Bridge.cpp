@@ -4,6 +4,7 @@
 // and the step view's facts. Everything crosses as JSON text or as RGBA
 // bytes for a canvas; the page keeps no numbers of its own.
 #include "PageLimits.h"
+#include "RecordingCanvas.h"
 #include "StepFactsJson.h"
 
 #include "compare/DifferenceMap.h"
@@ -25,6 +26,7 @@
 #include "platform/graphics/picture/Picture.h"
 #include "samples/SamplePictures.h"
 #include "steps/StepCursor.h"
+#include "steps/StepDrawing.h"
 
 #include <emscripten/bind.h>
 
@@ -37,6 +39,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -55,6 +59,20 @@ struct OpenPicture {
     std::unique_ptr<TracedDecisions> decisions;
     std::optional<CauseCounts> causes;
     StepCursor cursor;
+    // The view's state where the cursor stands, as the last step() worked it
+    // out: drawStep draws it without replaying it again.
+    std::optional<StepState> state;
+    DivergenceCause cause;
+    bool playing = false;
+    int stepsPerSecond = 0;
+    // The anchor: the pixel pinned, else (as the window's) the first step
+    // that wraps, else the first pixel.
+    std::optional<RasterPlace> pinned;
+    RasterPlace anchor;
+    AnchorSource anchorSource = AnchorSource::FirstPixel;
+    int sizeBeforePresenting = DefaultStepAreaSize;
+    // Where the last drawing put the cells, for a click on one.
+    std::optional<StepLayout> layout;
     std::vector<std::uint8_t> rgba; // the last picture handed to the page
 };
 
@@ -78,6 +96,26 @@ void ForgetResults()
     held.decisions.reset();
     held.causes.reset();
     held.cursor = StepCursor();
+    held.state.reset();
+    held.pinned.reset();
+    held.anchor = {};
+    held.anchorSource = AnchorSource::FirstPixel;
+    held.layout.reset();
+}
+
+// The anchor as the window falls back to it: the pinned pixel, else the first
+// step that wraps, else the first pixel.
+void FindAnchor()
+{
+    OpenPicture& held = Held();
+    if (held.pinned) {
+        held.anchor = *held.pinned;
+        held.anchorSource = AnchorSource::Pinned;
+        return;
+    }
+    const std::optional<RasterPlace> wrap = held.trace ? FirstWrapStep(*held.trace, held.wraps) : std::nullopt;
+    held.anchor = wrap.value_or(RasterPlace{0, 0});
+    held.anchorSource = wrap ? AnchorSource::FirstWrap : AnchorSource::FirstPixel;
 }
 
 // The error box's text for the failure being handled.
@@ -250,7 +288,8 @@ std::string MakeHalftones()
 }
 
 // The decision trace of the open picture (after makeHalftones), from which
-// the step view replays its states; the view stands at the first pixel.
+// the step view replays its states; the view stands at its anchor, as the
+// window's does when it opens.
 // "" or the failure's message.
 std::string TraceSteps()
 {
@@ -258,9 +297,14 @@ std::string TraceSteps()
     held.decisions.reset();
     held.causes.reset();
     try {
-        held.trace = std::make_unique<DecisionTrace>(*held.source.Bitmap(), &held.wraps);
+        // makeHalftones traced the picture already; a trace of its own only
+        // when it did not.
+        if (!held.trace) held.trace = std::make_unique<DecisionTrace>(*held.source.Bitmap(), &held.wraps);
         held.divergence = FirstDivergence(*held.trace, held.wraps);
         held.cursor = StepCursor(held.trace->Width(), held.trace->Height());
+        held.state.reset();
+        FindAnchor();
+        held.cursor.GoTo(held.anchor);
         return "";
     } catch (...) {
         held.trace.reset();
@@ -329,22 +373,23 @@ std::string StepsJson(int x, int y, int count)
 // "more_cells", "default_cells", "goto" to (x, y), or one of the jumps,
 // remembered to go back along as the window does: "next_wrap",
 // "previous_wrap", "first_divergence", "next_difference",
-// "previous_difference", "cause"; "jump_back" retraces the latest. "null"
-// without a picture. playing and stepsPerSecond are the page's, for the
-// header's words.
+// "previous_difference", "cause", "to_anchor"; "jump_back" retraces the
+// latest. The anchor: "pin" pins (x, y) and goes there (a click on a
+// picture or a cell), "pin_here" pins the pixel in turn (Enter), "unpin"
+// lets go (Esc). "presenting" with x 1 or 0: a presentation's area, or back. "null" without a picture. playing and
+// stepsPerSecond are the page's, for the header's words.
 std::string Step(const std::string& action, int x, int y, bool playing, int stepsPerSecond)
 {
     OpenPicture& held = Held();
     if (!held.trace || held.cursor.Empty()) return "null";
     StepCursor& cursor = held.cursor;
     const RasterPlace at = cursor.Current();
-    const auto stateAt = [&] {
-        const StepState state = StateAt(*held.trace, cursor.Current(), cursor.Area());
-        return std::make_pair(state,
-                              CauseAt(held.wraps, state.step.at, state.step.matrix.white, state.step.pixelColor.white));
-    };
     const auto jump = [&](const std::optional<RasterPlace>& place) {
         if (place) cursor.JumpTo(*place);
+    };
+    const auto pin = [&](RasterPlace place) {
+        held.pinned = place;
+        FindAnchor();
     };
     if (action == "forward")
         cursor.Forward();
@@ -365,9 +410,10 @@ std::string Step(const std::string& action, int x, int y, bool playing, int step
     } else if (action == "previous_difference") {
         if (held.decisions) jump(PreviousDifference(*held.decisions, at));
     } else if (action == "cause") {
-        const auto [state, cause] = stateAt();
-        jump(CauseStep(state, cause));
-    } else if (action == "jump_back")
+        if (held.state && held.state->step.at == at) jump(CauseStep(*held.state, held.cause));
+    } else if (action == "to_anchor")
+        jump(held.anchor);
+    else if (action == "jump_back")
         cursor.JumpBack();
     else if (action == "fewer_cells")
         cursor.SetSizeIndex(cursor.SizeIndex() - 1);
@@ -377,10 +423,105 @@ std::string Step(const std::string& action, int x, int y, bool playing, int step
         cursor.SetSizeIndex(DefaultStepAreaSize);
     else if (action == "goto" && held.trace->Contains(x, y))
         cursor.GoTo({x, y});
-    const auto [state, cause] = stateAt();
-    return StepStateJson(state, cause,
+    else if (action == "pin" && held.trace->Contains(x, y)) {
+        pin({x, y});
+        cursor.GoTo({x, y});
+    } else if (action == "pin_here")
+        pin(at);
+    else if (action == "unpin") {
+        held.pinned.reset();
+        FindAnchor();
+    } else if (action == "presenting") {
+        // A presentation shows 6 x 4 cells, as the window's; leaving it
+        // gives the view back the size it had.
+        if (x != 0) {
+            held.sizeBeforePresenting = cursor.SizeIndex();
+            cursor.SetSizeIndex(PresentationAreaSize);
+        } else {
+            cursor.SetSizeIndex(held.sizeBeforePresenting);
+        }
+    }
+    // The state is replayed only when the cursor or its area moved.
+    if (!held.state || held.state->step.at != cursor.Current() || !(held.state->area == cursor.Area())) {
+        held.state = StateAt(*held.trace, cursor.Current(), cursor.Area());
+        held.cause =
+            CauseAt(held.wraps, held.state->step.at, held.state->step.matrix.white, held.state->step.pixelColor.white);
+    }
+    held.playing = playing;
+    held.stepsPerSecond = stepsPerSecond;
+    return StepStateJson(*held.state, held.cause,
                          {held.trace->Width(), held.trace->Height(), held.divergence, playing, stepsPerSecond,
-                          held.causes, cursor.JumpsMade()});
+                          held.causes, cursor.JumpsMade(), held.anchor, held.anchorSource});
+}
+
+// The width of a line of text at a character height of pixels, as the page
+// draws it: asked of the page's measureText once for each text and size.
+double MeasuredWidth(std::string_view utf8, double pixels)
+{
+    static std::unordered_map<std::string, double> widths;
+    // The size in hundredths of a unit, then the text.
+    std::string key = std::to_string(std::llround(pixels * 100));
+    key += '|';
+    key += utf8;
+    if (const auto found = widths.find(key); found != widths.end()) return found->second;
+    if (widths.size() > 50000) widths.clear();
+    const double width = emscripten::val::module_property("measureText")(std::string(utf8), pixels).as<double>();
+    widths.emplace(std::move(key), width);
+    return width;
+}
+
+// The step view where it stands, drawn by the window's drawing on a page of
+// width x height units (CSS pixels) at a character height of text (0: the
+// window's rule for its page), presenting or not, and the keys' entries
+// (parted by '\n') for its key line: {"layout":{…},"commands":[…]} (see
+// RecordingCanvas.h), or "null" before a state.
+std::string DrawStepJson(double width, double height, double text, bool presenting, const std::string& keyEntries)
+{
+    OpenPicture& held = Held();
+    if (!held.trace || !held.state || width < 1 || height < 1) return "null";
+    StepHeaderFacts facts;
+    facts.at = held.state->step.at;
+    facts.width = held.trace->Width();
+    facts.height = held.trace->Height();
+    facts.anchor = held.anchor;
+    facts.anchorSource = held.anchorSource;
+    facts.divergence = held.divergence;
+    facts.cause = held.cause;
+    facts.playing = held.playing;
+    facts.stepsPerSecond = held.stepsPerSecond;
+    facts.causeCounts = held.causes;
+    std::vector<std::string> entries;
+    for (std::size_t begin = 0; begin < keyEntries.size();) {
+        const std::size_t end = std::min(keyEntries.find('\n', begin), keyEntries.size());
+        if (end > begin) entries.push_back(keyEntries.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    const double pixels = text > 0 ? text : presenting ? PresentationText(width, height) : PageText(width, height, 13);
+    StepScene scene = SceneOf(*held.state, facts, std::move(entries), pixels);
+    scene.presenting = presenting;
+    // A presentation's header: the pixel in turn and its cause, as the
+    // window's.
+    if (presenting) scene.header = PlaceText(facts.at) + "　" + CauseLine(facts.cause);
+    RecordingCanvas canvas(&MeasuredWidth);
+    const StepLayout layout = LayOutStep(canvas, scene, width, height);
+    DrawStep(canvas, scene, layout);
+    held.layout = layout;
+    const auto number = [](double value) { return std::to_string(value); };
+    // Where the drawing's last line ends: the page needs no more of its height.
+    const double bottom = layout.keyTop + layout.line * static_cast<double>(layout.key.size()) + layout.margin;
+    return "{\"layout\":{\"width\":" + number(layout.width) + ",\"height\":" + number(layout.height) +
+        ",\"bottom\":" + number(bottom) + ",\"text\":" + number(layout.text) + ",\"cell\":" + number(layout.cell) +
+        ",\"grids\":[[" + number(layout.grids[0].x) + "," + number(layout.grids[0].y) + "],[" +
+        number(layout.grids[1].x) + "," + number(layout.grids[1].y) + "]]},\"commands\":" + canvas.Json() + "}";
+}
+
+// The cell under (x, y) of the last drawing, as the window finds the cell
+// under its pointer: {"x":…,"y":…} or null.
+std::string CellAt(double x, double y)
+{
+    const OpenPicture& held = Held();
+    if (!held.layout || !held.state) return "null";
+    return PlaceJson(held.layout->CellAt({x, y}));
 }
 
 // For bench/web: each halftone command on the open picture, repeats times,
@@ -426,6 +567,8 @@ EMSCRIPTEN_BINDINGS(halftone)
     emscripten::function("pictureRgba", &PictureRgba);
     emscripten::function("stepsJson", &StepsJson);
     emscripten::function("step", &Step);
+    emscripten::function("drawStep", &DrawStepJson);
+    emscripten::function("cellAt", &CellAt);
     emscripten::function("limitsJson", &LimitsJson);
     emscripten::function("marks", &MarksJson);
     emscripten::function("version", &Version);

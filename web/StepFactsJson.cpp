@@ -70,8 +70,8 @@ std::string WordsJson(const StepState& state, const DivergenceCause& cause, cons
     header.at = state.step.at;
     header.width = view.width;
     header.height = view.height;
-    header.anchor = {0, 0};
-    header.anchorSource = AnchorSource::FirstPixel;
+    header.anchor = view.anchor;
+    header.anchorSource = view.anchorSource;
     header.divergence = view.divergence;
     header.cause = cause;
     header.playing = view.playing;
@@ -171,8 +171,9 @@ std::string StepStateJson(const StepState& state, const DivergenceCause& cause, 
         ",\"matrix_received\":" + List(state.matrixReceived, MatrixShareJson) +
         ",\"pixel_color_received\":" + List(state.pixelColorReceived, PixelColorShareJson) + ",\"cause\":" + causeJson +
         ",\"first_divergence\":" + (divergence ? Place(*divergence) : "null") +
-        ",\"jumps\":" + Number(static_cast<std::int64_t>(view.jumps)) + ",\"words\":" + WordsJson(state, cause, view) +
-        "}";
+        ",\"jumps\":" + Number(static_cast<std::int64_t>(view.jumps)) + ",\"anchor\":" + Place(view.anchor) +
+        ",\"anchor_source\":" + JsonText(AnchorWords(view.anchorSource)) +
+        ",\"words\":" + WordsJson(state, cause, view) + "}";
 }
 
 std::string MarksJson()

@@ -5,6 +5,7 @@
 
 #include "halftone/DiffusionSteps.h"
 #include "halftone/DivergenceCause.h"
+#include "steps/StepWords.h"
 
 #include <cstddef>
 #include <optional>
@@ -30,6 +31,8 @@ struct StepViewFacts {
     // gives them on a line of its own, as the window's does.
     std::optional<CauseCounts> causeCounts;
     std::size_t jumps = 0; // jumps made that Backspace can go back along
+    RasterPlace anchor;    // where A goes, and the header names
+    AnchorSource anchorSource = AnchorSource::FirstPixel;
 };
 std::string StepStateJson(const StepState& state, const DivergenceCause& cause, const StepViewFacts& view);
 

@@ -1,20 +1,66 @@
 // The page: opens a picture, shows both halftones and their difference, and
 // the step view (逐步擴散) with the window's keys. Every number comes from the
-// program's C++ (the module); this script only asks and draws.
+// program's C++ (the module, on a thread of its own: worker.js); this script
+// only asks and draws.
 'use strict';
 
 const page = {
-  module: null,
+  worker: null,
+  local: null,     // without a worker: a promise of the module's calls on this thread
+  redrawWaiting: false,
+  chain: Promise.resolve(), // the step view's work, one key after another
   picture: null,   // {width, height, matrix_white, pixel_white, differing, first_divergence}
   state: null,     // the step view's state where it stands
   zoom: 1,
   grid: null,      // where the step view's cells were drawn (CSS pixels)
+  drawing: null,   // the module's last drawing of the step view: {layout, commands}
+  presenting: false,
   speed: 2,        // an index into stepSpeeds, as the window starts
   timer: null,
   ready: false,    // read by the tests: the module is up and the page answers
   busy: false,
   marks: null,     // the program's table of marks (the module's marks())
+  limits: null,    // the largest picture the page works on (the module's limitsJson())
 };
+
+// ---- the module, on its own thread ----
+
+const calls = new Map();
+let lastCall = 0;
+
+// The module's function name called with args on its thread: a promise of
+// what it returns. Calls are answered in the order made. Byte arrays go
+// across without a copy (they are the caller's no more).
+function call(name, ...args) {
+  if (page.local) return page.local.then((answer) => answer(name, args));
+  return new Promise((resolve, reject) => {
+    const id = ++lastCall;
+    calls.set(id, {resolve, reject});
+    const transfer = args.filter((arg) => arg instanceof Uint8Array).map((arg) => arg.buffer);
+    page.worker.postMessage({id, name, args}, transfer);
+  });
+}
+
+// The module and worker.js, both inlined in the page, started as a worker;
+// where the browser starts none from here, run on the page's own thread.
+function startModule() {
+  const source = `${$('moduleSource').textContent}\n${$('workerSource').textContent}`;
+  try {
+    page.worker = new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
+  } catch (error) {
+    const script = document.createElement('script');
+    script.textContent = source;
+    document.head.append(script);
+    page.local = HalftoneModule().then(halftoneCalls);
+    return;
+  }
+  page.worker.onmessage = ({data}) => {
+    const waiting = calls.get(data.id);
+    calls.delete(data.id);
+    if ('error' in data) waiting.reject(new Error(data.error)); else waiting.resolve(data.result);
+  };
+  page.worker.onerror = (event) => showMessage(`無法啟動：${event.message}`);
+}
 
 // Steps a second while playing, as the window offers them (+ and - choose).
 const stepSpeeds = [1, 2, 5, 10, 20, 50];
@@ -36,17 +82,21 @@ const stepKeys = [
   {key: 'N', shift: true, action: 'previous_difference'},
   {key: 'c', action: 'cause', words: 'C 到原因'},
   {key: 'Backspace', action: 'jump_back', words: 'Backspace 跳回'},
+  {key: 'a', action: 'to_anchor', words: 'A 回錨點'},
   {key: '+', ctrl: true, action: 'fewer_cells', words: 'Ctrl+ + - 0 格子放大、縮小、預設'},
   {key: '=', ctrl: true, action: 'fewer_cells'},
   {key: '-', ctrl: true, action: 'more_cells'},
   {key: '0', ctrl: true, action: 'default_cells'},
+  {key: 'Enter', action: 'pin_here', words: 'Enter 或點一下 釘選'},
+  {key: 'Escape', action: 'unpin', words: 'Esc 放開'},
   {key: 'f', action: 'presentation', words: 'F 簡報模式'},
 ];
+// What a presentation's key line says: how to leave it (the keys work as ever).
+const presentingKeyWords = ['F／Esc 結束簡報'];
 
-// Where the step view's anchor stands (the page has no pin yet).
-const anchor = {x: 0, y: 0};
-// The edge drawn round a filled mark, as the window draws it.
-const markEdge = 'rgb(16,16,16)';
+// The step view's smallest text, in CSS pixels, as the window's font; the
+// module's drawing grows it with the page as the window's does.
+const stepText = 13;
 
 const $ = (id) => document.getElementById(id);
 
@@ -79,7 +129,7 @@ async function openWith(describe, open) {
   setStatus(`開啟 ${describe}…`);
   await nextPaint();
   try {
-    const refused = open();
+    const refused = await open();
     if (refused) {
       showMessage(refused);
       setStatus('');
@@ -87,7 +137,7 @@ async function openWith(describe, open) {
     }
     setStatus(`計算兩種半色調：${describe}…`);
     await nextPaint();
-    const made = JSON.parse(page.module.makeHalftones());
+    const made = JSON.parse(await call('makeHalftones'));
     if (made.message !== undefined) {
       showMessage(made.message);
       setStatus('');
@@ -95,25 +145,21 @@ async function openWith(describe, open) {
     }
     page.picture = made;
     page.state = null;
-    showPictures();
+    await showPictures();
     setStatus(`準備逐步擴散：${describe}…`);
-    await nextPaint();
-    const traced = page.module.traceSteps();
+    const traced = await call('traceSteps');
     if (traced) {
       showMessage(traced);
       return;
     }
-    page.state = null;
-    act('');
-    drawSteps();
     $('work').hidden = false;
-    // Both decisions of every pixel, for N, Shift+N and the header's causes.
+    await act('');
+    // Both decisions of every pixel, for N, Shift+N and the header's causes;
+    // the view takes keys meanwhile, which the module answers after.
     setStatus(`找出不同點與原因：${describe}…`);
-    await nextPaint();
-    const replayed = page.module.replayCauses();
+    const replayed = await call('replayCauses');
     if (replayed) showMessage(replayed);
-    act('');
-    drawSteps();
+    await act('');
     setStatus(`${describe}：${made.width} × ${made.height}`);
   } finally {
     page.busy = false;
@@ -135,16 +181,7 @@ async function openFile(file) {
     return;
   }
   const bytes = new Uint8Array(await file.arrayBuffer());
-  const folder = '/pictures';
-  const FS = page.module.FS;
-  try { FS.mkdir(folder); } catch (e) { /* there already */ }
-  const path = `${folder}/${file.name.replace(/\//g, '_')}`;
-  FS.writeFile(path, bytes);
-  try {
-    await openWith(file.name, () => page.module.openFile(path));
-  } finally {
-    FS.unlink(path);
-  }
+  await openWith(file.name, () => call('openFileBytes', file.name, bytes));
 }
 
 async function openDecoded(file) {
@@ -161,16 +198,16 @@ async function openDecoded(file) {
     const width = image.naturalWidth, height = image.naturalHeight;
     // Refused before a pixel is drawn or copied.
     await openWith(file.name, () => {
-      const limits = JSON.parse(page.module.limitsJson());
+      const limits = page.limits;
       if (width > limits.max_side || height > limits.max_side || width * height > limits.max_pixels)
-        return page.module.openPixels(width, height, new Uint8Array(0)); // its refusal, in the program's words
+        return call('openPixels', width, height, new Uint8Array(0)); // its refusal, in the program's words
       const canvas = document.createElement('canvas');
       canvas.width = width;
       canvas.height = height;
       const context = canvas.getContext('2d', {colorSpace: 'srgb'});
       context.drawImage(image, 0, 0);
       const rgba = context.getImageData(0, 0, width, height).data;
-      return page.module.openPixels(width, height, new Uint8Array(rgba.buffer));
+      return call('openPixels', width, height, new Uint8Array(rgba.buffer));
     });
   } finally {
     URL.revokeObjectURL(url);
@@ -179,24 +216,57 @@ async function openDecoded(file) {
 
 // ---- the pictures ----
 
-function paint(canvas, which) {
+async function paint(canvas, which) {
   const {width, height} = page.picture;
+  const rgba = await call('pictureRgba', which);
   canvas.width = width;
   canvas.height = height;
-  const rgba = page.module.pictureRgba(which);
   const image = new ImageData(new Uint8ClampedArray(rgba), width, height);
   canvas.getContext('2d').putImageData(image, 0, 0);
 }
 
-function showPictures() {
-  paint($('matrix'), 1);
-  paint($('pixelColor'), 2);
-  paint($('difference'), 3);
+async function showPictures() {
+  await paint($('matrix'), 1);
+  await paint($('pixelColor'), 2);
+  await paint($('difference'), 3);
   applyZoom();
   const p = page.picture;
   const first = p.first_divergence ? placeText(p.first_divergence) : '沒有：兩者處處相同';
   $('counts').textContent = `Matrix 白點 ${p.matrix_white}，TBitmap 白點 ${p.pixel_white}，` +
     `不同 ${p.differing} 點；第一個分歧 ${first}`;
+}
+
+// The pinned pixel marked on each picture, as the window's viewer marks it:
+// a frame just outside the pixel's square and four arms, in the pin's dark
+// line with its light halo (the table of marks), so that the pixel itself
+// stays in view.
+function showPin() {
+  const pinned = page.state && page.state.anchor_source === '釘選的點' ? page.state.anchor : null;
+  const pin = page.marks.marks.pin;
+  for (const id of ['matrix', 'pixelColor', 'difference']) {
+    const holder = $(id).parentElement;
+    let mark = holder.querySelector('.pin');
+    if (!pinned) {
+      if (mark) mark.hidden = true;
+      continue;
+    }
+    if (!mark) {
+      mark = document.createElement('div');
+      mark.className = 'pin';
+      mark.append(...['left', 'right', 'up', 'down'].map((side) => {
+        const arm = document.createElement('span');
+        arm.className = side;
+        return arm;
+      }));
+      holder.append(mark);
+    }
+    mark.hidden = false;
+    mark.style.setProperty('--ink', pin.color);
+    mark.style.setProperty('--halo', pin.halo);
+    mark.style.setProperty('--size', `${page.zoom}px`);
+    mark.style.left = `${pinned.x * page.zoom}px`;
+    mark.style.top = `${pinned.y * page.zoom}px`;
+  }
 }
 
 function applyZoom() {
@@ -207,6 +277,7 @@ function applyZoom() {
     canvas.style.height = `${page.picture.height * page.zoom}px`;
   }
   $('zoomText').textContent = `${Math.round(page.zoom * 100)} %`;
+  showPin();
 }
 
 function zoomBy(factor) {
@@ -225,19 +296,42 @@ function startPlaying() {
   stopPlaying();
   page.timer = setInterval(() => {
     const before = page.state && page.state.index;
-    act('forward');
-    if (!page.state || page.state.index === before) stopPlaying();
-    drawSteps();
+    act('forward').then(() => {
+      if (!page.state || page.state.index === before) stopPlaying();
+    });
   }, 1000 / stepSpeeds[page.speed]);
 }
 
 // The view's state after action, with the window's words for it (the
-// header says whether it plays and how fast).
+// header says whether it plays and how fast), and drawn: one message to the
+// module a key, each after the one before. A promise of it done.
 function act(action, x = 0, y = 0) {
-  if (!page.picture) return;
-  const state = JSON.parse(page.module.step(action, x, y, !!page.timer, stepSpeeds[page.speed]));
-  if (state) page.state = state;
+  if (!page.picture) return page.chain;
+  // A redraw already waiting draws at the size of its turn: one is enough
+  // (a window being resized asks for many).
+  if (action === '' && page.redrawWaiting) return page.chain;
+  if (action === '') page.redrawWaiting = true;
+  page.chain = page.chain.then(() => stepNow(action, x, y)).catch((error) => showMessage(`${error}`));
+  return page.chain;
 }
+
+// What act does, once the work before it is done.
+async function stepNow(action, x, y) {
+  if (action === '') page.redrawWaiting = false;
+  const size = viewSize();
+  const draw = {...size, text: page.presenting ? 0 : stepText, presenting: page.presenting,
+    keys: keyWords().join('\n')};
+  const answer = await call('stepAndDraw', action, x, y, !!page.timer, stepSpeeds[page.speed], draw);
+  const state = JSON.parse(answer.state);
+  if (!state) return;
+  page.state = state;
+  showReadout(state);
+  showPin();
+  showDrawing(JSON.parse(answer.drawing), size);
+}
+
+// Everything asked of the step view done: read by the tests.
+page.idle = () => page.chain;
 
 // The pointer's place in the clicked element, in CSS pixels, fractions kept
 // (a mouse event's own offsets are whole pixels from a rounded corner).
@@ -246,32 +340,38 @@ function pointIn(event) {
   return [event.clientX - box.left, event.clientY - box.top];
 }
 
-function goToPixel(x, y) {
-  if (!page.picture || x < 0 || y < 0 || x >= page.picture.width || y >= page.picture.height) return;
+function goToPixel(x, y, action = 'goto') {
+  if (!page.picture || x < 0 || y < 0 || x >= page.picture.width || y >= page.picture.height) return page.chain;
   stopPlaying();
-  act('goto', x, y);
-  drawSteps();
+  return act(action, x, y);
+}
+
+// A click on a pixel pins it, as the window's does: it becomes the anchor
+// (A comes back to it), and the view goes there.
+function pinPixel(x, y) {
+  return goToPixel(x, y, 'pin');
 }
 
 function doStepAction(action) {
   switch (action) {
     case 'play':
       if (page.timer) stopPlaying(); else startPlaying();
-      act('');
-      break;
+      return act('');
     case 'faster':
     case 'slower':
       page.speed = Math.min(stepSpeeds.length - 1, Math.max(0, page.speed + (action === 'faster' ? 1 : -1)));
       if (page.timer) startPlaying();
-      act('');
-      break;
+      return act('');
     case 'presentation':
       togglePresentation();
-      return;
+      return page.chain;
+    case 'unpin':
+      // Esc also ends a presentation the browser did not put in full screen.
+      if (page.presenting && !document.fullscreenElement) setPresenting(false);
+      return act(action);
     default:
-      act(action);
+      return act(action);
   }
-  drawSteps();
 }
 
 function stepKeyFor(event) {
@@ -290,190 +390,174 @@ function fillList(list, lines) {
   }));
 }
 
-// The step view's marks from the program's table: each a swatch of its
-// glyph in its colour, then its words.
-function showKeyLine() {
-  const keyLine = $('keyLine');
-  keyLine.textContent = stepKeys.filter((row) => row.words).map((row) => row.words).join('　') + '　｜　';
-  for (const name of page.marks.step_view) {
-    const mark = page.marks.marks[name];
-    const swatch = document.createElement('span');
-    swatch.className = 'swatch';
-    swatch.textContent = mark.glyph;
-    swatch.style.color = mark.color;
-    keyLine.append(swatch, ` ${mark.word}　`);
-  }
+function keyWords() {
+  return page.presenting ? presentingKeyWords : stepKeys.filter((row) => row.words).map((row) => row.words);
 }
 
-function drawSteps() {
-  const state = page.state;
-  if (!state) return;
+// The words of the step view as text beside its drawing, for a screen
+// reader (a canvas has none) and for copying: the header, the step's line,
+// each share's arithmetic and the keys.
+function showReadout(state) {
   $('stepHeader').textContent = state.words.header;
   $('stepLine').textContent = state.words.line;
   fillList($('matrixShares'), state.step.matrix.shares.length ? state.words.matrix_shares : []);
   fillList($('pixelShares'), state.words.pixel_shares);
-  showKeyLine();
-  drawGrids(state);
+  const marks = page.marks.step_view.map((name) => `${page.marks.marks[name].glyph} ${page.marks.marks[name].word}`);
+  $('keyLine').textContent = keyWords().concat(marks).join('　');
 }
 
-// A mark of the table, filled, size CSS pixels from (x, y): its shape
-// (▲ ▼ a triangle, ■ a block, ● a disc), dark round its edge.
-function drawMark(g, mark, x, y, size) {
-  const shape = (inset) => {
-    g.beginPath();
-    const right = x + size, bottom = y + size, middle = x + size / 2;
-    switch (mark.shape) {
-      case 'up':
-        g.moveTo(middle, y + inset);
-        g.lineTo(right - inset, bottom - inset / 2);
-        g.lineTo(x + inset, bottom - inset / 2);
-        break;
-      case 'down':
-        g.moveTo(x + inset, y + inset / 2);
-        g.lineTo(right - inset, y + inset / 2);
-        g.lineTo(middle, bottom - inset);
-        break;
-      case 'disc':
-        g.arc(middle, y + size / 2, size / 2 - inset, 0, 2 * Math.PI);
-        break;
-      default:
-        g.rect(x + inset, y + inset, size - 2 * inset, size - 2 * inset);
-    }
-    g.closePath();
-  };
-  g.fillStyle = markEdge;
-  shape(0);
-  g.fill();
-  g.fillStyle = mark.color;
-  shape(Math.max(1, size / 8));
-  g.fill();
+function drawSteps() {
+  return act('');
 }
 
-// The wraps a cell has received, each its mark, small in its top-left
-// corner (carry, borrow, negative), as the window's step view shows them.
-function drawReceived(g, received, x, y, cell) {
-  const size = Math.max(8, cell / 5);
-  let left = x + 5; // inside the pixel in turn's frame
-  for (const wrap of page.marks.wraps) {
-    if (!(received & wrap.bit)) continue;
-    drawMark(g, page.marks.marks[wrap.mark], left, y + 5, size);
-    left += size + 1;
-  }
-}
-
-// Two grids of the area, Matrix on the left and TBitmap on the right: each
-// decided cell black or white as its command decided, the others grey by
-// the value they hold; the pixel in turn framed, its shares' cells marked,
-// cells that received a wrapped share marked with the wrap's colour.
-function drawGrids(state) {
+// The size the step view is drawn at, in CSS pixels: the screen in a
+// presentation, else the page's width and as much height as the drawing
+// asks, up to the window's.
+function viewSize() {
   const canvas = $('stepCanvas');
-  const cssWidth = canvas.clientWidth || 1000;
+  const width = page.presenting ? window.innerWidth : canvas.clientWidth || 1000;
+  const height = page.presenting ? window.innerHeight
+    : Math.round(Math.max(520, Math.min(window.innerHeight - 24, width * 0.68)));
+  return {width, height};
+}
+
+// The step view drawn by the window's own drawing: the module lays it out
+// and draws it on a canvas that writes down each command, and the page plays
+// them here with the browser's fonts.
+function showDrawing(drawing, size) {
+  if (!drawing) return;
+  const canvas = $('stepCanvas');
   const ratio = window.devicePixelRatio || 1;
-  const {left, top, width: columns, height: rows} = state.area;
-  const gap = 24, titleHeight = 24;
-  const cell = Math.max(8, Math.floor((cssWidth - gap) / (2 * columns)));
-  const cssHeight = titleHeight + rows * cell + 4;
-  canvas.width = Math.round(cssWidth * ratio);
-  canvas.height = Math.round(cssHeight * ratio);
-  canvas.style.height = `${cssHeight}px`;
+  page.drawing = drawing;
+  const {layout} = drawing;
+  const area = page.state.area;
+  page.grid = {cell: layout.cell, columns: area.width, rows: area.height, top: layout.grids[0][1],
+    lefts: layout.grids.map((grid) => grid[0])};
+  // Below its last line the drawing is empty: the page keeps none of that.
+  const shownHeight = page.presenting ? size.height : Math.min(size.height, Math.ceil(layout.bottom));
+  const pixelsWide = Math.round(size.width * ratio), pixelsHigh = Math.round(shownHeight * ratio);
+  if (canvas.width !== pixelsWide || canvas.height !== pixelsHigh) {
+    canvas.width = pixelsWide;
+    canvas.height = pixelsHigh;
+  }
+  canvas.style.height = `${shownHeight}px`;
   const g = canvas.getContext('2d');
   g.setTransform(ratio, 0, 0, ratio, 0, 0);
-  g.clearRect(0, 0, cssWidth, cssHeight);
-  const at = state.step.at;
-  const marks = page.marks.marks;
-  const targets = (shares) => shares.filter((s) => !s.outside).map((s) => `${s.to.x},${s.to.y}`);
-  const grids = [
-    {title: 'Matrix', x0: 0, targets: targets(state.step.matrix.shares),
-     value: (c) => c[1], white: (c) => c[2], label: (c) => `${c[1]}`},
-    {title: 'TBitmap', x0: columns * cell + gap, targets: targets(state.step.pixel_color.shares),
-     value: (c) => c[3] & 0xff, white: (c) => c[4], label: (c) => `${c[3] & 0xff}`},
-  ];
-  // Where the cells are, for a click on them.
-  page.grid = {cell, columns, rows, top: titleHeight, lefts: grids.map((grid) => grid.x0)};
-  g.textBaseline = 'middle';
-  g.textAlign = 'center';
-  for (const grid of grids) {
-    g.fillStyle = '#282828';
-    g.font = '14px sans-serif';
-    g.textAlign = 'left';
-    g.fillText(grid.title, grid.x0, titleHeight / 2);
-    g.textAlign = 'center';
-    g.font = `${Math.max(7, Math.floor(cell / 3.6))}px sans-serif`;
-    for (let row = 0; row < rows; ++row) {
-      for (let column = 0; column < columns; ++column) {
-        const c = state.cells[row * columns + column];
-        const x = grid.x0 + column * cell, y = titleHeight + row * cell;
-        const px = left + column, py = top + row;
-        let fill, ink;
-        if (c[0]) {
-          fill = grid.white(c) ? '#ffffff' : '#000000';
-          ink = grid.white(c) ? '#282828' : '#f0f0f0';
-        } else {
-          const v = Math.max(0, Math.min(255, grid.value(c)));
-          const shade = Math.round(160 + v * 80 / 255);
-          fill = `rgb(${shade},${shade},${shade})`;
-          ink = '#282828';
+  playDrawing(g, drawing.commands);
+}
+
+// The font's ascent and descent at a character height, once a size: a text
+// stands with its middle on its point, as the window's painter puts it.
+const fontHeights = new Map();
+function fontHeight(g, pixels) {
+  let heights = fontHeights.get(pixels);
+  if (!heights) {
+    const metrics = g.measureText('0');
+    heights = {ascent: metrics.fontBoundingBoxAscent, descent: metrics.fontBoundingBoxDescent};
+    fontHeights.set(pixels, heights);
+  }
+  return heights;
+}
+
+function tracePoints(g, c, from) {
+  g.beginPath();
+  g.moveTo(c[from], c[from + 1]);
+  for (let i = from + 2; i + 1 < c.length; i += 2) g.lineTo(c[i], c[i + 1]);
+}
+
+// Plays a drawing's commands (web/RecordingCanvas.h) on g. A font, a colour
+// or a dash is set only when it changes: setting a font costs Chromium more
+// than drawing the text.
+function playDrawing(g, commands) {
+  const anchors = ['left', 'center', 'right'];
+  g.textBaseline = 'alphabetic';
+  g.lineJoin = 'round';
+  g.setLineDash([]);
+  let fill = '', stroke = '', pixels = 0, heights = null, align = '', dashed = 0;
+  const setFill = (color) => {
+    if (color !== fill) g.fillStyle = fill = color;
+  };
+  for (const c of commands) {
+    switch (c[0]) {
+      case 'F':
+        setFill(c[5]);
+        g.fillRect(c[1], c[2], c[3], c[4]);
+        break;
+      case 'L': {
+        if (c[1] !== stroke) g.strokeStyle = stroke = c[1];
+        g.lineWidth = c[2];
+        if (c[3] !== dashed) g.setLineDash((dashed = c[3]) ? [5, 4] : []);
+        // A dot (one point twice) needs a round cap to show.
+        g.lineCap = c.length === 8 && c[4] === c[6] && c[5] === c[7] ? 'round' : 'butt';
+        tracePoints(g, c, 4);
+        g.stroke();
+        break;
+      }
+      case 'P':
+        setFill(c[1]);
+        tracePoints(g, c, 2);
+        g.closePath();
+        g.fill();
+        break;
+      case 'T': {
+        if (c[5] !== pixels) {
+          pixels = c[5];
+          g.font = `${pixels}px ${page.textFont}`;
+          heights = fontHeight(g, pixels);
         }
-        g.fillStyle = fill;
-        g.fillRect(x, y, cell, cell);
-        g.strokeStyle = '#bbbbbb';
-        g.lineWidth = 1;
-        g.strokeRect(x + 0.5, y + 0.5, cell - 1, cell - 1);
-        if (c[5] && grid.title === 'TBitmap') drawReceived(g, c[5], x, y, cell);
-        if (grid.targets.includes(`${px},${py}`)) {
-          g.strokeStyle = marks.share.color;
-          g.lineWidth = 2;
-          g.setLineDash([4, 3]);
-          g.strokeRect(x + 2, y + 2, cell - 4, cell - 4);
-          g.setLineDash([]);
-        }
-        if (px === anchor.x && py === anchor.y) {
-          const size = Math.max(8, cell / 4);
-          drawMark(g, marks.anchor, x + 3, y + cell - size - 3, size);
-        }
-        if (px === at.x && py === at.y) {
-          // A dark line and a light one inside it, so that one stands out
-          // from either cell.
-          g.lineWidth = 2;
-          g.strokeStyle = marks.pixel_in_turn.color;
-          g.strokeRect(x + 1, y + 1, cell - 2, cell - 2);
-          g.strokeStyle = marks.pixel_in_turn.halo;
-          g.strokeRect(x + 3, y + 3, cell - 6, cell - 6);
-        }
-        if (cell >= 20) {
-          g.fillStyle = ink;
-          g.fillText(grid.label(c), x + cell / 2, y + cell / 2);
-        }
+        setFill(c[4]);
+        if (anchors[c[6]] !== align) g.textAlign = align = anchors[c[6]];
+        g.fillText(c[3], c[1], c[2] + (heights.ascent - heights.descent) / 2);
+        break;
+      }
+      case 'I': {
+        const [, left, top, width, height, levels] = c;
+        const image = new ImageData(width, height);
+        levels.forEach((level, i) => image.data.set([level, level, level, 255], 4 * i));
+        const picture = document.createElement('canvas');
+        picture.width = width;
+        picture.height = height;
+        picture.getContext('2d').putImageData(image, 0, 0);
+        g.imageSmoothingEnabled = false;
+        g.drawImage(picture, left, top);
+        break;
       }
     }
   }
+  g.setLineDash([]);
 }
 
 // ---- presentation ----
+
+function setPresenting(presenting) {
+  if (presenting === page.presenting) return;
+  page.presenting = presenting;
+  document.body.classList.toggle('presenting', presenting);
+  if (page.state) act('presenting', presenting ? 1 : 0);
+}
 
 function togglePresentation() {
   if (document.fullscreenElement) {
     document.exitFullscreen();
   } else if (document.documentElement.requestFullscreen) {
-    document.documentElement.requestFullscreen().catch(() => document.body.classList.toggle('presenting'));
+    document.documentElement.requestFullscreen().catch(() => setPresenting(!page.presenting));
+  } else {
+    setPresenting(!page.presenting);
   }
 }
 
-document.addEventListener('fullscreenchange', () => {
-  document.body.classList.toggle('presenting', !!document.fullscreenElement);
-  drawSteps();
-});
+document.addEventListener('fullscreenchange', () => setPresenting(!!document.fullscreenElement));
 
 // ---- wiring ----
 
-function wire() {
+function wire(samples) {
   $('picker').addEventListener('change', (event) => {
     const file = event.target.files[0];
     event.target.value = '';
     if (file) openFile(file);
   });
   const select = $('samples');
-  for (const sample of JSON.parse(page.module.samples())) {
+  for (const sample of samples) {
     const option = document.createElement('option');
     option.value = sample.name;
     option.textContent = `${sample.title}（${sample.width} × ${sample.height}）`;
@@ -481,10 +565,10 @@ function wire() {
   }
   select.addEventListener('change', () => {
     const name = select.value;
-    const title = name && JSON.parse(page.module.samples()).find((sample) => sample.name === name).title;
+    const title = name && samples.find((sample) => sample.name === name).title;
     select.value = '';
     select.blur();
-    if (name) openWith(title, () => page.module.openSample(name));
+    if (name) openWith(title, () => call('openSample', name));
   });
   const drop = $('drop');
   document.addEventListener('dragover', (event) => {
@@ -508,20 +592,21 @@ function wire() {
     $(id).addEventListener('click', (event) => {
       if (!page.state) return;
       const [x, y] = pointIn(event);
-      goToPixel(Math.floor(x / page.zoom), Math.floor(y / page.zoom));
+      pinPixel(Math.floor(x / page.zoom), Math.floor(y / page.zoom));
       $('steps').scrollIntoView({block: 'nearest'});
     });
   }
   $('stepCanvas').addEventListener('click', (event) => {
-    const grid = page.grid;
-    if (!page.state || !grid) return;
+    if (!page.state || !page.drawing) return;
+    // The cell under the pointer, found with the very layout the drawing
+    // used: asked once the drawings before it are done.
     const [x, y] = pointIn(event);
-    for (const x0 of grid.lefts) {
-      const column = Math.floor((x - x0) / grid.cell);
-      const row = Math.floor((y - grid.top) / grid.cell);
-      if (column >= 0 && column < grid.columns && row >= 0 && row < grid.rows)
-        goToPixel(page.state.area.left + column, page.state.area.top + row);
-    }
+    page.chain = page.chain.then(async () => {
+      const cell = JSON.parse(await call('cellAt', x, y));
+      if (!cell) return;
+      stopPlaying();
+      await stepNow('pin', cell.x, cell.y);
+    }).catch((error) => showMessage(`${error}`));
   });
   document.addEventListener('keydown', (event) => {
     if (event.target instanceof HTMLSelectElement || event.target instanceof HTMLInputElement) return;
@@ -536,13 +621,21 @@ function wire() {
     doStepAction(row.action);
   });
   window.addEventListener('resize', drawSteps);
-  page.marks = JSON.parse(page.module.marks());
-  $('limits').textContent = JSON.parse(page.module.limitsJson()).words;
+  $('limits').textContent = page.limits.words;
 }
 
-HalftoneModule().then((module) => {
-  page.module = module;
-  wire();
+// The module started and asked once for what the page shows of it; the
+// module measures the drawing's words in the page's font.
+async function start() {
+  startModule();
+  const samples = JSON.parse(await call('samples'));
+  page.marks = JSON.parse(await call('marks'));
+  page.limits = JSON.parse(await call('limitsJson'));
+  page.textFont = getComputedStyle(document.body).fontFamily;
+  await call('setTextFont', page.textFont);
+  wire(samples);
   page.ready = true;
   document.body.dataset.ready = 'true';
-}).catch((error) => showMessage(`無法啟動：${error}`));
+}
+
+start().catch((error) => showMessage(`無法啟動：${error}`));

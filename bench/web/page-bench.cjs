@@ -59,28 +59,42 @@ function photoLike(width, height) {
     }
     const halftones = await page.evaluate(async () => {
       const bytes = Uint8Array.from(atob(await window.photoLike(1024, 1024)), (c) => c.charCodeAt(0));
-      page.module.openPixels(1024, 1024, bytes);
-      return JSON.parse(page.module.benchHalftones(10));
+      await call('openPixels', 1024, 1024, bytes);
+      return JSON.parse(await call('benchHalftones', 10));
     });
     const stepKey = await page.evaluate(async () => {
       const bytes = Uint8Array.from(atob(await window.photoLike(4096, 4096)), (c) => c.charCodeAt(0));
-      page.module.openPixels(4096, 4096, bytes);
-      const made = JSON.parse(page.module.makeHalftones());
-      page.module.traceSteps();
+      await call('openPixels', 4096, 4096, bytes);
+      const made = JSON.parse(await call('makeHalftones'));
+      await call('traceSteps');
       page.picture = made;
-      page.state = JSON.parse(page.module.step('goto', 2000, 2000, false, 5));
-      // The key's work (the state replayed, the view drawn), and that plus
-      // the wait for the frame that shows it.
+      document.getElementById('work').hidden = false;
+      await goToPixel(2000, 2000);
+      // Each key at a moment of its own against the screen's frames (a
+      // random wait first), as a person's keys come: its work (the state
+      // replayed, the view drawn), and from the key to the frame that shows
+      // it (the next animation frame after the work, then its paint).
       const work = [], frames = [];
-      for (let i = 0; i < 31; ++i) {
+      const afterPaint = () => new Promise((resolve) => requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve();
+        channel.port2.postMessage(0);
+      }));
+      for (let i = 0; i < 41; ++i) {
+        await new Promise((resolve) => setTimeout(resolve, 20 + Math.random() * 17));
         const start = performance.now();
         document.dispatchEvent(new KeyboardEvent('keydown', {key: i % 2 ? 'ArrowRight' : 'ArrowDown'}));
+        await page.idle();
         work.push(performance.now() - start);
-        await new Promise((resolve) => requestAnimationFrame(() => resolve()));
+        await afterPaint();
         frames.push(performance.now() - start);
       }
-      const median = (list) => list.slice().sort((a, b) => a - b)[15];
-      return {work_median: median(work), work_worst: Math.max(...work), frame_median: median(frames), all: work.map(Math.round)};
+      const median = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];
+      const ninetieth = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length * 0.9)];
+      const round = (t) => Math.round(t * 10) / 10;
+      return {work_median: round(median(work)), work_90th: round(ninetieth(work)), work_worst: round(Math.max(...work)),
+        frame_median: round(median(frames)), frame_90th: round(ninetieth(frames)),
+        frame_worst: round(Math.max(...frames))};
     });
     const bytes = fs.readFileSync(html);
     const figures = {

@@ -110,6 +110,23 @@ TEST(StepWordsTest, SharesGivenAndCauses)
     EXPECT_EQ(CauseLine(DivergenceCause{}), "兩個指令在此點的決定相同");
 }
 
+// A presentation's header is one line: the pixel in turn, then its cause
+// (the nearest wrap named for an upstream one, never the anchor).
+TEST(StepWordsTest, APresentationsHeaderNamesThePixelInTurnAndItsCause)
+{
+    DivergenceCause upstream;
+    upstream.kind = CauseKind::UpstreamWrap;
+    upstream.wrapped = RasterPlace{7, 2};
+    EXPECT_EQ(PresentationHeader({9, 3}, upstream),
+              "(9, 3)　兩者不同：此點沒收到溢位的誤差，原因在上游；最近的溢位點在 (7, 2)");
+    EXPECT_EQ(PresentationHeader({0, 0}, DivergenceCause{}), "(0, 0)　兩個指令在此點的決定相同");
+    EXPECT_EQ(PresentationHeader({1023, 767}, DivergenceCause{CauseKind::OwnWrap, std::nullopt}),
+              "(1023, 767)　兩者不同：此點自己收到的誤差溢位了（進位、借位或負色）");
+    EXPECT_EQ(PresentationHeader({4, 1}, DivergenceCause{CauseKind::History, std::nullopt}),
+              "(4, 1)　兩者不同，而能影響此點的上游都沒有溢位");
+    EXPECT_EQ(PresentationKeyEntries(), std::vector<std::string>{"F5／Esc 結束簡報"});
+}
+
 // The picture of the steps' hand-worked table, pixel (0, 0): grey 129 turns
 // white with error -126 in both commands, and gives 7/16, 5/16 and 1/16 of
 // it (no lower-left share at x = 0).

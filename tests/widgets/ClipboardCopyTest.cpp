@@ -2,11 +2,11 @@
 // by hand; a large picture made at the reduced size directly, under memory
 // limits just below and above what the copy needs; every stage stopping
 // when the copy is cancelled.
-#include "workbench/ClipboardCopy.h"
+#include "workbench/saving/ClipboardCopy.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MemoryGroup.h"
-#include "workbench/PictureViewer.h"
+#include "workbench/views/PictureViewer.h"
 
 #include "platform/graphics/foundation/Cancellation.h"
 #include "platform/graphics/foundation/Exceptions.h"

@@ -1,6 +1,6 @@
 // The figures panel's lines, each figure in its place with its sign, against
 // texts written out by hand.
-#include "workbench/FigureTexts.h"
+#include "workbench/figures/FigureTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 #include "halftone/Wraps.h"
 #include "platform/widgets/Application.h"
 #include "tests/support/BmpWriter.h"
-#include "workbench/FigureTexts.h"
-#include "workbench/FiguresPanel.h"
-#include "workbench/FittingLabel.h"
-#include "workbench/MarkKey.h"
-#include "workbench/StatusTexts.h"
-#include "workbench/Zoom.h"
+#include "workbench/figures/FigureTexts.h"
+#include "workbench/figures/FiguresPanel.h"
+#include "workbench/figures/FittingLabel.h"
+#include "workbench/views/MarkKey.h"
+#include "workbench/figures/StatusTexts.h"
+#include "workbench/base/Zoom.h"
 
 #include <QAction>
 

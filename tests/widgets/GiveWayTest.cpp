@@ -4,9 +4,9 @@
 #include "WorkbenchFixture.h"
 
 #include "platform/widgets/Application.h"
-#include "workbench/FigureTexts.h"
-#include "workbench/FittingLabel.h"
-#include "workbench/StatusTexts.h"
+#include "workbench/figures/FigureTexts.h"
+#include "workbench/figures/FittingLabel.h"
+#include "workbench/figures/StatusTexts.h"
 
 #include <QMainWindow>
 

@@ -13,9 +13,9 @@
 #include "compare/WrapPicture.h"
 #include "platform/widgets/Application.h"
 #include "tests/support/BmpWriter.h"
-#include "workbench/MarkKey.h"
-#include "workbench/StepView.h"
-#include "workbench/Zoom.h"
+#include "workbench/views/MarkKey.h"
+#include "workbench/stepview/StepView.h"
+#include "workbench/base/Zoom.h"
 
 #include <QAction>
 #include <QScrollBar>
@@ -174,10 +174,10 @@ TEST_F(KeysTest, MarksDrawnLargeCarryTheirShapes)
     Press(Qt::Key_4);
     PictureViewer& viewer = workbench_->Viewer();
     // A pixel only the pixel-colour halftone has white, in the patch.
-    std::optional<PixelPlace> lighter;
+    std::optional<RasterPlace> lighter;
     for (int y = 42; y < 54 && !lighter; ++y)
         for (int x = 40; x < 64 && !lighter; ++x)
-            if (pixelColor.White(x, y) && !matrix.White(x, y)) lighter = PixelPlace{x, y};
+            if (pixelColor.White(x, y) && !matrix.White(x, y)) lighter = RasterPlace{x, y};
     ASSERT_TRUE(lighter.has_value());
     const auto squareOnScreen = [&] {
         const QImage screen = Screen(); // first: what is pending may still move the view

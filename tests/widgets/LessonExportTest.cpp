@@ -6,7 +6,7 @@
 
 #include "tests/halftone/HalftoneFixtures.h"
 #include "tests/support/BmpWriter.h"
-#include "workbench/LessonExport.h"
+#include "workbench/stepview/LessonExport.h"
 
 #include <QImage>
 

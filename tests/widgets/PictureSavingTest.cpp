@@ -1,5 +1,5 @@
 // The save dialog's refusal of a typed extension, name by name.
-#include "workbench/PictureSaving.h"
+#include "workbench/saving/PictureSaving.h"
 
 #include <gtest/gtest.h>
 

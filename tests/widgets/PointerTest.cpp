@@ -9,8 +9,8 @@
 #include "compare/PackedHalftone.h"
 #include "platform/widgets/Application.h"
 #include "tests/support/BmpWriter.h"
-#include "workbench/FiguresPanel.h"
-#include "workbench/FittingLabel.h"
+#include "workbench/figures/FiguresPanel.h"
+#include "workbench/figures/FittingLabel.h"
 
 #include <QMouseEvent>
 
@@ -32,10 +32,10 @@ void WriteCodedPicture(const std::string& path)
         }));
 }
 
-std::optional<PixelPlace> Decoded(QRgb color)
+std::optional<RasterPlace> Decoded(QRgb color)
 {
     if (qBlue(color) != 7 || qRed(color) % 6 != 0 || qGreen(color) % 8 != 0) return std::nullopt;
-    return PixelPlace{qRed(color) / 6, qGreen(color) / 8};
+    return RasterPlace{qRed(color) / 6, qGreen(color) / 8};
 }
 
 // Moves the pointer onto device pixel (X, Y) of surface, to the window point
@@ -62,22 +62,22 @@ QImage Grab(QWidget* surface)
     return surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-std::string Place(PixelPlace pixel)
+std::string Place(RasterPlace pixel)
 {
     return QStringLiteral("(%1, %2)").arg(pixel.x).arg(pixel.y).toStdString();
 }
 
 // The device pixels of surface that show pixel in a grab of it.
-QRect DrawnSquare(const QImage& grab, PixelPlace pixel)
+QRect DrawnSquare(const QImage& grab, RasterPlace pixel)
 {
     QRect square;
     for (int Y = 0; Y < grab.height(); ++Y)
         for (int X = 0; X < grab.width(); ++X)
-            if (Decoded(grab.pixel(X, Y)) == std::optional<PixelPlace>(pixel)) square |= QRect(X, Y, 1, 1);
+            if (Decoded(grab.pixel(X, Y)) == std::optional<RasterPlace>(pixel)) square |= QRect(X, Y, 1, 1);
     return square;
 }
 
-const PixelPlace Pixels[] = {{0, 0}, {3, 2}, {17, 11}, {Width - 1, Height - 1}};
+const RasterPlace Pixels[] = {{0, 0}, {3, 2}, {17, 11}, {Width - 1, Height - 1}};
 
 class PointerReadout : public PointerTest {
 protected:
@@ -94,7 +94,7 @@ protected:
 
     // On every device pixel that shows pixel in pane 0, the status bar, the
     // panel and the crosshair name that pixel.
-    void ExpectNamedOnEveryDevicePixel(PixelPlace pixel, bool crosshair)
+    void ExpectNamedOnEveryDevicePixel(RasterPlace pixel, bool crosshair)
     {
         PictureViewer& viewer = workbench_->Viewer();
         QWidget* surface = viewer.viewport();
@@ -149,7 +149,7 @@ TEST_F(PointerReadout, AtNaturalSizeAndAZoomStepInTheOriginal)
     for (const int steps : {0, 1}) {
         SCOPED_TRACE(steps ? "one step in" : "natural size");
         if (steps) Press(Qt::Key_Plus);
-        for (const PixelPlace pixel : Pixels) ExpectNamedOnEveryDevicePixel(pixel, false);
+        for (const RasterPlace pixel : Pixels) ExpectNamedOnEveryDevicePixel(pixel, false);
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(PointerReadout, AtNaturalSizeAndAZoomStepSideBySideWithTheCrosshair)
     for (const int steps : {0, 1}) {
         SCOPED_TRACE(steps ? "one step in" : "natural size");
         if (steps) Press(Qt::Key_Plus);
-        for (const PixelPlace pixel : Pixels) ExpectNamedOnEveryDevicePixel(pixel, true);
+        for (const RasterPlace pixel : Pixels) ExpectNamedOnEveryDevicePixel(pixel, true);
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(PointerReadout, InTheSpecifiedView)
     QWidget* image = Form1->Image1->View();
     const double ratio = image->devicePixelRatioF();
     const OneBitPicture shown = PackHalftone(*Form1->Image1->Picture()->Bitmap());
-    for (const PixelPlace pixel : Pixels) {
+    for (const RasterPlace pixel : Pixels) {
         // Natural size: the pixel's square is ratio device pixels wide from ratio times its place.
         const int left = static_cast<int>(std::ceil(pixel.x * ratio - 0.5)),
                   right = static_cast<int>(std::ceil((pixel.x + 1) * ratio - 0.5));
@@ -186,7 +186,7 @@ TEST_F(PointerReadout, InTheSpecifiedView)
     }
     // What is drawn there is that pixel's dot.
     const QImage drawn = Grab(image);
-    for (const PixelPlace pixel : Pixels) {
+    for (const RasterPlace pixel : Pixels) {
         const QPoint centre(static_cast<int>((pixel.x + 0.5) * ratio), static_cast<int>((pixel.y + 0.5) * ratio));
         EXPECT_EQ(drawn.pixel(centre), shown.White(pixel.x, pixel.y) ? 0xFFFFFFFFu : 0xFF000000u) << Place(pixel);
     }

@@ -4,7 +4,7 @@
 #include "WorkbenchFixture.h"
 
 #include "compare/SpectrumPage.h"
-#include "workbench/SpectrumView.h"
+#include "workbench/views/SpectrumView.h"
 
 #include "samples/SamplePictures.h"
 #include "tests/support/BmpWriter.h"
@@ -93,7 +93,8 @@ TEST_F(SpectraInTheWindow, ThePageIsDrawnAtTheScreensResolution)
 }
 
 // The spectra depend on no picture: a load while the page is on screen
-// leaves its measuring going, so its count never stands still.
+// leaves its measuring going, so its count never stands still (a paused
+// worker finishes at most the one value in hand: two more say it goes on).
 TEST_F(SpectraInTheWindow, ALoadWhileThePageMeasuresLetsItGoOn)
 {
     Press(Qt::Key_F);
@@ -106,8 +107,8 @@ TEST_F(SpectraInTheWindow, ALoadWhileThePageMeasuresLetsItGoOn)
                    }));
     workbench_->LoadFile(dir / "small.bmp");
     const int measured = view.Measured();
-    if (measured >= 256) GTEST_SKIP() << "every value was measured before the load";
-    EXPECT_TRUE(WaitFor([&] { return view.Measured() > measured; })) << "stood still at " << measured;
+    if (measured >= 255) GTEST_SKIP() << "every value was measured before the load";
+    EXPECT_TRUE(WaitFor([&] { return view.Measured() > measured + 1; })) << "stood still at " << measured;
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include "compare/SpectrumPage.h"
 #include "platform/widgets/Application.h"
-#include "workbench/SpectrumView.h"
+#include "workbench/views/SpectrumView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The status bar's texts from their facts: what is loaded, what the view
 // shows and what the comparison still needs.
-#include "workbench/FigureTexts.h"
-#include "workbench/StatusTexts.h"
+#include "workbench/figures/FigureTexts.h"
+#include "workbench/figures/StatusTexts.h"
 
 #include <gtest/gtest.h>
 

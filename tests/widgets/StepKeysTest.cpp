@@ -9,7 +9,7 @@
 #include "halftone/DiffusionSteps.h"
 #include "platform/widgets/Application.h"
 #include "samples/SamplePictures.h"
-#include "workbench/StepView.h"
+#include "workbench/stepview/StepView.h"
 
 #include <QAction>
 
@@ -74,7 +74,7 @@ struct Seen {
     int stepsPerSecond;
     bool playing;
     int areaWidth, areaHeight;
-    std::optional<PixelPlace> pinned;
+    std::optional<RasterPlace> pinned;
     bool operator==(const Seen&) const = default;
 };
 
@@ -92,7 +92,7 @@ std::ostream& operator<<(std::ostream& out, const Seen& s)
 // The start of every row: the light field, (21, 15) pinned in the original,
 // then the step view: 5 steps a second, paused, 12 x 8 cells.
 constexpr RasterPlace Start{21, 15};
-const Seen AtStart{Start, 5, false, 12, 8, PixelPlace{21, 15}};
+const Seen AtStart{Start, 5, false, 12, 8, RasterPlace{21, 15}};
 
 struct KeyPress {
     Qt::Key key;
@@ -162,34 +162,34 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"shift_w", {{Qt::Key_W, Qt::ShiftModifier}}, AtStart, Place::PreviousWrap},
         KeyCase{"d", {{Qt::Key_D}}, AtStart, Place::FirstDivergence},
         KeyCase{"a_after_two_steps", {{Qt::Key_Right}, {Qt::Key_Down}, {Qt::Key_A}}, AtStart},
-        KeyCase{"space", {{Qt::Key_Space}}, Seen{Start, 5, true, 12, 8, PixelPlace{21, 15}}},
+        KeyCase{"space", {{Qt::Key_Space}}, Seen{Start, 5, true, 12, 8, RasterPlace{21, 15}}},
         KeyCase{"space_twice", {{Qt::Key_Space}, {Qt::Key_Space}}, AtStart},
         // Steps a second go 1, 2, 5, 10, 20, 50.
-        KeyCase{"plus", {{Qt::Key_Plus}}, Seen{Start, 10, false, 12, 8, PixelPlace{21, 15}}},
-        KeyCase{"shift_plus", {{Qt::Key_Plus, Qt::ShiftModifier}}, Seen{Start, 10, false, 12, 8, PixelPlace{21, 15}}},
-        KeyCase{"equal", {{Qt::Key_Equal}}, Seen{Start, 10, false, 12, 8, PixelPlace{21, 15}}},
-        KeyCase{"minus", {{Qt::Key_Minus}}, Seen{Start, 2, false, 12, 8, PixelPlace{21, 15}}},
+        KeyCase{"plus", {{Qt::Key_Plus}}, Seen{Start, 10, false, 12, 8, RasterPlace{21, 15}}},
+        KeyCase{"shift_plus", {{Qt::Key_Plus, Qt::ShiftModifier}}, Seen{Start, 10, false, 12, 8, RasterPlace{21, 15}}},
+        KeyCase{"equal", {{Qt::Key_Equal}}, Seen{Start, 10, false, 12, 8, RasterPlace{21, 15}}},
+        KeyCase{"minus", {{Qt::Key_Minus}}, Seen{Start, 2, false, 12, 8, RasterPlace{21, 15}}},
         KeyCase{"minus_three_times",
                 {{Qt::Key_Minus}, {Qt::Key_Minus}, {Qt::Key_Minus}},
-                Seen{Start, 1, false, 12, 8, PixelPlace{21, 15}}},
+                Seen{Start, 1, false, 12, 8, RasterPlace{21, 15}}},
         KeyCase{"plus_four_times",
                 {{Qt::Key_Plus}, {Qt::Key_Plus}, {Qt::Key_Plus}, {Qt::Key_Plus}},
-                Seen{Start, 50, false, 12, 8, PixelPlace{21, 15}}},
+                Seen{Start, 50, false, 12, 8, RasterPlace{21, 15}}},
         // The window's zoom keys size the cells: 16 x 12, 12 x 8, 8 x 6.
-        KeyCase{"ctrl_plus", {{Qt::Key_Plus, Qt::ControlModifier}}, Seen{Start, 5, false, 8, 6, PixelPlace{21, 15}}},
-        KeyCase{"ctrl_equal", {{Qt::Key_Equal, Qt::ControlModifier}}, Seen{Start, 5, false, 8, 6, PixelPlace{21, 15}}},
+        KeyCase{"ctrl_plus", {{Qt::Key_Plus, Qt::ControlModifier}}, Seen{Start, 5, false, 8, 6, RasterPlace{21, 15}}},
+        KeyCase{"ctrl_equal", {{Qt::Key_Equal, Qt::ControlModifier}}, Seen{Start, 5, false, 8, 6, RasterPlace{21, 15}}},
         KeyCase{
-            "ctrl_minus", {{Qt::Key_Minus, Qt::ControlModifier}}, Seen{Start, 5, false, 16, 12, PixelPlace{21, 15}}},
+            "ctrl_minus", {{Qt::Key_Minus, Qt::ControlModifier}}, Seen{Start, 5, false, 16, 12, RasterPlace{21, 15}}},
         KeyCase{"ctrl_0_after_ctrl_minus",
                 {{Qt::Key_Minus, Qt::ControlModifier}, {Qt::Key_0, Qt::ControlModifier}},
                 AtStart},
         // Enter pins the pixel in turn; Esc lets go.
         KeyCase{"return_after_a_step",
                 {{Qt::Key_Right}, {Qt::Key_Return}},
-                Seen{{22, 15}, 5, false, 12, 8, PixelPlace{22, 15}}},
+                Seen{{22, 15}, 5, false, 12, 8, RasterPlace{22, 15}}},
         KeyCase{"keypad_enter_after_a_step",
                 {{Qt::Key_Right}, {Qt::Key_Enter, Qt::KeypadModifier}},
-                Seen{{22, 15}, 5, false, 12, 8, PixelPlace{22, 15}}},
+                Seen{{22, 15}, 5, false, 12, 8, RasterPlace{22, 15}}},
         KeyCase{"escape", {{Qt::Key_Escape}}, Seen{Start, 5, false, 12, 8, std::nullopt}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 

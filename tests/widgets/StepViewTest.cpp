@@ -10,8 +10,8 @@
 #include "platform/widgets/Application.h"
 #include "samples/SamplePictures.h"
 #include "tests/support/BmpWriter.h"
-#include "workbench/FiguresPanel.h"
-#include "workbench/StepView.h"
+#include "workbench/figures/FiguresPanel.h"
+#include "workbench/stepview/StepView.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -276,7 +276,7 @@ TEST_F(StepViewTest, APinHoldsThePanelAndTheCrosshairWhateverThePointerDoes)
     WaitForFindings(*workbench_);
     PictureViewer& viewer = workbench_->Viewer();
     ClickAt(viewer, 0, 10, 17);
-    EXPECT_EQ(viewer.Pinned(), (PixelPlace{10, 17}));
+    EXPECT_EQ(viewer.Pinned(), (RasterPlace{10, 17}));
     const std::string pinned = workbench_->Figures().ReadoutText().toStdString();
     EXPECT_EQ(pinned.rfind("(10, 17)　已釘選", 0), 0u) << pinned;
     EXPECT_NE(pinned.find("(10, 17)　RGB 13, 13, 13　灰階 12"), std::string::npos) << pinned;
@@ -307,14 +307,14 @@ TEST_F(StepViewTest, APinHoldsThePanelAndTheCrosshairWhateverThePointerDoes)
         << workbench_->Figures().ReadoutText().toStdString();
     // Enter pins the pixel under the pointer; another click moves the pin.
     Press(Qt::Key_Return, Qt::NoModifier);
-    EXPECT_EQ(viewer.Pinned(), (PixelPlace{5, 6}));
+    EXPECT_EQ(viewer.Pinned(), (RasterPlace{5, 6}));
     ClickAt(viewer, 0, 7, 8);
-    EXPECT_EQ(viewer.Pinned(), (PixelPlace{7, 8}));
+    EXPECT_EQ(viewer.Pinned(), (RasterPlace{7, 8}));
     // The plot is no picture: no crosshair on it; back on a picture, the pin shows again.
     Press(Qt::Key_7);
     EXPECT_EQ(viewer.Pinned(), std::nullopt);
     Press(Qt::Key_1);
-    EXPECT_EQ(viewer.Pinned(), (PixelPlace{7, 8}));
+    EXPECT_EQ(viewer.Pinned(), (RasterPlace{7, 8}));
     // A new picture lets go.
     ChooseSample(Form1->Window(), "灰階漸層(&G)");
     EXPECT_EQ(viewer.Pinned(), std::nullopt);
@@ -442,6 +442,23 @@ TEST_F(StepViewTest, F5PresentsTheStepViewAloneAndEscGivesTheWindowBack)
     EXPECT_EQ(workbench_->Figures().isVisible(), figuresShown);
     EXPECT_EQ(workbench_->CurrentView(), View::Original);
     EXPECT_EQ(steps.Area().width, 12);
+}
+
+// From the specified view, Esc gives back the form's own picture area, not
+// the workbench's page.
+TEST_F(StepViewTest, EscAfterPresentingFromTheSpecifiedViewGivesItsAreaBack)
+{
+    ChooseSample(Form1->Window(), "灰階漸層(&G)");
+    RunMatrix();
+    ASSERT_EQ(workbench_->CurrentView(), View::Specified);
+    ASSERT_FALSE(workbench_->Viewer().isVisible());
+    Press(Qt::Key_F5, Qt::NoModifier);
+    ASSERT_EQ(workbench_->CurrentView(), View::Steps);
+    Press(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(workbench_->CurrentView(), View::Specified);
+    EXPECT_FALSE(workbench_->Viewer().isVisible());
+    EXPECT_FALSE(workbench_->Steps().isVisible());
+    EXPECT_TRUE(Form1->Image1->View()->isVisible());
 }
 
 // A load while the view plays: the play stops at once, and the view starts

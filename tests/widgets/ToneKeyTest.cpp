@@ -1,6 +1,6 @@
 // The tone map's key: its ticks at the ends, halfway and 0, each labelled with
 // the difference it stands for.
-#include "workbench/ToneKey.h"
+#include "workbench/views/ToneKey.h"
 
 #include <gtest/gtest.h>
 

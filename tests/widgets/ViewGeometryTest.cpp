@@ -1,10 +1,10 @@
 // The picture area's conversions between window points, device pixels and
 // picture pixels, at device pixel ratios 1, 1.5 and 2; where the panes go;
 // where the window opens.
-#include "workbench/DisplayImage.h"
-#include "workbench/ViewGeometry.h"
-#include "workbench/WindowPlacement.h"
-#include "workbench/Zoom.h"
+#include "workbench/pictures/DisplayImage.h"
+#include "workbench/base/ViewGeometry.h"
+#include "workbench/frame/WindowPlacement.h"
+#include "workbench/base/Zoom.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +76,8 @@ TEST(ViewGeometryTest, ThePixelUnderAPointIsTheOneDrawnThere)
             SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", zoom " << geometry.zoom);
             const int m = geometry.MarginInDevicePixels();
             EXPECT_EQ(m, std::lround(Margin * ratio));
-            for (const PixelPlace pixel :
-                 {PixelPlace{0, 0}, PixelPlace{5, 9}, PixelPlace{999, 3}, PixelPlace{2, 1499}, PixelPlace{371, 640}}) {
+            for (const RasterPlace pixel : {RasterPlace{0, 0}, RasterPlace{5, 9}, RasterPlace{999, 3},
+                                            RasterPlace{2, 1499}, RasterPlace{371, 640}}) {
                 const RectI square = geometry.DeviceSquareOf(pixel, Width, Height);
                 ASSERT_GE(square.width, 1);
                 ASSERT_GE(square.height, 1);
@@ -92,7 +92,7 @@ TEST(ViewGeometryTest, ThePixelUnderAPointIsTheOneDrawnThere)
                     for (int Y = square.y; Y < square.y + square.height; ++Y) {
                         for (const double within : {0.0, 0.25, 0.999}) {
                             const PointF point = geometry.PointOfDevice(PointF{X + within, Y + within});
-                            EXPECT_EQ(geometry.DevicePixelAt(point), (PixelPlace{X, Y}));
+                            EXPECT_EQ(geometry.DevicePixelAt(point), (RasterPlace{X, Y}));
                             const auto named = geometry.PixelAt(point, Width, Height);
                             ASSERT_TRUE(named.has_value()) << X << ", " << Y;
                             if (Reduces(geometry.zoom))

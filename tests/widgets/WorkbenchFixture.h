@@ -5,7 +5,7 @@
 #include "WindowFixture.h"
 
 #include "app/MainWorkbench.h"
-#include "workbench/PictureViewer.h"
+#include "workbench/views/PictureViewer.h"
 
 #include <QImage>
 #include <QTest>

@@ -9,9 +9,9 @@
 #include "tests/support/BmpWriter.h"
 #include "compare/ToneMap.h"
 #include "platform/widgets/DialogSeams.h"
-#include "workbench/FittingLabel.h"
-#include "workbench/StatusTexts.h"
-#include "workbench/Zoom.h"
+#include "workbench/figures/FittingLabel.h"
+#include "workbench/figures/StatusTexts.h"
+#include "workbench/base/Zoom.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -432,8 +432,8 @@ TEST_F(WorkbenchTest, CtrlWheelZoomsAboutThePointer)
         CtrlWheel(surface, at);
         const auto after = viewer.PixelAt(at);
         ASSERT_TRUE(after.has_value());
-        EXPECT_EQ(after->x, before->x) << "zoom " << viewer.Zoom();
-        EXPECT_EQ(after->y, before->y) << "zoom " << viewer.Zoom();
+        EXPECT_EQ(after->pixel.x, before->pixel.x) << "zoom " << viewer.Zoom();
+        EXPECT_EQ(after->pixel.y, before->pixel.y) << "zoom " << viewer.Zoom();
     }
     EXPECT_DOUBLE_EQ(viewer.Zoom(), ZoomSteps(viewer.DevicePixelRatio(), 3));
 }
@@ -463,10 +463,10 @@ TEST_F(WorkbenchTest, CtrlWheelFromAFittingPictureKeepsThePixelUnderThePointer)
         const auto after = viewer.PixelAt(at);
         ASSERT_TRUE(after.has_value());
         if (viewer.horizontalScrollBar()->maximum() > 0) {
-            EXPECT_EQ(after->x, before->x) << from << " -> " << viewer.Zoom();
+            EXPECT_EQ(after->pixel.x, before->pixel.x) << from << " -> " << viewer.Zoom();
         }
         if (viewer.verticalScrollBar()->maximum() > 0) {
-            EXPECT_EQ(after->y, before->y) << from << " -> " << viewer.Zoom();
+            EXPECT_EQ(after->pixel.y, before->pixel.y) << from << " -> " << viewer.Zoom();
         }
         if (viewer.Zoom() >= 4 * viewer.DevicePixelRatio()) break;
     }
@@ -1015,7 +1015,8 @@ TEST_F(WorkbenchTest, TheReadoutFollowsThePointerAfterAKeyboardZoomOrScroll)
     MovePointer(viewer, at);
     const auto readout = [&] {
         const auto pixel = viewer.PixelAt(at);
-        return pixel ? QStringLiteral("(%1, %2)").arg(pixel->x).arg(pixel->y).toStdString() : std::string("none");
+        return pixel ? QStringLiteral("(%1, %2)").arg(pixel->pixel.x).arg(pixel->pixel.y).toStdString()
+                     : std::string("none");
     };
     EXPECT_NE(Status(*workbench_).find("(100, 80)"), std::string::npos) << Status(*workbench_);
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Plus, Qt::KeyboardModifiers(Qt::ControlModifier)},

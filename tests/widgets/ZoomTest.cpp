@@ -1,6 +1,6 @@
 // The zoom ladder: whole device pixels per picture pixel above natural size,
 // at any device pixel ratio; reductions below; fit.
-#include "workbench/Zoom.h"
+#include "workbench/base/Zoom.h"
 
 #include <gtest/gtest.h>
 

@@ -100,14 +100,20 @@ async function assertCanvasesEqualCli(bmp) {
   }
 }
 
+// The step view's state once the module has answered every key and click
+// so far (it works on a thread of its own).
 async function stateAt() {
-  return page.evaluate(() => page.state);
+  return page.evaluate(async () => {
+    await page.idle();
+    return page.state;
+  });
 }
 
 async function press(key, modifier) {
   if (modifier) await page.keyboard.down(modifier);
   await page.keyboard.press(key);
   if (modifier) await page.keyboard.up(modifier);
+  await page.evaluate(() => page.idle());
 }
 
 async function openThroughPicker(file) {
@@ -132,6 +138,7 @@ test('the step view\'s keys land on the states halftone-cli\'s steps gives', asy
   const compare = JSON.parse(run('compare', '--json', bmp, path.join(work, 'c.ppm')));
   const [dx, dy] = compare.first_divergence;
   await page.click('#steps h2');
+  await page.evaluate(() => goToPixel(0, 0));
   // Each key, the pixel it must land on.
   const wrapAfter = (x, y) => {
     const lines = run('steps', '--json', '--count', '20000', bmp, `${x}`, `${y}`).trim().split('\n').slice(1);
@@ -183,11 +190,27 @@ test('the step view\'s keys land on the states halftone-cli\'s steps gives', asy
   assert.ok(line.includes('暫停；播放時每秒 5 步'), line);
 });
 
-test('a click on a picture or on a cell takes the step view there', async () => {
+test('a click on a picture or on a cell pins it and takes the step view there; A, Enter and Esc as the window\'s', async () => {
+  // The view opened at its anchor, the first step that gives a wrapped
+  // share: (559, 1) in the chart.
+  const header = async () => {
+    await stateAt();
+    return page.$eval('#stepHeader', (e) => e.textContent);
+  };
+  assert.ok((await header()).includes('錨點 (559, 1)：第一個溢位'), await header());
   // The difference map at 100 %: the pixel under the click.
   const box = await (await page.$('#difference')).boundingBox();
   await page.mouse.click(box.x + 300.5, box.y + 20.5);
   assert.deepStrictEqual((await stateAt()).step.at, {x: 300, y: 20});
+  assert.ok((await header()).includes('錨點 (300, 20)：釘選的點'), await header());
+  // Each picture marks the pinned pixel: the mark's square is the pixel's (at
+  // 100 %), its frame and arms drawn outside it.
+  const pinBoxes = () => page.$$eval('#pictures .pin', (all) => all.map((pin) => {
+    if (pin.hidden) return null;
+    const box = pin.getBoundingClientRect(), canvas = pin.parentElement.querySelector('canvas').getBoundingClientRect();
+    return [box.left - canvas.left, box.top - canvas.top, box.width, box.height];
+  }));
+  assert.deepStrictEqual(await pinBoxes(), [[300, 20, 1, 1], [300, 20, 1, 1], [300, 20, 1, 1]]);
   // The cell right of the pixel in turn, in the TBitmap grid.
   const grid = await page.evaluate(() => page.grid);
   const state = await stateAt();
@@ -196,6 +219,25 @@ test('a click on a picture or on a cell takes the step view there', async () => 
   await page.mouse.click(canvas.x + grid.lefts[1] + (column + 0.5) * grid.cell,
     canvas.y + grid.top + (row + 0.5) * grid.cell);
   assert.deepStrictEqual((await stateAt()).step.at, {x: 301, y: 20});
+  // A goes back to the anchor from wherever the view went; Backspace
+  // retraces that jump.
+  await press('ArrowDown');
+  await press('ArrowRight');
+  await press('KeyA');
+  assert.deepStrictEqual((await stateAt()).step.at, {x: 301, y: 20});
+  await press('Backspace');
+  assert.deepStrictEqual((await stateAt()).step.at, {x: 302, y: 21});
+  // Enter pins the pixel in turn; Esc lets go and the anchor falls back.
+  await press('Enter');
+  assert.ok((await header()).includes('錨點 (302, 21)：釘選的點'), await header());
+  await press('KeyD');
+  await press('KeyA');
+  assert.deepStrictEqual((await stateAt()).step.at, {x: 302, y: 21});
+  await press('Escape');
+  assert.ok((await header()).includes('錨點 (559, 1)：第一個溢位'), await header());
+  assert.deepStrictEqual(await pinBoxes(), [null, null, null], 'no pin marked once let go');
+  await press('KeyA');
+  assert.deepStrictEqual((await stateAt()).step.at, {x: 559, y: 1});
 });
 
 // The pixels where halftone-cli's two halftones of bmp differ, in the
@@ -272,24 +314,14 @@ test('N, Shift+N, C and Backspace move by cause as halftone-cli\'s facts say', a
     assert.ok(keyLine.includes(words), keyLine);
 });
 
-test('the step view draws the table of marks: ▲ borrow, ▼ carry, ■ negative, ● anchor', async () => {
-  const swatches = await page.$$eval('#keyLine .swatch',
-    (all) => all.map((s) => [s.textContent, getComputedStyle(s).color, s.nextSibling.textContent.trim()]));
-  assert.deepStrictEqual(swatches.slice(0, 4), [
-    ['▲', 'rgb(204, 51, 0)', '借位'],
-    ['▼', 'rgb(0, 90, 181)', '進位'],
-    ['■', 'rgb(0, 170, 255)', '負色'],
-    ['●', 'rgb(255, 187, 0)', '錨點'],
-  ]);
-  // The first divergence received a carried share: its TBitmap cell shows
-  // the carry's ▼ in its colour (more of it in the top half than the
-  // bottom), no borrow; the first pixel the anchor's ● in its colour.
-  const marksIn = (x, y) => page.evaluate((px, py) => {
-    const grid = page.grid, state = page.state, canvas = document.getElementById('stepCanvas');
+test('the step view is the window\'s drawing: a carry\'s arrow, the table\'s marks and key on the canvas', async () => {
+  // The canvas's colours in a rectangle given in CSS pixels, counted in its
+  // top and bottom halves.
+  const colorsIn = (left, top, width, height) => page.evaluate((l, t, w, h) => {
+    const canvas = document.getElementById('stepCanvas');
     const ratio = canvas.width / canvas.clientWidth;
-    const left = grid.lefts[1] + (px - state.area.left) * grid.cell, top = grid.top + (py - state.area.top) * grid.cell;
-    const data = canvas.getContext('2d').getImageData(Math.round(left * ratio), Math.round(top * ratio),
-      Math.round(grid.cell * ratio), Math.round(grid.cell * ratio));
+    const data = canvas.getContext('2d').getImageData(Math.round(l * ratio), Math.round(t * ratio),
+      Math.max(1, Math.round(w * ratio)), Math.max(1, Math.round(h * ratio)));
     const count = {};
     const half = data.height / 2;
     for (let i = 0; i < data.data.length; i += 4) {
@@ -299,15 +331,42 @@ test('the step view draws the table of marks: ▲ borrow, ▼ carry, ■ negativ
       count[color][row < half ? 'top' : 'bottom'] += 1;
     }
     return count;
-  }, x, y);
+  }, left, top, width, height);
+  const carry = 'rgb(0,90,181)', borrow = 'rgb(204,51,0)', anchorGold = 'rgb(255,187,0)';
+  const cellBox = async (side, x, y) => {
+    const grid = await page.evaluate(() => page.grid), state = await stateAt();
+    return [grid.lefts[side] + (x - state.area.left) * grid.cell, grid.top + (y - state.area.top) * grid.cell, grid.cell];
+  };
+  // At (559, 1), which gives (560, 1) a carried share: the TBitmap arrow's
+  // head, between the two cells, in the carry's colour; the Matrix one in
+  // the shares' grey, no carry there.
+  await page.evaluate(() => goToPixel(559, 1));
+  const [left, top, cell] = await cellBox(1, 559, 1);
+  const head = await colorsIn(left + cell * 1.02, top + cell * 0.42, cell * 0.12, cell * 0.16);
+  assert.ok(head[carry] && head[carry].top + head[carry].bottom > 4, JSON.stringify(head));
+  const [matrixLeft] = await cellBox(0, 559, 1);
+  const matrixHead = await colorsIn(matrixLeft + cell * 1.02, top + cell * 0.42, cell * 0.12, cell * 0.16);
+  assert.ok(!matrixHead[carry] && matrixHead['rgb(128,128,128)'], JSON.stringify(matrixHead));
+  // The drawing's own commands put it there: the arrow's head a triangle
+  // with its point 0.66 of a cell right of the cell's middle.
+  const heads = await page.evaluate(() => page.drawing.commands.filter((c) => c[0] === 'P' && c[1] === '#005ab5'));
+  assert.ok(heads.some((c) => c.length === 8 && Math.abs(c[2] - (left + cell * 1.16)) < 0.02 &&
+    Math.abs(c[3] - (top + cell / 2)) < 0.02), JSON.stringify(heads));
+  // At the first divergence (560, 1), which received the carry: the ▼ in
+  // its TBitmap cell's top-left, no borrow; the anchor's ● in (559, 1)'s
+  // bottom-left.
   await press('KeyD');
-  const divergence = await marksIn(560, 1);
-  assert.ok(divergence['rgb(0,90,181)'], 'the carry\'s colour');
-  assert.ok(!divergence['rgb(204,51,0)'], 'no borrow');
-  assert.ok(divergence['rgb(0,90,181)'].top > 0 && divergence['rgb(0,90,181)'].bottom === 0, 'a mark in the top-left');
-  await page.evaluate(() => goToPixel(0, 0));
-  const first = await marksIn(0, 0);
-  assert.ok(first['rgb(255,187,0)'] && first['rgb(255,187,0)'].bottom > 0, 'the anchor\'s disc, at the bottom');
+  const divergence = await colorsIn(...await cellBox(1, 560, 1), (await cellBox(1, 560, 1))[2]);
+  assert.ok(divergence[carry] && divergence[carry].top > 0 && divergence[carry].bottom === 0, JSON.stringify(divergence));
+  assert.ok(!divergence[borrow], 'no borrow');
+  const [anchorLeft, anchorTop] = await cellBox(1, 559, 1);
+  const anchor = await colorsIn(anchorLeft, anchorTop, cell, cell);
+  assert.ok(anchor[anchorGold] && anchor[anchorGold].bottom > 0 && !anchor[anchorGold].top, JSON.stringify(anchor));
+  // The key line drawn is the table's marks, then the keys.
+  const texts = await page.evaluate(() => page.drawing.commands.filter((c) => c[0] === 'T').map((c) => c[3]).join('　'));
+  assert.ok(texts.includes('▲ 借位　▼ 進位　■ 負色　● 錨點　□ 輪到的點　→ 分送　→ 下一點'), texts);
+  for (const words of ['A 回錨點', 'Enter 或點一下 釘選', 'Esc 放開', 'N／Shift+N 下／上一個不同點', 'C 到原因'])
+    assert.ok(texts.includes(words), words);
 });
 
 test('a BMP opened through the file picker shows halftone-cli\'s halftones', async () => {
@@ -316,7 +375,11 @@ test('a BMP opened through the file picker shows halftone-cli\'s halftones', asy
   await openThroughPicker(bmp);
   await waitForPicture('bands.bmp');
   await assertCanvasesEqualCli(bmp);
-  assert.deepStrictEqual((await stateAt()).step.at, {x: 0, y: 0});
+  // The step view opens at the new picture's anchor, its first step that
+  // gives a wrapped share.
+  const lines = run('steps', '--json', '--count', '100000', bmp, '0', '0').trim().split('\n').map((l) => JSON.parse(l));
+  const wrap = lines.find((s) => s.pixel_color.shares.some((share) => share.wrap && share.wrap !== 'none'));
+  assert.deepStrictEqual((await stateAt()).step.at, {x: wrap.x, y: wrap.y});
 });
 
 test('a PNG dropped on the page goes through the browser\'s decoder to the same halftones', async () => {
@@ -357,6 +420,63 @@ test('a bad file gets the loader\'s message; a picture beyond the limit is refus
     {timeout: 20000});
   assert.strictEqual(await page.$eval('#message', (e) => e.textContent),
     '這張圖有 5000 × 5000 像素，太大了：網頁版最多處理 4096 × 4096 = 16,777,216 像素，每邊最多 16384 像素。請先把圖縮小。');
+});
+
+test('the page answers while the module works on a picture at the limit', async () => {
+  // 4096 x 4096, a grey ramp made in the page: both halftones, the trace and
+  // the causes take seconds, on the module's own thread.
+  const opened = page.evaluate(() => openWith('limit', () => {
+    const width = 4096, height = 4096, rgba = new Uint8Array(width * height * 4);
+    for (let y = 0, i = 0; y < height; ++y)
+      for (let x = 0; x < width; ++x, i += 4) rgba.fill((x + y) >> 5, i, i + 3).fill(255, i + 3, i + 4);
+    return call('openPixels', width, height, rgba);
+  }));
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('計算兩種半色調'),
+    {timeout: 60000, polling: 'mutation'});
+  // A click on 放大 is taken at once, the halftones still being worked on.
+  const zoom = await page.$eval('#zoomText', (e) => e.textContent);
+  await page.click('#zoomIn');
+  const during = await page.evaluate(() => [document.getElementById('zoomText').textContent,
+    document.getElementById('status').textContent]);
+  assert.notStrictEqual(during[0], zoom, 'the zoom changed');
+  assert.ok(during[1].startsWith('計算兩種半色調'), during[1]);
+  await opened;
+  assert.strictEqual(await page.$eval('#status', (e) => e.textContent), 'limit：4096 × 4096');
+  await page.click('#zoomReset');
+  await press('ArrowRight');
+  assert.strictEqual((await stateAt()).pixels, 4096 * 4096);
+});
+
+test('a browser that starts no worker from the page gets the module on the page\'s own thread', async () => {
+  const plain = await browser.newPage();
+  try {
+    await plain.evaluateOnNewDocument(() => { window.Worker = undefined; });
+    await plain.goto(`file://${html}`);
+    await plain.waitForSelector('body[data-ready="true"]', {timeout: 30000});
+    assert.strictEqual(await plain.evaluate(() => page.worker), null);
+    await plain.select('#samples', 'chart');
+    await plain.waitForFunction(() => !page.busy && document.getElementById('status').textContent.startsWith('測試圖：'),
+      {timeout: 60000});
+    const bmp = path.join(work, 'chart.bmp');
+    const expected = cliPicture('pixel', bmp);
+    const shown = await plain.evaluate(() => {
+      const canvas = document.getElementById('pixelColor');
+      const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let binary = '';
+      for (let i = 0; i < rgba.length; i += 4) binary += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+      return btoa(binary);
+    });
+    assert.ok(Buffer.from(shown, 'base64').equals(expected.rgb), 'the TBitmap canvas equals halftone-cli pixel');
+    await plain.click('#steps h2');
+    await plain.keyboard.press('KeyD');
+    const state = await plain.evaluate(async () => {
+      await page.idle();
+      return page.state;
+    });
+    assert.deepStrictEqual(state.step.at, {x: 560, y: 1});
+  } finally {
+    await plain.close();
+  }
 });
 
 test('the page as a student sees it, for the README', async () => {

@@ -133,8 +133,11 @@ test('the step view\'s moves land where halftone-cli\'s facts say', () => {
   assert.strictEqual(openInModule(bmp), '');
   const made = JSON.parse(halftone.makeHalftones());
   assert.strictEqual(halftone.traceSteps(), '');
-  const state = (action) => JSON.parse(halftone.step(action, 0, 0, false, 5));
-  assert.deepStrictEqual(state('').step.at, {x: 0, y: 0});
+  const state = (action, x = 0, y = 0) => JSON.parse(halftone.step(action, x, y, false, 5));
+  // The view opens at its anchor, as the window's: the first step that
+  // gives a wrapped share.
+  assert.deepStrictEqual(state('').step.at, firstWrap(bmp));
+  assert.deepStrictEqual(state('goto', 0, 0).step.at, {x: 0, y: 0});
   assert.deepStrictEqual(state('forward').step.at, {x: 1, y: 0});
   assert.deepStrictEqual(state('row_forward').step.at, {x: 1, y: 1});
   const first = state('first_divergence');
@@ -156,6 +159,14 @@ test('the step view\'s moves land where halftone-cli\'s facts say', () => {
   const expected = steps.find((s) => s.pixel_color.shares.some((share) => share.wrap && share.wrap !== 'none'));
   assert.deepStrictEqual(wrap, {x: expected.x, y: expected.y});
 });
+
+// The first pixel whose step gives a wrapped share, from steps --json.
+function firstWrap(bmp) {
+  const lines = run('steps', '--json', '--count', '100000', bmp, '0', '0').trim().split('\n');
+  const step = lines.map((l) => JSON.parse(l))
+    .find((s) => s.pixel_color.shares.some((share) => share.wrap && share.wrap !== 'none'));
+  return {x: step.x, y: step.y};
+}
 
 // The pixels where halftone-cli's two halftones of bmp differ, in the
 // commands' order.
@@ -188,6 +199,7 @@ test('N, Shift+N, C and Backspace move by cause as halftone-cli\'s facts say', (
   assert.strictEqual(halftone.traceSteps(), '');
   const state = (action, x = 0, y = 0) => JSON.parse(halftone.step(action, x, y, false, 5));
   // Before the decisions are replayed N has nothing to go by and stays.
+  assert.deepStrictEqual(state('goto', 0, 0).step.at, {x: 0, y: 0});
   assert.deepStrictEqual(state('next_difference').step.at, {x: 0, y: 0});
   assert.strictEqual(halftone.replayCauses(), '');
   const differing = differingPixels(bmp);
@@ -240,6 +252,83 @@ test('the marks the page draws are the program\'s table: ▲ borrow, ▼ carry, 
   // A cell's received bits as the steps' facts give them (1 carried, 2
   // borrowed, 4 negative), each to its mark.
   assert.deepStrictEqual(wraps, [{bit: 1, mark: 'carry'}, {bit: 2, mark: 'borrow'}, {bit: 4, mark: 'negative'}]);
+});
+
+test('the anchor is the window\'s: the first wrap until a pixel is pinned; A goes back to it', () => {
+  const bmp = path.join(work, 'chart.bmp');
+  run('sample', 'chart', bmp);
+  assert.strictEqual(openInModule(bmp), '');
+  JSON.parse(halftone.makeHalftones());
+  assert.strictEqual(halftone.traceSteps(), '');
+  const state = (action, x = 0, y = 0) => JSON.parse(halftone.step(action, x, y, false, 5));
+  const wrap = firstWrap(bmp);
+  const opened = state('');
+  assert.deepStrictEqual([opened.step.at, opened.anchor, opened.anchor_source], [wrap, wrap, '第一個溢位']);
+  assert.ok(opened.words.header.includes(`錨點 (${wrap.x}, ${wrap.y})：第一個溢位`), opened.words.header);
+  // A click pins a pixel and goes there; A comes back to it from anywhere,
+  // as a jump that Backspace retraces.
+  const pinned = state('pin', 300, 20);
+  assert.deepStrictEqual([pinned.step.at, pinned.anchor, pinned.anchor_source], [{x: 300, y: 20}, {x: 300, y: 20},
+    '釘選的點']);
+  assert.ok(pinned.words.header.includes('錨點 (300, 20)：釘選的點'), pinned.words.header);
+  state('forward');
+  state('row_forward');
+  assert.deepStrictEqual(state('to_anchor').step.at, {x: 300, y: 20});
+  assert.deepStrictEqual(state('jump_back').step.at, {x: 301, y: 21});
+  // Enter pins the pixel in turn; Esc lets go, and the anchor falls back.
+  assert.deepStrictEqual(state('pin_here').anchor, {x: 301, y: 21});
+  state('first_divergence');
+  assert.deepStrictEqual(state('to_anchor').step.at, {x: 301, y: 21});
+  const loose = state('unpin');
+  assert.deepStrictEqual([loose.step.at, loose.anchor, loose.anchor_source], [{x: 301, y: 21}, wrap, '第一個溢位']);
+  assert.deepStrictEqual(state('to_anchor').step.at, wrap);
+  // A pixel outside the picture pins nothing.
+  assert.deepStrictEqual(state('pin', 800, 0).anchor, wrap);
+});
+
+test('the step view is the window\'s drawing: a carry\'s arrow where the layout puts it, marks and words', () => {
+  const bmp = path.join(work, 'chart.bmp');
+  run('sample', 'chart', bmp);
+  assert.strictEqual(openInModule(bmp), '');
+  JSON.parse(halftone.makeHalftones());
+  assert.strictEqual(halftone.traceSteps(), '');
+  // (559, 1) gives (560, 1) a carried share (the first divergence's own
+  // wrap): its TBitmap arrow to the right in the carry's colour, from 0.34 to
+  // 0.66 of a cell past the cell's middle; the same share in the Matrix grid
+  // in the shares' grey.
+  const state = JSON.parse(halftone.step('goto', 559, 1, false, 5));
+  const carried = state.step.pixel_color.shares.find((share) => share.to.x === 560 && share.to.y === 1);
+  assert.strictEqual(carried.wrap, 1, 'the share to (560, 1) carries');
+  const {layout, commands} = JSON.parse(halftone.drawStep(1200, 800, 13, false, 'A 回錨點'));
+  const {left, top} = state.area;
+  const carry = '#005ab5', grey = '#808080';
+  const near = (a, b) => Math.abs(a - b) < 0.02;
+  const tipAt = (side, color) => {
+    const x = layout.grids[side][0] + (559 - left + 0.5 + 0.66) * layout.cell;
+    const y = layout.grids[side][1] + (1 - top + 0.5) * layout.cell;
+    return commands.some((c) => c[0] === 'P' && c[1] === color && c.length === 8 && near(c[2], x) && near(c[3], y));
+  };
+  assert.ok(tipAt(1, carry), 'the TBitmap arrow\'s head, in the carry\'s colour');
+  assert.ok(tipAt(0, grey) && !tipAt(0, carry), 'the Matrix arrow in the shares\' grey');
+  // The receiving cell framed in the carry's colour, its ▼ (a triangle with
+  // its point down) in the carry's colour in its bottom-right corner (the
+  // arrow's head reaches only into its left edge).
+  const cellLeft = layout.grids[1][0] + (560 - left) * layout.cell, cellTop = layout.grids[1][1] + (1 - top) * layout.cell;
+  const inCell = (x, y) => x > cellLeft && x < cellLeft + layout.cell && y > cellTop && y < cellTop + layout.cell;
+  assert.ok(commands.some((c) => c[0] === 'L' && c[1] === carry && c.length === 14 && inCell(c[4], c[5])),
+    'a frame round the receiving cell');
+  const triangles = commands.filter((c) => c[0] === 'P' && c[1] === carry && c.length === 8 && inCell(c[2], c[3]) &&
+    c[2] > cellLeft + layout.cell / 2 && c[3] > cellTop + layout.cell / 2);
+  assert.ok(triangles.length > 0 && triangles.every((c) => c[7] > c[3] && c[7] > c[5]), 'a ▼: its third point lowest');
+  // The words drawn are the window's: the step's own arithmetic, each
+  // share's, the marks' key, then the keys given.
+  const texts = commands.filter((c) => c[0] === 'T').map((c) => c[3]);
+  assert.ok(texts.includes('Matrix：' + state.words.line.split('Matrix：')[1]), texts.join('|'));
+  for (const line of state.words.pixel_shares) assert.ok(texts.includes('TBitmap ' + line), line);
+  assert.ok(texts.includes('▲ 借位　▼ 進位　■ 負色　● 錨點　□ 輪到的點　→ 分送　A 回錨點'), texts.slice(-3).join('|'));
+  // A point in a cell is that cell, with the drawing's own layout.
+  assert.deepStrictEqual(JSON.parse(halftone.cellAt(cellLeft + 1, cellTop + layout.cell - 1)), {x: 560, y: 1});
+  assert.strictEqual(JSON.parse(halftone.cellAt(layout.grids[1][0] - 1, cellTop)), null);
 });
 
 test('a bad file gets the loader\'s message, as halftone-cli gives it', () => {
