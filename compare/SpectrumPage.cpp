@@ -362,15 +362,58 @@ void DrawKey(const SpectrumPageFacts& facts, const Layout& layout, PlotCanvas& c
     canvas.Write({x + 28, y}, {WrapBandWords, "TBITMAP RED BYTE WRAPS"}, Ink, TextSize::Normal, TextAnchor::Left);
 }
 
+// Where a line of words lies; nowhere when there are none.
+struct TextBox {
+    double left = 0, top = 0, right = -1, bottom = -1;
+
+    bool Meets(double l, double t, double r, double b) const
+    {
+        return right >= left && l < right && r > left && t < bottom && b > top;
+    }
+};
+
+// The curve's note: how far the measuring has come, then where the two
+// commands differ most.
+std::optional<Words> CurveNote(const SpectrumPageFacts& facts)
+{
+    if (!facts.curve) return std::nullopt;
+    if (facts.measured < SourceValues)
+        return Words{"量測中：" + std::to_string(facts.measured) + "／256",
+                     "MEASURING: " + std::to_string(facts.measured) + "/256"};
+    const std::optional<int> largest = LargestLowFrequencyDifference(*facts.curve);
+    if (!largest) return std::nullopt;
+    const LowFrequencyShares& shares = *(*facts.curve)[static_cast<std::size_t>(*largest)];
+    const std::string value = std::to_string(*largest), matrix = Percent(*shares.matrix),
+                      pixelColor = Percent(*shares.pixelColor);
+    return Words{"相差最多：來源值 " + value + "（Matrix " + matrix + "，TBitmap " + pixelColor + "）",
+                 "LARGEST: " + value + " (" + matrix + ", " + pixelColor + ")"};
+}
+
+// The note's line written left-anchored at at in the page's normal text,
+// with a character's room around it.
+TextBox NoteBox(PlotCanvas& canvas, PlotPoint at, const std::optional<Words>& words)
+{
+    if (!words) return {};
+    const double pixels = WindowFontPixels, width = canvas.TextWidth(words->text, pixels);
+    return {at.x - pixels / 2, at.y - pixels, at.x + width + pixels / 2, at.y + pixels};
+}
+
 // The band of source values whose flat patches make the pixel-colour
 // command wrap, inside the frame; its words at the top, above the curves
 // (CurveScaleTop leaves them room).
-void DrawCurveWrapBand(const FlatPatchWraps& wraps, const PlotArea& area, PlotCanvas& canvas)
+void DrawCurveWrapBand(const FlatPatchWraps& wraps, const PlotArea& area, PlotCanvas& canvas, const TextBox& note)
 {
     DrawWrapBand(
         canvas, wraps,
-        WrapBandPlace{[&area](int source) { return std::clamp(area.X(source - 0.5), area.left + 1, area.Right() - 1); },
-                      area.top + 1, area.height - 2, WindowFontPixels - 1, 3, [](int, int) { return true; }});
+        WrapBandPlace{
+            .x = [&area](int source) { return std::clamp(area.X(source - 0.5), area.left + 1, area.Right() - 1); },
+            .top = area.top + 1,
+            .height = area.height - 2,
+            .textPixels = WindowFontPixels - 1,
+            .inset = 3,
+            .wordsAtTop = [](int, int) { return true; },
+            .taken = [&note](double left, double top, double right,
+                             double bottom) { return note.Meets(left, top, right, bottom); }});
 }
 
 void DrawRapsd(const SpectrumPageFacts& facts, const Layout& layout, PlotCanvas& canvas)
@@ -456,7 +499,10 @@ void DrawCurve(const SpectrumPageFacts& facts, const Layout& layout, PlotCanvas&
 {
     const PlotArea area = CurveArea(layout, CurveScaleTop(facts.curve));
     Frame(canvas, area);
-    if (facts.wraps) DrawCurveWrapBand(*facts.wraps, area, canvas);
+    const PlotPoint note = layout.curveNoteOnKeyLine ? PlotPoint{area.left - layout.titleIndent, layout.keyY}
+                                                     : PlotPoint{area.left + 8, area.top + 12};
+    const std::optional<Words> noteWords = CurveNote(facts);
+    if (facts.wraps) DrawCurveWrapBand(*facts.wraps, area, canvas, NoteBox(canvas, note, noteWords));
     Title(canvas, layout, area,
           {"低頻占比（f < f_g／2 的功率占全部的比例）對來源值", "LOW-FREQUENCY SHARE (BELOW FG/2) BY SOURCE"});
     const double step = CurveTickStep(area);
@@ -486,24 +532,7 @@ void DrawCurve(const SpectrumPageFacts& facts, const Layout& layout, PlotCanvas&
         }
         Curve(canvas, points, *series);
     }
-    const PlotPoint note = layout.curveNoteOnKeyLine ? PlotPoint{area.left - layout.titleIndent, layout.keyY}
-                                                     : PlotPoint{area.left + 8, area.top + 12};
-    if (facts.measured < SourceValues) {
-        canvas.Write(note,
-                     {"量測中：" + std::to_string(facts.measured) + "／256",
-                      "MEASURING: " + std::to_string(facts.measured) + "/256"},
-                     Ink, TextSize::Normal, TextAnchor::Left);
-        return;
-    }
-    if (const std::optional<int> largest = LargestLowFrequencyDifference(*facts.curve)) {
-        const LowFrequencyShares& shares = *(*facts.curve)[static_cast<std::size_t>(*largest)];
-        const std::string value = std::to_string(*largest), matrix = Percent(*shares.matrix),
-                          pixelColor = Percent(*shares.pixelColor);
-        canvas.Write(note,
-                     {"相差最多：來源值 " + value + "（Matrix " + matrix + "，TBitmap " + pixelColor + "）",
-                      "LARGEST: " + value + " (" + matrix + ", " + pixelColor + ")"},
-                     Ink, TextSize::Normal, TextAnchor::Left);
-    }
+    if (noteWords) canvas.Write(note, *noteWords, Ink, TextSize::Normal, TextAnchor::Left);
 }
 
 } // namespace

@@ -62,9 +62,12 @@ void DrawWrapBandOf(const Pen& pen, const ToneResponse& response)
     const PlotFrame& f = pen.frame;
     RasterCanvas canvas(pen.plot);
     DrawWrapBand(canvas, response.wraps,
-                 WrapBandPlace{[&f](int grey) { return static_cast<double>(f.X(grey)); }, static_cast<double>(f.top),
-                               static_cast<double>(f.height), static_cast<double>(pen.text.Pixels()),
-                               static_cast<double>(pen(3)), [](int first, int last) { return first + last < 255; }});
+                 WrapBandPlace{.x = [&f](int grey) { return static_cast<double>(f.X(grey)); },
+                               .top = static_cast<double>(f.top),
+                               .height = static_cast<double>(f.height),
+                               .textPixels = static_cast<double>(pen.text.Pixels()),
+                               .inset = static_cast<double>(pen(3)),
+                               .wordsAtTop = [](int first, int last) { return first + last < 255; }});
 }
 
 void DrawAxes(const Pen& pen)

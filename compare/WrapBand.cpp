@@ -76,11 +76,12 @@ void DrawWrapBand(PlotCanvas& canvas, const FlatPatchWraps& wraps, const WrapBan
         // On a narrow plot two stretches' words may not both fit: the
         // first keeps its place, the band alone shows the second.
         if (from < written + place.textPixels / 2) continue;
-        written = from + width;
         // The line's middle, a line's height (1.2 characters) from the edge.
         const double half = 0.6 * place.textPixels;
         const double y = place.wordsAtTop(stretch.first, stretch.last) ? place.top + place.inset + half
                                                                        : place.top + place.height - place.inset - half;
+        if (place.taken && place.taken(from, y - half, from + width, y + half)) continue;
+        written = from + width;
         canvas.WriteSized({from, y}, words, LegendInk, place.textPixels, TextAnchor::Left);
     }
 }

@@ -49,10 +49,14 @@ struct WrapBandPlace {
     double top = 0, height = 0;
     double textPixels = 0, inset = 0;
     std::function<bool(int first, int last)> wordsAtTop;
+    // Where other words of the plot lie (left, top, right, bottom), if any:
+    // a stretch's word that would touch them is left unnamed.
+    std::function<bool(double left, double top, double right, double bottom)> taken{};
 };
 
 // Fills each grey level's column on the band, then names each stretch of
 // five levels or more (gaps of a few levels closed) by what it does most:
 // 借位, 進位 or 借位＋進位, centred over it and kept inside the band; a
-// stretch whose words would run into the previous one's is left unnamed.
+// stretch whose words would run into the previous one's, or into the
+// plot's own words, is left unnamed.
 void DrawWrapBand(PlotCanvas& canvas, const FlatPatchWraps& wraps, const WrapBandPlace& place);

@@ -20,7 +20,11 @@ class RecordingCanvas final : public PlotCanvas {
 public:
     void Fill(double, double, double, double, Rgb) override { }
     void Lines(std::span<const PlotPoint>, Rgb, double, LineStyle) override { }
-    void Write(PlotPoint, const Words& words, Rgb, TextSize, TextAnchor) override { written.push_back(words); }
+    void Write(PlotPoint at, const Words& words, Rgb, TextSize, TextAnchor) override
+    {
+        written.push_back(words);
+        writtenAt.push_back(at);
+    }
     void Picture(double left, double top, const GreyPicture& picture) override
     {
         ++pictures;
@@ -42,6 +46,7 @@ public:
         return std::any_of(written.begin(), written.end(), [&](const Words& w) { return w.capitals == capitals; });
     }
     std::vector<Words> written;
+    std::vector<PlotPoint> writtenAt;
     int pictures = 0;
     struct Drawn {
         double left, top;
@@ -245,6 +250,43 @@ TEST(SpectrumPage, TheBandUnderTheCurveLiesWhereThePixelColourCommandWraps)
     DrawSpectrumPage(SpectrumPageFacts{nullptr, -1, &curve, SourceValues, false}, canvas);
     EXPECT_FALSE(canvas.Wrote("TBitmap 紅色位元組越界"));
     EXPECT_TRUE(canvas.sized.empty());
+}
+
+// Once measured, the curve's note names where the two commands differ
+// most: on the tall page inside the plot's top, where the band's words
+// would stand. Those words give way to it; on the wide page the note is on
+// the key's line and both stretches are named.
+TEST(SpectrumPage, TheBandsWordsGiveWayToTheCurvesNote)
+{
+    FlatPatchWraps wraps;
+    for (int s = 10; s <= 20; ++s) wraps.carried[static_cast<std::size_t>(s)] = 0.2;
+    for (int s = 200; s <= 230; ++s) wraps.borrowed[static_cast<std::size_t>(s)] = 0.05;
+    LowFrequencyCurve curve;
+    curve[77] = LowFrequencyShares{0.02, 0.12};
+    const std::string note = "相差最多：來源值 77（Matrix 2.00 %，TBitmap 12.00 %）";
+    for (const SpectrumPageArrangement arrangement : {SpectrumPageArrangement::Tall, SpectrumPageArrangement::Wide}) {
+        const bool tall = arrangement == SpectrumPageArrangement::Tall;
+        SCOPED_TRACE(tall ? "tall" : "wide");
+        RecordingCanvas canvas;
+        DrawSpectrumPage(SpectrumPageFacts{nullptr, 77, &curve, SourceValues, false, &wraps}, canvas, arrangement);
+        const auto at =
+            std::find_if(canvas.written.begin(), canvas.written.end(), [&](const Words& w) { return w.text == note; });
+        ASSERT_NE(at, canvas.written.end());
+        const PlotPoint noteAt = canvas.writtenAt[static_cast<std::size_t>(at - canvas.written.begin())];
+        const double noteRight = noteAt.x + 6.0 * static_cast<double>(note.size());
+        for (const RecordingCanvas::Sized& words : canvas.sized) {
+            const double right = words.at.x + 6.0 * static_cast<double>(words.text.size());
+            const bool across = words.at.x < noteRight && right > noteAt.x;
+            EXPECT_FALSE(across && std::abs(words.at.y - noteAt.y) < 12) << words.text << " over the note";
+        }
+        if (tall) {
+            EXPECT_GT(noteAt.y, 470) << "inside the plot";
+        } else {
+            ASSERT_EQ(canvas.sized.size(), 2u);
+            EXPECT_EQ(canvas.sized[0].text, "進位");
+            EXPECT_EQ(canvas.sized[1].text, "借位");
+        }
+    }
 }
 
 TEST(SpectrumPage, EachSourceValueHasItsPlaceOnTheCurve)
