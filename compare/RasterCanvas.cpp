@@ -23,6 +23,11 @@ RasterCanvas::RasterCanvas(TBitmap& bitmap, int width, int height)
     SetFilled(bitmap_, width, height, RgbWhite);
 }
 
+RasterCanvas::RasterCanvas(TBitmap& bitmap)
+    : bitmap_(bitmap)
+{
+}
+
 void RasterCanvas::Fill(double left, double top, double width, double height, Rgb color)
 {
     FillRectangle(bitmap_, Pixel(left), Pixel(top), std::max(1, Pixel(left + width) - Pixel(left)),

@@ -14,6 +14,8 @@ class RasterCanvas final : public PlotCanvas {
 public:
     // Gives bitmap a white 24-bit image of width x height to draw on.
     RasterCanvas(TBitmap& bitmap, int width, int height);
+    // Draws over bitmap as it is (a 24-bit picture).
+    explicit RasterCanvas(TBitmap& bitmap);
 
     void Fill(double left, double top, double width, double height, Rgb color) override;
     void Lines(std::span<const PlotPoint> points, Rgb color, double width, LineStyle style) override;

@@ -1,5 +1,6 @@
 #include "SpectrumPage.h"
 
+#include "FontFiles.h"
 #include "Palette.h"
 
 #include <algorithm>
@@ -46,13 +47,59 @@ struct PlotArea {
 };
 
 constexpr double FrequencyEdge = 0.72; // past the corner frequency, 181 / 256 = 0.707
-constexpr PlotArea RapsdArea{56, PlotsTop + 50, 330, 176, {0, FrequencyEdge}, {-30, 30}};
-constexpr PlotArea AnisotropyArea{56, PlotsTop + 286, 330, 120, {0, FrequencyEdge}, {-20, 30}};
-constexpr double CurveLeft = 470, CurveTop = PlotsTop + 50, CurveWidth = 330, CurveHeight = 356;
+constexpr Range RapsdRange{-30, 30}, AnisotropyRange{-20, 30};
 
-PlotArea CurveArea(double topShare)
+// Where the parts below the pictures lie: the key line, the three plots'
+// data areas, and how far left of its data area a plot's title begins.
+struct Layout {
+    double width, height;
+    double keyY;
+    PlotArea rapsd, anisotropy;
+    double curveLeft, curveTop, curveWidth, curveHeight;
+    double titleIndent;
+    // Where the curve's note (how far it is measured, or where the two
+    // differ most) begins: inside its plot, or on the key's line.
+    bool curveNoteOnKeyLine;
+};
+
+// Tall: the two frequency plots one above the other, the curve beside them.
+constexpr Layout TallLayout{SpectrumPageWidth,
+                            SpectrumPageHeight,
+                            PlotsTop + 6,
+                            {56, PlotsTop + 50, 330, 176, {0, FrequencyEdge}, RapsdRange},
+                            {56, PlotsTop + 286, 330, 120, {0, FrequencyEdge}, AnisotropyRange},
+                            470,
+                            PlotsTop + 50,
+                            330,
+                            356,
+                            0,
+                            false};
+// Wide: the three plots in a row, the curve the widest; titles begin over
+// the plots' scales, so that each has its plot's width and the labels' too,
+// and the curve's note, longer than its plot is wide, goes on the key's
+// line above it.
+constexpr double WidePlotHeight = 170;
+constexpr Layout WideLayout{SpectrumPageWideWidth,
+                            SpectrumPageWideHeight,
+                            PlotsTop + 6,
+                            {56, PlotsTop + 50, 240, WidePlotHeight, {0, FrequencyEdge}, RapsdRange},
+                            {376, PlotsTop + 50, 240, WidePlotHeight, {0, FrequencyEdge}, AnisotropyRange},
+                            672,
+                            PlotsTop + 50,
+                            318,
+                            WidePlotHeight,
+                            46,
+                            true};
+
+const Layout& LayoutOf(SpectrumPageArrangement arrangement)
 {
-    return {CurveLeft, CurveTop, CurveWidth, CurveHeight, {0, SourceValues - 1}, {0, topShare}};
+    return arrangement == SpectrumPageArrangement::Wide ? WideLayout : TallLayout;
+}
+
+PlotArea CurveArea(const Layout& layout, double topShare)
+{
+    return {layout.curveLeft,   layout.curveTop,       layout.curveWidth,
+            layout.curveHeight, {0, SourceValues - 1}, {0, topShare}};
 }
 
 std::string Fixed(double value, int digits)
@@ -157,9 +204,9 @@ void FrequencyTicks(PlotCanvas& canvas, const PlotArea& area, bool titled)
                      TextAnchor::Centre);
 }
 
-void Title(PlotCanvas& canvas, const PlotArea& area, Words words)
+void Title(PlotCanvas& canvas, const Layout& layout, const PlotArea& area, Words words)
 {
-    canvas.Write({area.left, area.top - 12}, words, Ink, TextSize::Normal, TextAnchor::Left);
+    canvas.Write({area.left - layout.titleIndent, area.top - 12}, words, Ink, TextSize::Normal, TextAnchor::Left);
 }
 
 const HalftoneSpectrum& SpectrumOf(const FlatPatchSpectra& spectra, const Series& series)
@@ -301,22 +348,80 @@ void DrawPictures(const SpectrumPageFacts& facts, PlotCanvas& canvas)
                  Ink, TextSize::Small, TextAnchor::Left);
 }
 
-void DrawKey(PlotCanvas& canvas)
+void DrawKey(const SpectrumPageFacts& facts, const Layout& layout, PlotCanvas& canvas)
 {
     double x = Margin;
-    const double y = PlotsTop + 6;
+    const double y = layout.keyY;
     for (const Series* series : {&MatrixSeries, &PixelColorSeries, &UntruncatedSeries}) {
         canvas.Fill(x, y - series->width / 2, 22, series->width, series->color);
         canvas.Write({x + 28, y}, {series->name, series->capitals}, Ink, TextSize::Normal, TextAnchor::Left);
         x += 120;
     }
+    if (!facts.wraps) return;
+    canvas.Fill(x, y - 6, 22, 12, PlotWrapBandColor);
+    canvas.Write({x + 28, y}, {WrapBandWords, "TBITMAP RED BYTE WRAPS"}, Ink, TextSize::Normal, TextAnchor::Left);
 }
 
-void DrawRapsd(const SpectrumPageFacts& facts, PlotCanvas& canvas)
+// Where a line of words lies; nowhere when there are none.
+struct TextBox {
+    double left = 0, top = 0, right = -1, bottom = -1;
+
+    bool Meets(double l, double t, double r, double b) const
+    {
+        return right >= left && l < right && r > left && t < bottom && b > top;
+    }
+};
+
+// The curve's note: how far the measuring has come, then where the two
+// commands differ most.
+std::optional<Words> CurveNote(const SpectrumPageFacts& facts)
 {
-    const PlotArea& area = RapsdArea;
+    if (!facts.curve) return std::nullopt;
+    if (facts.measured < SourceValues)
+        return Words{"量測中：" + std::to_string(facts.measured) + "／256",
+                     "MEASURING: " + std::to_string(facts.measured) + "/256"};
+    const std::optional<int> largest = LargestLowFrequencyDifference(*facts.curve);
+    if (!largest) return std::nullopt;
+    const LowFrequencyShares& shares = *(*facts.curve)[static_cast<std::size_t>(*largest)];
+    const std::string value = std::to_string(*largest), matrix = Percent(*shares.matrix),
+                      pixelColor = Percent(*shares.pixelColor);
+    return Words{"相差最多：來源值 " + value + "（Matrix " + matrix + "，TBitmap " + pixelColor + "）",
+                 "LARGEST: " + value + " (" + matrix + ", " + pixelColor + ")"};
+}
+
+// The note's line written left-anchored at at in the page's normal text,
+// with a character's room around it.
+TextBox NoteBox(PlotCanvas& canvas, PlotPoint at, const std::optional<Words>& words)
+{
+    if (!words) return {};
+    const double pixels = WindowFontPixels, width = canvas.TextWidth(words->text, pixels);
+    return {at.x - pixels / 2, at.y - pixels, at.x + width + pixels / 2, at.y + pixels};
+}
+
+// The band of source values whose flat patches make the pixel-colour
+// command wrap, inside the frame; its words at the top, above the curves
+// (CurveScaleTop leaves them room).
+void DrawCurveWrapBand(const FlatPatchWraps& wraps, const PlotArea& area, PlotCanvas& canvas, const TextBox& note)
+{
+    DrawWrapBand(
+        canvas, wraps,
+        WrapBandPlace{
+            .x = [&area](int source) { return std::clamp(area.X(source - 0.5), area.left + 1, area.Right() - 1); },
+            .top = area.top + 1,
+            .height = area.height - 2,
+            .textPixels = WindowFontPixels - 1,
+            .inset = 3,
+            .wordsAtTop = [](int, int) { return true; },
+            .taken = [&note](double left, double top, double right,
+                             double bottom) { return note.Meets(left, top, right, bottom); }});
+}
+
+void DrawRapsd(const SpectrumPageFacts& facts, const Layout& layout, PlotCanvas& canvas)
+{
+    const PlotArea& area = layout.rapsd;
     Frame(canvas, area);
-    Title(canvas, area, {"徑向平均功率譜 RAPSD（dB；0 dB＝同白點比例的白雜訊）", "RAPSD (DB; 0 DB = WHITE NOISE)"});
+    Title(canvas, layout, area,
+          {"徑向平均功率譜 RAPSD（dB；0 dB＝同白點比例的白雜訊）", "RAPSD (DB; 0 DB = WHITE NOISE)"});
     YTicks(canvas, area, 10, [](double v) { return Decibels(static_cast<int>(std::lround(v))); });
     FrequencyTicks(canvas, area, true);
     Line(canvas, {area.left + 1, area.Y(0)}, {area.Right() - 1, area.Y(0)}, Faint, 1, LineStyle::Dashed);
@@ -340,11 +445,11 @@ void DrawRapsd(const SpectrumPageFacts& facts, PlotCanvas& canvas)
     }
 }
 
-void DrawAnisotropy(const SpectrumPageFacts& facts, PlotCanvas& canvas)
+void DrawAnisotropy(const SpectrumPageFacts& facts, const Layout& layout, PlotCanvas& canvas)
 {
-    const PlotArea& area = AnisotropyArea;
+    const PlotArea& area = layout.anisotropy;
     Frame(canvas, area);
-    Title(canvas, area, {"各向異性 A（dB）：環上的功率隨方向的變化", "ANISOTROPY (DB)"});
+    Title(canvas, layout, area, {"各向異性 A（dB）：環上的功率隨方向的變化", "ANISOTROPY (DB)"});
     YTicks(canvas, area, 10, [](double v) { return Decibels(static_cast<int>(std::lround(v))); });
     FrequencyTicks(canvas, area, true);
     if (!facts.spectra) return;
@@ -361,8 +466,9 @@ void DrawAnisotropy(const SpectrumPageFacts& facts, PlotCanvas& canvas)
     }
 }
 
-// The top of the curve's scale: the largest share measured, up to the next
-// 5 %, and at least 5 %.
+// The top of the curve's scale: the largest share measured and a tenth
+// more (room for the wrap band's words above the peaks), up to the next
+// 5 %, from 5 % to 100 %.
 double CurveScaleTop(const LowFrequencyCurve* curve)
 {
     double largest = 0;
@@ -371,17 +477,35 @@ double CurveScaleTop(const LowFrequencyCurve* curve)
             if (shares)
                 for (const auto& share : {shares->matrix, shares->pixelColor})
                     if (share) largest = std::max(largest, *share);
-    return std::max(0.05, std::ceil(largest / 0.05 - 1e-9) * 0.05);
+    return std::clamp(std::ceil(1.1 * largest / 0.05 - 1e-9) * 0.05, 0.05, 1.0);
 }
 
-void DrawCurve(const SpectrumPageFacts& facts, PlotCanvas& canvas)
+// The step between the curve's ticks: 1 % up to a top of 5 %, 2 % up to
+// 10 %, else the finest whole number of 5 % that ends on the top (itself a
+// whole number of 5 %) and leaves room for the labels.
+double CurveTickStep(const PlotArea& area)
 {
-    const PlotArea area = CurveArea(CurveScaleTop(facts.curve));
+    constexpr double SmallestGap = 24;
+    const double top = area.y.high;
+    if (top <= 0.05 + 1e-9) return 0.01;
+    if (top <= 0.1 + 1e-9) return 0.02;
+    const int fives = static_cast<int>(std::lround(top / 0.05));
+    for (int step = 1; step < fives; ++step)
+        if (fives % step == 0 && area.height * step / fives >= SmallestGap) return 0.05 * step;
+    return top;
+}
+
+void DrawCurve(const SpectrumPageFacts& facts, const Layout& layout, PlotCanvas& canvas)
+{
+    const PlotArea area = CurveArea(layout, CurveScaleTop(facts.curve));
     Frame(canvas, area);
-    Title(canvas, area,
+    const PlotPoint note = layout.curveNoteOnKeyLine ? PlotPoint{area.left - layout.titleIndent, layout.keyY}
+                                                     : PlotPoint{area.left + 8, area.top + 12};
+    const std::optional<Words> noteWords = CurveNote(facts);
+    if (facts.wraps) DrawCurveWrapBand(*facts.wraps, area, canvas, NoteBox(canvas, note, noteWords));
+    Title(canvas, layout, area,
           {"低頻占比（f < f_g／2 的功率占全部的比例）對來源值", "LOW-FREQUENCY SHARE (BELOW FG/2) BY SOURCE"});
-    // A tick at the top, which is a whole number of 5 %.
-    const double step = area.y.high <= 0.05 ? 0.01 : area.y.high <= 0.1 ? 0.02 : 0.05;
+    const double step = CurveTickStep(area);
     YTicks(canvas, area, step, [](double v) { return Same(Fixed(100 * v, 0) + " %"); });
     for (int source = 0; source < SourceValues; source += 32) {
         const double x = area.X(source);
@@ -408,23 +532,7 @@ void DrawCurve(const SpectrumPageFacts& facts, PlotCanvas& canvas)
         }
         Curve(canvas, points, *series);
     }
-    const double noteY = area.top + 12;
-    if (facts.measured < SourceValues) {
-        canvas.Write({area.left + 8, noteY},
-                     {"量測中：" + std::to_string(facts.measured) + "／256",
-                      "MEASURING: " + std::to_string(facts.measured) + "/256"},
-                     Ink, TextSize::Normal, TextAnchor::Left);
-        return;
-    }
-    if (const std::optional<int> largest = LargestLowFrequencyDifference(*facts.curve)) {
-        const LowFrequencyShares& shares = *(*facts.curve)[static_cast<std::size_t>(*largest)];
-        const std::string value = std::to_string(*largest), matrix = Percent(*shares.matrix),
-                          pixelColor = Percent(*shares.pixelColor);
-        canvas.Write({area.left + 8, noteY},
-                     {"相差最多：來源值 " + value + "（Matrix " + matrix + "，TBitmap " + pixelColor + "）",
-                      "LARGEST: " + value + " (" + matrix + ", " + pixelColor + ")"},
-                     Ink, TextSize::Normal, TextAnchor::Left);
-    }
+    if (noteWords) canvas.Write(note, *noteWords, Ink, TextSize::Normal, TextAnchor::Left);
 }
 
 } // namespace
@@ -456,20 +564,38 @@ GreyPicture HalftonePiece(const OneBitPicture& patch)
     return piece;
 }
 
-void DrawSpectrumPage(const SpectrumPageFacts& facts, PlotCanvas& canvas)
+SpectrumPageSize SizeOf(SpectrumPageArrangement arrangement)
 {
-    canvas.Fill(0, 0, SpectrumPageWidth, SpectrumPageHeight, RgbWhite);
-    DrawHeader(facts, canvas);
-    DrawPictures(facts, canvas);
-    DrawKey(canvas);
-    DrawRapsd(facts, canvas);
-    DrawAnisotropy(facts, canvas);
-    DrawCurve(facts, canvas);
+    const Layout& layout = LayoutOf(arrangement);
+    return {layout.width, layout.height};
 }
 
-std::optional<int> CurveSourceAt(PlotPoint point)
+SpectrumPageFit FitSpectrumPage(double width, double height)
 {
-    const PlotArea area = CurveArea(1);
+    SpectrumPageFit best{SpectrumPageArrangement::Tall, 0};
+    for (const SpectrumPageArrangement arrangement : {SpectrumPageArrangement::Tall, SpectrumPageArrangement::Wide}) {
+        const SpectrumPageSize size = SizeOf(arrangement);
+        const double scale = std::min(width / size.width, height / size.height);
+        if (scale > best.scale) best = {arrangement, scale};
+    }
+    return best;
+}
+
+void DrawSpectrumPage(const SpectrumPageFacts& facts, PlotCanvas& canvas, SpectrumPageArrangement arrangement)
+{
+    const Layout& layout = LayoutOf(arrangement);
+    canvas.Fill(0, 0, layout.width, layout.height, RgbWhite);
+    DrawHeader(facts, canvas);
+    DrawPictures(facts, canvas);
+    DrawKey(facts, layout, canvas);
+    DrawRapsd(facts, layout, canvas);
+    DrawAnisotropy(facts, layout, canvas);
+    DrawCurve(facts, layout, canvas);
+}
+
+std::optional<int> CurveSourceAt(PlotPoint point, SpectrumPageArrangement arrangement)
+{
+    const PlotArea area = CurveArea(LayoutOf(arrangement), 1);
     if (point.x < area.left - 4 || point.x > area.Right() + 4 || point.y < area.top || point.y > area.Bottom())
         return std::nullopt;
     const double source = (point.x - area.left) / area.width * (SourceValues - 1);

@@ -2,6 +2,7 @@
 
 #include "FontFiles.h"
 #include "PackedHalftone.h"
+#include "RasterCanvas.h"
 #include "Text.h"
 #include "UntruncatedDiffusion.h"
 
@@ -53,54 +54,20 @@ void DrawCurve(const Pen& pen, const std::array<double, 256>& shares, Rgb color,
                  pen.frame.Y(shares[static_cast<std::size_t>(g)]), color, std::max(1, pen(thickness)));
 }
 
-// The stretches of grey levels where the pixel-colour command wraps on a
-// flat patch (gaps of a few levels closed), each named by what it does most.
-struct Stretch {
-    int first = 0, last = 0;
-    double borrowed = 0, carried = 0;
-};
-
-std::vector<Stretch> WrapStretches(const ToneResponse& response)
-{
-    std::vector<Stretch> stretches;
-    for (int g = 0; g < 256; ++g) {
-        const auto i = static_cast<std::size_t>(g);
-        if (response.borrowed[i] + response.carried[i] < PlotWrapBandShare) continue;
-        if (stretches.empty() || g - stretches.back().last > 4) stretches.push_back({g, g});
-        Stretch& stretch = stretches.back();
-        stretch.last = g;
-        stretch.borrowed += response.borrowed[i];
-        stretch.carried += response.carried[i];
-    }
-    return stretches;
-}
-
-const char* StretchWords(const Stretch& stretch)
-{
-    if (stretch.borrowed > 2 * stretch.carried) return "借位";
-    if (stretch.carried > 2 * stretch.borrowed) return "進位";
-    return "借位＋進位";
-}
-
-void DrawWrapBand(const Pen& pen, const ToneResponse& response)
+// The band under the curves (WrapBand.h), drawn on the plot as it is; its
+// words on the side away from the curves, which run from bottom left to top
+// right.
+void DrawWrapBandOf(const Pen& pen, const ToneResponse& response)
 {
     const PlotFrame& f = pen.frame;
-    for (int g = 0; g < 256; ++g) {
-        const auto i = static_cast<std::size_t>(g);
-        if (response.borrowed[i] + response.carried[i] < PlotWrapBandShare) continue;
-        FillRectangle(pen.plot, f.X(g), f.top, std::max(f.X(g + 1) - f.X(g), 1), f.height, PlotWrapBandColor);
-    }
-    for (const Stretch& stretch : WrapStretches(response)) {
-        if (stretch.last - stretch.first < 4) continue;
-        // Centred over its stretch, inside the data area, on the side away
-        // from the curves: they run from bottom left to top right.
-        const std::string words = StretchWords(stretch);
-        const int width = pen.text.Width(words);
-        const int centre = (f.X(stretch.first) + f.X(stretch.last + 1)) / 2;
-        const int left = std::clamp(centre - width / 2, f.left + pen(2), f.left + f.width - pen(2) - width);
-        const bool top = stretch.first + stretch.last < 255;
-        pen.text.Draw(pen.plot, left, top ? f.top + pen(3) : f.bottom - pen(3) - pen.text.LineHeight(), words, Ink);
-    }
+    RasterCanvas canvas(pen.plot);
+    DrawWrapBand(canvas, response.wraps,
+                 WrapBandPlace{.x = [&f](int grey) { return static_cast<double>(f.X(grey)); },
+                               .top = static_cast<double>(f.top),
+                               .height = static_cast<double>(f.height),
+                               .textPixels = static_cast<double>(pen.text.Pixels()),
+                               .inset = static_cast<double>(pen(3)),
+                               .wordsAtTop = [](int first, int last) { return first + last < 255; }});
 }
 
 void DrawAxes(const Pen& pen)
@@ -154,7 +121,7 @@ int DrawKey(const Pen& pen)
         text.Draw(pen.plot, x + pen(28), top, entry.words, Ink);
         x += pen(28) + text.Width(entry.words) + pen(18);
     }
-    const std::string band = "TBitmap 紅色位元組越界";
+    const std::string band = WrapBandWords;
     FillRectangle(pen.plot, x, top + pen(1), pen(22), text.LineHeight() - pen(2), PlotWrapBandColor);
     text.Draw(pen.plot, x + pen(28), top, band, Ink);
     return x + pen(28) + text.Width(band);
@@ -213,7 +180,6 @@ ToneResponse MeasureToneResponse(HalftoneCommand matrix, HalftoneCommand pixelCo
     ToneResponse response;
     TBitmap patch;
     patch.SetSize(ToneResponsePatchSide, ToneResponsePatchSide);
-    const double pixels = static_cast<double>(ToneResponsePatchSide) * ToneResponsePatchSide;
     for (int g = 0; g < 256; ++g) {
         const auto i = static_cast<std::size_t>(g);
         for (int y = 0; y < ToneResponsePatchSide; ++y)
@@ -224,10 +190,8 @@ ToneResponse MeasureToneResponse(HalftoneCommand matrix, HalftoneCommand pixelCo
         response.pixelColor[i] = WhiteShareOf(pixelColor, source);
         const auto level = static_cast<std::uint8_t>(g);
         response.untruncated[i] = UntruncatedWhiteShare(GreyValue(level, level, level), ToneResponsePatchSide);
-        const WrapObservation wraps = observe(*source.Bitmap(), nullptr);
-        response.borrowed[i] = static_cast<double>(wraps.pixelsBorrowed) / pixels;
-        response.carried[i] = static_cast<double>(wraps.pixelsCarried) / pixels;
     }
+    response.wraps = MeasureFlatPatchWraps(observe);
     return response;
 }
 
@@ -243,7 +207,7 @@ void DrawToneResponsePlot(const ToneResponse& response, TBitmap& plot, double sc
     for (const std::string& note : notes) width = std::max(width, measuring(2 * Padding) + text.Width(note));
     SetFilled(plot, width, frame.pictureHeight, RgbWhite);
     const Pen pen{frame, text, plot};
-    DrawWrapBand(pen, response);
+    DrawWrapBandOf(pen, response);
     DrawAxes(pen);
     DrawCurve(pen, response.untruncated, PlotUntruncatedColor, 1);
     // Dashed, so that the untruncated line shows where the two lie together.

@@ -6,6 +6,7 @@
 
 #include "Palette.h"
 #include "Raster.h"
+#include "WrapBand.h"
 
 #include "halftone/Wraps.h"
 
@@ -16,7 +17,8 @@
 #include <string>
 #include <vector>
 
-inline constexpr int ToneResponsePatchSide = 64;
+// The patches of the wrap band (WrapBand.h): one measuring, two uses.
+inline constexpr int ToneResponsePatchSide = WrapBandPatchSide;
 
 struct ToneResponse {
     std::array<double, 256> matrix{}; // share of white, 0..1
@@ -26,10 +28,9 @@ struct ToneResponse {
     // the two commands would give without the share rule's truncation.
     std::array<double, 256> untruncated{};
     // Of the pixel-colour command's patch, the share of pixels that received
-    // a share which borrowed (red below 0), and one which carried (red past
-    // 255): where its curve departs and why (halftone/Wraps.h).
-    std::array<double, 256> borrowed{};
-    std::array<double, 256> carried{};
+    // a share which borrowed, and one which carried: where its curve departs
+    // and why (WrapBand.h).
+    FlatPatchWraps wraps;
 };
 
 // The untruncated diffusion's share of white on a side x side patch of one
@@ -40,8 +41,6 @@ double UntruncatedWhiteShare(int greyValue, int side);
 // A halftone command as the menus run it: false, and result untouched, when
 // there was nothing to halftone.
 using HalftoneCommand = bool (*)(TPicture& source, TPicture& result);
-// The observation of the pixel-colour command's wraps (ObserveWraps).
-using WrapObserver = WrapObservation (*)(const TBitmap& source, PixelColorCheckpoints* checkpoints);
 
 // Runs both halftone commands (MatrixHalftone and PixelColorHalftone, handed
 // in by the caller, which links them), through their whole frame, on a
@@ -52,15 +51,12 @@ ToneResponse MeasureToneResponse(HalftoneCommand matrix, HalftoneCommand pixelCo
 
 // The plot's colours: the commands take the ends of the tone map's scale;
 // the ideal line is dashed, the untruncated one thin and dark; the grey
-// levels where the pixel-colour command wraps on a flat patch lie on a band.
+// levels where the pixel-colour command wraps on a flat patch lie on a band
+// (WrapBand.h).
 inline constexpr Rgb PlotMatrixColor = ScaleDarker;
 inline constexpr Rgb PlotPixelColorColor = ScaleLighter;
 inline constexpr Rgb PlotIdealColor{120, 120, 120};
 inline constexpr Rgb PlotUntruncatedColor{20, 20, 20};
-inline constexpr Rgb PlotWrapBandColor{255, 236, 204};
-// A grey level is on the band where this share of its patch received a
-// wrapped share, or more.
-inline constexpr double PlotWrapBandShare = 0.01;
 
 // Where the plot's parts lie in a plot drawn at scale (device pixels per
 // window point): grey g at x = X(g), share s at y = Y(s).

@@ -166,14 +166,88 @@ double CellSmallText(double cell, double text)
 struct Receiving {
     int change = 0;   // to the value as stored
     TColor after = 0; // the packed colour after it (TBitmap)
+    WrapKind wrap = WrapKind::None;
 };
+
+// A rectangle of the page: where a cell's words lie, where a mark lies.
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return right <= left || bottom <= top; }
+};
+
+// The pixel in turn's outline: a dark line and a light one along its edge,
+// thin enough in a small cell to leave its value clear.
+double OutlineWidth(const StepLayout& layout)
+{
+    return std::max(3.0, std::min(layout.text / 3, layout.cell / 12));
+}
+
+// The marks in a cell's corners, in the cell's own units from its top-left
+// corner: the wraps it has received (top left, inset from its edge), the
+// shape of a wrapped share it receives now (bottom right, inside its
+// frame), the anchor's disc (bottom left).
+double ReceivedMarkSize(double cell)
+{
+    return std::max(5.0, cell / 7.0);
+}
+
+double WrapFrameWidth(const StepLayout& layout)
+{
+    return std::max(3.0, layout.text / 4);
+}
+
+// The shape of a wrapped share in its receiving cell: 8 units or a 4.5th of
+// the cell, or smaller (to 6 units) where that leaves the change's line
+// room beside it in a small cell; where even 6 leaves none, whole, and the
+// lines stand above it.
+double WrapMarkSize(PlotCanvas& canvas, const StepLayout& layout, int change)
+{
+    const double whole = std::max(8.0, layout.cell / 4.5), frame = WrapFrameWidth(layout);
+    const double line = canvas.TextWidth(ChangeText(change), CellSmallText(layout.cell, layout.text));
+    const double beside = layout.cell - 2 * frame - 2 - line;
+    return beside >= 6 ? std::min(beside, whole) : whole;
+}
+
+double AnchorRadius(double cell)
+{
+    return std::max(4.0, cell / 8.0);
+}
+
+int ReceivedKinds(WrapMarks received)
+{
+    int kinds = 0;
+    for (const WrapKind kind : {WrapKind::Carried, WrapKind::Borrowed, WrapKind::Negative})
+        kinds += HasMark(received, kind) ? 1 : 0;
+    return kinds;
+}
+
+Box ReceivedMarksBox(double cell, WrapMarks received, double inset)
+{
+    const double mark = ReceivedMarkSize(cell);
+    const int kinds = ReceivedKinds(received);
+    if (kinds == 0) return {};
+    return {inset, inset, inset + kinds * (mark + 1), inset + mark};
+}
+
+Box WrapMarkBox(PlotCanvas& canvas, const StepLayout& layout, int change)
+{
+    const double mark = WrapMarkSize(canvas, layout, change), frame = WrapFrameWidth(layout);
+    const double right = layout.cell - frame;
+    return {right - mark, right - mark, right, right};
+}
+
+Box AnchorBox(double cell)
+{
+    const double d = AnchorRadius(cell);
+    return {1.5, cell - 2 * d - 4.5, 2 * d + 4.5, cell - 1.5};
+}
 
 // The wraps a cell has received so far, small in its top-left corner, inset
 // from its edge (the pixel in turn's outline lies along it).
 void DrawReceivedWraps(PlotCanvas& canvas, PlotPoint corner, double size, WrapMarks received, double inset)
 {
     if (!received) return;
-    const double mark = std::max(5.0, size / 7.0);
+    const double mark = ReceivedMarkSize(size);
     double x = corner.x + inset;
     for (const WrapKind kind : {WrapKind::Carried, WrapKind::Borrowed, WrapKind::Negative}) {
         if (!HasMark(received, kind)) continue;
@@ -182,8 +256,14 @@ void DrawReceivedWraps(PlotCanvas& canvas, PlotPoint corner, double size, WrapMa
     }
 }
 
-void DrawCell(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layout, int side, RasterPlace p,
-              const Receiving* receiving)
+// Where a cell's lines of words lie on the page, for the arrows to keep
+// clear of.
+using LineBoxes = std::vector<Box>;
+
+// Draws a cell with its words between the marks in its corners; gives where
+// its lines lie (none where it has no words).
+LineBoxes DrawCell(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layout, int side, RasterPlace p,
+                   const Receiving* receiving)
 {
     const StepCell& cell = scene.state->CellAt(p);
     const PlotPoint corner = layout.CellCorner(side, p);
@@ -191,7 +271,8 @@ void DrawCell(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layo
     const bool white = side == 0 ? cell.matrixWhite : cell.pixelColorWhite;
     canvas.Fill(corner.x, corner.y, size, size, cell.decided ? (white ? RgbWhite : RgbBlack) : PendingFill);
     const double text = layout.text;
-    if (size < text * 1.6) return;
+    if (size < text * 1.6) return {};
+    LineBoxes boxes;
     const double number = CellNumberText(size, text);
     const double small = CellSmallText(size, text);
     const int value = side == 0 ? cell.matrixValue : static_cast<int>(cell.color & 0xFF);
@@ -208,21 +289,67 @@ void DrawCell(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layo
         if (colorFits) lines.push_back({Line::Color, small});
     }
     if (receiving) lines.push_back({Line::Change, small});
-    // Lines that do not fit the cell's height give way, the packed colour first.
+    const auto widthOf = [&](const Line& line) {
+        switch (line.kind) {
+        case Line::Value: return canvas.TextWidth(std::to_string(value), line.pixels);
+        case Line::Color: return canvas.TextWidth("BDBD0D", line.pixels);
+        case Line::After: return canvas.TextWidth(WidestColor, line.pixels);
+        case Line::Change: return canvas.TextWidth(ChangeText(receiving->change), line.pixels);
+        }
+        return 0.0;
+    };
+    // The words keep clear of the marks in the cell's corners: a line beside
+    // a mark moves aside where the cell is wide enough, else the lines stand
+    // below (above) it. Beside the marks at the top lies the first line
+    // (any of them, as lines give way), at the bottom the last, which stays.
+    const bool inTurn = p == scene.state->step.at;
+    const bool framed = side == 1 && receiving && receiving->wrap != WrapKind::None;
+    const double edge = inTurn ? OutlineWidth(layout) + 1 : framed ? WrapFrameWidth(layout) + 1 : 2;
+    double widest = 0;
+    for (const Line& line : lines) widest = std::max(widest, widthOf(line));
+    const auto reaches = [&](const Box& mark) {
+        return !mark.Empty() && (size - widest) / 2 < mark.right && (size + widest) / 2 > mark.left;
+    };
+    const Box topLeft = side == 1 ? ReceivedMarksBox(size, cell.received, edge) : Box{};
+    const Box bottomRight = framed ? WrapMarkBox(canvas, layout, receiving->change) : Box{};
+    const Box bottomLeft = p == scene.anchor ? AnchorBox(size) : Box{};
+    const double last = widthOf(lines.back());
+    const bool rightOfTop = widest <= size - edge - topLeft.right - 1;
+    const bool bothBelow = reaches(bottomLeft) && reaches(bottomRight);
+    const bool leftOfBottom = !bothBelow && last <= bottomRight.left - 1 - edge;
+    const bool rightOfBottom = !bothBelow && last <= size - edge - bottomLeft.right - 1;
+    double top = edge, bottom = size - edge;
+    if (reaches(topLeft) && !rightOfTop) top = topLeft.bottom + 1;
+    if (reaches(bottomRight) && !leftOfBottom) bottom = std::min(bottom, bottomRight.top - 1);
+    if (reaches(bottomLeft) && !rightOfBottom) bottom = std::min(bottom, bottomLeft.top - 1);
+    // Lines that do not fit the room give way, the packed colour first.
     const auto height = [&] {
         double sum = 0;
         for (const Line& line : lines) sum += line.pixels * 1.25;
         return sum;
     };
-    if (height() > size - 4) {
+    if (height() > bottom - top) {
         std::erase_if(lines, [](const Line& line) { return line.kind == Line::Color || line.kind == Line::After; });
         if (std::none_of(lines.begin(), lines.end(), [](const Line& line) { return line.kind == Line::Value; }))
             lines.insert(lines.begin(), {Line::Value, number});
     }
-    while (lines.size() > 1 && height() > size - 4) lines.erase(lines.begin());
-    const double room = (size - 4) / static_cast<double>(lines.size());
+    while (lines.size() > 1 && height() > bottom - top) lines.erase(lines.begin());
+    const double room = (bottom - top) / static_cast<double>(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const PlotPoint centre{corner.x + size / 2, corner.y + 2 + room * (static_cast<double>(i) + 0.5)};
+        // Digits stand within 0.41 of the character height of the line's middle.
+        const double half = widthOf(lines[i]) / 2, rise = lines[i].pixels * 0.42;
+        const double middle = top + room * (static_cast<double>(i) + 0.5);
+        // Across: centred, unless beside a mark it would reach.
+        const auto beside = [&](const Box& mark) {
+            return !mark.Empty() && middle - rise < mark.bottom && middle + rise > mark.top &&
+                size / 2 - half < mark.right && size / 2 + half > mark.left;
+        };
+        double across = size / 2;
+        for (const Box& mark : {topLeft, bottomLeft})
+            if (beside(mark)) across = std::max(across, mark.right + 1 + half);
+        if (beside(bottomRight)) across = bottomRight.left - 1 - half;
+        const PlotPoint centre{corner.x + across, corner.y + middle};
+        boxes.push_back({centre.x - half, centre.y - rise, centre.x + half, centre.y + rise});
         switch (lines[i].kind) {
         case Line::Value:
             canvas.WriteSized(centre, std::to_string(value),
@@ -236,25 +363,71 @@ void DrawCell(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layo
             break;
         }
     }
-    if (side == 1) DrawReceivedWraps(canvas, corner, size, cell.received, 2);
+    if (side == 1 && !inTurn) DrawReceivedWraps(canvas, corner, size, cell.received, 2);
+    return boxes;
 }
 
-void DrawShares(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layout, int side)
+// The lines of words of the cells the arrows run between.
+using CellWords = std::vector<std::pair<RasterPlace, LineBoxes>>;
+
+LineBoxes WordsOf(const CellWords& words, RasterPlace p)
+{
+    const auto found = std::find_if(words.begin(), words.end(), [&](const auto& entry) { return entry.first == p; });
+    return found != words.end() ? found->second : LineBoxes{};
+}
+
+// Whether point lies within clear of a line of words.
+bool OnWords(const LineBoxes& boxes, PlotPoint point, double clear)
+{
+    return std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+        return point.x > b.left - clear && point.x < b.right + clear && point.y > b.top - clear &&
+            point.y < b.bottom + clear;
+    });
+}
+
+void DrawShares(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layout, int side, const CellWords& words)
 {
     const DiffusionStep& step = scene.state->step;
     const double cell = layout.cell;
     const PlotPoint corner = layout.CellCorner(side, step.at);
     const PlotPoint centre{corner.x + cell / 2, corner.y + cell / 2};
     const double width = std::max(2.0, layout.text / 6);
+    const LineBoxes own = WordsOf(words, step.at);
     for (std::size_t i = 0; i < step.matrix.shares.size(); ++i) {
         const MatrixShare& toCell = step.matrix.shares[i];
         const WrapKind wrap = side == 1 ? step.pixelColor.shares[i].wrap : WrapKind::None;
         const PlotPoint direction = Offset(toCell.direction);
-        // Short, in the gap between the two cells' numbers.
-        const Rgb ink = wrap != WrapKind::None ? MarkColor(wrap) : ShareInk;
-        Arrow(canvas, Along(centre, direction, cell * 0.34), Along(centre, direction, cell * 0.66), toCell.outside, ink,
-              wrap != WrapKind::None ? width * 1.5 : width, std::max(layout.text * 0.5, width * 3));
         const PlotPoint target = Along(centre, direction, cell);
+        const Rgb ink = wrap != WrapKind::None ? MarkColor(wrap) : ShareInk;
+        const double stroke = wrap != WrapKind::None ? width * 1.5 : width;
+        // Short, in the gap between the two cells' words, never over them.
+        const double labelWidth = canvas.TextWidth("圖外", layout.text) + layout.text / 2;
+        const LineBoxes theirs = toCell.outside ? LineBoxes{{target.x - labelWidth / 2, target.y - layout.text * 0.7,
+                                                             target.x + labelWidth / 2, target.y + layout.text * 0.7}}
+                                                : WordsOf(words, toCell.to);
+        // From a third of the way to two thirds, shortened at either end
+        // while it runs over the words there; moved a little aside where
+        // that leaves it longer (between two lines of the receiving cell).
+        const double length = std::hypot(direction.x, direction.y);
+        const double clear = stroke / 2 + 2, pace = 0.5 / length;
+        const PlotPoint across{-direction.y / length, direction.x / length};
+        double from = 0, to = 0;
+        PlotPoint start = centre;
+        for (const double aside : {0.0, 1.0, -1.0, 2.0, -2.0, 3.0, -3.0, 4.0, -4.0}) {
+            const PlotPoint moved = Along(centre, across, aside * cell / 24);
+            double first = cell * 0.34, last = cell * 0.66;
+            while (first < last && OnWords(own, Along(moved, direction, first), clear)) first += pace;
+            while (last > first && OnWords(theirs, Along(moved, direction, last), clear)) last -= pace;
+            if (last - first > to - from + pace) {
+                from = first;
+                to = last;
+                start = moved;
+            }
+        }
+        const double head = std::min(std::max(layout.text * 0.5, width * 3), (to - from) * length);
+        if ((to - from) * length >= 4)
+            Arrow(canvas, Along(start, direction, from), Along(start, direction, to), toCell.outside, ink, stroke,
+                  head);
         if (toCell.outside) {
             // Beyond the picture's edge: the share is lost.
             Label(canvas, target, "圖外", layout.text);
@@ -262,10 +435,12 @@ void DrawShares(PlotCanvas& canvas, const StepScene& scene, const StepLayout& la
         }
         if (wrap == WrapKind::None) continue;
         // The receiving cell: the wrap's colour round it and its shape.
-        const double frame = std::max(3.0, layout.text / 4);
-        Rectangle(canvas, target.x - cell / 2 + frame / 2, target.y - cell / 2 + frame / 2, cell - frame, ink, frame);
-        const double mark = std::max(8.0, cell / 4.5);
-        WrapShape(canvas, target.x + cell / 2 - mark - frame - 1, target.y + cell / 2 - mark - frame - 1, mark, wrap);
+        const double frame = WrapFrameWidth(layout);
+        const PlotPoint targetCorner{target.x - cell / 2, target.y - cell / 2};
+        Rectangle(canvas, targetCorner.x + frame / 2, targetCorner.y + frame / 2, cell - frame, ink, frame);
+        const PixelColorShare& toColor = step.pixelColor.shares[i];
+        const Box mark = WrapMarkBox(canvas, layout, toColor.after - toColor.before);
+        WrapShape(canvas, targetCorner.x + mark.left, targetCorner.y + mark.top, mark.right - mark.left, wrap);
     }
 }
 
@@ -279,15 +454,18 @@ void DrawSide(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layo
         const PixelColorShare& toColor = state.step.pixelColor.shares[i];
         if (toCell.outside || !area.Contains(toCell.to)) continue;
         receiving.emplace_back(toCell.to,
-                               side == 0 ? Receiving{toCell.after - toCell.before, 0}
-                                         : Receiving{toColor.after - toColor.before, toColor.after});
+                               side == 0 ? Receiving{toCell.after - toCell.before, 0, WrapKind::None}
+                                         : Receiving{toColor.after - toColor.before, toColor.after, toColor.wrap});
     }
+    CellWords words;
     for (int y = area.top; y < area.top + area.height; ++y)
         for (int x = area.left; x < area.left + area.width; ++x) {
             const auto found = std::find_if(receiving.begin(), receiving.end(), [&](const auto& r) {
                 return r.first == RasterPlace{x, y};
             });
-            DrawCell(canvas, scene, layout, side, {x, y}, found != receiving.end() ? &found->second : nullptr);
+            LineBoxes lines =
+                DrawCell(canvas, scene, layout, side, {x, y}, found != receiving.end() ? &found->second : nullptr);
+            if (!lines.empty()) words.emplace_back(RasterPlace{x, y}, std::move(lines));
         }
     const PlotPoint grid = layout.grids[static_cast<std::size_t>(side)];
     const double right = grid.x + area.width * layout.cell, bottom = grid.y + area.height * layout.cell;
@@ -302,7 +480,7 @@ void DrawSide(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layo
     // The anchor: a small disc in its bottom-left corner, dark round its edge.
     if (area.Contains(scene.anchor)) {
         const PlotPoint a = layout.CellCorner(side, scene.anchor);
-        const double d = std::max(4.0, layout.cell / 8.0);
+        const double d = AnchorRadius(layout.cell);
         const PlotPoint c{a.x + d + 3, a.y + layout.cell - d - 3};
         const auto disc = [&](double r) {
             std::array<PlotPoint, 16> points{};
@@ -318,14 +496,14 @@ void DrawSide(PlotCanvas& canvas, const StepScene& scene, const StepLayout& layo
     // The pixel in turn: a dark line and a light one, so that one stands
     // out from either cell.
     const PlotPoint current = layout.CellCorner(side, state.step.at);
-    const double outline = std::max(4.0, layout.text / 3);
+    const double outline = OutlineWidth(layout);
     Rectangle(canvas, current.x + outline / 2, current.y + outline / 2, layout.cell - outline, OutlineDark, outline);
     Rectangle(canvas, current.x + outline / 2, current.y + outline / 2, layout.cell - outline, OutlineLight,
               outline / 2);
     // Its own received wraps, which the outline would hide, inside it.
     if (side == 1 && layout.cell >= layout.text * 1.6 && area.Contains(state.step.at))
         DrawReceivedWraps(canvas, current, layout.cell, state.CellAt(state.step.at).received, outline + 1);
-    DrawShares(canvas, scene, layout, side);
+    DrawShares(canvas, scene, layout, side, words);
 }
 
 void WriteLines(PlotCanvas& canvas, const std::vector<std::string>& lines, double left, double top,

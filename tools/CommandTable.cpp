@@ -128,7 +128,8 @@ bool Spectrum(TPicture&, const CommandArguments& arguments, CommandResult& resul
         // The view's page, its curve measured whole.
         const LowFrequencyCurve curve = WholeLowFrequencyCurve();
         RasterCanvas canvas(result.picture, SpectrumPageWidth, SpectrumPageHeight);
-        DrawSpectrumPage(SpectrumPageFacts{spectra, arguments.source, &curve, SourceValues, false}, canvas);
+        const FlatPatchWraps wraps = MeasureFlatPatchWraps(ObserveWraps);
+        DrawSpectrumPage(SpectrumPageFacts{spectra, arguments.source, &curve, SourceValues, false, &wraps}, canvas);
     }
     AddSpectrumFigures(*spectra, result.words, result.jsonMembers);
     return true;

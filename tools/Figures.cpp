@@ -146,7 +146,7 @@ void AddToneResponseFigures(const ToneResponse& response, std::string& jsonMembe
     };
     jsonMembers += "\"patch_side\":" + std::to_string(ToneResponsePatchSide) + ",\"matrix\":" + curve(response.matrix) +
         ",\"pixel_color\":" + curve(response.pixelColor) + ",\"untruncated\":" + curve(response.untruncated) +
-        ",\"borrowed\":" + curve(response.borrowed) + ",\"carried\":" + curve(response.carried);
+        ",\"borrowed\":" + curve(response.wraps.borrowed) + ",\"carried\":" + curve(response.wraps.carried);
 }
 
 namespace {

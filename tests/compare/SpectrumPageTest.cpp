@@ -2,11 +2,13 @@
 // figures are known by hand: a checkerboard (half white, f_g = sqrt(1/2),
 // nothing at low frequencies) and an all-black patch (no spectrum); and the
 // place of each source value on the curve's plot.
+#include "compare/RasterCanvas.h"
 #include "compare/SpectrumPage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,14 +20,21 @@ class RecordingCanvas final : public PlotCanvas {
 public:
     void Fill(double, double, double, double, Rgb) override { }
     void Lines(std::span<const PlotPoint>, Rgb, double, LineStyle) override { }
-    void Write(PlotPoint, const Words& words, Rgb, TextSize, TextAnchor) override { written.push_back(words); }
+    void Write(PlotPoint at, const Words& words, Rgb, TextSize, TextAnchor) override
+    {
+        written.push_back(words);
+        writtenAt.push_back(at);
+    }
     void Picture(double left, double top, const GreyPicture& picture) override
     {
         ++pictures;
         drawn.push_back({left, top, picture});
     }
-    void WriteSized(PlotPoint, std::string_view, Rgb, double, TextAnchor) override { }
-    double TextWidth(std::string_view, double) override { return 0; }
+    void WriteSized(PlotPoint at, std::string_view utf8, Rgb, double, TextAnchor) override
+    {
+        sized.push_back({at, std::string(utf8)});
+    }
+    double TextWidth(std::string_view utf8, double) override { return 6.0 * static_cast<double>(utf8.size()); }
     void Polygon(std::span<const PlotPoint>, Rgb) override { }
 
     bool Wrote(const std::string& text) const
@@ -37,12 +46,18 @@ public:
         return std::any_of(written.begin(), written.end(), [&](const Words& w) { return w.capitals == capitals; });
     }
     std::vector<Words> written;
+    std::vector<PlotPoint> writtenAt;
     int pictures = 0;
     struct Drawn {
         double left, top;
         GreyPicture picture;
     };
     std::vector<Drawn> drawn;
+    struct Sized {
+        PlotPoint at;
+        std::string text;
+    };
+    std::vector<Sized> sized;
 };
 
 // The levels of a picture that are not black, as (x, y).
@@ -150,6 +165,128 @@ TEST(SpectrumPage, WhileTheCurveIsMeasuredThePageSaysHowFarItIs)
     EXPECT_TRUE(canvas.Wrote("正在量測每個來源值的低頻占比（95／256），完成後顯示兩個指令相差最多的來源值"));
     EXPECT_TRUE(canvas.Wrote("量測中：95／256"));
     EXPECT_EQ(canvas.pictures, 14); // the scale only
+}
+
+// A curve reaching 100 % gets ticks far enough apart for their labels: every
+// 10 % on the tall page's 356 points, every 20 % on the wide page's 170.
+TEST(SpectrumPage, TheCurvesTicksLeaveRoomForTheirLabels)
+{
+    LowFrequencyCurve curve;
+    curve[77] = LowFrequencyShares{0.07, 0.98};
+    struct Case {
+        SpectrumPageArrangement arrangement;
+        std::vector<std::string> written, left;
+    };
+    for (const Case& c : {Case{SpectrumPageArrangement::Tall, {"0 %", "10 %", "90 %", "100 %"}, {"5 %", "95 %"}},
+                          Case{SpectrumPageArrangement::Wide, {"0 %", "20 %", "80 %", "100 %"}, {"10 %", "90 %"}}}) {
+        RecordingCanvas canvas;
+        DrawSpectrumPage(SpectrumPageFacts{nullptr, 77, &curve, SourceValues, false}, canvas, c.arrangement);
+        for (const std::string& label : c.written) EXPECT_TRUE(canvas.Wrote(label)) << label;
+        for (const std::string& label : c.left) EXPECT_FALSE(canvas.Wrote(label)) << label;
+    }
+}
+
+// Flat patches that carry at source values 10-20 and 30-36, borrow at
+// 200-230, and wrap too rarely to count at 100 and only at 250: the band
+// lies under the low-frequency curve at those values and nowhere else, as
+// the page draws it; 10-20 and 200-230 are named, each word centred over
+// its stretch near the plot's top (30-36, too close to 10-20 for its own
+// words, is not), and the key says what the band is.
+TEST(SpectrumPage, TheBandUnderTheCurveLiesWhereThePixelColourCommandWraps)
+{
+    FlatPatchWraps wraps;
+    for (int s = 10; s <= 20; ++s) wraps.carried[static_cast<std::size_t>(s)] = 0.2;
+    for (int s = 30; s <= 36; ++s) wraps.carried[static_cast<std::size_t>(s)] = 0.1;
+    for (int s = 200; s <= 230; ++s) wraps.borrowed[static_cast<std::size_t>(s)] = 0.05;
+    wraps.borrowed[100] = 0.005;
+    wraps.carried[250] = 0.01;
+    LowFrequencyCurve curve;
+    for (const SpectrumPageArrangement arrangement : {SpectrumPageArrangement::Tall, SpectrumPageArrangement::Wide}) {
+        const SpectrumPageFacts facts{nullptr, -1, &curve, SourceValues, false, &wraps};
+        TBitmap page;
+        const SpectrumPageSize size = SizeOf(arrangement);
+        RasterCanvas raster(page, static_cast<int>(size.width), static_cast<int>(size.height));
+        DrawSpectrumPage(facts, raster, arrangement);
+        // The curve's plot: value s at x = left + s / 255 x width, its
+        // column half a value either side. Along a row a third of the way
+        // down, clear of the band's words at the top, the runs of the
+        // band's colour (a grid line, every 32 values, may cut one) begin
+        // and end where the wrapping values' columns do, to a pixel.
+        const bool tall = arrangement == SpectrumPageArrangement::Tall;
+        const double left = tall ? 470 : 672, width = tall ? 330 : 318, top = 470, height = tall ? 356 : 170;
+        const auto edge = [&](double s) { return left + s * width / 255; };
+        const int y = static_cast<int>(top + height / 3) + 5;
+        std::vector<std::pair<int, int>> runs;
+        for (int x = static_cast<int>(left) + 1; x < static_cast<int>(left + width); ++x) {
+            if (PixelAt(page, x, y) != PlotWrapBandColor) continue;
+            if (!runs.empty() && x - runs.back().second <= 2)
+                runs.back().second = x;
+            else
+                runs.emplace_back(x, x);
+        }
+        const std::vector<std::pair<double, double>> expected{
+            {edge(9.5), edge(20.5)}, {edge(29.5), edge(36.5)}, {edge(199.5), edge(230.5)}, {edge(249.5), edge(250.5)}};
+        ASSERT_EQ(runs.size(), expected.size()) << (tall ? "tall" : "wide");
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_NEAR(runs[i].first, expected[i].first, 1) << (tall ? "tall " : "wide ") << i;
+            EXPECT_NEAR(runs[i].second + 1, expected[i].second, 1) << (tall ? "tall " : "wide ") << i;
+        }
+        RecordingCanvas canvas;
+        DrawSpectrumPage(facts, canvas, arrangement);
+        EXPECT_TRUE(canvas.Wrote("TBitmap 紅色位元組越界"));
+        ASSERT_EQ(canvas.sized.size(), 2u);
+        const auto within = [&](const RecordingCanvas::Sized& words, int first, int last) {
+            const double from = left + (first - 0.5) * width / 255, to = left + (last + 0.5) * width / 255;
+            const double centre = words.at.x + 3.0 * static_cast<double>(words.text.size());
+            return centre >= from && centre <= to && words.at.y > top && words.at.y < top + height / 4;
+        };
+        EXPECT_EQ(canvas.sized[0].text, "進位");
+        EXPECT_TRUE(within(canvas.sized[0], 10, 20)) << canvas.sized[0].at.x << ", " << canvas.sized[0].at.y;
+        EXPECT_EQ(canvas.sized[1].text, "借位");
+        EXPECT_TRUE(within(canvas.sized[1], 200, 230)) << canvas.sized[1].at.x << ", " << canvas.sized[1].at.y;
+    }
+    // Without the observation, no band and no word for it.
+    RecordingCanvas canvas;
+    DrawSpectrumPage(SpectrumPageFacts{nullptr, -1, &curve, SourceValues, false}, canvas);
+    EXPECT_FALSE(canvas.Wrote("TBitmap 紅色位元組越界"));
+    EXPECT_TRUE(canvas.sized.empty());
+}
+
+// Once measured, the curve's note names where the two commands differ
+// most: on the tall page inside the plot's top, where the band's words
+// would stand. Those words give way to it; on the wide page the note is on
+// the key's line and both stretches are named.
+TEST(SpectrumPage, TheBandsWordsGiveWayToTheCurvesNote)
+{
+    FlatPatchWraps wraps;
+    for (int s = 10; s <= 20; ++s) wraps.carried[static_cast<std::size_t>(s)] = 0.2;
+    for (int s = 200; s <= 230; ++s) wraps.borrowed[static_cast<std::size_t>(s)] = 0.05;
+    LowFrequencyCurve curve;
+    curve[77] = LowFrequencyShares{0.02, 0.12};
+    const std::string note = "相差最多：來源值 77（Matrix 2.00 %，TBitmap 12.00 %）";
+    for (const SpectrumPageArrangement arrangement : {SpectrumPageArrangement::Tall, SpectrumPageArrangement::Wide}) {
+        const bool tall = arrangement == SpectrumPageArrangement::Tall;
+        SCOPED_TRACE(tall ? "tall" : "wide");
+        RecordingCanvas canvas;
+        DrawSpectrumPage(SpectrumPageFacts{nullptr, 77, &curve, SourceValues, false, &wraps}, canvas, arrangement);
+        const auto at =
+            std::find_if(canvas.written.begin(), canvas.written.end(), [&](const Words& w) { return w.text == note; });
+        ASSERT_NE(at, canvas.written.end());
+        const PlotPoint noteAt = canvas.writtenAt[static_cast<std::size_t>(at - canvas.written.begin())];
+        const double noteRight = noteAt.x + 6.0 * static_cast<double>(note.size());
+        for (const RecordingCanvas::Sized& words : canvas.sized) {
+            const double right = words.at.x + 6.0 * static_cast<double>(words.text.size());
+            const bool across = words.at.x < noteRight && right > noteAt.x;
+            EXPECT_FALSE(across && std::abs(words.at.y - noteAt.y) < 12) << words.text << " over the note";
+        }
+        if (tall) {
+            EXPECT_GT(noteAt.y, 470) << "inside the plot";
+        } else {
+            ASSERT_EQ(canvas.sized.size(), 2u);
+            EXPECT_EQ(canvas.sized[0].text, "進位");
+            EXPECT_EQ(canvas.sized[1].text, "借位");
+        }
+    }
 }
 
 TEST(SpectrumPage, EachSourceValueHasItsPlaceOnTheCurve)

@@ -100,15 +100,15 @@ TEST_F(ToneResponseTest, TheBandMarksWhereThePixelColourCommandWraps)
 {
     // At 182 a carry reached 181 of the 4096 pixels and the curve lies 4.4
     // points under the matrix's; at 128 nothing wraps and the two agree.
-    EXPECT_EQ(response_.carried[182], 181.0 / 4096);
-    EXPECT_EQ(response_.borrowed[182], 0);
-    EXPECT_EQ(response_.carried[128] + response_.borrowed[128], 0);
+    EXPECT_EQ(response_.wraps.carried[182], 181.0 / 4096);
+    EXPECT_EQ(response_.wraps.borrowed[182], 0);
+    EXPECT_EQ(response_.wraps.carried[128] + response_.wraps.borrowed[128], 0);
     int departing = 0, departingOnBand = 0;
     for (int g = 0; g < 256; ++g) {
         const auto i = static_cast<std::size_t>(g);
         if (std::abs(response_.pixelColor[i] - response_.matrix[i]) < 0.02) continue;
         ++departing;
-        departingOnBand += response_.carried[i] + response_.borrowed[i] >= PlotWrapBandShare;
+        departingOnBand += response_.wraps.carried[i] + response_.wraps.borrowed[i] >= PlotWrapBandShare;
     }
     EXPECT_GT(departing, 40);
     EXPECT_EQ(departingOnBand, departing) << "every departure of 2 points or more lies on the band";

@@ -84,6 +84,16 @@ public:
         std::string text;
         Rgb color;
         double pixels;
+        TextAnchor anchor;
+    };
+    struct Stroked {
+        std::vector<PlotPoint> points;
+        Rgb color;
+        double width;
+    };
+    struct Shape {
+        std::vector<PlotPoint> points;
+        Rgb color;
     };
     void Fill(double left, double top, double width, double height, Rgb color) override
     {
@@ -92,6 +102,7 @@ public:
     }
     void Lines(std::span<const PlotPoint> points, Rgb color, double width, LineStyle style) override
     {
+        lines.push_back({{points.begin(), points.end()}, color, width});
         raster_.Lines(points, color, width, style);
     }
     void Write(PlotPoint at, const Words& words, Rgb color, TextSize size, TextAnchor anchor) override
@@ -101,11 +112,15 @@ public:
     void Picture(double left, double top, const GreyPicture& picture) override { raster_.Picture(left, top, picture); }
     void WriteSized(PlotPoint at, std::string_view utf8, Rgb color, double pixels, TextAnchor anchor) override
     {
-        written.push_back({at, std::string(utf8), color, pixels});
+        written.push_back({at, std::string(utf8), color, pixels, anchor});
         raster_.WriteSized(at, utf8, color, pixels, anchor);
     }
     double TextWidth(std::string_view utf8, double pixels) override { return raster_.TextWidth(utf8, pixels); }
-    void Polygon(std::span<const PlotPoint> points, Rgb color) override { raster_.Polygon(points, color); }
+    void Polygon(std::span<const PlotPoint> points, Rgb color) override
+    {
+        polygons.push_back({{points.begin(), points.end()}, color});
+        raster_.Polygon(points, color);
+    }
 
     // The colour of the last fill under point.
     Rgb GroundAt(PlotPoint point) const
@@ -118,6 +133,8 @@ public:
 
     std::vector<Filled> fills;
     std::vector<Written> written;
+    std::vector<Stroked> lines;
+    std::vector<Shape> polygons;
 
 private:
     RasterCanvas raster_;
@@ -302,6 +319,179 @@ TEST(StepDrawingTest, ThePixelInTurnShowsTheWrapsItReceived)
     // about a third of its square (hidden under the outline, none).
     const double mark = std::max(5.0, layout.cell / 7.0);
     EXPECT_GE(inked, 0.25 * mark * mark) << "mark of " << mark << " pixels";
+}
+
+} // namespace
+
+namespace {
+
+// A rectangle in page units.
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    Box Grown(double by) const { return {left - by, top - by, right + by, bottom + by}; }
+    bool Holds(PlotPoint p) const { return p.x > left && p.x < right && p.y > top && p.y < bottom; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b)
+{
+    return out << "(" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom << ")";
+}
+
+// Where the glyphs of a text written at a point come out: each text is
+// drawn alone, in black, at its size and anchor, at the same fraction of a
+// pixel, and its ink (pixels darker than a light grey) measured.
+class InkBoxes {
+public:
+    Box Of(const ProbeCanvas::Written& w)
+    {
+        const double fractionX = w.at.x - std::floor(w.at.x), fractionY = w.at.y - std::floor(w.at.y);
+        const double width = canvas_.TextWidth(w.text, w.pixels) + 4 * w.pixels, height = 4 * w.pixels;
+        canvas_.Fill(0, 0, 2 * width + 8, height + 8, RgbWhite);
+        const PlotPoint at{width + 4 + fractionX, height / 2 + 4 + fractionY};
+        canvas_.WriteSized(at, w.text, RgbBlack, w.pixels, w.anchor);
+        Box ink{1e9, 1e9, -1e9, -1e9};
+        for (int y = 0; y < std::min(bitmap_.Height(), static_cast<int>(height + 8)); ++y)
+            for (int x = 0; x < std::min(bitmap_.Width(), static_cast<int>(2 * width + 8)); ++x)
+                if (PixelAt(bitmap_, x, y).red < 200) {
+                    ink.left = std::min(ink.left, static_cast<double>(x));
+                    ink.top = std::min(ink.top, static_cast<double>(y));
+                    ink.right = std::max(ink.right, x + 1.0);
+                    ink.bottom = std::max(ink.bottom, y + 1.0);
+                }
+        const double dx = w.at.x - at.x, dy = w.at.y - at.y;
+        return {ink.left + dx, ink.top + dy, ink.right + dx, ink.bottom + dy};
+    }
+
+private:
+    TBitmap bitmap_;
+    RasterCanvas canvas_{bitmap_, 1600, 400};
+};
+
+Box BoxOf(const std::vector<PlotPoint>& points)
+{
+    Box box{1e9, 1e9, -1e9, -1e9};
+    for (const PlotPoint& p : points) {
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
+}
+
+// Whether the stroke from a to b, width wide, passes over box.
+bool Crosses(PlotPoint a, PlotPoint b, double width, const Box& box)
+{
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    const int steps = std::max(1, static_cast<int>(length * 4));
+    const Box grown = box.Grown(width / 2);
+    for (int i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        if (grown.Holds({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t})) return true;
+    }
+    return false;
+}
+
+bool HasDigit(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A picture where the pixel-colour command carries, borrows and makes a
+// negative colour: near-white greys (a positive share carries the red byte
+// past 255), dark ones (a negative share borrows from green) and black
+// (0x000000 minus a share is a negative colour), mixed with middle greys
+// that hand on large errors.
+int WrappingGrey(int x, int y)
+{
+    constexpr int Greys[] = {0, 200, 10, 254, 128, 0, 230, 40, 250, 90, 5, 170};
+    return Greys[(x * 5 + y * 7) % 12];
+}
+
+// The first pixel whose own step gives a share of kind.
+std::optional<RasterPlace> FirstStepGiving(const DecisionTrace& trace, WrapKind kind)
+{
+    std::optional<RasterPlace> found;
+    ForEachStep(trace, {0, 0}, static_cast<std::int64_t>(trace.Width()) * trace.Height(),
+                [&](const DiffusionStep& step) {
+                    if (found) return;
+                    for (const PixelColorShare& share : step.pixelColor.shares)
+                        if (share.wrap == kind && !share.outside) found = step.at;
+                });
+    return found;
+}
+
+// The step view as the window draws it and as a presentation shows it, at a
+// carry, a borrow and a negative colour, at scales 1 and 2: no arrow (its
+// shaft or its head), frame or outline passes over the ink of a text, and
+// no mark (a wrap's shape, a received wrap, the anchor) overlaps one. Texts
+// measured by their rendered glyphs, strokes by the lines and polygons the
+// drawing hands the canvas.
+TEST(StepDrawingTest, ArrowsCrossNoNumberAndMarksCoverNoLabel)
+{
+    const auto trace = TraceOf(24, 16, WrappingGrey);
+    const Rgb gridLine{150, 160, 170};
+    std::vector<Rgb> markColors{Rgb{16, 16, 16}};
+    for (const Mark mark : {Mark::Carry, Mark::Borrow, Mark::Negative, Mark::Anchor})
+        markColors.push_back(MarkOf(mark).color);
+    InkBoxes inks;
+    for (const WrapKind kind : {WrapKind::Carried, WrapKind::Borrowed, WrapKind::Negative}) {
+        const std::optional<RasterPlace> at = FirstStepGiving(*trace, kind);
+        ASSERT_TRUE(at) << static_cast<int>(kind);
+        std::printf("a share of kind %d given at %s\n", static_cast<int>(kind), PlaceText(*at).c_str());
+        struct View {
+            const char* name;
+            bool presenting;
+            int width, height;
+            StepArea area;
+            double text;
+        };
+        for (const View& view :
+             {View{"normal", false, 1000, 600, {at->x - 5, at->y - 3, 12, 8}, PageText(1000, 600, 11)},
+              View{"presentation", true, 1024, 768, {at->x - 2, at->y - 1, 6, 4}, PresentationText(1024, 768)}})
+            for (const double scale : {1.0, 2.0}) {
+                SCOPED_TRACE(std::string(view.name) + " at " + PlaceText(*at) + ", scale " + std::to_string(scale));
+                StepScene scene = SceneAt(*trace, *at, view.area, view.text, view.presenting);
+                scene.anchor = {at->x - 1, at->y};
+                const auto drawn = Draw(scene, view.width, view.height, scale);
+                std::vector<std::pair<Box, std::string>> texts;
+                for (const ProbeCanvas::Written& w : drawn->canvas->written) {
+                    texts.emplace_back(inks.Of(w), w.text);
+                }
+                std::size_t arrows = 0;
+                int marks = 0;
+                for (const ProbeCanvas::Stroked& line : drawn->canvas->lines) {
+                    if (line.color == gridLine) continue;
+                    arrows += line.points.size() == 2;
+                    for (std::size_t i = 1; i < line.points.size(); ++i)
+                        for (const auto& [box, text] : texts)
+                            EXPECT_FALSE(Crosses(line.points[i - 1], line.points[i], line.width, box))
+                                << "a line (" << line.points[i - 1].x << ", " << line.points[i - 1].y << ") - ("
+                                << line.points[i].x << ", " << line.points[i].y << ") over " << text << " at " << box;
+                }
+                const auto isMark = [&](Rgb c) {
+                    return std::find(markColors.begin(), markColors.end(), c) != markColors.end();
+                };
+                std::vector<Box> markBoxes;
+                for (const ProbeCanvas::Shape& shape : drawn->canvas->polygons)
+                    markBoxes.push_back(BoxOf(shape.points));
+                for (const ProbeCanvas::Filled& f : drawn->canvas->fills)
+                    if (isMark(f.color) && f.width < drawn->layout.cell / 2)
+                        markBoxes.push_back({f.left, f.top, f.left + f.width, f.top + f.height});
+                for (const Box& mark : markBoxes) {
+                    ++marks;
+                    for (const auto& [box, text] : texts)
+                        EXPECT_FALSE(mark.Overlaps(box)) << "a mark " << mark << " over " << text << " at " << box;
+                }
+                // What was checked: every share's arrow on both sides (the
+                // outline and the frames besides); the shapes of the wrap
+                // and the anchor.
+                EXPECT_EQ(arrows, 2 * scene.state->step.matrix.shares.size());
+                EXPECT_GE(marks, 4);
+                EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& t) { return HasDigit(t.second); }));
+            }
+    }
 }
 
 } // namespace

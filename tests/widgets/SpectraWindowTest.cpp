@@ -80,7 +80,7 @@ TEST_F(SpectraInTheWindow, ThePageIsDrawnAtTheScreensResolution)
     // The test runs on a screen of ratio 1, and again under QT_SCALE_FACTOR=2.
     EXPECT_EQ(ratio, qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2 ? 2.0 : 1.0);
     EXPECT_EQ(shot.devicePixelRatio(), ratio);
-    EXPECT_EQ(shot.size(), QSize(SpectrumPageWidth, SpectrumPageHeight) * ratio);
+    EXPECT_EQ(shot.size(), page->size() * ratio);
     if (ratio < 2) return;
     const QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
     int mixed = 0;

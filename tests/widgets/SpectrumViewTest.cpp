@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -71,6 +72,25 @@ protected:
         QTest::keyClick(view_.get(), key);
         Application->ProcessMessages();
     }
+    // Sizes the view so that its viewport is room.
+    void ViewportOf(QSize room)
+    {
+        const int frame = view_->frameWidth();
+        view_->resize(room + QSize(2 * frame, 2 * frame));
+        Application->ProcessMessages();
+        ASSERT_EQ(view_->viewport()->size(), room);
+    }
+    // The smallest rectangle that holds every pixel not white.
+    static QRect InkBounds(const QImage& image)
+    {
+        QRect bounds;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if ((row[x] & 0xFFFFFF) != 0xFFFFFF) bounds |= QRect(x, y, 1, 1);
+        }
+        return bounds;
+    }
     std::unique_ptr<SpectrumView> view_;
 };
 
@@ -113,12 +133,51 @@ TEST_F(SpectrumViewTest, ArrowsStepByOnePagesBySixteenHomeAndEndGoToTheEnds)
 
 TEST_F(SpectrumViewTest, AClickOnTheCurveChoosesTheValueUnderIt)
 {
+    // Tall and at its natural size in a view of 820 x 872: the curve's plot
+    // spans x = 470 (value 0) to 800 (value 255).
+    ViewportOf(QSize(SpectrumPageWidth, SpectrumPageHeight));
     QWidget* page = view_->widget();
-    // The curve's plot spans x = 470 (value 0) to 800 (value 255).
     QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(470 + 330 * 100 / 255, 700));
     EXPECT_EQ(view_->Chosen(), 100);
     QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 700)); // the anisotropy plot
     EXPECT_EQ(view_->Chosen(), 100);
+    // Wide at twice its size in a view of 2020 x 1370: the curve spans
+    // x = 2 x 672 to 2 x 990, below y = 2 x 470.
+    ViewportOf(QSize(2 * SpectrumPageWideWidth, 2 * SpectrumPageWideHeight));
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(2 * 672 + 2 * 318 * 200 / 255, 2 * 560));
+    EXPECT_EQ(view_->Chosen(), 200);
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(2 * 500, 2 * 560)); // the anisotropy plot
+    EXPECT_EQ(view_->Chosen(), 200);
+}
+
+// The view maximised on a screen of 1024 x 768 (its viewport 1022 x 696, as
+// measured in the window under openbox) and on one of 2400 x 1600 at scale 2
+// (1198 x 738 points): the page, drawn whole with its longest words,
+// arranges and scales itself to fit, so that no scroll bar shows and no ink
+// reaches the edges, and it uses the room it has. Measured on the page as
+// drawn.
+TEST_F(SpectrumViewTest, ThePageFitsAMaximisedWindowWithoutScrolling)
+{
+    view_->Open();
+    ASSERT_TRUE(WaitFor([&] { return view_->Measured() == SourceValues && view_->Spectra() && !view_->Working(); }));
+    for (const QSize room : {QSize(1022, 696), QSize(1198, 738)}) {
+        ViewportOf(room);
+        EXPECT_FALSE(view_->horizontalScrollBar()->isVisible()) << room.width();
+        EXPECT_FALSE(view_->verticalScrollBar()->isVisible()) << room.width();
+        const QImage shot = view_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double ratio = shot.devicePixelRatio();
+        ASSERT_EQ(shot.size(), room * ratio);
+        const QRect ink = InkBounds(shot);
+        // A margin of 2 points all round: nothing runs past an edge.
+        const int margin = static_cast<int>(2 * ratio);
+        EXPECT_GE(ink.left(), margin) << room.width();
+        EXPECT_GE(ink.top(), margin) << room.width();
+        EXPECT_LT(ink.right(), shot.width() - margin) << room.width();
+        EXPECT_LT(ink.bottom(), shot.height() - margin) << room.width();
+        // The page fills the room across or down.
+        EXPECT_TRUE(ink.width() > 0.95 * shot.width() || ink.height() > 0.93 * shot.height())
+            << room.width() << ": " << ink.width() << " x " << ink.height();
+    }
 }
 
 TEST_F(SpectrumViewTest, APausedCurveWaitsAndGoesOnWhenTheViewOpensAgain)

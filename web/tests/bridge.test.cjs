@@ -331,20 +331,22 @@ test('the step view is the window\'s drawing: a carry\'s arrow where the layout 
   JSON.parse(halftone.makeHalftones());
   assert.strictEqual(halftone.traceSteps(), '');
   // (559, 1) gives (560, 1) a carried share (the first divergence's own
-  // wrap): its TBitmap arrow to the right in the carry's colour, from 0.34 to
-  // 0.66 of a cell past the cell's middle; the same share in the Matrix grid
-  // in the shares' grey.
+  // wrap): its TBitmap arrow to the right in the carry's colour, its head
+  // between 0.34 and 0.66 of a cell past the cell's middle (short of the
+  // words it would reach, and at most a sixth of a cell aside, to pass
+  // between them); the same share in the Matrix grid in the shares' grey.
   const state = JSON.parse(halftone.step('goto', 559, 1, false, 5));
   const carried = state.step.pixel_color.shares.find((share) => share.to.x === 560 && share.to.y === 1);
   assert.strictEqual(carried.wrap, 1, 'the share to (560, 1) carries');
   const {layout, commands} = JSON.parse(halftone.drawStep(1200, 800, 13, false, 'A 回錨點'));
   const {left, top} = state.area;
   const carry = '#005ab5', grey = '#808080';
-  const near = (a, b) => Math.abs(a - b) < 0.02;
   const tipAt = (side, color) => {
-    const x = layout.grids[side][0] + (559 - left + 0.5 + 0.66) * layout.cell;
+    const middle = layout.grids[side][0] + (559 - left + 0.5) * layout.cell;
     const y = layout.grids[side][1] + (1 - top + 0.5) * layout.cell;
-    return commands.some((c) => c[0] === 'P' && c[1] === color && c.length === 8 && near(c[2], x) && near(c[3], y));
+    return commands.some((c) => c[0] === 'P' && c[1] === color && c.length === 8 &&
+      c[2] > middle + 0.34 * layout.cell && c[2] <= middle + 0.66 * layout.cell + 0.02 &&
+      Math.abs(c[3] - y) <= layout.cell / 6 + 0.02);
   };
   assert.ok(tipAt(1, carry), 'the TBitmap arrow\'s head, in the carry\'s colour');
   assert.ok(tipAt(0, grey) && !tipAt(0, carry), 'the Matrix arrow in the shares\' grey');

@@ -5,6 +5,7 @@
 #include "compare/SpectrumPage.h"
 #include "halftone/MatrixHalftone.h"
 #include "halftone/PixelColorHalftone.h"
+#include "halftone/Wraps.h"
 #include "platform/widgets/Application.h"
 
 #include <QKeyEvent>
@@ -12,57 +13,73 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Where the arrows start before any value is chosen.
 constexpr int MiddleValue = 128;
 constexpr int LargeStep = 16;
+// Below this the page's small text would be too small to read.
+constexpr double SmallestScale = 0.75;
 
 SpectrumPageFacts FactsOf(const std::shared_ptr<const FlatPatchSpectra>& spectra, int chosen,
-                          const LowFrequencyCurve& curve, int measured, bool keys)
+                          const LowFrequencyCurve& curve, int measured, bool keys,
+                          const std::optional<FlatPatchWraps>& wraps)
 {
-    return SpectrumPageFacts{spectra, chosen, &curve, measured, keys};
+    return SpectrumPageFacts{spectra, chosen, &curve, measured, keys, wraps ? &*wraps : nullptr};
 }
 
 } // namespace
 
-// The page itself, at its own size in window points.
+// The page itself, in the arrangement and at the scale that fit its size,
+// centred across.
 class SpectrumView::Page final : public QWidget {
 public:
     explicit Page(SpectrumView& view)
         : view_(view)
     {
-        setFixedSize(SpectrumPageWidth, SpectrumPageHeight);
         setAutoFillBackground(false);
     }
 
-    void Draw(QPainter& painter, bool keys) const
+    void Draw(QPainter& painter, bool keys, SpectrumPageArrangement arrangement) const
     {
         PainterCanvas canvas(painter, font());
-        DrawSpectrumPage(FactsOf(view_.spectra_, view_.chosen_, view_.curve_, view_.measured_, keys), canvas);
+        DrawSpectrumPage(FactsOf(view_.spectra_, view_.chosen_, view_.curve_, view_.measured_, keys, view_.wraps_),
+                         canvas, arrangement);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        Draw(painter, true);
+        painter.fillRect(rect(), Qt::white);
+        const SpectrumPageFit fit = Fit();
+        painter.translate(Left(fit), 0);
+        painter.scale(fit.scale, fit.scale);
+        Draw(painter, true, fit.arrangement);
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        const QPointF at = event->position();
-        if (const std::optional<int> source = CurveSourceAt({at.x(), at.y()}))
+        const SpectrumPageFit fit = Fit();
+        const QPointF at = (event->position() - QPointF(Left(fit), 0)) / fit.scale;
+        if (const std::optional<int> source = CurveSourceAt({at.x(), at.y()}, fit.arrangement))
             RunGuarded(nullptr, [&] { view_.Choose(*source); });
     }
 
 private:
+    SpectrumPageFit Fit() const { return FitSpectrumPage(width(), height()); }
+    double Left(const SpectrumPageFit& fit) const
+    {
+        return std::max(0.0, (width() - SizeOf(fit.arrangement).width * fit.scale) / 2);
+    }
+
     SpectrumView& view_;
 };
 
 SpectraCommands MenuCommands()
 {
-    return {MatrixHalftone, PixelColorHalftone};
+    return {MatrixHalftone, PixelColorHalftone, ObserveWraps};
 }
 
 SpectrumView::SpectrumView(SpectraCommands commands, QWidget* parent)
@@ -72,6 +89,7 @@ SpectrumView::SpectrumView(SpectraCommands commands, QWidget* parent)
     page_ = new Page(*this);
     setWidget(page_);
     setWidgetResizable(false);
+    PlacePage();
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setBackgroundRole(QPalette::Base);
     setFocusPolicy(Qt::StrongFocus);
@@ -103,6 +121,8 @@ void SpectrumView::StartWorker()
 
 void SpectrumView::Open()
 {
+    // A few hundredths of a second: 256 patches of 64 x 64.
+    if (!wraps_ && commands_.observe) wraps_ = MeasureFlatPatchWraps(commands_.observe);
     StartWorker();
     curveWanted_ = true;
     if (measured_ < SourceValues) {
@@ -170,8 +190,29 @@ QImage SpectrumView::Picture() const
     QImage picture(SpectrumPageWidth, SpectrumPageHeight, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
-    page_->Draw(painter, false);
+    page_->Draw(painter, false, SpectrumPageArrangement::Tall);
     return picture;
+}
+
+void SpectrumView::PlacePage()
+{
+    // The page fills the view; smaller than it could be read, it keeps the
+    // smallest scale and the view scrolls.
+    const QSize room = maximumViewportSize();
+    const SpectrumPageFit fit = FitSpectrumPage(room.width(), room.height());
+    if (fit.scale >= SmallestScale) {
+        page_->resize(room);
+        return;
+    }
+    const SpectrumPageSize size = SizeOf(fit.arrangement);
+    page_->resize(static_cast<int>(std::ceil(size.width * SmallestScale)),
+                  static_cast<int>(std::ceil(size.height * SmallestScale)));
+}
+
+void SpectrumView::resizeEvent(QResizeEvent* event)
+{
+    PlacePage();
+    QScrollArea::resizeEvent(event);
 }
 
 void SpectrumView::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,7 @@
 // The 頻譜 view: how each halftone command arranges its noise on flat greys
 // (compare/FlatPatchSpectra.h), as a page drawn at the screen's resolution
-// (compare/SpectrumPage.h) and scrolled when the window is smaller. It
+// (compare/SpectrumPage.h), arranged and scaled to fit the view, and
+// scrolled only when the view is too small to read it whole. It
 // measures the low-frequency share of every source value off the main
 // thread, the curve filling in as it goes, and opens at the value where the
 // two commands differ most once that is known; the arrows (by 1), Page Up
@@ -17,11 +18,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
-// The commands the view measures: the menus' own, unless a test hands in others.
+// The commands the view measures: the menus' own, unless a test hands in
+// others; with an observer of the pixel-colour command's wraps, the curve
+// lies over the band of values where it wraps.
 struct SpectraCommands {
     HalftoneCommand matrix;
     HalftoneCommand pixelColor;
+    WrapObserver observe = nullptr;
 };
 SpectraCommands MenuCommands();
 
@@ -54,10 +59,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class Page;
     void StartWorker();
+    void PlacePage();
     void CurveStep(int source, const LowFrequencyShares& shares);
     void SpectraArrived(std::shared_ptr<const FlatPatchSpectra> spectra);
     void Changed();
@@ -69,6 +76,7 @@ private:
     bool curveWanted_ = false; // opened and not paused since
     int chosen_ = -1;
     std::shared_ptr<const FlatPatchSpectra> spectra_;
+    std::optional<FlatPatchWraps> wraps_; // measured when the view first opens
     // Where the worker's results are delivered, on the main thread; it goes
     // after the worker (declared later), so that nothing arrives after it.
     QObject delivery_;
