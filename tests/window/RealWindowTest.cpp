@@ -165,6 +165,15 @@ protected:
         return *shot;
     }
 
+    // 檔案 → Exit, as a person leaves; the program must end with 0.
+    void ExitFromTheMenu(const VirtualDisplay& display, const std::string& window)
+    {
+        OpenMenu(display, window, "alt+f");
+        Xdotool(display, {"key", "x"});
+        EXPECT_EQ(WaitForExit(program_, 15s), 0);
+        program_ = -1;
+    }
+
     // Starts openbox on the display and waits until it manages windows.
     pid_t StartWindowManager(const VirtualDisplay& display)
     {
@@ -270,10 +279,7 @@ TEST_F(RealWindowTest, PersonLoadsHalftonesAndExits)
     EXPECT_NEAR(white.count, PictureWidth * PictureHeight / 2, PictureWidth * PictureHeight / 10);
 
     // Alt+F, then X: Exit, and the exit code 0.
-    OpenMenu(display, window, "alt+f");
-    Xdotool(display, {"key", "x"});
-    EXPECT_EQ(WaitForExit(program_, 15s), 0);
-    program_ = -1;
+    ExitFromTheMenu(display, window);
 }
 
 bool BlackOrWhite(const std::array<std::uint8_t, 3>& pixel)
@@ -399,10 +405,7 @@ TEST_F(RealWindowTest, PersonComparesTheHalftonesCloseUpAndSavesOne)
         // Next to the picture the window's face.
         EXPECT_EQ(shot.At(corner->first + zoom * PictureWidth + 2, corner->second + 10), ButtonFace());
 
-        OpenMenu(display, window, "alt+f");
-        Xdotool(display, {"key", "x"});
-        EXPECT_EQ(WaitForExit(program_, 15s), 0);
-        program_ = -1;
+        ExitFromTheMenu(display, window);
     } catch (const StepFailed& failure) {
         FAIL() << failure.what();
     }
@@ -495,10 +498,7 @@ TEST_F(RealWindowTest, ZoomStepsAreWholeDevicePixelsAtScaleFactorTwo)
         EXPECT_GT(runs, 100) << "the picture is on screen";
     }
 
-    OpenMenu(display, window, "alt+f");
-    Xdotool(display, {"key", "x"});
-    EXPECT_EQ(WaitForExit(program_, 15s), 0);
-    program_ = -1;
+    ExitFromTheMenu(display, window);
 }
 
 // The words of the views whose first paint after a switch the program has
@@ -569,10 +569,7 @@ TEST_F(RealWindowTest, OnASmallScreenTheWindowFitsAndEachKeyOpensItsOwnView)
                 }
             }
         }
-        OpenMenu(display, window, "alt+f");
-        Xdotool(display, {"key", "x"});
-        EXPECT_EQ(WaitForExit(program_, 15s), 0);
-        program_ = -1;
+        ExitFromTheMenu(display, window);
     } catch (const StepFailed& failure) {
         FAIL() << failure.what();
     }
@@ -674,10 +671,7 @@ TEST_F(RealWindowTest, UnderAWindowManagerTheFramedWindowLiesInsideTheScreen)
                     ink += pixel[0] < 90 && pixel[1] < 90 && pixel[2] < 90;
                 }
             EXPECT_GT(ink, 20) << "the status bar's last line shows";
-            OpenMenu(display, window, "alt+f");
-            Xdotool(display, {"key", "x"});
-            EXPECT_EQ(WaitForExit(program_, 15s), 0);
-            program_ = -1;
+            ExitFromTheMenu(display, window);
         } catch (const StepFailed& failure) {
             ADD_FAILURE() << failure.what();
         }
@@ -769,10 +763,7 @@ TEST_F(RealWindowTest, ThePointerNamesThePixelDrawnUnderItsDevicePixelAtScalesAb
                     EXPECT_EQ(PointedPixels(log).back(), probes[i]);
                 }
             }
-            OpenMenu(display, window, "alt+f");
-            Xdotool(display, {"key", "x"});
-            EXPECT_EQ(WaitForExit(program_, 15s), 0);
-            program_ = -1;
+            ExitFromTheMenu(display, window);
         } catch (const StepFailed& failure) {
             ADD_FAILURE() << failure.what();
         }
