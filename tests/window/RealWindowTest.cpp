@@ -174,6 +174,15 @@ protected:
         program_ = -1;
     }
 
+    // Ends what a case under a window manager started, the program first,
+    // whether or not the case got through.
+    void StopProgramAndManager(pid_t manager)
+    {
+        if (program_ > 0) Stop(program_);
+        program_ = -1;
+        if (manager > 0) Stop(manager);
+    }
+
     // Starts openbox on the display and waits until it manages windows.
     pid_t StartWindowManager(const VirtualDisplay& display)
     {
@@ -675,9 +684,7 @@ TEST_F(RealWindowTest, UnderAWindowManagerTheFramedWindowLiesInsideTheScreen)
         } catch (const StepFailed& failure) {
             ADD_FAILURE() << failure.what();
         }
-        if (program_ > 0) Stop(program_);
-        program_ = -1;
-        if (manager > 0) Stop(manager);
+        StopProgramAndManager(manager);
     }
 }
 
@@ -767,9 +774,7 @@ TEST_F(RealWindowTest, ThePointerNamesThePixelDrawnUnderItsDevicePixelAtScalesAb
         } catch (const StepFailed& failure) {
             ADD_FAILURE() << failure.what();
         }
-        if (program_ > 0) Stop(program_);
-        program_ = -1;
-        if (manager > 0) Stop(manager);
+        StopProgramAndManager(manager);
     }
 }
 
